@@ -1,0 +1,42 @@
+#pragma once
+// Where the daemon finds a user's stored password hash. The server core
+// supplies the store over its users table; tests use the in-memory one.
+// Implementations are called from several connection threads at once.
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+#include <optional>
+
+namespace qx::auth {
+
+class CredentialStore {
+public:
+    virtual ~CredentialStore() = default;
+    // The hash text as produced by hashPassword(); empty when the user is
+    // unknown or may not log in.
+    virtual std::optional<QString> storedHash(const QString& user) = 0;
+};
+
+class MemoryCredentialStore : public CredentialStore {
+public:
+    void setStoredHash(const QString& user, const QString& hash)
+    {
+        QMutexLocker lock(&m_lock);
+        m_hashes.insert(user, hash);
+    }
+    std::optional<QString> storedHash(const QString& user) override
+    {
+        QMutexLocker lock(&m_lock);
+        const auto it = m_hashes.constFind(user);
+        if (it == m_hashes.constEnd()) return std::nullopt;
+        return *it;
+    }
+
+private:
+    QMutex m_lock;
+    QHash<QString, QString> m_hashes;
+};
+
+} // namespace qx::auth
