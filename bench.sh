@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark; prints one line per goal:
+#     goal-name: measured (goal ≤ N)
+# The full benchmark tables go to build/bench-logs/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+"$root/scripts/setup.sh"
+BUILD_TYPE=Release "$root/scripts/build.sh" >/dev/null
+build=${BUILD_DIR:-$root/build}
+cmake --build "$build" --target benchmarks >/dev/null
+mkdir -p "$build/bench-logs"
+export QT_QPA_PLATFORM=offscreen
+for program in "$build"/bin/bench_*; do
+  name=$(basename "$program")
+  "$program" "$@" > "$build/bench-logs/$name.log" 2>&1 || echo "$name failed: see $build/bench-logs/$name.log"
+  grep -E '^[a-z0-9-]+: .*\(goal' "$build/bench-logs/$name.log" || true
+done
