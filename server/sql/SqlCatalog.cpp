@@ -1,0 +1,9 @@
+#include "sql/SqlCatalog.h"
+
+namespace qx::sql {
+
+Catalog::~Catalog() = default;
+
+QStringList Catalog::columnNames(const QString&) const { return {}; }
+
+} // namespace qx::sql
