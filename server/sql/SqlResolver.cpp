@@ -77,8 +77,9 @@ TableRef* Resolver::findQualifier(const QString& qualifier, const Scope* scope, 
     for (const Scope* s = scope; s; s = s->outer) {
         for (TableRef* t : s->tables)
             if (!t->alias.isEmpty() && t->alias.compare(qualifier, Qt::CaseInsensitive) == 0) return t;
+        // As in SQL Server, an aliased table is known by its alias only.
         for (TableRef* t : s->tables)
-            if (t->canonical.compare(qualifier, Qt::CaseInsensitive) == 0) return t;
+            if (t->alias.isEmpty() && t->canonical.compare(qualifier, Qt::CaseInsensitive) == 0) return t;
     }
     fail(QStringLiteral("Unknown table or alias '%1' at position %2").arg(qualifier).arg(position), position);
 }

@@ -106,6 +106,11 @@ std::vector<Accepted> acceptedTexts()
              "\"ADMMB\".\"MB001\", \"ADMMB\".\"MB002\", \"ADMMB\".\"MB011\", \"ADMMB\".\"MB012\", \"ADMMB\".\"MB013\" "
              "FROM \"ADMMB\" WHERE \"ADMMB\".\"MB001\" = " + K + "\"MB002\")",
          {"1"}, {}},
+        {"AliasedTableIsKnownByItsAliasOnly", Entry::Condition,
+         "MB002 IN (SELECT MB002 FROM KPVMB K2 WHERE K2.FLAG > KPVMB.FLAG)",
+         K + "\"MB002\" IN (SELECT \"K2\".\"MB002\" FROM \"KPVMB\" AS \"K2\" WHERE \"K2\".\"FLAG\" > " + K + "\"FLAG\")",
+         K + "\"MB002\" IN (SELECT \"K2\".\"MB002\" FROM \"KPVMB\" AS \"K2\" WHERE \"K2\".\"FLAG\" > " + K + "\"FLAG\")",
+         {}, {}},
         {"EmptyConditionMeansNoFilter", Entry::Condition, "  \r\n ", "", "", {}, {}},
 
         // ---- orders ---------------------------------------------------------------

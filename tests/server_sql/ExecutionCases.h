@@ -52,6 +52,8 @@ inline std::vector<ExecutedCondition> executedConditions()
          "(KPVMB.MB002 <> 'x') and  ( select count(*) FROM IUKbyk37..KPVMC KPVMC where  (KPVMB.MB002=KPVMC.MC001) and  "
          "( KPVMC.MC003 like 'z%' ) ) > 0 ",
          {"A1", "B[1]"}},
+        {"CorrelatedSubQueryOnTheSameTable", "EXISTS (SELECT * FROM KPVMB K2 WHERE K2.FLAG > KPVMB.FLAG)",
+         {"A1", "a1", "B[1]", "C_1"}},
         {"AlwaysTrue", "1=1", {"A1", "a1", "B[1]", "C_1", "C\\Z1"}},
     };
 }
