@@ -230,14 +230,13 @@ Variant VariantReader::readVariantAt(int depth)
 // Checks a declared element count against the limits and against what the
 // remaining input could hold (every element takes at least one byte), so a
 // forged count never makes us allocate.
-qint64 VariantReader::checkedCount(qint64 count, int bytesPerItem)
+void VariantReader::claimElements(qint64 count)
 {
     if (count < 0) fail(QStringLiteral("negative element count"));
     if (m_elements + count > m_limits.maxElements)
-        fail(QStringLiteral("more than %1 array elements").arg(m_limits.maxElements));
-    need(count * bytesPerItem);
+        fail(QStringLiteral("more than %1 elements").arg(m_limits.maxElements));
+    need(count);
     m_elements += count;
-    return count;
 }
 
 Variant VariantReader::readArray1(int depth)
@@ -246,7 +245,7 @@ Variant VariantReader::readArray1(int depth)
     const qint32 low = readInt32();
     const qint32 high = readInt32();
     if (!usableBounds(low, high)) fail(QStringLiteral("array bounds %1..%2").arg(low).arg(high));
-    checkedCount(qint64(high) - low + 1, 1);
+    claimElements(qint64(high) - low + 1);
     VariantArray array(low, high);
     readElements(array.raw(), depth);
     return Variant(array);
@@ -264,7 +263,7 @@ Variant VariantReader::readArray2(int depth)
     const qint64 rows = qint64(high1) - low1 + 1;
     const qint64 columns = qint64(high2) - low2 + 1;
     // Both factors are below 2^32, so the product cannot overflow.
-    checkedCount(rows * columns, 1);
+    claimElements(rows * columns);
     VariantArray array(low1, high1, low2, high2);
     readElements(array.raw(), depth);
     return Variant(array);

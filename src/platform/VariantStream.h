@@ -63,6 +63,11 @@ public:
     QByteArray readBytes();
     Variant readVariant();
 
+    // Counts `count` elements of a list the caller is about to read against
+    // the element limit, and checks that the input could hold them (one byte
+    // each at least). Raises VariantError otherwise.
+    void claimElements(qint64 count);
+
     bool atEnd() const { return m_pos == m_data.size(); }
     // Raises VariantError when bytes are left over: a well-formed message
     // is consumed exactly.
@@ -73,7 +78,6 @@ private:
     Variant readArray1(int depth);
     Variant readArray2(int depth);
     void readElements(QList<Variant>& items, int depth);
-    qint64 checkedCount(qint64 count, int bytesPerItem);
     void need(qint64 count) const;
     template <typename T> T readRaw();
 

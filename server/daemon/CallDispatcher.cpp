@@ -1,0 +1,60 @@
+#include "daemon/CallDispatcher.h"
+
+#include "daemon/ConnectGuard.h"
+#include "platform/Dispatch.h"
+
+namespace qx::daemon {
+
+using namespace wire;
+
+namespace {
+// Only arguments the call changed go back: the others are still with the caller.
+QList<QPair<qint32, Variant>> changedArguments(const VariantList& before, const VariantList& after)
+{
+    QList<QPair<qint32, Variant>> changed;
+    for (qsizetype i = 0; i < after.size() && i < before.size(); ++i)
+        if (after[i] != before[i])
+            changed.append({qint32(i), after[i]});
+    return changed;
+}
+
+Variant perform(Dispatch& target, const CallRequest& request, VariantList& args)
+{
+    switch (request.kind) {
+    case CallKind::Invoke: return target.invoke(request.member, args);
+    case CallKind::Get: return target.getProperty(request.member, args);
+    case CallKind::Put:
+        if (args.size() != 1)
+            throw DispatchError(QStringLiteral("Setting '%1' takes one value").arg(request.member));
+        target.setProperty(request.member, args[0]);
+        return Variant();
+    case CallKind::HasMember: return Variant(target.hasMember(request.member));
+    }
+    throw DispatchError(QStringLiteral("Unknown kind of call"));
+}
+} // namespace
+
+CallReply dispatchCall(Dispatch& target, const CallRequest& request, const QString& sessionUser)
+{
+    CallReply reply;
+    reply.callId = request.callId;
+    if (request.kind != CallKind::HasMember && isConnectMember(request.member)
+        && !connectNamesUser(request.args, sessionUser)) {
+        reply.error = QStringLiteral("Connect refused: this session is logged in as user '%1'")
+                          .arg(sessionUser);
+        return reply;
+    }
+    try {
+        VariantList args = request.args;
+        reply.result = perform(target, request, args);
+        reply.changedArgs = changedArguments(request.args, args);
+        reply.ok = true;
+    } catch (const std::exception& e) {
+        reply.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        reply.error = QStringLiteral("Unexpected failure in '%1'").arg(request.member);
+    }
+    return reply;
+}
+
+} // namespace qx::daemon

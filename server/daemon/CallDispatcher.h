@@ -1,0 +1,16 @@
+#pragma once
+// Carries out one call of a session on its server object and describes the
+// outcome as a reply; nothing the server object raises escapes.
+
+#include "platform/WireMessage.h"
+
+namespace qx {
+class Dispatch;
+}
+
+namespace qx::daemon {
+
+wire::CallReply dispatchCall(Dispatch& target, const wire::CallRequest& request,
+                             const QString& sessionUser);
+
+} // namespace qx::daemon

@@ -1,0 +1,15 @@
+#pragma once
+// A session may log in to the server object only as the user who logged in
+// to the daemon: the server's Connect takes a six-element array whose
+// element 1 is the user ID.
+
+#include "platform/Variant.h"
+
+namespace qx::daemon {
+
+bool isConnectMember(const QString& member);
+// True when args[0] is a one-dimensional array whose element 1 names
+// sessionUser exactly (code-page texts are compared by their text).
+bool connectNamesUser(const VariantList& args, const QString& sessionUser);
+
+} // namespace qx::daemon

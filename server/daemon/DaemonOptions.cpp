@@ -1,0 +1,75 @@
+#include "daemon/DaemonOptions.h"
+
+#include <QCommandLineParser>
+
+namespace qx::daemon {
+
+namespace {
+struct Parsed {
+    bool ok = true;
+    QString error;
+};
+
+int numberOption(const QCommandLineParser& parser, const QString& name, int def, Parsed& state,
+                 int min, int max)
+{
+    if (!parser.isSet(name)) return def;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if ((!ok || value < min || value > max) && state.ok) {
+        state.ok = false;
+        state.error = QStringLiteral("Invalid value for --%1: %2").arg(name, parser.value(name));
+    }
+    return value;
+}
+} // namespace
+
+std::variant<DaemonOptions, QString> parseDaemonOptions(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Application server daemon"));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("port"), QStringLiteral("TCP port (default 211; 0 picks a free one)."), QStringLiteral("PORT")},
+        {QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1)."), QStringLiteral("ADDRESS")},
+        {{QStringLiteral("config"), QStringLiteral("database")},
+         QStringLiteral("Server configuration file StagehandS.ini."), QStringLiteral("FILE")},
+        {QStringLiteral("registry"), QStringLiteral("Registry file naming the server classes."), QStringLiteral("FILE")},
+        {QStringLiteral("users"), QStringLiteral("INI file of users and password hashes, section [Users]."), QStringLiteral("FILE")},
+        {QStringLiteral("serve"), QStringLiteral("Also serve this server class (repeatable)."), QStringLiteral("PROGID")},
+        {QStringLiteral("idle-timeout"), QStringLiteral("Close sessions idle this many seconds (default 43200; 0: never)."), QStringLiteral("SECONDS")},
+        {QStringLiteral("login-timeout"), QStringLiteral("Seconds allowed to log in (default 30)."), QStringLiteral("SECONDS")},
+        {QStringLiteral("max-sessions"), QStringLiteral("Most sessions at once (default 256)."), QStringLiteral("COUNT")},
+        {QStringLiteral("hash-password"), QStringLiteral("Print the stored form of a password read from standard input.")},
+    });
+    if (!parser.parse(arguments)) return parser.errorText();
+    DaemonOptions options;
+    if (parser.isSet(QStringLiteral("help"))) {
+        options.helpText = parser.helpText();
+        return options;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
+
+    Parsed state;
+    options.port = quint16(numberOption(parser, QStringLiteral("port"), 211, state, 0, 65535));
+    if (parser.isSet(QStringLiteral("listen"))
+        && !options.listenAddress.setAddress(parser.value(QStringLiteral("listen"))))
+        return QStringLiteral("Invalid listen address: %1").arg(parser.value(QStringLiteral("listen")));
+    options.configPath = parser.value(QStringLiteral("config"));
+    options.registryPath = parser.value(QStringLiteral("registry"));
+    options.usersPath = parser.value(QStringLiteral("users"));
+    options.hashPassword = parser.isSet(QStringLiteral("hash-password"));
+    for (const QString& extra : parser.values(QStringLiteral("serve")))
+        if (!options.sessions.servedClasses.contains(extra, Qt::CaseInsensitive))
+            options.sessions.servedClasses.append(extra);
+
+    SessionSettings& s = options.sessions;
+    s.idleTimeoutMs = numberOption(parser, QStringLiteral("idle-timeout"), 43200, state, 0, 2000000) * 1000;
+    s.loginTimeoutMs = numberOption(parser, QStringLiteral("login-timeout"), 30, state, 1, 3600) * 1000;
+    s.maxSessions = numberOption(parser, QStringLiteral("max-sessions"), 256, state, 1, 10000);
+    if (!state.ok) return state.error;
+    return options;
+}
+
+} // namespace qx::daemon

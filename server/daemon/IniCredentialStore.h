@@ -1,0 +1,22 @@
+#pragma once
+// Users and password hashes from an INI file, section [Users], one line per
+// user: "<user ID>=pbkdf2-sha256$...". User IDs match exactly, case included.
+// For a daemon run without the server's own users table (development,
+// tests); the file is read once.
+
+#include "auth/CredentialStore.h"
+#include "platform/IniFile.h"
+
+namespace qx::daemon {
+
+class IniCredentialStore : public auth::CredentialStore {
+public:
+    // Raises IniError when the file exists but cannot be read.
+    explicit IniCredentialStore(const QString& path);
+    std::optional<QString> storedHash(const QString& user) override;
+
+private:
+    IniFile m_file;  // only read after construction: safe from several threads
+};
+
+} // namespace qx::daemon

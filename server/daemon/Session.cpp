@@ -1,0 +1,144 @@
+#include "daemon/Session.h"
+
+#include "auth/ChallengeResponse.h"
+#include "daemon/CallDispatcher.h"
+
+#include <QTcpSocket>
+#include <QThread>
+
+namespace qx::daemon {
+
+using namespace wire;
+
+namespace {
+template <typename T> T expectMessage(Message message, const char* expected)
+{
+    if (auto* typed = std::get_if<T>(&message)) return std::move(*typed);
+    throw WireError(QStringLiteral("protocol error: expected %1").arg(QLatin1String(expected)));
+}
+
+QDeadlineTimer deadlineAfter(int ms)
+{
+    return ms > 0 ? QDeadlineTimer(ms) : QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
+const QString kLoginRefused = QStringLiteral("Invalid user name or password");
+} // namespace
+
+Session::Session(qintptr socketDescriptor, const SessionSettings& settings,
+                 auth::CredentialStore& credentials, ServerObjectFactory factory,
+                 const std::atomic_bool& stop)
+    : m_descriptor(socketDescriptor), m_settings(settings), m_credentials(credentials),
+      m_factory(std::move(factory)), m_stop(stop) {}
+
+void Session::log(const QString& text) const
+{
+    qInfo().noquote() << QStringLiteral("session %1: %2").arg(m_peer, text);
+}
+
+void Session::run()
+{
+    QTcpSocket socket;
+    if (!socket.setSocketDescriptor(m_descriptor)) return;
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);  // notices vanished peers
+    m_peer = QStringLiteral("%1:%2").arg(socket.peerAddress().toString()).arg(socket.peerPort());
+
+    WireChannel channel(socket, kMaxLoginFrameBytes);
+    try {
+        if (const auto login = logIn(channel)) {
+            log(QStringLiteral("user '%1' logged in").arg(login->user));
+            channel.setMaxFrameBytes(kMaxFrameBytes);
+            serveCalls(channel, *login);
+        }
+    } catch (const WireError& e) {
+        log(QStringLiteral("closed: %1").arg(e.message()));
+    } catch (const VariantError& e) {
+        log(QStringLiteral("closed after a malformed message: %1").arg(e.message()));
+    }
+    socket.abort();
+}
+
+void Session::refuse(WireChannel& channel, const QString& reason, const QDeadlineTimer& deadline)
+{
+    log(QStringLiteral("login refused: %1").arg(reason));
+    channel.send(LoginResult{false, reason}, deadline);
+    // Let the refusal reach the client before the socket is dropped.
+    channel.socket().disconnectFromHost();
+    if (channel.socket().state() != QAbstractSocket::UnconnectedState)
+        channel.socket().waitForDisconnected(int(qMax<qint64>(0, deadline.remainingTime())));
+}
+
+std::optional<Session::Login> Session::logIn(WireChannel& channel)
+{
+    const QDeadlineTimer deadline(m_settings.loginTimeoutMs);
+    const auto request = expectMessage<LoginRequest>(channel.receive(deadline, &m_stop), "a login request");
+
+    std::optional<QString> stored;
+    try {
+        stored = m_credentials.storedHash(request.user);
+    } catch (const std::exception& e) {
+        log(QStringLiteral("credential store failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    const auth::LoginChallenge challenge = auth::makeChallenge(stored, request.user);
+    channel.send(LoginChallenge{challenge.nonce, challenge.salt, challenge.iterations}, deadline);
+    const auto answer = expectMessage<LoginAnswer>(channel.receive(deadline, &m_stop), "a login answer");
+
+    if (!auth::checkAnswer(stored, challenge.nonce, answer.answer)) {
+        if (m_settings.failedLoginDelayMs > 0) QThread::msleep(m_settings.failedLoginDelayMs);
+        refuse(channel, kLoginRefused, deadline);
+        return std::nullopt;
+    }
+    const QString className =
+        request.serverName.isEmpty() ? QString::fromLatin1(kApplicationServerClass) : request.serverName;
+    if (!m_settings.servedClasses.contains(className, Qt::CaseInsensitive)) {
+        refuse(channel, QStringLiteral("Server class '%1' is not served here").arg(className), deadline);
+        return std::nullopt;
+    }
+    QString error;
+    DispatchPtr server = createServer(className, error);
+    if (!server) {
+        refuse(channel, error, deadline);
+        return std::nullopt;
+    }
+    channel.send(LoginResult{true, QString()}, deadline);
+    return Login{request.user, std::move(server)};
+}
+
+DispatchPtr Session::createServer(const QString& className, QString& error)
+{
+    try {
+        DispatchPtr server = m_factory(className);
+        if (server) return server;
+        error = QStringLiteral("Class %1 could not create an object").arg(className);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    return nullptr;
+}
+
+void Session::serveCalls(WireChannel& channel, const Login& login)
+{
+    for (;;) {
+        const auto request = expectMessage<CallRequest>(
+            channel.receive(deadlineAfter(m_settings.idleTimeoutMs), &m_stop), "a call");
+        sendReply(channel, dispatchCall(*login.server, request, login.user), request.member);
+    }
+}
+
+void Session::sendReply(WireChannel& channel, CallReply reply, const QString& member)
+{
+    const QDeadlineTimer deadline = deadlineAfter(m_settings.sendTimeoutMs);
+    try {
+        channel.send(reply, deadline);
+    } catch (const VariantError& e) {
+        // The result (an automation object, an oversized value) cannot travel:
+        // the caller learns why instead.
+        CallReply failure;
+        failure.callId = reply.callId;
+        failure.error = QStringLiteral("The answer of '%1' cannot be sent: %2").arg(member, e.message());
+        channel.send(failure, deadline);
+    }
+}
+
+} // namespace qx::daemon

@@ -1,0 +1,50 @@
+#pragma once
+// One client connection, served on its own thread from login to close:
+//   1. login by challenge and response (small frames only, bounded time);
+//   2. creation of the server object the client asked for;
+//   3. calls forwarded to that object one at a time until the client leaves,
+//      the connection breaks, stays idle too long or the daemon stops.
+// Any malformed or oversized frame ends this connection and no other. The
+// server object dies with the session, so a client that vanishes mid-call
+// leaves nothing behind but the finished call.
+
+#include "auth/CredentialStore.h"
+#include "daemon/SessionSettings.h"
+#include "platform/WireChannel.h"
+
+#include <atomic>
+#include <optional>
+
+namespace qx::daemon {
+
+class Session {
+public:
+    Session(qintptr socketDescriptor, const SessionSettings& settings,
+            auth::CredentialStore& credentials, ServerObjectFactory factory,
+            const std::atomic_bool& stop);
+
+    // Blocks until the connection ends.
+    void run();
+
+private:
+    struct Login {
+        QString user;
+        DispatchPtr server;
+    };
+
+    std::optional<Login> logIn(wire::WireChannel& channel);
+    void refuse(wire::WireChannel& channel, const QString& reason, const QDeadlineTimer& deadline);
+    DispatchPtr createServer(const QString& className, QString& error);
+    void serveCalls(wire::WireChannel& channel, const Login& login);
+    void sendReply(wire::WireChannel& channel, wire::CallReply reply, const QString& member);
+    void log(const QString& text) const;
+
+    qintptr m_descriptor;
+    const SessionSettings& m_settings;
+    auth::CredentialStore& m_credentials;
+    ServerObjectFactory m_factory;
+    const std::atomic_bool& m_stop;
+    QString m_peer;
+};
+
+} // namespace qx::daemon

@@ -1,0 +1,49 @@
+#pragma once
+// Accepts connections and serves each on a thread of its own (see Session).
+// Lives on a thread with an event loop; stop() (also run by the destructor)
+// ends every session and waits for their threads, so a session whose server
+// object is inside a long call delays it until that call returns.
+
+#include "auth/CredentialStore.h"
+#include "daemon/SessionSettings.h"
+
+#include <QList>
+#include <QTcpServer>
+
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+namespace qx::daemon {
+
+class SessionServer : public QTcpServer {
+    Q_OBJECT
+public:
+    SessionServer(SessionSettings settings, std::shared_ptr<auth::CredentialStore> credentials,
+                  ServerObjectFactory factory, QObject* parent = nullptr);
+    ~SessionServer() override;
+
+    void stop();
+    // Sessions whose threads have not finished yet.
+    int sessionCount() const;
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    void sessionFinished(QThread* thread);
+    static void dropConnection(qintptr socketDescriptor);
+
+    const SessionSettings m_settings;
+    std::shared_ptr<auth::CredentialStore> m_credentials;
+    ServerObjectFactory m_factory;
+    std::atomic_bool m_stop{false};
+    std::atomic_int m_running{0};
+    QList<QThread*> m_threads;  // touched on this object's thread only
+};
+
+// The default factory: classes registered in this process or in the registry.
+ServerObjectFactory registryFactory();
+
+} // namespace qx::daemon

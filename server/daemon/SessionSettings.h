@@ -1,0 +1,29 @@
+#pragma once
+// How the daemon treats its connections.
+
+#include "platform/Dispatch.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace qx::daemon {
+
+inline const char* const kApplicationServerClass = "SrvIS01S.Class1";
+
+// Creates the server object of a session by class name; raises DispatchError
+// when it cannot.
+using ServerObjectFactory = std::function<DispatchPtr(const QString& className)>;
+
+struct SessionSettings {
+    // Classes a client may ask for; anything else is refused, so that a
+    // client can never make the daemon load an arbitrary library.
+    QStringList servedClasses{QLatin1String(kApplicationServerClass)};
+    int loginTimeoutMs = 30000;      // from accepting to a completed login
+    int idleTimeoutMs = 43200000;    // between calls; 0: never close for idleness
+    int sendTimeoutMs = 60000;       // writing one answer to a slow reader
+    int failedLoginDelayMs = 1000;   // slows down password guessing
+    int maxSessions = 256;           // further connections are closed at once
+};
+
+} // namespace qx::daemon

@@ -1,0 +1,99 @@
+// srvis01s: serves the application server object to socket connections.
+// Prints "srvis01s listening on <address>:<port>" once it accepts
+// connections (useful with --port 0) and runs until SIGINT or SIGTERM.
+
+#include "auth/PasswordHash.h"
+#include "daemon/DaemonOptions.h"
+#include "daemon/IniCredentialStore.h"
+#include "daemon/SessionServer.h"
+#include "platform/Registry.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace qx;
+using namespace qx::daemon;
+
+namespace {
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+extern "C" void requestStop(int) { g_stopRequested = 1; }
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "srvis01s: %s\n", qPrintable(message));
+    return 2;
+}
+
+int printPasswordHash()
+{
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+    std::printf("%s\n", qPrintable(auth::hashPassword(password)));
+    return 0;
+}
+
+// Points the platform and the server core at the files named on the command
+// line, through the variables they read.
+bool useFile(const QString& path, const char* variable, QString& error)
+{
+    if (path.isEmpty()) return true;
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        error = QStringLiteral("No such file: %1").arg(path);
+        return false;
+    }
+    qputenv(variable, QFile::encodeName(file.absoluteFilePath()));
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const auto parsed = parseDaemonOptions(app.arguments());
+    if (const auto* error = std::get_if<QString>(&parsed)) return fail(*error);
+    const DaemonOptions& options = std::get<DaemonOptions>(parsed);
+    if (!options.helpText.isEmpty()) {
+        std::printf("%s", qPrintable(options.helpText));
+        return 0;
+    }
+    if (options.hashPassword) return printPasswordHash();
+
+    QString error;
+    if (!useFile(options.registryPath, "QX_REGISTRY", error)) return fail(error);
+    if (!useFile(options.configPath, "QX_SERVER_CONFIG", error)) return fail(error);
+    Registry::reload();
+
+    if (options.usersPath.isEmpty()) return fail(QStringLiteral("No user list given (--users FILE)"));
+    if (!QFileInfo(options.usersPath).isFile())
+        return fail(QStringLiteral("No such file: %1").arg(options.usersPath));
+    auto credentials = std::make_shared<IniCredentialStore>(options.usersPath);
+
+    SessionServer server(options.sessions, credentials, registryFactory());
+    if (!server.listen(options.listenAddress, options.port))
+        return fail(QStringLiteral("Cannot listen on %1:%2: %3")
+                        .arg(options.listenAddress.toString())
+                        .arg(options.port)
+                        .arg(server.errorString()));
+    std::printf("srvis01s listening on %s:%u\n", qPrintable(server.serverAddress().toString()),
+                unsigned(server.serverPort()));
+    std::fflush(stdout);
+
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, &app, [] {
+        if (g_stopRequested) QCoreApplication::quit();
+    });
+    stopWatch.start(200);
+
+    const int status = app.exec();
+    server.stop();
+    return status;
+}

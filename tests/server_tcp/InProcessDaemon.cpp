@@ -1,0 +1,62 @@
+#include "InProcessDaemon.h"
+
+#include "EchoServer.h"
+#include "auth/PasswordHash.h"
+#include "platform/ClassRegistry.h"
+
+#include <QDeadlineTimer>
+
+using namespace qx;
+
+namespace {
+std::shared_ptr<auth::CredentialStore> testUsers()
+{
+    auto store = std::make_shared<auth::MemoryCredentialStore>();
+    store->setStoredHash(QStringLiteral("DS"), auth::hashPassword(QStringLiteral("right pw"), auth::kMinIterations));
+    store->setStoredHash(QStringLiteral("李四"), auth::hashPassword(QStringLiteral("密码"), auth::kMinIterations));
+    return store;
+}
+} // namespace
+
+daemon::SessionSettings InProcessDaemon::quickSettings()
+{
+    daemon::SessionSettings settings;
+    settings.failedLoginDelayMs = 0;
+    settings.loginTimeoutMs = 5000;
+    return settings;
+}
+
+InProcessDaemon::InProcessDaemon(daemon::SessionSettings settings)
+{
+    ClassRegistry::registerClass(QStringLiteral("SrvIS01S.Class1"),
+                                 [] { return std::make_shared<EchoServer>(); });
+    m_thread.start();
+    m_context = new QObject;
+    m_context->moveToThread(&m_thread);
+    QMetaObject::invokeMethod(
+        m_context,
+        [&] {
+            m_server = new daemon::SessionServer(settings, testUsers(), daemon::registryFactory());
+            m_server->listen(QHostAddress::LocalHost, 0);
+            m_port = m_server->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+InProcessDaemon::~InProcessDaemon()
+{
+    QMetaObject::invokeMethod(m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+    delete m_context;
+}
+
+bool eventually(const std::function<bool()>& condition)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
