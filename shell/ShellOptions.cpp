@@ -1,0 +1,77 @@
+#include "ShellOptions.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+QString ShellOptions::modulePath() const
+{
+    QString file = module;
+    if (!file.endsWith(QLatin1String(".so"))) file += QLatin1String(".so");
+    return QDir(moduleDir).filePath(file);
+}
+
+namespace {
+
+std::optional<int> number(const QString& text, QString& error, const QString& option)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 0);
+    if (!ok) {
+        error = QStringLiteral("--%1 expects a number, got \"%2\"").arg(option, text);
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+ParsedOptions parseShellOptions(const QStringList& arguments, const QString& defaultModuleDir)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Loads a module library and runs its screen."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("module"), QStringLiteral("Module library name (default KPVI42C)."));
+    const QCommandLineOption moduleDir(QStringLiteral("module-dir"), QStringLiteral("Folder of the module libraries."), QStringLiteral("dir"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User ID."), QStringLiteral("id"));
+    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Company code."), QStringLiteral("code"));
+    const QCommandLineOption login3(QStringLiteral("login3"), QStringLiteral("Third login string."), QStringLiteral("text"));
+    const QCommandLineOption action(QStringLiteral("action"), QStringLiteral("Start action number."), QStringLiteral("n"));
+    const QCommandLineOption rights(QStringLiteral("rights"), QStringLiteral("Rights bits granted (default 0xFF)."), QStringLiteral("n"));
+    const QCommandLineOption param(QStringLiteral("param"), QStringLiteral("Parameter of the start action."), QStringLiteral("text"));
+    const QCommandLineOption startKey(QStringLiteral("start-key"), QStringLiteral("Start key."), QStringLiteral("text"));
+    const QCommandLineOption startValue(QStringLiteral("start-value"), QStringLiteral("Start value."), QStringLiteral("text"));
+    const QCommandLineOption modal(QStringLiteral("modal"), QStringLiteral("Show the screen modally."));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Write the shown screen to a PNG file and end."), QStringLiteral("file"));
+    parser.addOptions({moduleDir, user, company, login3, action, rights, param, startKey, startValue, modal, screenshot});
+
+    ParsedOptions parsed;
+    ShellOptions& o = parsed.options;
+    if (!parser.parse(arguments)) {
+        parsed.error = parser.errorText();
+        return parsed;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        parsed.helpShown = true;
+        parsed.error = parser.helpText();
+        return parsed;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        parsed.error = QStringLiteral("One module name expected.");
+        return parsed;
+    }
+    if (!positional.isEmpty()) o.module = positional.first();
+    o.moduleDir = parser.isSet(moduleDir) ? parser.value(moduleDir) : defaultModuleDir;
+    if (parser.isSet(user)) o.user = parser.value(user);
+    if (parser.isSet(company)) o.company = parser.value(company);
+    if (parser.isSet(login3)) o.login3 = parser.value(login3);
+    if (parser.isSet(action)) o.action = number(parser.value(action), parsed.error, action.names().first());
+    if (parser.isSet(rights)) o.rights = number(parser.value(rights), parsed.error, rights.names().first());
+    if (parser.isSet(param)) o.param = parser.value(param);
+    if (parser.isSet(startKey)) o.startKey = parser.value(startKey);
+    if (parser.isSet(startValue)) o.startValue = parser.value(startValue);
+    o.modal = parser.isSet(modal);
+    o.screenshot = parser.value(screenshot);
+    if (o.startValue && !o.startKey) parsed.error = QStringLiteral("--start-value needs --start-key.");
+    return parsed;
+}

@@ -1,0 +1,156 @@
+#include "ShellSession.h"
+
+#include "MinimalWorkCenter.h"
+#include "hosting/DLLBaseCtrller.h"
+#include "platform/ClassRegistry.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+QString forTerminal(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString describeVariant(const qx::Variant& value)
+{
+    switch (value.type()) {
+    case qx::VarType::Empty: return QStringLiteral("(empty)");
+    case qx::VarType::Null: return QStringLiteral("(null)");
+    case qx::VarType::Object: return QStringLiteral("(object)");
+    case qx::VarType::Array: {
+        QStringList items;
+        for (const qx::Variant& item : value.toArray().raw()) items << describeVariant(item);
+        return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    default: return value.toString();
+    }
+}
+
+ShellSession::ShellSession(ShellOptions options, QTextStream& out, QTextStream& err)
+    : m_options(std::move(options)), m_out(out), m_err(err)
+{
+}
+
+void ShellSession::fail(const QString& message)
+{
+    m_err << forTerminal(message) << Qt::endl;
+}
+
+int ShellSession::run(GetControllerFunc getController)
+{
+    std::unique_ptr<TDLLBaseController> controller;
+    try {
+        controller.reset(getController());
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("GetController failed: %1").arg(QString::fromUtf8(e.what())));
+        return 1;
+    }
+    if (!controller) {
+        fail(QStringLiteral("GetController returned no controller"));
+        return 1;
+    }
+    if (!initialize(*controller)) return 1;
+    passStartRequest(*controller);
+    if (m_options.modal)
+        showModal(*controller);
+    else
+        showModeless(*controller);
+    report(*controller);
+    controller.reset();
+    return m_screenshotFailed ? 1 : 0;
+}
+
+bool ShellSession::initialize(TDLLBaseController& controller)
+{
+    registerMinimalWorkCenterIfMissing();
+    try {
+        controller.FWorkCenter = qx::CreateOleObject(QString::fromLatin1(kWorkCenterProgId));
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("Cannot create the work centre: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+    controller.FOnNotify = [this](int code, TDLLBaseController*) {
+        m_out << QStringLiteral("notification 0x%1").arg(code, 3, 16, QLatin1Char('0')) << Qt::endl;
+        if (code == ncFormDestroy && m_loop) m_loop->quit();
+    };
+
+    // The shell has no window of its own to offer yet.
+    const qx::WindowHandle hostWindow = 0;
+    const qx::Variant login = qx::Variant::array({m_options.user, m_options.company, m_options.login3,
+                                                  qint64(hostWindow), qx::VariantArray(0, 11)});
+    try {
+        if (controller.Initialize(login) != 0) {
+            fail(QStringLiteral("The screen did not accept the login."));
+            return false;
+        }
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("Initialize failed: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+    return true;
+}
+
+void ShellSession::passStartRequest(TDLLBaseController& controller)
+{
+    if (m_options.startKey) {
+        qx::Variant element = m_options.startValue
+                                  ? qx::Variant::array({*m_options.startKey, *m_options.startValue})
+                                  : qx::Variant(*m_options.startKey);
+        if (controller.SetParams(qx::Variant::array({QString(), element})) != 0)
+            fail(QStringLiteral("The screen did not take the start key."));
+    }
+    if (m_options.action || m_options.rights || m_options.param) {
+        const qx::Variant param = m_options.param ? qx::Variant(*m_options.param) : qx::Variant();
+        controller.SetAction(m_options.action.value_or(0), m_options.rights.value_or(0xFF), param);
+    }
+}
+
+void ShellSession::scheduleScreenshot(TDLLBaseController& controller, bool modal)
+{
+    if (m_options.screenshot.isEmpty()) return;
+    QTimer::singleShot(0, [this, &controller, modal] {
+        QWidget* form = QWidget::find(WId(controller.GetHandle()));
+        if (!form || !form->grab().save(m_options.screenshot, "PNG")) {
+            fail(QStringLiteral("Cannot write the screenshot %1").arg(m_options.screenshot));
+            m_screenshotFailed = true;
+        }
+        // Hiding ends a modal run; a modeless one ends with the form.
+        if (modal)
+            controller.SetVisible(false);
+        else
+            controller.FreeForm(0);
+    });
+}
+
+void ShellSession::showModeless(TDLLBaseController& controller)
+{
+    controller.SetVisible(true);
+    scheduleScreenshot(controller, false);
+    if (controller.IsFormEmpty()) return;
+    QEventLoop loop;
+    m_loop = &loop;
+    loop.exec();
+    m_loop = nullptr;
+}
+
+void ShellSession::showModal(TDLLBaseController& controller)
+{
+    scheduleScreenshot(controller, true);
+    qx::Variant result;
+    controller.ShowModalForm(result);
+    m_out << "modal result: " << describeVariant(result) << Qt::endl;
+}
+
+void ShellSession::report(TDLLBaseController& controller)
+{
+    m_out << "result code: " << controller.FResultCode << Qt::endl;
+    m_out << "result value: " << describeVariant(controller.FResultValue) << Qt::endl;
+}
