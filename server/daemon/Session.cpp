@@ -96,7 +96,7 @@ std::optional<Session::Login> Session::logIn(WireChannel& channel)
         return std::nullopt;
     }
     QString error;
-    DispatchPtr server = createServer(className, error);
+    DispatchPtr server = createServer(className, request.user, error);
     if (!server) {
         refuse(channel, error, deadline);
         return std::nullopt;
@@ -105,10 +105,10 @@ std::optional<Session::Login> Session::logIn(WireChannel& channel)
     return Login{request.user, std::move(server)};
 }
 
-DispatchPtr Session::createServer(const QString& className, QString& error)
+DispatchPtr Session::createServer(const QString& className, const QString& user, QString& error)
 {
     try {
-        DispatchPtr server = m_factory(className);
+        DispatchPtr server = m_factory(className, user);
         if (server) return server;
         error = QStringLiteral("Class %1 could not create an object").arg(className);
     } catch (const std::exception& e) {

@@ -34,7 +34,7 @@ private:
 
     std::optional<Login> logIn(wire::WireChannel& channel);
     void refuse(wire::WireChannel& channel, const QString& reason, const QDeadlineTimer& deadline);
-    DispatchPtr createServer(const QString& className, QString& error);
+    DispatchPtr createServer(const QString& className, const QString& user, QString& error);
     void serveCalls(wire::WireChannel& channel, const Login& login);
     void sendReply(wire::WireChannel& channel, wire::CallReply reply, const QString& member);
     void log(const QString& text) const;

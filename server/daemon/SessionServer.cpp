@@ -2,6 +2,7 @@
 
 #include "daemon/Session.h"
 #include "platform/ClassRegistry.h"
+#include "platform/WireMessage.h"
 
 #include <QTcpSocket>
 #include <QThread>
@@ -18,17 +19,30 @@ SessionServer::~SessionServer() { stop(); }
 
 int SessionServer::sessionCount() const { return m_running.load(); }
 
-void SessionServer::dropConnection(qintptr socketDescriptor)
+void SessionServer::turnAway(qintptr socketDescriptor, const QString& reason)
 {
+    // The client learns why instead of seeing a bare close. Its login request
+    // is read first: closing with unread data would reset the connection and
+    // could discard the answer before the client reads it. The waits are
+    // short, so turning a client away never holds up the others for long.
     QTcpSocket socket;
-    if (socket.setSocketDescriptor(socketDescriptor)) socket.abort();
+    if (!socket.setSocketDescriptor(socketDescriptor)) return;
+    socket.write(wire::framed(wire::encodeMessage(wire::LoginResult{false, reason})));
+    socket.waitForBytesWritten(100);
+    socket.waitForReadyRead(100);
+    socket.readAll();
+    socket.disconnectFromHost();
 }
 
 void SessionServer::incomingConnection(qintptr socketDescriptor)
 {
-    if (m_stop.load() || m_running.load() >= m_settings.maxSessions) {
-        qWarning("srvis01s: connection refused, %d sessions running", m_running.load());
-        dropConnection(socketDescriptor);
+    if (m_stop.load()) {
+        turnAway(socketDescriptor, QStringLiteral("The server is shutting down"));
+        return;
+    }
+    if (m_running.load() >= m_settings.maxSessions) {
+        qWarning("srvis01s: connection turned away, %d sessions running", m_running.load());
+        turnAway(socketDescriptor, QStringLiteral("The server has too many sessions; try again later"));
         return;
     }
     ++m_running;
@@ -60,7 +74,7 @@ void SessionServer::stop()
 
 ServerObjectFactory registryFactory()
 {
-    return [](const QString& className) { return ClassRegistry::create(className); };
+    return [](const QString& className, const QString&) { return ClassRegistry::create(className); };
 }
 
 } // namespace qx::daemon

@@ -33,7 +33,7 @@ protected:
 
 private:
     void sessionFinished(QThread* thread);
-    static void dropConnection(qintptr socketDescriptor);
+    static void turnAway(qintptr socketDescriptor, const QString& reason);
 
     const SessionSettings m_settings;
     std::shared_ptr<auth::CredentialStore> m_credentials;

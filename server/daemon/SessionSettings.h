@@ -11,9 +11,9 @@ namespace qx::daemon {
 
 inline const char* const kApplicationServerClass = "SrvIS01S.Class1";
 
-// Creates the server object of a session by class name; raises DispatchError
-// when it cannot.
-using ServerObjectFactory = std::function<DispatchPtr(const QString& className)>;
+// Creates the server object of a session by class name for the user the
+// session has authenticated; raises DispatchError when it cannot.
+using ServerObjectFactory = std::function<DispatchPtr(const QString& className, const QString& user)>;
 
 struct SessionSettings {
     // Classes a client may ask for; anything else is refused, so that a

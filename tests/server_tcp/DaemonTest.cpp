@@ -298,8 +298,7 @@ TEST(DaemonLimits, SessionsBeyondTheMaximumAreTurnedAway)
     auto first = connectionTo(daemon.port());
     first->Open();
     auto second = connectionTo(daemon.port());
-    second->setConnectTimeout(2000);
-    EXPECT_FALSE(openError(*second).isEmpty());
+    EXPECT_TRUE(openError(*second).contains(QStringLiteral("too many sessions")));
     EXPECT_EQ(first->AppServer()->call(QStringLiteral("Echo"), {Variant(1)}), Variant(1));
 }
 
