@@ -95,7 +95,7 @@ int ClientDataSet::loadPacketRows(const DataPacket& packet, bool placeInView)
     std::vector<quint32> added;
     added.reserve(size_t(packet.rows.size()));
     for (const VariantList& row : packet.rows) {
-        encoded.clear();
+        encoded.resize(0);  // keeps the capacity
         RecordCodec::appendValues(encoded, row);
         RecordCodec::appendNulls(encoded, extraColumns);
         const quint32 id = m_store.add(encoded, RecordStore::Unmodified);

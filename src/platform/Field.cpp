@@ -163,7 +163,11 @@ Variant Field::converted(const Variant& value) const
 
 QString Field::asString() const
 {
-    Variant v = value();
+    return textOf(value());
+}
+
+QString Field::textOf(const Variant& v) const
+{
     if (v.isEmptyOrNull()) return QString();
     switch (m_type) {
     case FieldType::Float: return floatToText(v.toDouble());
@@ -290,13 +294,13 @@ QString Field::formattedText(bool displayText) const
     case FieldType::Float: {
         // Editing uses the edit format; without one, the display format.
         const QString& format = (displayText || m_editFormat.isEmpty()) ? m_displayFormat : m_editFormat;
-        if (format.isEmpty()) return asString();
+        if (format.isEmpty()) return textOf(v);
         return formatFloat(format, v.toDouble());
     }
     case FieldType::DateTime:
-        return displayText && !m_displayFormat.isEmpty() ? formatDateTime(m_displayFormat, v.toDate()) : asString();
+        return displayText && !m_displayFormat.isEmpty() ? formatDateTime(m_displayFormat, v.toDate()) : textOf(v);
     default:
-        return asString();
+        return textOf(v);
     }
 }
 

@@ -127,6 +127,7 @@ private:
 
     QString getText(bool displayText) const;
     QString formattedText(bool displayText) const;
+    QString textOf(const Variant& value) const;
     [[noreturn]] void conversionError(const QString& text, const char* kind) const;
     void layoutChanged();
 

@@ -2,6 +2,7 @@
 
 #include "platform/DatabaseError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -26,13 +27,50 @@ enum Tag : uchar {
     TagCodePageText  // varint code page, varint length, bytes
 };
 
-void appendVarint(QByteArray& out, quint64 v)
+// Appends to a byte array through a raw pointer: room for a value is made
+// once (for its largest encoding) and the bytes are written directly, as a
+// browse set of 100,000 rows passes through here value by value.
+class Writer {
+public:
+    explicit Writer(QByteArray& out) : m_out(out), m_size(out.size()) { remember(); }
+    ~Writer() { m_out.resize(m_size); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Room for at least n more bytes; returns where they go.
+    uchar* room(qsizetype n)
+    {
+        if (m_capacity < m_size + n) {
+            m_out.resize(std::max(m_size + n, m_capacity * 2 + 64));
+            remember();
+        }
+        return m_begin + m_size;
+    }
+    void advanceTo(const uchar* end) { m_size = end - m_begin; }
+
+private:
+    void remember()
+    {
+        m_begin = reinterpret_cast<uchar*>(m_out.data());
+        m_capacity = m_out.size();
+    }
+
+    QByteArray& m_out;
+    qsizetype m_size;
+    uchar* m_begin = nullptr;
+    qsizetype m_capacity = 0;
+};
+
+constexpr qsizetype kMaxVarint = 10;
+
+uchar* putVarint(uchar* p, quint64 v)
 {
     while (v >= 0x80) {
-        out.append(char(uchar(v) | 0x80));
+        *p++ = uchar(v) | 0x80;
         v >>= 7;
     }
-    out.append(char(uchar(v)));
+    *p++ = uchar(v);
+    return p;
 }
 
 quint64 readVarint(const uchar*& p)
@@ -63,15 +101,15 @@ bool isWhole(double d)
     return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15 && !(d == 0.0 && std::signbit(d));
 }
 
-void appendDouble(QByteArray& out, Tag wholeTag, Tag fullTag, double d)
+uchar* putDouble(uchar* p, Tag wholeTag, Tag fullTag, double d)
 {
     if (isWhole(d)) {
-        out.append(char(wholeTag));
-        appendVarint(out, zigzag(qint64(d)));
-    } else {
-        out.append(char(fullTag));
-        out.append(reinterpret_cast<const char*>(&d), sizeof d);
+        *p++ = wholeTag;
+        return putVarint(p, zigzag(qint64(d)));
     }
+    *p++ = fullTag;
+    std::memcpy(p, &d, sizeof d);
+    return p + sizeof d;
 }
 
 double readDouble(const uchar*& p)
@@ -82,72 +120,98 @@ double readDouble(const uchar*& p)
     return d;
 }
 
-void appendText(QByteArray& out, const QString& text)
+void putText(Writer& w, const QString& text)
 {
-    if (text.isEmpty()) {
-        out.append(char(TagEmptyText));
+    const qsizetype n = text.size();
+    uchar* p = w.room(1 + kMaxVarint + 2 * n);
+    if (n == 0) {
+        *p++ = TagEmptyText;
+        w.advanceTo(p);
         return;
     }
-    const QChar* chars = text.constData();
-    const qsizetype n = text.size();
-    bool latin1 = true;
-    for (qsizetype i = 0; i < n; ++i)
-        if (chars[i].unicode() > 0xFF) { latin1 = false; break; }
-    if (latin1) {
-        out.append(char(TagLatin1Text));
-        appendVarint(out, quint64(n));
-        qsizetype at = out.size();
-        out.resize(at + n);
-        char* dst = out.data() + at;
-        for (qsizetype i = 0; i < n; ++i) dst[i] = char(chars[i].unicode());
-    } else {
-        out.append(char(TagUtf16Text));
-        appendVarint(out, quint64(n));
-        out.append(reinterpret_cast<const char*>(chars), n * 2);
+    // constData, not utf16: that one copies static texts to terminate them.
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    // Optimistically one byte per character; a character beyond Latin-1
+    // switches to two.
+    uchar* start = p;
+    *p++ = TagLatin1Text;
+    p = putVarint(p, quint64(n));
+    qsizetype i = 0;
+    for (; i < n && chars[i] <= 0xFF; ++i) p[i] = uchar(chars[i]);
+    if (i == n) {
+        w.advanceTo(p + n);
+        return;
     }
+    p = start;
+    *p++ = TagUtf16Text;
+    p = putVarint(p, quint64(n));
+    std::memcpy(p, chars, size_t(n) * 2);
+    w.advanceTo(p + 2 * n);
+}
+
+void putValue(Writer& w, const Variant& value)
+{
+    switch (value.type()) {
+    case VarType::String:
+        putText(w, value.toString());
+        return;
+    case VarType::CodePage: {
+        const CodePageText& t = value.codePageText();
+        uchar* p = w.room(1 + 2 * kMaxVarint + t.bytes.size());
+        *p++ = TagCodePageText;
+        p = putVarint(p, quint64(t.codePage));
+        p = putVarint(p, quint64(t.bytes.size()));
+        std::memcpy(p, t.bytes.constData(), size_t(t.bytes.size()));
+        w.advanceTo(p + t.bytes.size());
+        return;
+    }
+    case VarType::Array:
+    case VarType::Object:
+        throw DatabaseError(QStringLiteral("A field cannot hold a value of type %1").arg(value.typeName()));
+    default:
+        break;
+    }
+    uchar* p = w.room(1 + kMaxVarint);
+    switch (value.type()) {
+    case VarType::Empty: *p++ = TagEmpty; break;
+    case VarType::Null: *p++ = TagNull; break;
+    case VarType::Bool: *p++ = value.toBool() ? TagTrue : TagFalse; break;
+    case VarType::Int32:
+        *p++ = TagInt32;
+        p = putVarint(p, zigzag(value.toInt()));
+        break;
+    case VarType::Int64:
+        *p++ = TagInt64;
+        p = putVarint(p, zigzag(value.toInt64()));
+        break;
+    case VarType::Double: p = putDouble(p, TagWholeDouble, TagDouble, value.toDouble()); break;
+    case VarType::Date: p = putDouble(p, TagWholeDate, TagDate, value.toDate()); break;
+    default: break;
+    }
+    w.advanceTo(p);
 }
 
 } // namespace
 
 void appendValue(QByteArray& out, const Variant& value)
 {
-    switch (value.type()) {
-    case VarType::Empty: out.append(char(TagEmpty)); break;
-    case VarType::Null: out.append(char(TagNull)); break;
-    case VarType::Bool: out.append(char(value.toBool() ? TagTrue : TagFalse)); break;
-    case VarType::Int32:
-        out.append(char(TagInt32));
-        appendVarint(out, zigzag(value.toInt()));
-        break;
-    case VarType::Int64:
-        out.append(char(TagInt64));
-        appendVarint(out, zigzag(value.toInt64()));
-        break;
-    case VarType::Double: appendDouble(out, TagWholeDouble, TagDouble, value.toDouble()); break;
-    case VarType::Date: appendDouble(out, TagWholeDate, TagDate, value.toDate()); break;
-    case VarType::String: appendText(out, value.toString()); break;
-    case VarType::CodePage: {
-        const CodePageText& t = value.codePageText();
-        out.append(char(TagCodePageText));
-        appendVarint(out, quint64(t.codePage));
-        appendVarint(out, quint64(t.bytes.size()));
-        out.append(t.bytes);
-        break;
-    }
-    case VarType::Array:
-    case VarType::Object:
-        throw DatabaseError(QStringLiteral("A field cannot hold a value of type %1").arg(value.typeName()));
-    }
+    Writer w(out);
+    putValue(w, value);
 }
 
 void appendValues(QByteArray& out, const VariantList& values)
 {
-    for (const Variant& v : values) appendValue(out, v);
+    Writer w(out);
+    for (const Variant& v : values) putValue(w, v);
 }
 
 void appendNulls(QByteArray& out, int count)
 {
-    out.append(QByteArray(count, char(TagNull)));
+    if (count <= 0) return;
+    Writer w(out);
+    uchar* p = w.room(count);
+    std::memset(p, TagNull, size_t(count));
+    w.advanceTo(p + count);
 }
 
 const uchar* skipValue(const uchar* p)
