@@ -1,0 +1,110 @@
+#pragma once
+// Edits and combo boxes that carry their own caption label, and the button
+// edit whose look-up button asks the form to open the look-up window.
+
+#include "controls/ControlTypes.h"
+#include "controls/EditCompanions.h"
+#include "platform/Events.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+class TGSpeedButton;
+
+// The message a look-up request sends to the owner form; lParam is the
+// control to look up for.
+inline constexpr unsigned WM_QXLOOKUP = 0x0400 + 10;
+
+class TQxDBEdit : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(QxControls::TLabelPosition LabelPosition READ LabelPosition WRITE SetLabelPosition)
+    Q_PROPERTY(int LabelSpacing READ LabelSpacing WRITE SetLabelSpacing)
+
+public:
+    explicit TQxDBEdit(QWidget* parent = nullptr);
+
+    QLabel* EditLabel() const { return m_companions->Label(); }
+    QString Caption() const { return m_companions->Caption(); }
+    void SetCaption(const QString& caption) { m_companions->SetCaption(caption); }
+    TLabelPosition LabelPosition() const { return m_companions->LabelPosition(); }
+    void SetLabelPosition(TLabelPosition position) { m_companions->SetLabelPosition(position); }
+    int LabelSpacing() const { return m_companions->LabelSpacing(); }
+    void SetLabelSpacing(int spacing) { m_companions->SetLabelSpacing(spacing); }
+
+    // Moves and sizes the edit and places its label (and button) at once.
+    Q_INVOKABLE void SetBounds(int left, int top, int width, int height);
+
+protected:
+    TEditCompanions* m_companions;
+};
+
+class TQxBtnDBEdit : public TQxDBEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString ButtonHint READ ButtonHint WRITE SetButtonHint)
+    Q_PROPERTY(int ButtonSpacing READ ButtonSpacing WRITE SetButtonSpacing)
+    Q_PROPERTY(int GlyphIndex READ GlyphIndex WRITE SetGlyphIndex)
+
+public:
+    explicit TQxBtnDBEdit(QWidget* parent = nullptr);
+
+    TGSpeedButton* F2Button() const { return m_companions->Button(); }
+    QString ButtonHint() const;
+    void SetButtonHint(const QString& hint);
+    int ButtonSpacing() const { return m_companions->ButtonSpacing(); }
+    void SetButtonSpacing(int spacing) { m_companions->SetButtonSpacing(spacing); }
+    int GlyphIndex() const;
+    void SetGlyphIndex(int index);
+
+    // What a click on the button does: OnDialog when assigned; otherwise
+    // the edit takes the focus if it can and, once focused, asks its owner
+    // form for the look-up (WM_QXLOOKUP).
+    Q_INVOKABLE void ButtonClick();
+
+    // Replaces the look-up request; the sender is the edit.
+    qx::NotifyEvent OnDialog;
+};
+
+class TQxDBComboBox : public QComboBox {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(QxControls::TLabelPosition LabelPosition READ LabelPosition WRITE SetLabelPosition)
+    Q_PROPERTY(int LabelSpacing READ LabelSpacing WRITE SetLabelSpacing)
+
+public:
+    explicit TQxDBComboBox(QWidget* parent = nullptr);
+
+    QLabel* EditLabel() const { return m_companions->Label(); }
+    QString Caption() const { return m_companions->Caption(); }
+    void SetCaption(const QString& caption) { m_companions->SetCaption(caption); }
+    TLabelPosition LabelPosition() const { return m_companions->LabelPosition(); }
+    void SetLabelPosition(TLabelPosition position) { m_companions->SetLabelPosition(position); }
+    int LabelSpacing() const { return m_companions->LabelSpacing(); }
+    void SetLabelSpacing(int spacing) { m_companions->SetLabelSpacing(spacing); }
+    Q_INVOKABLE void SetBounds(int left, int top, int width, int height);
+
+private:
+    TEditCompanions* m_companions;
+};
+
+class TQxComboBox : public QComboBox {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(QxControls::TLabelPosition LabelPosition READ LabelPosition WRITE SetLabelPosition)
+    Q_PROPERTY(int LabelSpacing READ LabelSpacing WRITE SetLabelSpacing)
+
+public:
+    explicit TQxComboBox(QWidget* parent = nullptr);
+
+    QLabel* EditLabel() const { return m_companions->Label(); }
+    QString Caption() const { return m_companions->Caption(); }
+    void SetCaption(const QString& caption) { m_companions->SetCaption(caption); }
+    TLabelPosition LabelPosition() const { return m_companions->LabelPosition(); }
+    void SetLabelPosition(TLabelPosition position) { m_companions->SetLabelPosition(position); }
+    int LabelSpacing() const { return m_companions->LabelSpacing(); }
+    void SetLabelSpacing(int spacing) { m_companions->SetLabelSpacing(spacing); }
+    Q_INVOKABLE void SetBounds(int left, int top, int width, int height);
+
+private:
+    TEditCompanions* m_companions;
+};
