@@ -213,7 +213,10 @@ public:
     };
     Bookmark bookmarkAt(int row) const;
 
-    // ---- extras of the grid-aware dataset
+    // ---- extras of the grid-aware dataset, read by the grid controls:
+    // ControlType entries "FIELD;CheckBox;Y;N" or "FIELD;CustomEdit;combo"
+    // say how a column is edited; ValidateWithMask asks the edit controls to
+    // check typed text against the field's EditMask.
     QStringList controlType() const { return m_controlType; }
     void setControlType(const QStringList& entries) { m_controlType = entries; }
     bool validateWithMask() const { return m_validateWithMask; }

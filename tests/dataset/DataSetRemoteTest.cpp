@@ -50,6 +50,48 @@ TEST(DataSetPackets, WithoutFetchOnDemandTheCursorStopsAtTheLastFetchedRecord)
     EXPECT_EQ(ds.getNextPacket(), 0);
 }
 
+TEST(DataSetPackets, ASecondNextAtTheEndMovesOnWhenBeforeScrollFetched)
+{
+    // The main data module fetches in BeforeScroll; the grid's Next button
+    // calls Next again when the first one only reached the end.
+    StockServer server(6);
+    ClientDataSet ds;
+    connectStock(ds, server, 3);
+    ds.setFetchOnDemand(false);
+    ds.setHandler(DataSetEvent::BeforeScroll, [](ClientDataSet& d) {
+        if (d.state() == dsBrowse && d.hasMorePackets() && d.eof()) d.getNextPacket();
+    });
+    ds.open();
+    ds.setRecNo(3);
+    ds.next();
+    EXPECT_TRUE(ds.eof());
+    EXPECT_EQ(ds.recNo(), 3);
+    ds.next();
+    EXPECT_EQ(ds.recNo(), 4);
+    EXPECT_EQ(ds.fieldByName("CODE")->asString(), "A004");
+}
+
+TEST(DataSetPackets, LocalDataSetsFromFieldsOrPackets)
+{
+    ClientDataSet bare(nullptr, "cdsBare");
+    EXPECT_THROW(bare.createDataSet(), DatabaseError);
+    DataPacket packet;
+    packet.fields = stockFields();
+    packet.rows = stockRows(2);
+    bare.setPacketData(packet);
+    EXPECT_EQ(bare.recordCount(), 2);
+    bare.edit();
+    bare.fieldByName("NAME")->setAsString("local");
+    bare.post();
+    EXPECT_EQ(bare.changeCount(), 1);
+    bare.mergeChangeLog();
+    EXPECT_EQ(bare.changeCount(), 0);
+    EXPECT_EQ(bare.fieldByName("NAME")->asString(), "local");
+    bare.deleteRecord();
+    EXPECT_THROW(bare.applyUpdates(0), DatabaseError);  // no provider to apply to
+    EXPECT_EQ(bare.changeCount(), 1);
+}
+
 TEST(DataSetPackets, ZeroRecordsPerPacketOpensWithFieldsOnlyAndFetchesTheRestOnRequest)
 {
     StockServer server(6);
