@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 
 #include <dlfcn.h>
 
@@ -58,9 +57,7 @@ void HostingTest::SetUpTestSuite()
 
 QString binDir()
 {
-    const QByteArray fromEnvironment = qgetenv("QX_BIN_DIR");
-    if (!fromEnvironment.isEmpty()) return QFile::decodeName(fromEnvironment);
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    return qEnvironmentVariable("QX_BIN_DIR");
 }
 
 QString HostingTest::libraryPath()

@@ -51,8 +51,7 @@ public:
 
 using GetControllerFunc = TDLLBaseController* (*)();
 
-// The folder of the built programs and libraries: QX_BIN_DIR, or else the
-// folder of this test program, which is built there.
+// The folder of the built programs and libraries.
 QString binDir();
 
 class HostingTest : public ::testing::Test {
