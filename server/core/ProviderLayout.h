@@ -1,0 +1,55 @@
+#pragma once
+// What one provider reads and writes: the table, the columns it delivers,
+// read-only fields computed by the server (names of looked-up codes, colour
+// instructions), the scope that confines it to the login's own rows, and its
+// key.
+
+#include "platform/DataPacket.h"
+#include "schema/SchemaModel.h"
+
+#include <QVariantList>
+
+namespace qx::server {
+
+// A read-only field computed by an SQL expression over the provider's table.
+struct ComputedField {
+    QString name;
+    ColumnKind kind = ColumnKind::Text;
+    int size = 0;
+    QString sql;          // an expression; parameters as "?"
+    QVariantList params;
+};
+
+// A column every row of the provider must hold a given value in (the login's
+// company, the scheme owner ...).
+struct ScopeValue {
+    QString column;
+    QString value;
+};
+
+struct ProviderLayout {
+    QString name;
+    const TableDef* table = nullptr;
+    QList<int> columns;  // indexes into table->columns, in packet order
+    QList<ComputedField> computed;
+    QList<ScopeValue> scope;
+    QStringList keyColumns;  // identify a row within the scope; the default order
+    bool updatable = false;
+
+    QList<FieldDef> fieldDefs() const;
+    // "T"."C" = ? AND ... for the scope; params receives the values.
+    QString scopeCondition(QVariantList& params) const;
+    QString qualifiedColumn(const QString& column) const;
+    const ScopeValue* scopeFor(const QString& column) const;
+};
+
+// A layout of every column of a table, keyed by its primary key without the
+// company column, confined to the company for company data.
+ProviderLayout tableLayout(const QString& providerName, const TableDef& table, const QString& company);
+
+// The name of a coded value looked up in another company table:
+// (SELECT lookupTable.valueColumn WHERE lookupTable.codeColumn = table.sourceColumn).
+ComputedField lookupField(const QString& name, int size, const TableDef& table, const QString& sourceColumn,
+                          const QString& lookupTable, const QString& codeColumn, const QString& valueColumn);
+
+} // namespace qx::server

@@ -1,0 +1,171 @@
+#include "core/RecordCursor.h"
+
+#include "core/ValueCodec.h"
+#include "schema/Migrations.h"
+
+namespace qx::server {
+
+RecordCursor::RecordCursor(ProviderLayout layout, qx::sql::BoundSql condition, QList<OrderTerm> order, int rowLimit)
+    : m_layout(std::move(layout)), m_condition(std::move(condition)), m_order(std::move(order)),
+      m_rowLimit(rowLimit > 0 ? rowLimit : 0)
+{
+}
+
+QString RecordCursor::selectList(QVariantList& params) const
+{
+    QStringList items;
+    for (int index : m_layout.columns) items << m_layout.qualifiedColumn(m_layout.table->columns[index].name);
+    for (const ComputedField& f : m_layout.computed) {
+        items << '(' + f.sql + ')';
+        params << f.params;
+    }
+    for (const OrderTerm& t : m_order) {
+        items << t.sql;
+        params << t.params;
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+QString RecordCursor::whereClause(QVariantList& params, bool afterLastRow) const
+{
+    QString where = m_layout.scopeCondition(params);
+    if (!m_condition.sql.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND (") + m_condition.sql + ')';
+        params << m_condition.params;
+    }
+    if (afterLastRow && !m_lastOrderValues.isEmpty() && !m_byOffset)
+        where += QStringLiteral(" AND ") + continuation(params);
+    return where;
+}
+
+// Rows after the last one delivered. One direction throughout: a row-value
+// comparison, which both engines answer from an index. Mixed directions:
+// t1 > v1 OR (t1 = v1 AND (t2 < v2 OR (t2 = v2 AND ...))), led by a range on
+// the first term.
+QString RecordCursor::continuation(QVariantList& params) const
+{
+    bool oneDirection = true;
+    for (const OrderTerm& t : m_order) oneDirection = oneDirection && t.descending == m_order.first().descending;
+    if (oneDirection) {
+        QStringList left, right;
+        for (int i = 0; i < m_order.size(); ++i) {
+            left << m_order[i].sql;
+            params << m_order[i].params;
+        }
+        for (int i = 0; i < m_order.size(); ++i) {
+            right << QStringLiteral("?");
+            params << m_lastOrderValues[i];
+        }
+        const QString op = m_order.first().descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+        if (m_order.size() == 1) return left.first() + op + right.first();
+        return '(' + left.join(", ") + ')' + op + '(' + right.join(", ") + ')';
+    }
+    const OrderTerm& first = m_order.first();
+    QString lead = first.sql + (first.descending ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?"));
+    params << first.params << m_lastOrderValues.first();
+    QString nested;
+    for (int i = int(m_order.size()) - 1; i >= 0; --i) {
+        const OrderTerm& t = m_order[i];
+        const QString strict = t.sql + (t.descending ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+        if (nested.isEmpty()) {
+            nested = strict;
+        } else {
+            nested = QStringLiteral("%1 OR (%2 = ? AND (%3))").arg(strict, t.sql, nested);
+        }
+    }
+    // Parameters in text order: walk the terms again as the text reads.
+    QVariantList nestedParams;
+    for (int i = 0; i < m_order.size(); ++i) {
+        nestedParams << m_order[i].params << m_lastOrderValues[i];
+        if (i + 1 < m_order.size()) nestedParams << m_order[i].params << m_lastOrderValues[i];
+    }
+    params << nestedParams;
+    return lead + QStringLiteral(" AND (") + nested + ')';
+}
+
+QString RecordCursor::orderByClause() const
+{
+    QStringList items;
+    for (int i = 0; i < m_order.size(); ++i) {
+        QString item = QString::number(firstOrderColumn() + i + 1) + (m_order[i].descending ? " DESC" : " ASC");
+        if (!m_order[i].nullsClause.isEmpty()) item += ' ' + m_order[i].nullsClause;
+        items << item;
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+DataPacket RecordCursor::fetch(Database& db, int count)
+{
+    DataPacket packet;
+    packet.fields = m_layout.fieldDefs();
+    if (m_end) return packet;
+
+    qint64 wanted = count < 0 ? -1 : count;
+    if (m_rowLimit > 0) {
+        const qint64 left = m_rowLimit - m_delivered;
+        wanted = wanted < 0 ? left : qMin<qint64>(wanted, left);
+    }
+    // Parameters follow the text: select list first, then the WHERE clause.
+    QVariantList params;
+    const QString columns = selectList(params);
+    const QString where = whereClause(params, true);
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + quoteIdentifier(m_layout.table->name) +
+                  QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + orderByClause();
+    // One row more than asked tells whether the query has more.
+    if (wanted >= 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        params << qint64(wanted + 1);
+    }
+    if (m_byOffset) {
+        sql += wanted >= 0 ? QStringLiteral(" OFFSET ?")
+                           : (db.dialect() == SqlDialect::SQLite ? QStringLiteral(" LIMIT -1 OFFSET ?")
+                                                                 : QStringLiteral(" OFFSET ?"));
+        params << qint64(m_delivered);
+    }
+
+    QList<ColumnKind> kinds;
+    for (int index : m_layout.columns) kinds << m_layout.table->columns[index].kind;
+    for (const ComputedField& f : m_layout.computed) kinds << f.kind;
+    const int width = int(kinds.size());
+
+    QSqlQuery& q = db.run(sql, params);
+    bool more = false;
+    QVariantList lastOrder;
+    while (q.next()) {
+        if (wanted >= 0 && packet.rows.size() >= wanted) {
+            more = true;
+            break;
+        }
+        VariantList row;
+        row.reserve(width);
+        for (int i = 0; i < width; ++i) row << toPacketValue(q.value(i), kinds[i]);
+        packet.rows << row;
+        lastOrder.clear();
+        for (int i = 0; i < m_order.size(); ++i) lastOrder << q.value(firstOrderColumn() + i);
+    }
+    q.finish();
+
+    m_delivered += int(packet.rows.size());
+    if (!lastOrder.isEmpty()) {
+        m_lastOrderValues = lastOrder;
+        for (const QVariant& v : lastOrder) m_byOffset = m_byOffset || v.isNull();
+    }
+    m_end = !more || (m_rowLimit > 0 && m_delivered >= m_rowLimit);
+    packet.endOfData = m_end;
+    return packet;
+}
+
+qint64 RecordCursor::recordCount(Database& db)
+{
+    if (m_count >= 0) return m_count;
+    QVariantList params;
+    const QString where = whereClause(params, false);
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + quoteIdentifier(m_layout.table->name) +
+                        QStringLiteral(" WHERE ") + where;
+    qint64 count = db.selectValue(sql, params).toLongLong();
+    if (m_rowLimit > 0) count = qMin<qint64>(count, m_rowLimit);
+    m_count = count;
+    return count;
+}
+
+} // namespace qx::server

@@ -1,0 +1,407 @@
+#include "core/SrvIS01S.h"
+
+#include "core/BaseDataRights.h"
+#include "core/ColourConditions.h"
+#include "core/LoginService.h"
+#include "core/QuerySchemes.h"
+#include "core/UpdateApplier.h"
+#include "core/ValueCodec.h"
+#include "platform/ClassRegistry.h"
+#include "schema/Migrations.h"
+#include "schema/SchemaCatalog.h"
+#include "sql/SqlGrammar.h"
+
+#include <stdexcept>
+
+namespace qx::server {
+
+namespace {
+
+const char* const kMainProvider = "pvdMain";
+const char* const kSchemeProvider = "pvdConSave";
+const char* const kColourProvider = "pvdColor";
+const char* const kDefaultMainTable = "KPVMB";
+
+const Variant& argument(const VariantList& args, int index)
+{
+    static const Variant empty;
+    return index < args.size() ? args[index] : empty;
+}
+
+// Element i (counted from the array's low bound) of a one-dimensional array;
+// Empty when the array is shorter.
+Variant element(const Variant& array, int index)
+{
+    const VariantArray& a = array.toArray();
+    if (a.dimCount() != 1 || index >= a.count()) return Variant();
+    return a.at(a.lowBound() + index);
+}
+
+void requireArray(const Variant& value, int minimum, const QString& what)
+{
+    if (!value.isArray() || value.toArray().dimCount() != 1 || value.toArray().count() < minimum)
+        throw DispatchError(QStringLiteral("%1 expects an array of at least %2 values.").arg(what).arg(minimum));
+}
+
+qx::sql::Dialect grammarDialect(SqlDialect d)
+{
+    return d == SqlDialect::SQLite ? qx::sql::Dialect::SQLite : qx::sql::Dialect::PostgreSQL;
+}
+
+bool sameName(const QString& name, const char* provider)
+{
+    return name.trimmed().compare(QLatin1String(provider), Qt::CaseInsensitive) == 0;
+}
+
+bool isNoCondition(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() || t.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0;
+}
+
+bool truthOf(const Variant& value)
+{
+    if (value.isEmptyOrNull()) return false;
+    if (value.isText()) {
+        const QString t = argumentText(value).trimmed().toUpper();
+        return t == "1" || t == "Y" || t == "YES" || t == "TRUE" || t == "-1";
+    }
+    return value.toBool();
+}
+
+} // namespace
+
+SrvIS01S::SrvIS01S(std::optional<DatabaseSettings> settings)
+    : DispatchObject(QString::fromLatin1(kServerProgId)), m_settings(std::move(settings))
+{
+    registerMembers();
+}
+
+SrvIS01S::~SrvIS01S() = default;
+
+DispatchObject::Method SrvIS01S::guarded(const QString& member, Method body)
+{
+    return [member, body](VariantList& args) -> Variant {
+        try {
+            return body(args);
+        } catch (const DispatchError&) {
+            throw;
+        } catch (const qx::sql::SqlGrammarError& e) {
+            throw DispatchError(e.position() > 0
+                                    ? QStringLiteral("%1: %2 (at character %3)").arg(member, e.message()).arg(e.position())
+                                    : QStringLiteral("%1: %2").arg(member, e.message()));
+        } catch (const DatabaseError& e) {
+            throw DispatchError(QStringLiteral("%1: %2").arg(member, e.message()));
+        } catch (const ConfigError& e) {
+            throw DispatchError(QStringLiteral("%1: %2").arg(member, e.message()));
+        } catch (const VariantError& e) {
+            throw DispatchError(QStringLiteral("%1: %2").arg(member, e.message()));
+        } catch (const std::exception& e) {
+            throw DispatchError(QStringLiteral("%1: %2").arg(member, QString::fromUtf8(e.what())));
+        }
+    };
+}
+
+void SrvIS01S::registerMembers()
+{
+    auto add = [this](const char* name, Method body) { addMethod(QLatin1String(name), guarded(QLatin1String(name), body)); };
+    add("AS_GetProviderNames", [this](VariantList&) { return getProviderNames(); });
+    add("AS_DataRequest", [this](VariantList& a) {
+        requireArgs("AS_DataRequest", a, 2);
+        return dataRequest(argumentText(a[0]), a[1]);
+    });
+    add("AS_GetRecords", [this](VariantList& a) {
+        requireArgs("AS_GetRecords", a, 2);
+        return getRecords(argumentText(a[0]), a[1].toInt(), truthOf(argument(a, 2)));
+    });
+    add("AS_ApplyUpdates", [this](VariantList& a) {
+        requireArgs("AS_ApplyUpdates", a, 2);
+        const Variant& maxErrors = argument(a, 2);
+        return applyUpdates(argumentText(a[0]), a[1], maxErrors.isEmptyOrNull() ? 0 : maxErrors.toInt());
+    });
+    add("Connect", [this](VariantList& a) {
+        requireArgs("Connect", a, 1);
+        return connect(a[0]);
+    });
+    add("SvrData", [this](VariantList&) {
+        requireLogin();
+        return Variant(systemData(db(), m_login));
+    });
+    add("Whatis", [this](VariantList& a) {
+        requireArgs("Whatis", a, 1);
+        return whatIs(argumentText(a[0]));
+    });
+    add("GetRecCount", [this](VariantList&) {
+        requireLogin();
+        std::shared_ptr<ProviderState> main = m_providers.value(QString::fromLatin1(kMainProvider));
+        if (!main || !main->cursor) return Variant(0);
+        return Variant(int(qMin<qint64>(main->cursor->recordCount(db()), INT32_MAX)));
+    });
+    add("GetBaseLimitedRecs", [this](VariantList& a) {
+        requireArgs("GetBaseLimitedRecs", a, 2);
+        return baseLimitedRecs(argumentText(a[0]), argumentText(a[1]));
+    });
+    add("SetTopRow", [this](VariantList& a) {
+        requireArgs("SetTopRow", a, 1);
+        const int limit = a[0].isText() ? argumentText(a[0]).trimmed().toInt() : a[0].toInt();
+        if (limit < 0) throw DispatchError(QStringLiteral("SetTopRow: the row limit %1 is negative.").arg(limit));
+        m_pendingRowLimit = limit;
+        return Variant();
+    });
+    add("LoadTable", [this](VariantList& a) {
+        requireArgs("LoadTable", a, 1);
+        return loadTable(a[0]);
+    });
+    add("InsertConTable", [this](VariantList& a) {
+        requireArgs("InsertConTable", a, 1);
+        return insertConTable(a[0]);
+    });
+    add("DeleteConTable", [this](VariantList& a) {
+        requireArgs("DeleteConTable", a, 1);
+        return deleteConTable(a[0]);
+    });
+    add("ChangeConName", [this](VariantList& a) {
+        requireArgs("ChangeConName", a, 2);
+        return changeConName(a[0], a[1]);
+    });
+    add("GetFormat", [this](VariantList& a) {
+        requireArgs("GetFormat", a, 2);
+        return getFormat(argumentText(a[0]), argumentText(a[1]));
+    });
+}
+
+Database& SrvIS01S::db()
+{
+    if (!m_db) {
+        if (!m_settings) m_settings = ServerConfig::load();
+        m_db = std::make_unique<Database>(*m_settings);
+    }
+    m_db->requireCurrentSchema();
+    return *m_db;
+}
+
+void SrvIS01S::requireLogin() const
+{
+    if (!m_login.connected) throw DispatchError(QStringLiteral("Not logged in: call Connect first."));
+}
+
+SrvIS01S::ProviderState& SrvIS01S::provider(const QString& name)
+{
+    QString key;
+    for (const char* known : {kMainProvider, kSchemeProvider, kColourProvider})
+        if (sameName(name, known)) key = QString::fromLatin1(known);
+    if (key.isEmpty()) throw DispatchError(QStringLiteral("There is no provider \"%1\".").arg(name));
+    std::shared_ptr<ProviderState>& state = m_providers[key];
+    if (!state) state = std::make_shared<ProviderState>();
+    return *state;
+}
+
+const TableDef& SrvIS01S::mainTable()
+{
+    // The program may name its own main table; the voucher settings otherwise.
+    const QString named = programValue(db(), m_login.program, QStringLiteral("M11_TABLE")).trimmed();
+    const TableDef* table = currentSchema().table(named);
+    if (table && table->companyData) return *table;
+    return *currentSchema().table(QString::fromLatin1(kDefaultMainTable));
+}
+
+const TableDef& SrvIS01S::tableOf(const QString& provider)
+{
+    if (sameName(provider, kSchemeProvider))
+        return *currentSchema().table("DOCUS");
+    return mainTable();
+}
+
+ProviderLayout SrvIS01S::layoutOf(const QString& name)
+{
+    if (sameName(name, kSchemeProvider)) {
+        ProviderLayout layout = tableLayout(QString::fromLatin1(kSchemeProvider), *currentSchema().table("DOCUS"), {});
+        layout.scope = {ScopeValue{"CREATOR", m_schemeUser}, ScopeValue{"PROGRAMME", m_schemeProgram}};
+        layout.updatable = true;
+        return layout;
+    }
+    const TableDef& table = mainTable();
+    ProviderLayout layout = tableLayout(QString::fromLatin1(kMainProvider), table, m_login.company);
+    if (sameName(name, kColourProvider)) {
+        layout.name = QString::fromLatin1(kColourProvider);
+        layout.columns.clear();
+        for (const QString& k : layout.keyColumns) layout.columns << table.columnIndex(k);
+        layout.computed = colourFields(db(), m_login.company, m_login.program, table);
+        return layout;
+    }
+    if (table.name == QLatin1String("KPVMB")) {
+        layout.computed = {lookupField("MB002C", 10, table, "MB002", "CMSMQ", "MQ001", "MQ002"),
+                           lookupField("MB003C", 10, table, "MB003", "CMSMQ", "MQ001", "MQ002"),
+                           lookupField("MB006C", 60, table, "MB006", "ACTMA", "MA001", "MA002"),
+                           lookupField("MB007C", 60, table, "MB007", "ACTMA", "MA001", "MA002"),
+                           lookupField("MB008C", 60, table, "MB008", "ACTMA", "MA001", "MA002"),
+                           lookupField("MB009C", 60, table, "MB009", "ACTMA", "MA001", "MA002"),
+                           lookupField("MB012C", 60, table, "MB012", "ACTMA", "MA001", "MA002")};
+    }
+    layout.updatable = true;
+    return layout;
+}
+
+Variant SrvIS01S::getProviderNames()
+{
+    return Variant::array({QString::fromLatin1(kMainProvider), QString::fromLatin1(kSchemeProvider),
+                           QString::fromLatin1(kColourProvider)});
+}
+
+Variant SrvIS01S::dataRequest(const QString& name, const Variant& data)
+{
+    requireLogin();
+    ProviderState& state = provider(name);
+    QString condition, order;
+    if (data.isArray()) {
+        condition = argumentText(element(data, 0));
+        const Variant extra = element(data, 1);
+        if (extra.isText()) order = argumentText(extra);
+    } else {
+        condition = argumentText(data);
+    }
+    if (isNoCondition(condition)) condition.clear();
+    // Render now, so that a refused text fails the request itself.
+    const TableDef& table = tableOf(name);
+    const qx::sql::Dialect dialect = grammarDialect(db().dialect());
+    if (!condition.isEmpty()) qx::sql::renderCondition(condition, table.name, clientCatalog(), dialect);
+    if (!order.trimmed().isEmpty()) splitOrderBy(qx::sql::renderOrderBy(order, table.name, clientCatalog(), dialect));
+    state.condition = condition;
+    state.order = order;
+    state.cursor.reset();
+    return Variant();
+}
+
+Variant SrvIS01S::getRecords(const QString& name, int count, bool reset)
+{
+    requireLogin();
+    ProviderState& state = provider(name);
+    if (reset || !state.cursor) {
+        ProviderLayout layout = layoutOf(name);
+        const qx::sql::Dialect dialect = grammarDialect(db().dialect());
+        qx::sql::BoundSql condition, order;
+        if (!state.condition.isEmpty())
+            condition = qx::sql::renderCondition(state.condition, layout.table->name, clientCatalog(), dialect);
+        if (!state.order.trimmed().isEmpty())
+            order = qx::sql::renderOrderBy(state.order, layout.table->name, clientCatalog(), dialect);
+        int rowLimit = 0;
+        if (layout.name == QLatin1String(kMainProvider)) {
+            rowLimit = m_pendingRowLimit;
+            m_pendingRowLimit = 0;
+        } else if (layout.name == QLatin1String(kColourProvider)) {
+            rowLimit = m_pendingRowLimit;
+        }
+        QList<OrderTerm> terms = providerOrder(order, layout);
+        state.cursor = std::make_unique<RecordCursor>(std::move(layout), condition, terms, rowLimit);
+    }
+    return state.cursor->fetch(db(), count).toVariant();
+}
+
+Variant SrvIS01S::applyUpdates(const QString& name, const Variant& deltaValue, int maxErrors)
+{
+    requireLogin();
+    provider(name);
+    const ProviderLayout layout = layoutOf(name);
+    const Delta delta = Delta::fromVariant(deltaValue);
+    UpdateApplier applier(db(), layout);
+    return applier.apply(delta, maxErrors).toVariant();
+}
+
+Variant SrvIS01S::connect(const Variant& request)
+{
+    requireArray(request, 4, QStringLiteral("Connect"));
+    LoginRequest login{argumentText(element(request, 0)), argumentText(element(request, 1)),
+                       argumentText(element(request, 2)), argumentText(element(request, 3))};
+    // A new login starts from nothing, whether it is accepted or not.
+    m_login = LoginState{};
+    m_providers.clear();
+    m_pendingRowLimit = 0;
+    LoginState state;
+    const ConnectResult result = checkLogin(db(), login, m_authenticatedUser, state);
+    if (result == kLoginAccepted) {
+        m_login = state;
+        m_schemeUser = state.user;
+        m_schemeProgram = state.program;
+    }
+    return Variant(int(result));
+}
+
+Variant SrvIS01S::whatIs(const QString& item)
+{
+    const QString key = item.trimmed().toUpper();
+    if (key == QLatin1String("TODAY")) return Variant(compactToday());
+    // 0: the SQL Server flavoured texts of the screens and SetTopRow are understood.
+    if (key == QLatin1String("SQLTYPE")) return Variant(0);
+    return Variant(QString());
+}
+
+Variant SrvIS01S::baseLimitedRecs(const QString& prefix, const QString& filter)
+{
+    requireLogin();
+    const AllowedRecords allowed = baseLimitedRecords(db(), m_login, prefix, filter);
+    return Variant::array({allowed.count, allowed.keys.join(';')});
+}
+
+Variant SrvIS01S::loadTable(const Variant& request)
+{
+    requireLogin();
+    requireArray(request, 2, QStringLiteral("LoadTable"));
+    const QString user = argumentText(element(request, 0)).trimmed();
+    const QString program = argumentText(element(request, 1)).trimmed().toUpper();
+    if (user != m_login.user)
+        throw DispatchError(QStringLiteral("LoadTable: the query schemes of user \"%1\" are not yours.").arg(user));
+    m_schemeUser = user;
+    m_schemeProgram = program;
+    provider(QString::fromLatin1(kSchemeProvider)).cursor.reset();
+    return Variant();
+}
+
+Variant SrvIS01S::insertConTable(const Variant& request)
+{
+    requireLogin();
+    requireArray(request, 6, QStringLiteral("InsertConTable"));
+    const Variant page = element(request, 5);
+    SchemeContent content{argumentText(element(request, 2)), argumentText(element(request, 4)),
+                          page.isText() ? argumentText(page).trimmed().toInt() : page.toInt()};
+    SchemeKey key{argumentText(element(request, 0)), argumentText(element(request, 1)), argumentText(element(request, 3))};
+    return Variant(insertScheme(db(), m_login, key, content, truthOf(element(request, 6))));
+}
+
+Variant SrvIS01S::deleteConTable(const Variant& request)
+{
+    requireLogin();
+    requireArray(request, 3, QStringLiteral("DeleteConTable"));
+    SchemeKey key{argumentText(element(request, 0)), argumentText(element(request, 1)), argumentText(element(request, 2))};
+    return Variant(deleteScheme(db(), m_login, key));
+}
+
+Variant SrvIS01S::changeConName(const Variant& from, const Variant& to)
+{
+    requireLogin();
+    requireArray(from, 3, QStringLiteral("ChangeConName"));
+    requireArray(to, 3, QStringLiteral("ChangeConName"));
+    SchemeKey oldKey{argumentText(element(from, 0)), argumentText(element(from, 1)), argumentText(element(from, 2))};
+    SchemeKey newKey{argumentText(element(to, 0)), argumentText(element(to, 1)), argumentText(element(to, 2))};
+    return Variant(renameScheme(db(), m_login, oldKey, newKey));
+}
+
+Variant SrvIS01S::getFormat(const QString& company, const QString& program)
+{
+    requireLogin();
+    // Settings of another company are not this login's to read.
+    if (company.trimmed() != m_login.company) return Variant(QString());
+    const QVariant xml = db().selectValue(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+            .arg(quoteIdentifier("MU002"), quoteIdentifier("QRXMU"), quoteIdentifier("COMPANY"), quoteIdentifier("MU001")),
+        {m_login.company, program.trimmed().toUpper()});
+    return Variant(xml.isValid() ? xml.toString() : QString());
+}
+
+void registerSrvIS01S()
+{
+    ClassRegistry::registerClass(QString::fromLatin1(kServerProgId), [] { return std::make_shared<SrvIS01S>(); });
+}
+
+} // namespace qx::server
+
+extern "C" qx::Dispatch* CreateSrvIS01S() { return new qx::server::SrvIS01S(); }

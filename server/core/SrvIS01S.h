@@ -1,0 +1,91 @@
+#pragma once
+// The application server object "SrvIS01S.Class1": one per client connection.
+// It answers the providers "pvdMain" (the rows of the program's main table
+// for the login's company; KPVMB), "pvdConSave" (the user's saved query
+// schemes) and "pvdColor" (colour instructions of the main rows), and the
+// methods the screens call by name (Connect, SvrData, Whatis, GetRecCount,
+// GetBaseLimitedRecs, SetTopRow, LoadTable, InsertConTable, DeleteConTable,
+// ChangeConName, GetFormat).
+//
+// Everything that belongs to a login is kept here: the user, company and
+// program, the pending row limit, the open queries of the providers. Client
+// condition and order texts are rendered by the SQL grammar, never pasted
+// into SQL. Texts arriving in code page 936 are decoded; texts leave as
+// Unicode.
+
+#include "core/Database.h"
+#include "core/LoginState.h"
+#include "core/ProviderLayout.h"
+#include "core/RecordCursor.h"
+#include "platform/Dispatch.h"
+
+#include <QHash>
+
+#include <memory>
+#include <optional>
+
+namespace qx::server {
+
+inline const char* const kServerProgId = "SrvIS01S.Class1";
+
+class SrvIS01S : public qx::DispatchObject {
+public:
+    // Without settings the database is found through the server configuration
+    // (ServerConfig) on first use.
+    explicit SrvIS01S(std::optional<DatabaseSettings> settings = std::nullopt);
+    ~SrvIS01S() override;
+
+    // Only this user may log in (the network daemon sets the user it has
+    // authenticated). Not reachable by name.
+    void restrictToUser(const QString& user) { m_authenticatedUser = user; }
+    const LoginState& login() const { return m_login; }
+
+private:
+    struct ProviderState {
+        QString condition;
+        QString order;
+        std::unique_ptr<RecordCursor> cursor;
+    };
+
+    void registerMembers();
+    // Runs a member, turning the server's own errors into DispatchError.
+    Method guarded(const QString& member, Method body);
+
+    Database& db();
+    void requireLogin() const;
+    ProviderState& provider(const QString& name);
+    ProviderLayout layoutOf(const QString& provider);
+    const TableDef& mainTable();
+    const TableDef& tableOf(const QString& provider);
+
+    Variant getProviderNames();
+    Variant dataRequest(const QString& provider, const Variant& data);
+    Variant getRecords(const QString& provider, int count, bool reset);
+    Variant applyUpdates(const QString& provider, const Variant& delta, int maxErrors);
+    Variant connect(const Variant& request);
+    Variant whatIs(const QString& item);
+    Variant baseLimitedRecs(const QString& prefix, const QString& filter);
+    Variant loadTable(const Variant& request);
+    Variant insertConTable(const Variant& request);
+    Variant deleteConTable(const Variant& request);
+    Variant changeConName(const Variant& from, const Variant& to);
+    Variant getFormat(const QString& company, const QString& program);
+
+    std::optional<DatabaseSettings> m_settings;
+    std::unique_ptr<Database> m_db;
+    QString m_authenticatedUser;
+    LoginState m_login;
+    QString m_schemeUser;
+    QString m_schemeProgram;
+    int m_pendingRowLimit = 0;
+    QHash<QString, std::shared_ptr<ProviderState>> m_providers;  // by provider name
+};
+
+// Makes "SrvIS01S.Class1" creatable in this process (database from the
+// server configuration).
+void registerSrvIS01S();
+
+} // namespace qx::server
+
+// The factory named in the registry file: Factory=CreateSrvIS01S.
+extern "C" qx::Dispatch* CreateSrvIS01S();

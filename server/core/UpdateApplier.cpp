@@ -1,0 +1,278 @@
+#include "core/UpdateApplier.h"
+
+#include "core/ValueCodec.h"
+#include "schema/Migrations.h"
+
+#include <stdexcept>
+
+namespace qx::server {
+
+namespace {
+const QString kSavepoint = QStringLiteral("qx_record");
+
+struct Failure {
+    int code;
+    QString message;
+};
+
+QString kindName(UpdateKind kind)
+{
+    switch (kind) {
+    case UpdateKind::Insert: return QStringLiteral("insert");
+    case UpdateKind::Modify: return QStringLiteral("change");
+    case UpdateKind::Delete: return QStringLiteral("delete");
+    }
+    return {};
+}
+} // namespace
+
+UpdateApplier::UpdateApplier(Database& db, const ProviderLayout& layout) : m_db(db), m_layout(layout) {}
+
+int UpdateApplier::fieldOfColumn(const QString& column) const
+{
+    const int c = m_layout.table->columnIndex(column);
+    return c < 0 ? -1 : int(m_map.columnOfField.indexOf(c));
+}
+
+ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors)
+{
+    if (!m_layout.updatable)
+        throw std::invalid_argument(QStringLiteral("The provider %1 does not accept updates.").arg(m_layout.name).toStdString());
+    m_map.columnOfField.clear();
+    for (const FieldDef& f : delta.fields) {
+        const int c = m_layout.table->columnIndex(f.name);
+        const bool usable = c >= 0 && !m_layout.table->columns[c].secret && m_layout.columns.contains(c) &&
+                            !m_map.columnOfField.contains(c);
+        m_map.columnOfField << (usable ? c : -1);
+    }
+    for (const QString& key : m_layout.keyColumns)
+        if (!m_layout.scopeFor(key) && fieldOfColumn(key) < 0)
+            throw std::invalid_argument(
+                QStringLiteral("The change log of %1 lacks the key field %2.").arg(m_layout.name, key).toStdString());
+    m_flagField = fieldOfColumn(QStringLiteral("FLAG"));
+
+    ApplyResult result;
+    const bool tolerate = maxErrors != 0;
+    m_db.begin();
+    try {
+        for (int i = 0; i < delta.records.size(); ++i) {
+            const DeltaRecord& record = delta.records[i];
+            m_lastServerValues.clear();
+            if (tolerate) m_db.savepoint(kSavepoint);
+            try {
+                applyRecord(delta, record);
+                if (tolerate) m_db.releaseSavepoint(kSavepoint);
+            } catch (const Failure& f) {
+                result.errors << ApplyError{i, record.kind, f.code, f.message, m_lastServerValues};
+                ++result.errorCount;
+                if (!tolerate || (maxErrors > 0 && result.errorCount > maxErrors)) {
+                    m_db.rollback();
+                    result.applied = false;
+                    return result;
+                }
+                m_db.rollbackToSavepoint(kSavepoint);
+                m_db.releaseSavepoint(kSavepoint);
+            }
+        }
+        m_db.commit();
+    } catch (...) {
+        m_db.rollback();
+        throw;
+    }
+    result.applied = true;
+    return result;
+}
+
+void UpdateApplier::applyRecord(const Delta& delta, const DeltaRecord& record)
+{
+    try {
+        switch (record.kind) {
+        case UpdateKind::Insert: insert(delta, record); break;
+        case UpdateKind::Modify: modify(delta, record); break;
+        case UpdateKind::Delete: remove(delta, record); break;
+        }
+    } catch (const DatabaseError& e) {
+        const VariantList& values = record.kind == UpdateKind::Insert ? record.current : record.original;
+        if (e.kind() == DatabaseError::Kind::DuplicateKey)
+            throw Failure{kDuplicateKey, QStringLiteral("A record with the key %1 already exists.").arg(keyText(delta, values))};
+        if (e.kind() == DatabaseError::Kind::Connection) throw;
+        throw Failure{kDatabaseFailure, QStringLiteral("The %1 of the record %2 failed: %3")
+                                            .arg(kindName(record.kind), keyText(delta, values), e.message())};
+    }
+}
+
+QVariant UpdateApplier::stored(const Variant& value, int column) const
+{
+    QString problem;
+    std::optional<QVariant> v = toStoredValue(value, m_layout.table->columns[column], &problem);
+    if (!v) throw Failure{kInvalidValue, problem};
+    return *v;
+}
+
+void UpdateApplier::checkScope(const Variant& value, int column) const
+{
+    const ScopeValue* scope = m_layout.scopeFor(m_layout.table->columns[column].name);
+    QString text;
+    try {
+        text = rightTrimmed(argumentText(value));
+    } catch (const VariantError&) {
+        throw Failure{kInvalidValue, QStringLiteral("%1: not a text").arg(scope->column)};
+    }
+    if (!text.isEmpty() && text != scope->value)
+        throw Failure{kOutsideScope, QStringLiteral("%1 \"%2\" is not yours (\"%3\"): the record cannot be stored.")
+                                         .arg(scope->column, text, scope->value)};
+}
+
+void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record)
+{
+    QStringList columns;
+    QVariantList params;
+    for (int f = 0; f < delta.fields.size(); ++f) {
+        const int c = m_map.columnOfField[f];
+        if (c < 0) continue;
+        const QString& name = m_layout.table->columns[c].name;
+        if (m_layout.scopeFor(name)) {
+            checkScope(record.current[f], c);
+            continue;
+        }
+        columns << quoteIdentifier(name);
+        params << stored(record.current[f], c);
+    }
+    for (const ScopeValue& s : m_layout.scope) {
+        columns << quoteIdentifier(s.column);
+        params << s.value;
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    m_db.runAffected(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(quoteIdentifier(m_layout.table->name), columns.join(", "), marks.join(", ")),
+                     params);
+}
+
+QString UpdateApplier::keyWhere(const Delta& delta, const DeltaRecord& record, QVariantList& params) const
+{
+    QString where = m_layout.scopeCondition(params);
+    for (const QString& key : m_layout.keyColumns) {
+        if (m_layout.scopeFor(key)) continue;
+        const int f = fieldOfColumn(key);
+        where += QStringLiteral(" AND ") + m_layout.qualifiedColumn(key) + QStringLiteral(" = ?");
+        params << stored(record.original[f], m_map.columnOfField[f]);
+    }
+    return where;
+}
+
+void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
+{
+    QStringList sets;
+    QVariantList setParams;
+    QStringList compared;
+    QVariantList whereParams;
+    QString where = keyWhere(delta, record, whereParams);
+    auto compareOriginal = [&](int f) {
+        const int c = m_map.columnOfField[f];
+        const QString& name = m_layout.table->columns[c].name;
+        if (record.original[f].isEmpty() || compared.contains(name) || m_layout.keyColumns.contains(name, Qt::CaseInsensitive))
+            return;
+        compared << name;
+        where += QStringLiteral(" AND ") + m_layout.qualifiedColumn(name) + QStringLiteral(" = ?");
+        whereParams << stored(record.original[f], c);
+    };
+    for (int f = 0; f < delta.fields.size(); ++f) {
+        const int c = m_map.columnOfField[f];
+        if (c < 0 || record.current[f].isEmpty()) continue;
+        const QString& name = m_layout.table->columns[c].name;
+        if (m_layout.scopeFor(name)) {
+            checkScope(record.current[f], c);
+            continue;
+        }
+        sets << quoteIdentifier(name) + QStringLiteral(" = ?");
+        setParams << stored(record.current[f], c);
+        compareOriginal(f);
+    }
+    if (sets.isEmpty()) return;
+    if (m_flagField >= 0) compareOriginal(m_flagField);
+    const int affected = m_db.runAffected(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                              .arg(quoteIdentifier(m_layout.table->name), sets.join(", "), where),
+                                          setParams + whereParams);
+    if (affected == 0) failMissingRow(delta, record, false);
+}
+
+void UpdateApplier::remove(const Delta& delta, const DeltaRecord& record)
+{
+    QVariantList params;
+    QString where = keyWhere(delta, record, params);
+    QList<int> checked;
+    if (m_flagField >= 0) {
+        checked << m_flagField;
+    } else {
+        for (int f = 0; f < delta.fields.size(); ++f) checked << f;
+    }
+    for (int f : checked) {
+        const int c = m_map.columnOfField[f];
+        if (c < 0 || record.original[f].isEmpty()) continue;
+        const QString& name = m_layout.table->columns[c].name;
+        if (m_layout.scopeFor(name) || m_layout.keyColumns.contains(name, Qt::CaseInsensitive)) continue;
+        where += QStringLiteral(" AND ") + m_layout.qualifiedColumn(name) + QStringLiteral(" = ?");
+        params << stored(record.original[f], c);
+    }
+    const int affected = m_db.runAffected(
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(m_layout.table->name), where), params);
+    if (affected == 0) failMissingRow(delta, record, true);
+}
+
+VariantList UpdateApplier::serverValues(const Delta& delta, const DeltaRecord& record) const
+{
+    QVariantList params;
+    const QString where = keyWhere(delta, record, params);
+    QStringList columns;
+    QList<int> fields;
+    for (int f = 0; f < delta.fields.size(); ++f) {
+        const int c = m_map.columnOfField[f];
+        if (c < 0) continue;
+        columns << m_layout.qualifiedColumn(m_layout.table->columns[c].name);
+        fields << f;
+    }
+    if (columns.isEmpty()) return {};
+    const QList<QVariantList> rows = m_db.selectRows(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(", "), quoteIdentifier(m_layout.table->name), where),
+        params);
+    if (rows.isEmpty()) return {};
+    VariantList values(delta.fields.size());
+    for (int i = 0; i < fields.size(); ++i)
+        values[fields[i]] = toPacketValue(rows.first()[i], m_layout.table->columns[m_map.columnOfField[fields[i]]].kind);
+    return values;
+}
+
+void UpdateApplier::failMissingRow(const Delta& delta, const DeltaRecord& record, bool deleting) const
+{
+    m_lastServerValues = serverValues(delta, record);
+    const QString key = keyText(delta, record.original);
+    if (m_lastServerValues.isEmpty())
+        throw Failure{kDeletedByOther,
+                      QStringLiteral("The record %1 was deleted by another user since it was read.").arg(key)};
+    throw Failure{kChangedByOther,
+                  QStringLiteral("The record %1 was changed by another user since it was read; the %2 is refused.")
+                      .arg(key, deleting ? QStringLiteral("delete") : QStringLiteral("change"))};
+}
+
+QString UpdateApplier::keyText(const Delta& delta, const VariantList& values) const
+{
+    QStringList parts;
+    for (const QString& key : m_layout.keyColumns) {
+        const int f = fieldOfColumn(key);
+        QString value;
+        if (f >= 0 && f < values.size()) {
+            try {
+                value = rightTrimmed(argumentText(values[f]));
+            } catch (const VariantError&) {
+                value = values[f].typeName();
+            }
+        } else if (const ScopeValue* s = m_layout.scopeFor(key)) {
+            value = s->value;
+        }
+        parts << key + '=' + value;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace qx::server

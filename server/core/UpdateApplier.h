@@ -1,0 +1,63 @@
+#pragma once
+// Applies a client's change log to a provider's table in one transaction.
+//
+// - Inserts, changes and deletes are applied in the order of the log.
+// - A change or delete finds its row by the scope, the original key and the
+//   original values of FLAG and of every column it changes (for a delete
+//   without FLAG: all original values). When no row matches, someone else
+//   changed or deleted the record since it was read, and the record fails:
+//   no update is ever lost.
+// - maxErrors 0: the first failing record rolls the whole apply back.
+//   maxErrors n > 0: failing records are skipped until more than n failed,
+//   then everything is rolled back. maxErrors -1: no limit.
+// - Columns that are not the table's (looked-up names, computed fields) are
+//   ignored; scope columns always hold the login's values.
+
+#include "core/Database.h"
+#include "core/ProviderLayout.h"
+#include "platform/DataPacket.h"
+
+namespace qx::server {
+
+// Codes of ApplyError::errorCode.
+enum ApplyErrorCode {
+    kDuplicateKey = 1,
+    kChangedByOther = 2,
+    kDeletedByOther = 3,
+    kInvalidValue = 4,
+    kOutsideScope = 5,
+    kDatabaseFailure = 6,
+};
+
+class UpdateApplier {
+public:
+    UpdateApplier(Database& db, const ProviderLayout& layout);
+    // Raises std::invalid_argument when the change log lacks a key field.
+    ApplyResult apply(const Delta& delta, int maxErrors);
+
+private:
+    struct Mapping {
+        QList<int> columnOfField;  // table column index per delta field, -1 when ignored
+    };
+
+    void applyRecord(const Delta& delta, const DeltaRecord& record);
+    void insert(const Delta& delta, const DeltaRecord& record);
+    void modify(const Delta& delta, const DeltaRecord& record);
+    void remove(const Delta& delta, const DeltaRecord& record);
+
+    QVariant stored(const Variant& value, int column) const;  // raises a record failure
+    QString keyWhere(const Delta& delta, const DeltaRecord& record, QVariantList& params) const;
+    QString keyText(const Delta& delta, const VariantList& values) const;
+    [[noreturn]] void failMissingRow(const Delta& delta, const DeltaRecord& record, bool deleting) const;
+    VariantList serverValues(const Delta& delta, const DeltaRecord& record) const;
+    int fieldOfColumn(const QString& column) const;
+    void checkScope(const Variant& value, int column) const;
+
+    Database& m_db;
+    const ProviderLayout& m_layout;
+    Mapping m_map;
+    int m_flagField = -1;
+    mutable VariantList m_lastServerValues;
+};
+
+} // namespace qx::server

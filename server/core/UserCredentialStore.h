@@ -1,0 +1,24 @@
+#pragma once
+// The password hashes of the users table (QRXMA) for the network daemon's
+// login check. Only active users with a stored hash can log in. Safe to call
+// from several connection threads at once: each look-up uses a connection of
+// its own.
+
+#include "auth/CredentialStore.h"
+#include "core/ServerConfig.h"
+
+#include <optional>
+
+namespace qx::server {
+
+class UserCredentialStore : public qx::auth::CredentialStore {
+public:
+    // Without settings the database is found through the server configuration.
+    explicit UserCredentialStore(std::optional<DatabaseSettings> settings = std::nullopt);
+    std::optional<QString> storedHash(const QString& user) override;
+
+private:
+    std::optional<DatabaseSettings> m_settings;
+};
+
+} // namespace qx::server

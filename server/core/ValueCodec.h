@@ -1,0 +1,40 @@
+#pragma once
+// Conversions between the variants clients send and receive and the values
+// stored in the database.
+//
+// Incoming texts may be code-page byte texts (the client converts to code page
+// 936 before sending); they are decoded here. Outgoing texts are Unicode.
+
+#include "platform/DataPacket.h"
+#include "platform/Variant.h"
+#include "schema/SchemaModel.h"
+
+#include <QVariant>
+
+#include <optional>
+
+namespace qx::server {
+
+inline constexpr int kDatabaseCodePage = 936;
+
+// The text of an argument: code-page texts decoded, Empty and Null as "".
+// Raises qx::VariantError for arrays and objects.
+QString argumentText(const Variant& value);
+QString rightTrimmed(const QString& text);
+// Bytes the text takes in code page 936 (what column sizes count).
+int databaseByteLength(const QString& text);
+
+// The value to store for a column. Null and Empty become the column's
+// neutral value; texts are right-trimmed. On a value that does not fit the
+// column the result is empty and *problem says why.
+std::optional<QVariant> toStoredValue(const Variant& value, const ColumnDef& column, QString* problem);
+// A stored value as it travels in a packet.
+Variant toPacketValue(const QVariant& value, ColumnKind kind);
+
+FieldType packetFieldType(ColumnKind kind);
+
+// Compact server dates: "YYYYMMDD" and "YYYYMMDDhhnnsszzz".
+QString compactToday();
+QString compactNow();
+
+} // namespace qx::server

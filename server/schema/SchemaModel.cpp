@@ -1,0 +1,54 @@
+#include "schema/SchemaModel.h"
+
+namespace qx::server {
+
+int TableDef::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+const ColumnDef* TableDef::column(const QString& name) const
+{
+    int i = columnIndex(name);
+    return i < 0 ? nullptr : &columns[i];
+}
+
+bool TableDef::inPrimaryKey(const QString& name) const
+{
+    return primaryKey.contains(name, Qt::CaseInsensitive);
+}
+
+const TableDef* Schema::table(const QString& name) const
+{
+    for (const TableDef& t : m_tables)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+TableDef* Schema::table(const QString& name)
+{
+    for (TableDef& t : m_tables)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+void Schema::addTable(const TableDef& table) { m_tables << table; }
+
+QList<ColumnDef> auditColumns()
+{
+    return {{"COMPANY", ColumnKind::Text, 10},     {"CREATOR", ColumnKind::Text, 10},
+            {"USR_GROUP", ColumnKind::Text, 10},   {"CREATE_DATE", ColumnKind::Text, 17},
+            {"MODIFIER", ColumnKind::Text, 10},    {"MODI_DATE", ColumnKind::Text, 17},
+            {"FLAG", ColumnKind::Real, 0}};
+}
+
+bool isAuditColumn(const QString& name)
+{
+    for (const ColumnDef& c : auditColumns())
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+} // namespace qx::server

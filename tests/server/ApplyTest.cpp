@@ -1,0 +1,184 @@
+// Applying change logs: one transaction, reconcile errors, no lost update,
+// duplicate keys, bad values.
+
+#include "ServerTestSupport.h"
+
+#include "core/UpdateApplier.h"
+#include "platform/Dispatch.h"
+
+using namespace qx;
+using namespace qx::server;
+using namespace qx::server::test;
+
+namespace {
+
+// The change-log fields the screen sends for a setting (a subset of the
+// packet is enough: missing columns keep their values or defaults).
+QList<FieldDef> settingFields()
+{
+    return {FieldDef{"MB001", FieldType::String, 2, true, false, true},
+            FieldDef{"MB002", FieldType::String, 4, true, false, true},
+            FieldDef{"MB020", FieldType::String, 1, true, false, true},
+            FieldDef{"MB019", FieldType::String, 255},
+            FieldDef{"UDF51", FieldType::Float},
+            FieldDef{"COMPANY", FieldType::String, 10},
+            FieldDef{"FLAG", FieldType::Float},
+            FieldDef{"MB002C", FieldType::String, 10, false, true}};
+}
+
+DeltaRecord inserted(const QString& type, const QString& note)
+{
+    return {UpdateKind::Insert, {}, {"5A", type, "5", note, 1.5, "DEMO", 1.0, "ignored"}};
+}
+
+DeltaRecord changed(const QString& type, double flag, const QString& oldNote, const QString& newNote)
+{
+    return {UpdateKind::Modify,
+            {"5A", type, "5", oldNote, 0.0, "DEMO", flag, Variant()},
+            {Variant(), Variant(), Variant(), newNote, Variant(), Variant(), flag + 1, Variant()}};
+}
+
+DeltaRecord removed(const QString& type, double flag, const QString& note)
+{
+    return {UpdateKind::Delete, {"5A", type, "5", note, 0.0, "DEMO", flag, Variant()}, {}};
+}
+
+Delta delta(QList<DeltaRecord> records) { return Delta{settingFields(), std::move(records)}; }
+
+class Apply : public ServerTest {
+protected:
+    QString note(const QString& type)
+    {
+        return direct().selectValue("SELECT \"MB019\" FROM \"KPVMB\" WHERE \"MB002\" = ?", {type}).toString();
+    }
+    bool exists(const QString& type)
+    {
+        return direct().selectValue("SELECT 1 FROM \"KPVMB\" WHERE \"MB002\" = ?", {type}).isValid();
+    }
+};
+
+TEST_P(Apply, InsertsChangesAndDeletesGoTogether)
+{
+    auto server = loggedIn();
+    const ApplyResult result = applyDelta(server, "pvdMain",
+                                          delta({inserted("5901", "新的设置   "), changed("5101", 1, "生产入库分录", "改过"),
+                                                 removed("5102", 1, "委外入库汇总")}));
+    EXPECT_TRUE(result.applied);
+    EXPECT_EQ(result.errorCount, 0);
+    EXPECT_EQ(note("5901"), QString("新的设置"));  // stored right-trimmed
+    EXPECT_EQ(direct().selectValue("SELECT \"UDF51\" FROM \"KPVMB\" WHERE \"MB002\" = '5901'").toDouble(), 1.5);
+    EXPECT_EQ(note("5101"), QString("改过"));
+    EXPECT_EQ(direct().selectValue("SELECT \"FLAG\" FROM \"KPVMB\" WHERE \"MB002\" = '5101'").toDouble(), 2.0);
+    EXPECT_FALSE(exists("5102"));
+    // The new row is the company's and shows in the next open.
+    EXPECT_EQ(column(openProvider(server, "pvdMain", "KPVMB.MB002 = '5901'"), "COMPANY"), QStringList({"DEMO"}));
+}
+
+TEST_P(Apply, AnyFailureWithoutToleranceRollsEverythingBack)
+{
+    auto server = loggedIn();
+    const QStringList before = tableRows(direct(), "KPVMB");
+    const ApplyResult result =
+        applyDelta(server, "pvdMain", delta({inserted("5901", "good"), changed("5102", 1, "委外入库汇总", "x"), inserted("5101", "dup")}));
+    EXPECT_FALSE(result.applied);
+    ASSERT_EQ(result.errors.size(), 1);
+    EXPECT_EQ(result.errors[0].recordIndex, 2);
+    EXPECT_EQ(result.errors[0].kind, UpdateKind::Insert);
+    EXPECT_EQ(result.errors[0].errorCode, kDuplicateKey);
+    EXPECT_TRUE(result.errors[0].message.contains("MB002=5101")) << result.errors[0].message.toStdString();
+    EXPECT_EQ(tableRows(direct(), "KPVMB"), before);
+}
+
+TEST_P(Apply, ToleratedFailuresKeepTheGoodRecords)
+{
+    auto server = loggedIn();
+    const ApplyResult result =
+        applyDelta(server, "pvdMain", delta({inserted("5101", "dup"), inserted("5901", "good"), inserted("5902", "good too")}), -1);
+    EXPECT_TRUE(result.applied);
+    EXPECT_EQ(result.errorCount, 1);
+    EXPECT_EQ(result.errors[0].recordIndex, 0);
+    EXPECT_TRUE(exists("5901") && exists("5902"));
+    EXPECT_EQ(note("5101"), QString("生产入库分录"));
+
+    // With a limit of one error, the second failure undoes the whole apply.
+    const ApplyResult limited = applyDelta(
+        server, "pvdMain", delta({inserted("5101", "dup"), inserted("5903", "good"), inserted("5102", "dup")}), 1);
+    EXPECT_FALSE(limited.applied);
+    EXPECT_EQ(limited.errorCount, 2);
+    EXPECT_FALSE(exists("5903"));
+}
+
+TEST_P(Apply, SecondWriterOfARecordIsRefusedAndTheFirstChangeKept)
+{
+    auto first = loggedIn();
+    auto second = loggedIn("CLERK");
+    // Both read FLAG 1; the first saves.
+    ASSERT_TRUE(applyDelta(first, "pvdMain", delta({changed("5102", 1, "委外入库汇总", "first")})).applied);
+
+    const ApplyResult change = applyDelta(second, "pvdMain", delta({changed("5102", 1, "委外入库汇总", "second")}));
+    EXPECT_FALSE(change.applied);
+    ASSERT_EQ(change.errors.size(), 1);
+    EXPECT_EQ(change.errors[0].errorCode, kChangedByOther);
+    // The reconcile handler sees the record as it is now.
+    ASSERT_EQ(change.errors[0].serverValues.size(), settingFields().size());
+    EXPECT_EQ(change.errors[0].serverValues[3].toString(), QString("first"));
+    EXPECT_EQ(change.errors[0].serverValues[6].toDouble(), 2.0);
+
+    const ApplyResult deletion = applyDelta(second, "pvdMain", delta({removed("5102", 1, "委外入库汇总")}));
+    EXPECT_EQ(deletion.errors.value(0).errorCode, kChangedByOther);
+    EXPECT_EQ(note("5102"), QString("first"));
+
+    // Once deleted, a late change says so and carries no record.
+    ASSERT_TRUE(applyDelta(first, "pvdMain", delta({removed("5102", 2, "first")})).applied);
+    const ApplyResult late = applyDelta(second, "pvdMain", delta({changed("5102", 2, "first", "late")}));
+    EXPECT_EQ(late.errors.value(0).errorCode, kDeletedByOther);
+    EXPECT_TRUE(late.errors.value(0).serverValues.isEmpty());
+    EXPECT_FALSE(exists("5102"));
+}
+
+TEST_P(Apply, ValuesThatDoNotFitAreRefusedWithTheirReason)
+{
+    auto server = loggedIn();
+    struct Case {
+        const char* what;
+        DeltaRecord record;
+        int code;
+    };
+    DeltaRecord otherCompany = inserted("5901", "x");
+    otherCompany.current[5] = "OTHER";
+    DeltaRecord notANumber = inserted("5902", "x");
+    notANumber.current[4] = "abc";
+    DeltaRecord longType = inserted("59012", "x");
+    const Case cases[] = {
+        {"128 Chinese characters take 256 bytes", inserted("5903", QString(128, QChar(0x6C49))), kInvalidValue},
+        {"text in a number", notANumber, kInvalidValue},
+        {"five characters in a size-4 key", longType, kInvalidValue},
+        {"another company", otherCompany, kOutsideScope},
+    };
+    const QStringList before = tableRows(direct(), "KPVMB");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ApplyResult result = applyDelta(server, "pvdMain", delta({c.record}));
+        EXPECT_FALSE(result.applied);
+        EXPECT_EQ(result.errors.value(0).errorCode, c.code) << result.errors.value(0).message.toStdString();
+        EXPECT_FALSE(result.errors.value(0).message.isEmpty());
+    }
+    EXPECT_EQ(tableRows(direct(), "KPVMB"), before);
+    // 127 Chinese characters (254 bytes) fit.
+    EXPECT_TRUE(applyDelta(server, "pvdMain", delta({inserted("5904", QString(127, QChar(0x6C49)))})).applied);
+}
+
+TEST_P(Apply, MalformedChangeLogsAndReadOnlyProvidersAreRefused)
+{
+    auto server = loggedIn();
+    Delta noKey{{FieldDef{"MB001", FieldType::String, 2}, FieldDef{"MB019", FieldType::String, 255}},
+                {DeltaRecord{UpdateKind::Insert, {}, {"5A", "x"}}}};
+    EXPECT_THROW(applyDelta(server, "pvdMain", noKey), DispatchError);
+    EXPECT_THROW(call(server, "AS_ApplyUpdates", {"pvdMain", "not a change log", 0}), DispatchError);
+    EXPECT_THROW(applyDelta(server, "pvdColor", delta({inserted("5901", "x")})), DispatchError);
+    EXPECT_FALSE(exists("5901"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Apply, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+
+} // namespace

@@ -1,0 +1,208 @@
+// Record packets of the providers: fields, company scope, conditions and
+// orders through the grammar, packets on demand, row limits, refused texts.
+
+#include "ServerTestSupport.h"
+
+#include "core/ValueCodec.h"
+#include "platform/CodePage.h"
+#include "platform/Dispatch.h"
+#include "schema/Migrations.h"
+
+#include <algorithm>
+
+using namespace qx;
+using namespace qx::server;
+using namespace qx::server::test;
+
+namespace {
+
+class Providers : public ServerTest {
+protected:
+    // n further settings of document nature "ZZ": types T000.., notes and
+    // voucher types chosen so that orders by MB003 and MB019 are not the key order.
+    void addSettings(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            direct().runAffected(
+                QStringLiteral("INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\", \"MB003\", \"MB019\", \"FLAG\") "
+                               "VALUES ('DEMO', 'ZZ', ?, '5', ?, ?, 1)"),
+                {QStringLiteral("T%1").arg(i, 3, 10, QChar('0')), QStringLiteral("V%1").arg(i % 4),
+                 QStringLiteral("note %1").arg((i * 7) % n, 3, 10, QChar('0'))});
+        }
+    }
+};
+
+TEST_P(Providers, PacketDescribesFieldsAndHoldsOnlyTheCompanysRows)
+{
+    direct().runAffected("INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\") VALUES ('OTHER', '5A', '5101', '5')");
+    auto server = loggedIn();
+    const DataPacket packet = openProvider(server, "pvdMain", "");
+
+    EXPECT_EQ(column(packet, "MB002"), QStringList({"5101", "5102", "5201", "5301"}));
+    EXPECT_EQ(column(packet, "COMPANY"), QStringList(4, "DEMO"));
+    EXPECT_TRUE(packet.endOfData);
+    const FieldDef& key = packet.fields[packet.fieldIndex("MB001")];
+    EXPECT_TRUE(key.inKey && key.required);
+    EXPECT_EQ(key.size, 2);
+    EXPECT_EQ(packet.fields[packet.fieldIndex("MB019")].size, 255);
+    EXPECT_EQ(packet.fields[packet.fieldIndex("FLAG")].type, FieldType::Float);
+    EXPECT_EQ(packet.fields[packet.fieldIndex("UDF51")].type, FieldType::Float);
+    EXPECT_FALSE(packet.fields[packet.fieldIndex("COMPANY")].inKey);
+    // Names of the looked-up codes come along, read-only.
+    const FieldDef& name = packet.fields[packet.fieldIndex("MB002C")];
+    EXPECT_TRUE(name.readOnly);
+    EXPECT_EQ(column(packet, "MB002C").first(), QString("生产入库单"));
+    EXPECT_EQ(column(packet, "MB012C").first(), QString("库存商品"));
+    EXPECT_EQ(column(packet, "MB007C")[1], QString());  // no account given
+}
+
+TEST_P(Providers, ConditionAndOrderRestrictAndSortTheRows)
+{
+    auto server = loggedIn();
+    EXPECT_EQ(column(openProvider(server, "pvdMain", "KPVMB.MB001 = '5A'"), "MB002"), QStringList({"5101", "5102"}));
+    EXPECT_EQ(column(openProvider(server, "pvdMain", "MB001 = '5A'", "KPVMB.MB002 desc"), "MB002"),
+              QStringList({"5102", "5101"}));
+    // "ALL" means no condition, as the clients send it.
+    EXPECT_EQ(openProvider(server, "pvdMain", "ALL").rows.size(), 4);
+
+    // Conditions arrive converted to code page 936.
+    const QByteArray gb = textToCodePageBytes("KPVMB.MB019 = '领料分录'", 936);
+    call(server, "AS_DataRequest", {"pvdMain", Variant::array({Variant::fromCodePage(gb, 936), Variant()})});
+    const DataPacket packet = DataPacket::fromVariant(call(server, "AS_GetRecords", {"pvdMain", -1, true}));
+    EXPECT_EQ(column(packet, "MB002"), QStringList({"5201"}));
+}
+
+struct PagingCase {
+    const char* order;
+    int packetSize;
+};
+
+TEST_P(Providers, PacketsContinueWhereTheLastEndedInEveryOrder)
+{
+    addSettings(23);
+    auto server = loggedIn();
+    const PagingCase cases[] = {
+        {"", 10},                                  // key order
+        {"KPVMB.MB019 asc", 7},                    // one direction
+        {"KPVMB.MB003 desc, KPVMB.MB019 desc", 4}, // one direction, two terms
+        {"KPVMB.MB003 asc, KPVMB.MB019 desc", 5},  // mixed directions
+        {"SUBSTRING(KPVMB.MB019, 6, 3) desc", 6},  // an expression with parameters
+    };
+    for (const PagingCase& c : cases) {
+        SCOPED_TRACE(c.order);
+        const DataPacket all = openProvider(server, "pvdMain", "KPVMB.MB001 = 'ZZ'", c.order, -1);
+        ASSERT_EQ(all.rows.size(), 23);
+        DataPacket packet = openProvider(server, "pvdMain", "KPVMB.MB001 = 'ZZ'", c.order, c.packetSize);
+        QStringList paged = column(packet, "MB002");
+        int packets = 1;
+        while (!packet.endOfData) {
+            EXPECT_EQ(packet.rows.size(), c.packetSize);
+            packet = nextPacket(server, "pvdMain", c.packetSize);
+            paged << column(packet, "MB002");
+            ++packets;
+        }
+        EXPECT_EQ(paged, column(all, "MB002"));
+        EXPECT_EQ(packets, (23 + c.packetSize - 1) / c.packetSize);
+        // After the end nothing more comes.
+        EXPECT_TRUE(nextPacket(server, "pvdMain", c.packetSize).rows.isEmpty());
+    }
+    // The orders themselves are right.
+    QStringList notes = column(openProvider(server, "pvdMain", "KPVMB.MB001 = 'ZZ'", "KPVMB.MB019 asc"), "MB019");
+    QStringList sorted = notes;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(notes, sorted);
+    const DataPacket mixed = openProvider(server, "pvdMain", "KPVMB.MB001 = 'ZZ'", "KPVMB.MB003 asc, KPVMB.MB019 desc");
+    for (int i = 1; i < mixed.rows.size(); ++i) {
+        const QString v0 = column(mixed, "MB003")[i - 1], v1 = column(mixed, "MB003")[i];
+        EXPECT_LE(v0, v1);
+        if (v0 == v1) {
+            EXPECT_GT(column(mixed, "MB019")[i - 1], column(mixed, "MB019")[i]);
+        }
+    }
+}
+
+TEST_P(Providers, RowLimitAppliesToTheNextOpenOnly)
+{
+    addSettings(10);
+    auto server = loggedIn();
+    call(server, "SetTopRow", {3});
+    DataPacket limited = openProvider(server, "pvdMain", "", {}, 2);
+    EXPECT_EQ(limited.rows.size(), 2);
+    EXPECT_FALSE(limited.endOfData);
+    limited = nextPacket(server, "pvdMain", 2);
+    EXPECT_EQ(limited.rows.size(), 1);
+    EXPECT_TRUE(limited.endOfData);
+    EXPECT_EQ(call(server, "GetRecCount").toInt(), 3);
+
+    EXPECT_EQ(openProvider(server, "pvdMain", "").rows.size(), 14);
+    EXPECT_EQ(call(server, "GetRecCount").toInt(), 14);
+    EXPECT_THROW(call(server, "SetTopRow", {-1}), DispatchError);
+}
+
+TEST_P(Providers, RecordCountIsThatOfTheLastOpen)
+{
+    auto server = loggedIn();
+    EXPECT_EQ(call(server, "GetRecCount").toInt(), 0);
+    openProvider(server, "pvdMain", "KPVMB.MB001 = '5A'", {}, 1);
+    EXPECT_EQ(call(server, "GetRecCount").toInt(), 2);
+    openProvider(server, "pvdMain", "KPVMB.MB001 <> '5A'", {}, 1);
+    EXPECT_EQ(call(server, "GetRecCount").toInt(), 2);
+    openProvider(server, "pvdMain", "1=2", {}, 1);
+    EXPECT_EQ(call(server, "GetRecCount").toInt(), 0);
+}
+
+TEST_P(Providers, RefusedTextsExecuteNothing)
+{
+    auto server = loggedIn();
+    const QStringList before = tableRows(direct(), "KPVMB");
+    const QStringList usersBefore = tableRows(direct(), "QRXMA");
+    const char* conditions[] = {
+        "1=1; DELETE FROM KPVMB",
+        "MB001 = '5A'; DROP TABLE KPVMB",
+        "MB001 = '5A' -- and more",
+        "MB001 = '5A' /* comment */",
+        "MB001 = '' OR 1=1) UNION SELECT MA004 FROM QRXMA --",
+        "NOPE = 1",
+        "QRXMA.MA004 <> ''",
+        "MB001 IN (SELECT MA004 FROM QRXMA)",
+        "EXEC xp_cmdshell 'dir'",
+        "MB001 = '5A''; DELETE FROM KPVMB; --",
+    };
+    for (const char* condition : conditions) {
+        SCOPED_TRACE(condition);
+        EXPECT_THROW(call(server, "AS_DataRequest", {"pvdMain", Variant::array({condition, ""})}), DispatchError);
+    }
+    EXPECT_THROW(call(server, "AS_DataRequest", {"pvdMain", Variant::array({"", "MB001; DROP TABLE KPVMB"})}),
+                 DispatchError);
+    EXPECT_THROW(call(server, "AS_DataRequest", {"pvdMain", Variant::array({"", "NOPE desc"})}), DispatchError);
+    // A quote inside a literal is data, not SQL.
+    EXPECT_TRUE(openProvider(server, "pvdMain", "MB019 = 'x''; DELETE FROM KPVMB; --'").rows.isEmpty());
+
+    EXPECT_EQ(tableRows(direct(), "KPVMB"), before);
+    EXPECT_EQ(tableRows(direct(), "QRXMA"), usersBefore);
+}
+
+TEST_P(Providers, ColourProviderGivesTheInstructionOfTheConditionMet)
+{
+    auto server = loggedIn();
+    const DataPacket colours = openProvider(server, "pvdColor", "");
+    EXPECT_EQ(column(colours, "MB002"), QStringList({"5101", "5102", "5201", "5301"}));
+    const QString summary = "bkcolor=15132390;colorx=8388608;msg=汇总凭证";
+    EXPECT_EQ(column(colours, "gdHead"), QStringList({"", summary, "", summary}));
+    EXPECT_TRUE(colours.fields[colours.fieldIndex("gdHead")].readOnly);
+    EXPECT_EQ(colours.fieldIndex("MB019"), -1);
+}
+
+TEST_P(Providers, UnknownProvidersAndRequestsBeforeLoginAreRefused)
+{
+    auto server = newServer();
+    EXPECT_THROW(openProvider(server, "pvdMain", ""), DispatchError);
+    call(server, "Connect", {loginArray("ADMIN")});
+    EXPECT_THROW(openProvider(server, "pvdNothing", ""), DispatchError);
+    const Variant names = call(server, "AS_GetProviderNames");
+    EXPECT_EQ(names.toArray().toList(), VariantList({"pvdMain", "pvdConSave", "pvdColor"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Providers, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+
+} // namespace

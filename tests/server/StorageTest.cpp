@@ -1,0 +1,187 @@
+// Where the server finds its database, the migrations, the credential store
+// for the daemon, in-process creation, and the pure helpers of the core.
+
+#include "ServerTestSupport.h"
+
+#include "auth/PasswordHash.h"
+#include "core/OrderTerms.h"
+#include "core/ServerConfig.h"
+#include "core/UserCredentialStore.h"
+#include "core/ValueCodec.h"
+#include "platform/ClassRegistry.h"
+#include "platform/Dispatch.h"
+#include "platform/Registry.h"
+#include "schema/Migrations.h"
+#include "schema/SchemaCatalog.h"
+
+#include <QFile>
+
+using namespace qx;
+using namespace qx::server;
+using namespace qx::server::test;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+TEST(ServerConfig, DatabaseSettingsComeFromTheDbeSection)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("StagehandS.ini");
+    writeFile(ini, "[DBE Setting]\nMainDBName=data/server.db\n");
+    DatabaseSettings s = ServerConfig::fromFile(ini);
+    EXPECT_EQ(s.dialect, SqlDialect::SQLite);
+    EXPECT_EQ(s.databaseName, dir.filePath("data/server.db"));
+
+    writeFile(ini, "[dbe setting]\nMainDBType=PostgreSQL\nMainDBName=erp\nMainServerName=db.local:6543\n"
+                   "MainUserName=srv\nMainPassword=secret\nMainSchema=demo\n");
+    s = ServerConfig::fromFile(ini);
+    EXPECT_EQ(s.dialect, SqlDialect::PostgreSQL);
+    EXPECT_EQ(s.databaseName, "erp");
+    EXPECT_EQ(s.host, "db.local");
+    EXPECT_EQ(s.port, 6543);
+    EXPECT_EQ(s.user, "srv");
+    EXPECT_EQ(s.password, "secret");
+    EXPECT_EQ(s.schema, "demo");
+
+    for (const char* bad : {"[DBE Setting]\nMainDBType=MSSQL\n", "[DBE Setting]\nMainDBType=POSTGRESQL\n",
+                            "[DBE Setting]\nMainDBType=PGSQL\nMainDBName=x\nMainServerName=h:port\n"}) {
+        writeFile(ini, bad);
+        EXPECT_THROW(ServerConfig::fromFile(ini), ConfigError) << bad;
+    }
+}
+
+TEST(ServerConfig, TheFileIsNamedByTheEnvironmentElseByTheRegistry)
+{
+    QTemporaryDir dir;
+    const QString registry = dir.filePath("registry.ini");
+    writeFile(registry, QStringLiteral("[%1]\nServerPath=%2\n").arg(kStagehandKey, dir.path()).toUtf8());
+    qputenv("QX_REGISTRY", registry.toUtf8());
+    Registry::reload();
+    qunsetenv("QX_SERVER_CONFIG");
+    EXPECT_EQ(ServerConfig::configFilePath(), dir.filePath("StagehandS.ini"));
+    EXPECT_THROW(ServerConfig::load(), ConfigError);  // named, but not there
+    qputenv("QX_SERVER_CONFIG", "/elsewhere/StagehandS.ini");
+    EXPECT_EQ(ServerConfig::configFilePath(), "/elsewhere/StagehandS.ini");
+    qunsetenv("QX_SERVER_CONFIG");
+    qunsetenv("QX_REGISTRY");
+    Registry::reload();
+}
+
+class Storage : public ServerTest {};
+
+TEST_P(Storage, MigrationsRunOnceAndRefuseNewerDatabases)
+{
+    std::unique_ptr<TestDatabase> fresh = TestDatabase::createEmpty(GetParam());
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->direct().schemaVersion(), 0);
+    // A server on a database without tables says what to do.
+    try {
+        call(std::make_shared<SrvIS01S>(fresh->settings()), "Connect", {loginArray("ADMIN")});
+        FAIL() << "no error";
+    } catch (const DispatchError& e) {
+        EXPECT_TRUE(e.message().contains("srvis01s-admin")) << e.message().toStdString();
+    }
+    fresh->direct().migrate();
+    fresh->direct().migrate();
+    EXPECT_EQ(fresh->direct().schemaVersion(), latestSchemaVersion());
+    for (const TableDef& t : currentSchema().tables())
+        EXPECT_TRUE(fresh->direct().selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteIdentifier(t.name))).isValid())
+            << t.name.toStdString();
+
+    fresh->direct().runAffected("INSERT INTO \"QX_SCHEMA_VERSION\" (\"VERSION\", \"DESCRIPTION\", \"APPLIED\") VALUES (99, 'future', '')");
+    EXPECT_THROW(fresh->direct().migrate(), DatabaseError);
+    Database again(fresh->settings());
+    EXPECT_THROW(again.requireCurrentSchema(), DatabaseError);
+}
+
+TEST_P(Storage, CredentialStoreAnswersHashesOfActiveUsersOnly)
+{
+    direct().runAffected("UPDATE \"QRXMA\" SET \"MA005\" = 'N' WHERE \"MA001\" = 'CLERK'");
+    UserCredentialStore store(m_db->settings());
+    const std::optional<QString> admin = store.storedHash("ADMIN");
+    ASSERT_TRUE(admin);
+    EXPECT_TRUE(qx::auth::verifyPassword("admin", *admin));
+    EXPECT_FALSE(qx::auth::verifyPassword("clerk", *admin));
+    EXPECT_FALSE(store.storedHash("CLERK"));
+    EXPECT_FALSE(store.storedHash("NOBODY"));
+    EXPECT_FALSE(store.storedHash(""));
+}
+
+TEST_P(Storage, CatalogHidesPasswordHashes)
+{
+    const SchemaCatalog& catalog = clientCatalog();
+    EXPECT_TRUE(catalog.hasColumn("qrxma", "ma001"));
+    EXPECT_FALSE(catalog.hasColumn("QRXMA", "MA004"));
+    EXPECT_FALSE(catalog.columnNames("QRXMA").contains("MA004"));
+    EXPECT_EQ(catalog.canonicalColumn("docus", "activepage"), "ActivePage");
+    EXPECT_EQ(catalog.columnType("KPVMB", "FLAG"), qx::sql::ColumnType::Real);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Storage, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+
+TEST(InProcess, TheClassIsCreatedByNameWithTheConfiguredDatabase)
+{
+    std::unique_ptr<TestDatabase> db = TestDatabase::createWithDemo(Backend::SQLite);
+    ASSERT_TRUE(db);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("StagehandS.ini");
+    writeFile(ini, QStringLiteral("[DBE Setting]\nMainDBType=SQLITE\nMainDBName=%1\n").arg(db->settings().databaseName).toUtf8());
+    qputenv("QX_SERVER_CONFIG", ini.toUtf8());
+
+    registerSrvIS01S();
+    const Variant server = CreateOleObject("SrvIS01S.Class1");
+    EXPECT_EQ(oleInvoke(server, "Connect", {loginArray("ADMIN")}).toInt(), 0);
+    ClassRegistry::unregisterClass("SrvIS01S.Class1");
+
+    // The exported factory of the registry file gives the same object.
+    DispatchPtr exported(CreateSrvIS01S());
+    EXPECT_EQ(exported->className(), "SrvIS01S.Class1");
+    EXPECT_EQ(oleInvoke(Variant(exported), "Connect", {loginArray("CLERK")}).toInt(), 0);
+    qunsetenv("QX_SERVER_CONFIG");
+}
+
+TEST(OrderTerms, RenderedOrdersSplitIntoTermsWithTheirParameters)
+{
+    qx::sql::BoundSql rendered;
+    rendered.sql = "\"T\".\"A\" ASC, substr(\"T\".\"B\", ?, ?) DESC NULLS LAST, coalesce(\"T\".\"C\", ',') ASC NULLS FIRST";
+    rendered.params = {1, 3};
+    const QList<OrderTerm> terms = splitOrderBy(rendered);
+    ASSERT_EQ(terms.size(), 3);
+    EXPECT_EQ(terms[0].sql, "\"T\".\"A\"");
+    EXPECT_FALSE(terms[0].descending);
+    EXPECT_TRUE(terms[0].nullsClause.isEmpty());
+    EXPECT_EQ(terms[1].sql, "substr(\"T\".\"B\", ?, ?)");
+    EXPECT_TRUE(terms[1].descending);
+    EXPECT_EQ(terms[1].params, QVariantList({1, 3}));
+    EXPECT_EQ(terms[1].nullsClause, "NULLS LAST");
+    EXPECT_EQ(terms[2].sql, "coalesce(\"T\".\"C\", ',')");
+    rendered.params = {1};
+    EXPECT_THROW(splitOrderBy(rendered), std::invalid_argument);
+}
+
+TEST(ValueCodec, StoredValuesFitTheirColumns)
+{
+    QString problem;
+    const ColumnDef text4{"MB002", ColumnKind::Text, 4};
+    EXPECT_EQ(toStoredValue("ab  ", text4, &problem)->toString(), "ab");
+    EXPECT_EQ(toStoredValue(Variant::null(), text4, &problem)->toString(), "");
+    EXPECT_EQ(toStoredValue("汉字", text4, &problem)->toString(), "汉字");
+    EXPECT_FALSE(toStoredValue("汉字x", text4, &problem));
+    EXPECT_TRUE(problem.contains("MB002"));
+    const ColumnDef number{"UDF51", ColumnKind::Real};
+    EXPECT_EQ(toStoredValue(" 2.5 ", number, &problem)->toDouble(), 2.5);
+    EXPECT_EQ(toStoredValue(Variant(), number, &problem)->toDouble(), 0.0);
+    EXPECT_FALSE(toStoredValue("2,5", number, &problem));
+    const ColumnDef whole{"ActivePage", ColumnKind::Integer};
+    EXPECT_EQ(toStoredValue(3.0, whole, &problem)->toLongLong(), 3);
+    EXPECT_FALSE(toStoredValue(2.5, whole, &problem));
+    EXPECT_EQ(databaseByteLength("a汉"), 3);
+}
+
+} // namespace
