@@ -518,6 +518,8 @@ void ClientDataSet::closeCursor()
     m_natural.shrink_to_fit();
     m_view.clear();
     m_view.shrink_to_fit();
+    m_rowIndex.clear();
+    m_rowIndex.shrink_to_fit();
     m_buffer.clear();
     m_pending = false;
     m_cursor = -1;
@@ -883,7 +885,8 @@ bool ClientDataSet::locate(const QString& keyFields, const Variant& keyValues, L
 
 qint64 ClientDataSet::memoryUsage() const
 {
-    return m_store.memoryBytes() + qint64((m_natural.capacity() + m_view.capacity()) * sizeof(quint32));
+    return m_store.memoryBytes() + qint64((m_natural.capacity() + m_view.capacity()) * sizeof(quint32)) +
+           qint64(m_rowIndex.capacity() * sizeof(int));
 }
 
 } // namespace qx

@@ -339,6 +339,8 @@ private:
     RecordStore m_store;
     std::vector<quint32> m_natural;  // default order, deleted records included
     std::vector<quint32> m_view;     // current order, what the cursor walks
+    mutable std::vector<int> m_rowIndex;  // record id -> row, built when bookmarks are used
+    mutable qint64 m_rowIndexStamp = -1;
     QList<IndexKeyPart> m_indexParts;
     QString m_indexFieldNames;
     QString m_indexName;

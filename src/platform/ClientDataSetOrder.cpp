@@ -32,6 +32,7 @@ QList<IndexKeyPart> ClientDataSet::resolveIndex() const
 
 void ClientDataSet::rebuildView()
 {
+    ++m_changeStamp;
     m_view.clear();
     m_view.reserve(m_natural.size() + 1);
     for (quint32 id : m_natural)
@@ -77,8 +78,20 @@ void ClientDataSet::compactNaturalOrder()
 
 int ClientDataSet::rowOf(quint32 id) const
 {
-    auto it = std::find(m_view.begin(), m_view.end(), id);
-    return it == m_view.end() ? -1 : int(it - m_view.begin());
+    // The row index checks itself: a remembered row still holding the
+    // record is right; anything else is looked up again after a rebuild
+    // (an absence is trusted only while nothing has changed since).
+    if (id < m_rowIndex.size()) {
+        const int row = m_rowIndex[id];
+        if (row >= 0 && row < rowCount() && m_view[size_t(row)] == id) return row;
+        if (row < 0 && m_rowIndexStamp == m_changeStamp) return -1;
+    } else if (m_rowIndexStamp == m_changeStamp && id >= quint32(m_store.size())) {
+        return -1;
+    }
+    m_rowIndex.assign(size_t(m_store.size()), -1);
+    for (size_t row = 0; row < m_view.size(); ++row) m_rowIndex[m_view[row]] = int(row);
+    m_rowIndexStamp = m_changeStamp;
+    return id < m_rowIndex.size() ? m_rowIndex[id] : -1;
 }
 
 void ClientDataSet::restoreCursorTo(quint32 id, int fallbackRow)

@@ -89,6 +89,7 @@ void ClientDataSet::createDataSet()
 
 int ClientDataSet::loadPacketRows(const DataPacket& packet, bool placeInView)
 {
+    ++m_changeStamp;
     const int extraColumns = m_internalCalcCount;
     QByteArray encoded;
     encoded.reserve(512);

@@ -95,6 +95,26 @@ TEST_F(Navigation, BookmarksSurviveDeletesAndSortsButNotReopening)
     EXPECT_FALSE(ds.bookmarkValid(fourth));  // a new opening, new records
 }
 
+TEST_F(Navigation, ABookmarkFollowsItsRecordThroughDeleteAndRestore)
+{
+    ds.setRecNo(2);
+    Bookmark second = ds.getBookmark();
+    ds.setRecNo(4);
+    Bookmark fourth = ds.getBookmark();
+    EXPECT_LT(ds.compareBookmarks(second, fourth), 0);
+    ds.setRecNo(2);
+    ds.deleteRecord();
+    EXPECT_FALSE(ds.bookmarkValid(second));
+    EXPECT_EQ(ds.compareBookmarks(fourth, ds.getBookmark()), 1);  // rows moved up
+    ds.cancelUpdates();
+    ASSERT_TRUE(ds.bookmarkValid(second));
+    ds.gotoBookmark(second);
+    EXPECT_EQ(code(), "A002");
+    ds.addIndex("down", "NAME", ixDescending);
+    ds.setIndexName("down");  // pear, fig, apple (A004), Banana, Apple (A002)
+    EXPECT_GT(ds.compareBookmarks(second, fourth), 0);
+}
+
 TEST_F(Navigation, LocateByOneOrSeveralFieldsWithOptions)
 {
     struct Case {
