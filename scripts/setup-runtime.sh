@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Creates the runtime folder the programs run in, when it is missing:
+#   registry.ini            machine settings and the registered automation classes
+#   client/StagehandC.ini   the shell's client configuration
+#   client/Language         the GB/Big5 conversion table
+#   client/MultiLanguage/   the language packages
+#   server/StagehandS.ini   the application server's configuration
+#   server/SrvIS01S.db      the embedded database with the demo data
+# Usage: setup-runtime.sh RUNTIME_DIR BIN_DIR [--codepage 936|950|437] [--server ADDRESS]
+set -euo pipefail
+runtime=$1; bin=$2; shift 2
+codepage=936
+server=127.0.0.1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --codepage) codepage=$2; shift 2 ;;
+    --server) server=$2; shift 2 ;;
+    *) echo "setup-runtime: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+root=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$runtime/client/Log" "$runtime/server"
+
+cat > "$runtime/registry.ini" <<INI
+[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]
+ClientPath=$runtime/client/
+ServerPath=$runtime/server/
+ProfileType=0
+UseKBIG5=0
+
+[HKEY_CLASSES_ROOT\\SrvIS01S.Class1]
+Library=$bin/libsrvis01s_core.so
+Factory=CreateSrvIS01S
+INI
+for entry in OstrelWorkCenter.Manager:CreateWorkCenter OstrelWorkCenter.Validator:CreateValidator \
+             OstrelWorkCenter.Counter:CreateCounter PickWinS.Class1:CreateLookupWindow \
+             CodePadC.Class1:CreateCodePad AnnexC.Class1:CreateAnnex DocVaultC.DVClass1:CreateDocVault; do
+  printf '\n[HKEY_CLASSES_ROOT\\%s]\nLibrary=%s/libqxsuite.so\nFactory=%s\n' "${entry%%:*}" "$bin" "${entry##*:}" \
+    >> "$runtime/registry.ini"
+done
+
+# The client configuration is rewritten on every run so that the options of
+# run.sh (code page, server address) take effect.
+cat > "$runtime/client/StagehandC.ini" <<INI
+[Server Information]
+ComputerName=$server
+ServerPort=${QX_PORT:-2110}
+
+[CodePage]
+UICodePage=$codepage
+DBCodePage=936
+
+[Client Components]
+LangType=$( [ "$codepage" = 950 ] && echo CHT || { [ "$codepage" = 437 ] && echo ENG || echo CHS; } )
+INI
+
+[ -f "$runtime/server/StagehandS.ini" ] || cat > "$runtime/server/StagehandS.ini" <<INI
+[DBE Setting]
+MainDBType=SQLITE
+MainDBName=SrvIS01S.db
+INI
+
+[ -f "$bin/Language" ] && cp -f "$bin/Language" "$runtime/client/Language"
+if [ -d "$root/lang/MultiLanguage" ]; then
+  rm -rf "$runtime/client/MultiLanguage"
+  cp -r "$root/lang/MultiLanguage" "$runtime/client/MultiLanguage"
+fi
+
+if [ ! -f "$runtime/server/SrvIS01S.db" ]; then
+  QX_REGISTRY="$runtime/registry.ini" "$bin/srvis01s-admin" init --demo --config "$runtime/server/StagehandS.ini"
+fi
