@@ -1,0 +1,557 @@
+#include "core/SuiteSql.h"
+
+#include "core/ServerConfig.h"
+#include "core/ValueCodec.h"
+#include "schema/Migrations.h"
+#include "schema/SchemaCatalog.h"
+#include "sql/SqlLexer.h"
+#include "sql/SqlParser.h"
+#include "sql/SqlRenderer.h"
+#include "sql/SqlResolver.h"
+
+#include <QDateTime>
+#include <climits>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace qx::server {
+
+namespace {
+
+namespace sql = qx::sql;
+
+// Tables whose rows the services change by statement.
+const char* const kChangeableTables[] = {"ATTACH"};
+const char* const kAttachTable = "ATTACH";
+const char* const kAttachScopeColumn = "CompanyID";
+const char* const kDocumentFolder = "Documents";
+constexpr int kMaxSettingsLength = 1024 * 1024;
+
+QString q(const char* name) { return quoteIdentifier(QString::fromLatin1(name)); }
+
+sql::Dialect dialectOf(const Database& db)
+{
+    return db.dialect() == SqlDialect::SQLite ? sql::Dialect::SQLite : sql::Dialect::PostgreSQL;
+}
+
+[[noreturn]] void refuse(const QString& message, int position = 0) { throw sql::SqlGrammarError(message, position); }
+
+const Variant& argument(const VariantList& args, int index)
+{
+    static const Variant empty;
+    return index < args.size() ? args[index] : empty;
+}
+
+// The column that ties a table's rows to one company; empty for shared tables.
+QString scopeColumnOf(const QString& tableName)
+{
+    const TableDef* table = currentSchema().table(tableName);
+    if (!table) return {};
+    if (table->companyData) return QStringLiteral("COMPANY");
+    if (table->name.compare(QLatin1String(kAttachTable), Qt::CaseInsensitive) == 0)
+        return QString::fromLatin1(kAttachScopeColumn);
+    return {};
+}
+
+// ---- building tree nodes ---------------------------------------------------
+
+sql::ExprPtr textLiteral(const QString& text)
+{
+    auto e = std::make_unique<sql::Expr>(sql::ExprKind::Literal, 0);
+    e->literalType = sql::ValueType::Text;
+    e->literalText = text;
+    e->bindValue = text;
+    return e;
+}
+
+sql::ExprPtr columnRef(const QString& qualifier, const QString& name)
+{
+    auto e = std::make_unique<sql::Expr>(sql::ExprKind::Column, 0);
+    e->column.qualifier = qualifier;
+    e->column.name = name;
+    return e;
+}
+
+sql::ExprPtr equality(const QString& qualifier, const QString& column, const QString& value)
+{
+    auto e = std::make_unique<sql::Expr>(sql::ExprKind::Compare, 0);
+    e->op = QStringLiteral("=");
+    e->operands.push_back(columnRef(qualifier, column));
+    e->operands.push_back(textLiteral(value));
+    return e;
+}
+
+// existing AND extra, the existing condition kept whole in parentheses.
+sql::ExprPtr conjoin(sql::ExprPtr existing, sql::ExprPtr extra)
+{
+    if (!existing) return extra;
+    auto group = std::make_unique<sql::Expr>(sql::ExprKind::Group, existing->position);
+    group->operands.push_back(std::move(existing));
+    auto both = std::make_unique<sql::Expr>(sql::ExprKind::And, group->position);
+    both->operands.push_back(std::move(group));
+    both->operands.push_back(std::move(extra));
+    return both;
+}
+
+// Adds "<table>.<scope column> = company" for every scoped table of a tree,
+// sub-queries included. Joined tables get it in their ON condition, so that
+// a left join keeps its outer rows.
+class CompanyScope {
+public:
+    explicit CompanyScope(QString company) : m_company(std::move(company)) {}
+
+    void select(sql::Select& s)
+    {
+        for (sql::SelectItem& item : s.items) expr(item.expr.get());
+        for (sql::Join& join : s.joins) {
+            expr(join.on.get());
+            if (sql::ExprPtr c = conditionFor(join.table)) join.on = conjoin(std::move(join.on), std::move(c));
+        }
+        expr(s.where.get());
+        if (sql::ExprPtr c = conditionFor(s.from)) s.where = conjoin(std::move(s.where), std::move(c));
+        for (sql::OrderItem& item : s.orderBy) expr(item.expr.get());
+    }
+
+    void expr(sql::Expr* e)
+    {
+        if (!e) return;
+        if (e->subquery) select(*e->subquery);
+        for (sql::ExprPtr& operand : e->operands) expr(operand.get());
+    }
+
+    sql::ExprPtr conditionFor(const sql::TableRef& table) const
+    {
+        const QString column = scopeColumnOf(table.name);
+        if (column.isEmpty()) return nullptr;
+        return equality(table.alias.isEmpty() ? table.name : table.alias, column, m_company);
+    }
+
+private:
+    QString m_company;
+};
+
+QString trimmedText(const sql::Expr& e) { return e.literalText.trimmed(); }
+
+// ---- change statements -----------------------------------------------------
+
+void appendInsertValue(sql::ChangeStatement& s, const QString& column, const QString& value)
+{
+    sql::ColumnRef ref;
+    ref.name = column;
+    s.columns.push_back(ref);
+    s.columnPositions.push_back(0);
+    for (std::vector<sql::ExprPtr>& row : s.rows) row.push_back(textLiteral(value));
+}
+
+int insertColumnIndex(const sql::ChangeStatement& s, const QString& column)
+{
+    for (size_t i = 0; i < s.columns.size(); ++i)
+        if (s.columns[i].name.compare(column, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+void scopeInsert(sql::ChangeStatement& s, const TableDef& table, const QString& scopeColumn, const LoginState& login,
+                 CompanyScope& scope)
+{
+    for (std::vector<sql::ExprPtr>& row : s.rows)
+        for (sql::ExprPtr& value : row) scope.expr(value.get());
+    const int at = insertColumnIndex(s, scopeColumn);
+    if (at < 0) {
+        appendInsertValue(s, scopeColumn, login.company);
+    } else {
+        for (const std::vector<sql::ExprPtr>& row : s.rows) {
+            const sql::Expr& value = *row[size_t(at)];
+            if (value.kind != sql::ExprKind::Literal || value.literalType != sql::ValueType::Text ||
+                trimmedText(value).compare(login.company, Qt::CaseInsensitive) != 0)
+                refuse(QStringLiteral("Rows of %1 may only be added for the company %2").arg(table.name, login.company),
+                       value.position);
+        }
+    }
+    const QList<std::pair<const char*, QString>> stamps = {
+        {"COMPANY", login.company}, {"CREATOR", login.user}, {"USR_GROUP", login.userGroup},
+        {"CREATE_DATE", compactNow()}};
+    for (const auto& [column, value] : stamps)
+        if (table.column(QLatin1String(column)) && insertColumnIndex(s, QLatin1String(column)) < 0)
+            appendInsertValue(s, QLatin1String(column), value);
+}
+
+void scopeUpdate(sql::ChangeStatement& s, const TableDef& table, const QString& scopeColumn, const LoginState& login,
+                 CompanyScope& scope)
+{
+    bool modifierSet = false, dateSet = false;
+    for (sql::Assignment& a : s.assignments) {
+        if (a.column.name.compare(scopeColumn, Qt::CaseInsensitive) == 0)
+            refuse(QStringLiteral("Rows of %1 cannot be moved to another company").arg(table.name), a.position);
+        modifierSet = modifierSet || a.column.name.compare(QLatin1String("MODIFIER"), Qt::CaseInsensitive) == 0;
+        dateSet = dateSet || a.column.name.compare(QLatin1String("MODI_DATE"), Qt::CaseInsensitive) == 0;
+        scope.expr(a.value.get());
+    }
+    auto stamp = [&](const char* column, const QString& value) {
+        sql::Assignment a;
+        a.column.name = QLatin1String(column);
+        a.value = textLiteral(value);
+        s.assignments.push_back(std::move(a));
+    };
+    if (!modifierSet && table.column(QStringLiteral("MODIFIER"))) stamp("MODIFIER", login.user);
+    if (!dateSet && table.column(QStringLiteral("MODI_DATE"))) stamp("MODI_DATE", compactNow());
+}
+
+// ---- answers ---------------------------------------------------------------
+
+Variant toVariant(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) return Variant::null();
+    switch (value.metaType().id()) {
+    case QMetaType::Bool: return Variant(value.toBool());
+    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: return Variant(value.toInt());
+    case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: {
+        const qint64 v = value.toLongLong();
+        if (v >= INT32_MIN && v <= INT32_MAX) return Variant(int(v));
+        return Variant(v);
+    }
+    case QMetaType::Double: case QMetaType::Float: return Variant(value.toDouble());
+    default: return Variant(value.toString());
+    }
+}
+
+// Which result columns the caller asked for, in its order. A listed name is
+// found by name; an unnamed expression by its place in the list.
+QList<int> projection(const QString& columnList, const QStringList& resultNames)
+{
+    QList<int> picked;
+    const QStringList wanted = columnList.split(u',', Qt::SkipEmptyParts);
+    if (wanted.isEmpty() || columnList.trimmed().isEmpty()) {
+        for (int i = 0; i < resultNames.size(); ++i) picked << i;
+        return picked;
+    }
+    for (int i = 0; i < wanted.size(); ++i) {
+        QString name = wanted[i].trimmed();
+        name = name.mid(name.lastIndexOf(u'.') + 1);
+        int found = -1;
+        for (int j = 0; j < resultNames.size() && found < 0; ++j)
+            if (resultNames[j].compare(name, Qt::CaseInsensitive) == 0) found = j;
+        if (found < 0 && i < resultNames.size() && resultNames[i].isEmpty()) found = i;
+        if (found < 0)
+            throw DispatchError(QStringLiteral("SimpleSql: the select returns no column \"%1\"").arg(name));
+        picked << found;
+    }
+    return picked;
+}
+
+Variant simpleSql(Database& db, const LoginState& login, const QString& selectText, const QString& columnList)
+{
+    const sql::BoundSql bound = renderCompanySelect(selectText, login.company, dialectOf(db));
+    const QList<int> columns = projection(columnList, bound.columns);
+    QList<QList<Variant>> rows;
+    QSqlQuery& query = db.run(bound.sql, bound.params);
+    while (query.next()) {
+        if (rows.size() >= kMaxSuiteRows) {
+            query.finish();
+            throw DispatchError(QStringLiteral("SimpleSql: more than %1 rows; narrow the select").arg(kMaxSuiteRows));
+        }
+        QList<Variant> row;
+        for (int c : columns) row << toVariant(query.value(c));
+        rows << row;
+    }
+    query.finish();
+    if (rows.isEmpty() || columns.isEmpty()) return Variant();
+    VariantArray table(0, int(rows.size()) - 1, 0, int(columns.size()) - 1);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < columns.size(); ++c) table.at(r, c) = rows[r][c];
+    return Variant(table);
+}
+
+QStringList statementTexts(const Variant& value)
+{
+    QStringList texts;
+    if (value.isArray()) {
+        for (const Variant& item : value.toArray().raw()) {
+            if (item.isArray()) texts << statementTexts(item);
+            else if (!argumentText(item).trimmed().isEmpty()) texts << argumentText(item);
+        }
+    } else if (!argumentText(value).trimmed().isEmpty()) {
+        texts << argumentText(value);
+    }
+    return texts;
+}
+
+Variant transactionSql(Database& db, const LoginState& login, const Variant& statements)
+{
+    QList<sql::BoundSql> bound;
+    try {
+        for (const QString& text : statementTexts(statements))
+            bound << renderCompanyStatement(text, login, dialectOf(db));
+    } catch (const sql::SqlGrammarError& e) {
+        return Variant(e.position() > 0 ? QStringLiteral("%1 (at character %2)").arg(e.message()).arg(e.position())
+                                        : e.message());
+    }
+    if (bound.isEmpty()) return Variant();
+    db.begin();
+    try {
+        for (const sql::BoundSql& b : bound) db.runAffected(b.sql, b.params);
+        db.commit();
+    } catch (const DatabaseError& e) {
+        db.rollback();
+        return Variant(e.message());
+    }
+    return Variant();
+}
+
+void requireFits(const QString& what, const QString& text, int bytes)
+{
+    if (databaseByteLength(text) > bytes)
+        throw DispatchError(QStringLiteral("%1 \"%2\" is longer than %3 bytes").arg(what, text).arg(bytes));
+}
+
+// ---- user settings ---------------------------------------------------------
+
+Variant userSettings(Database& db, const LoginState& login, const QString& program, const QString& section)
+{
+    const QVariant xml = db.selectValue(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ? AND %6 = ?")
+            .arg(q("MV004"), q("QRXMV"), q("COMPANY"), q("MV001"), q("MV002"), q("MV003")),
+        {login.company, login.user, program, section});
+    return Variant(xml.isValid() ? xml.toString() : QString());
+}
+
+Variant setUserSettings(Database& db, const LoginState& login, const QString& program, const QString& section,
+                        const QString& xml)
+{
+    requireFits(QStringLiteral("The program"), program, 10);
+    requireFits(QStringLiteral("The section"), section, 60);
+    if (section.isEmpty()) throw DispatchError(QStringLiteral("SetUserSettings: no section named"));
+    if (xml.size() > kMaxSettingsLength) throw DispatchError(QStringLiteral("SetUserSettings: the settings are too long"));
+    const QString now = compactNow();
+    db.begin();
+    try {
+        const int changed = db.runAffected(
+            QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ? AND %6 = ? AND %7 = ? AND %8 = ?")
+                .arg(q("QRXMV"), q("MV004"), q("MODIFIER"), q("MODI_DATE"), q("COMPANY"), q("MV001"), q("MV002"),
+                     q("MV003")),
+            {xml, login.user, now, login.company, login.user, program, section});
+        if (changed == 0)
+            db.runAffected(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                               .arg(q("QRXMV"), q("COMPANY"), q("MV001"), q("MV002"), q("MV003"), q("MV004"),
+                                    q("CREATOR"), q("USR_GROUP"), q("CREATE_DATE"))
+                               .arg(q("FLAG")),
+                           {login.company, login.user, program, section, xml, login.user, login.userGroup, now, 1.0});
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    return Variant();
+}
+
+// ---- attachments -----------------------------------------------------------
+
+QString documentFolder(const Database& db)
+{
+    QString base;
+    if (db.dialect() == SqlDialect::SQLite) {
+        base = QFileInfo(db.settings().databaseName).absolutePath();
+    } else {
+        const QString config = ServerConfig::configFilePath();
+        if (config.isEmpty()) throw DispatchError(QStringLiteral("No server configuration names a folder for attachments"));
+        base = QFileInfo(config).absolutePath();
+    }
+    return QDir(base).filePath(QString::fromLatin1(kDocumentFolder));
+}
+
+// A DocID is a UUID made here; anything else never reaches the file system.
+QString checkedDocId(const QString& text)
+{
+    const QString id = text.trimmed();
+    const QUuid uuid = QUuid::fromString(id);
+    if (uuid.isNull() || uuid.toString(QUuid::WithoutBraces) != id.toLower())
+        throw DispatchError(QStringLiteral("\"%1\" is no attachment document").arg(text));
+    return id.toLower();
+}
+
+QString documentPath(const Database& db, const QString& docId)
+{
+    return QDir(documentFolder(db)).filePath(checkedDocId(docId));
+}
+
+Variant storeAttachment(Database& db, const LoginState& login, const VariantList& a)
+{
+    const QString parent = argumentText(argument(a, 0)).trimmed().toUpper();
+    const QString keyValues = argumentText(argument(a, 1));
+    const QString keyFields = argumentText(argument(a, 2));
+    const QString fileName = QFileInfo(argumentText(argument(a, 3)).replace(u'\\', u'/')).fileName();
+    if (parent.isEmpty() || fileName.isEmpty())
+        throw DispatchError(QStringLiteral("StoreAttachment needs a program and a file name"));
+    requireFits(QStringLiteral("The program"), parent, 10);
+    requireFits(QStringLiteral("The record key"), keyValues, 255);
+    requireFits(QStringLiteral("The key fields"), keyFields, 255);
+    requireFits(QStringLiteral("The file name"), fileName, 255);
+    const QString encoded = argumentText(argument(a, 4));
+    if (encoded.size() > kMaxAttachmentBytes / 3 * 4 + 4)
+        throw DispatchError(QStringLiteral("The file %1 is larger than %2 bytes").arg(fileName).arg(kMaxAttachmentBytes));
+    const auto decoded = QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) throw DispatchError(QStringLiteral("The content of %1 is not base64").arg(fileName));
+    const QByteArray content = decoded.decoded;
+
+    const QString docId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString path = documentPath(db, docId);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw DispatchError(QStringLiteral("The attachment %1 could not be stored: %2").arg(fileName, file.errorString()));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString suffix = QFileInfo(fileName).suffix().toUpper().left(10);
+    db.begin();
+    try {
+        const QVariant last = db.selectValue(
+            QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
+                .arg(q("SeqNo"), q("ATTACH"), q("Parent"), q("CompanyID"), q("KeyValues")),
+            {parent, login.company, keyValues});
+        const int seqNo = (last.isValid() && !last.isNull() ? last.toInt() : 0) + 1;
+        db.runAffected(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, "
+                                      "%14, %15, %16, %17, %18) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                           .arg(q("ATTACH"), q("Parent"), q("KeyValues"), q("CompanyID"), q("UserID"), q("Type"),
+                                q("SeqNo"), q("FileName"), q("DocID"))
+                           .arg(q("Revision"), q("AddDate"), q("AddTime"), q("KeyFields"), q("COMPANY"), q("CREATOR"),
+                                q("USR_GROUP"), q("CREATE_DATE"), q("FLAG")),
+                       {parent, keyValues, login.company, login.user, suffix, seqNo, fileName, docId,
+                        QStringLiteral("1"), now.toString(QStringLiteral("yyyyMMdd")),
+                        now.toString(QStringLiteral("hhmmss")), keyFields, login.company, login.user,
+                        login.userGroup, compactNow(), 1.0});
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        QFile::remove(path);
+        throw;
+    }
+    return Variant(docId);
+}
+
+Variant fetchAttachment(Database& db, const LoginState& login, const QString& docIdText)
+{
+    const QString docId = checkedDocId(docIdText);
+    const QVariant owned = db.selectValue(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?").arg(q("ATTACH"), q("CompanyID"), q("DocID")),
+        {login.company, docId});
+    if (owned.toInt() == 0) throw DispatchError(QStringLiteral("There is no attachment %1").arg(docId));
+    QFile file(documentPath(db, docId));
+    if (!file.open(QIODevice::ReadOnly))
+        throw DispatchError(QStringLiteral("The file of attachment %1 cannot be read: %2").arg(docId, file.errorString()));
+    return Variant(QString::fromLatin1(file.readAll().toBase64()));
+}
+
+Variant removeAttachment(Database& db, const LoginState& login, const VariantList& a)
+{
+    const QString parent = argumentText(argument(a, 0)).trimmed().toUpper();
+    const QString keyValues = argumentText(argument(a, 1));
+    const Variant& seq = argument(a, 2);
+    const int seqNo = seq.isText() ? argumentText(seq).trimmed().toInt() : seq.toInt();
+    const QString where = QStringLiteral("%1 = ? AND %2 = ? AND %3 = ? AND %4 = ?")
+                              .arg(q("Parent"), q("CompanyID"), q("KeyValues"), q("SeqNo"));
+    const QVariantList params{parent, login.company, keyValues, seqNo};
+    QString docId;
+    db.begin();
+    try {
+        const QVariant found = db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(q("DocID"), q("ATTACH"), where), params);
+        if (!found.isValid()) throw DispatchError(QStringLiteral("There is no attachment %1 of that record").arg(seqNo));
+        docId = found.toString();
+        db.runAffected(QStringLiteral("DELETE FROM %1 WHERE %2").arg(q("ATTACH"), where), params);
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    // The file goes once no record refers to it any more.
+    const QVariant users = db.selectValue(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(q("ATTACH"), q("DocID")), {docId});
+    if (users.toInt() == 0 && !docId.isEmpty()) {
+        try {
+            QFile::remove(documentPath(db, docId));
+        } catch (const DispatchError&) {
+            // A DocID not made here has no file of ours.
+        }
+    }
+    return Variant();
+}
+
+} // namespace
+
+sql::BoundSql renderCompanySelect(const QString& selectText, const QString& company, sql::Dialect dialect)
+{
+    if (selectText.size() > sql::kMaxTextLength) refuse(QStringLiteral("The select is too long"), sql::kMaxTextLength + 1);
+    std::unique_ptr<sql::Select> select = sql::parseSelect(sql::tokenize(selectText));
+    CompanyScope(company).select(*select);
+    sql::Resolver(clientCatalog()).resolveSelect(*select);
+    return sql::renderSelectTree(*select, dialect);
+}
+
+sql::BoundSql renderCompanyStatement(const QString& statementText, const LoginState& login, sql::Dialect dialect)
+{
+    if (statementText.size() > sql::kMaxTextLength)
+        refuse(QStringLiteral("The statement is too long"), sql::kMaxTextLength + 1);
+    sql::ChangeStatement s = sql::parseChangeStatement(sql::tokenize(statementText));
+    const TableDef* table = currentSchema().table(s.table.name);
+    bool changeable = false;
+    for (const char* name : kChangeableTables)
+        changeable = changeable || (table && table->name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0);
+    if (!changeable) refuse(QStringLiteral("The table '%1' cannot be changed this way").arg(s.table.name), s.table.position);
+
+    CompanyScope scope(login.company);
+    const QString scopeColumn = scopeColumnOf(table->name);
+    switch (s.kind) {
+    case sql::StatementKind::Insert:
+        scopeInsert(s, *table, scopeColumn, login, scope);
+        break;
+    case sql::StatementKind::Update:
+        scopeUpdate(s, *table, scopeColumn, login, scope);
+        [[fallthrough]];
+    case sql::StatementKind::Delete:
+        scope.expr(s.where.get());
+        s.where = conjoin(std::move(s.where), scope.conditionFor(s.table));
+        break;
+    }
+    sql::Resolver(clientCatalog()).resolveStatement(s);
+    return sql::renderStatementTree(s, dialect);
+}
+
+void addSuiteSqlMembers(const SuiteSqlHost& host)
+{
+    host.addMethod(QStringLiteral("SimpleSql"), [host](VariantList& a) {
+        Database& db = host.database();
+        return simpleSql(db, host.login(), argumentText(argument(a, 0)), argumentText(argument(a, 1)));
+    });
+    host.addMethod(QStringLiteral("TransactionSQL"), [host](VariantList& a) {
+        Database& db = host.database();
+        return transactionSql(db, host.login(), argument(a, 0));
+    });
+    host.addMethod(QStringLiteral("GetUserSettings"), [host](VariantList& a) {
+        Database& db = host.database();
+        return userSettings(db, host.login(), argumentText(argument(a, 0)).trimmed().toUpper(),
+                            argumentText(argument(a, 1)).trimmed());
+    });
+    host.addMethod(QStringLiteral("SetUserSettings"), [host](VariantList& a) {
+        Database& db = host.database();
+        return setUserSettings(db, host.login(), argumentText(argument(a, 0)).trimmed().toUpper(),
+                               argumentText(argument(a, 1)).trimmed(), argumentText(argument(a, 2)));
+    });
+    host.addMethod(QStringLiteral("StoreAttachment"), [host](VariantList& a) {
+        Database& db = host.database();
+        return storeAttachment(db, host.login(), a);
+    });
+    host.addMethod(QStringLiteral("FetchAttachment"), [host](VariantList& a) {
+        Database& db = host.database();
+        return fetchAttachment(db, host.login(), argumentText(argument(a, 0)));
+    });
+    host.addMethod(QStringLiteral("RemoveAttachment"), [host](VariantList& a) {
+        Database& db = host.database();
+        return removeAttachment(db, host.login(), a);
+    });
+}
+
+} // namespace qx::server

@@ -1,0 +1,56 @@
+#pragma once
+// Members of the server object that the suite's services call (validator,
+// look-up window, counter service, attachments), beyond what the screens
+// themselves use:
+//
+//   SimpleSql(select, columns)          rows of a select as a 2-D array
+//                                       [row, column], Empty when no row
+//   TransactionSQL(statements)          change statements in one transaction;
+//                                       Empty, or the error text (nothing kept)
+//   GetUserSettings(program, section)   the login user's XML text of a section
+//   SetUserSettings(program, section, xml)
+//   StoreAttachment(parent, keyValues, keyFields, fileName, base64)  → DocID
+//   FetchAttachment(docId)              the file's content, base64
+//   RemoveAttachment(parent, keyValues, seqNo)
+//
+// Every text goes through the SQL grammar: literals are bound, identifiers
+// checked against the catalog. The rows a login sees and changes are those of
+// its own company: company tables are restricted to COMPANY, attachments to
+// CompanyID, whether the text says so or not. Change statements are accepted
+// only for the tables the services maintain (ATTACH).
+//
+// The files behind attachments live in the folder "Documents" next to the
+// SQLite database, or next to the server configuration for PostgreSQL, named
+// by their DocID (a UUID the server makes); no client text becomes a path.
+
+#include "core/Database.h"
+#include "core/LoginState.h"
+#include "platform/Dispatch.h"
+#include "sql/SqlGrammar.h"
+
+#include <functional>
+
+namespace qx::server {
+
+// What the members need of the server object that carries them.
+struct SuiteSqlHost {
+    std::function<void(const QString& name, qx::DispatchObject::Method body)> addMethod;
+    // The server's connection; raises unless the object is logged in.
+    std::function<Database&()> database;
+    std::function<const LoginState&()> login;
+};
+
+void addSuiteSqlMembers(const SuiteSqlHost& host);
+
+// Largest answer of SimpleSql and largest attachment accepted.
+inline constexpr int kMaxSuiteRows = 100000;
+inline constexpr qint64 kMaxAttachmentBytes = 16LL * 1024 * 1024;
+
+// The select rendered for one company (exposed for tests).
+qx::sql::BoundSql renderCompanySelect(const QString& selectText, const QString& company, qx::sql::Dialect dialect);
+// A change statement rendered for one login; raises SqlGrammarError for a
+// table the services may not change or a row of another company.
+qx::sql::BoundSql renderCompanyStatement(const QString& statementText, const LoginState& login,
+                                         qx::sql::Dialect dialect);
+
+} // namespace qx::server

@@ -1,0 +1,61 @@
+#include "suite/MessageTable.h"
+
+namespace qx::suite {
+
+namespace {
+
+const QHash<QString, MessageTexts>& builtInMessages()
+{
+    static const QHash<QString, MessageTexts> messages = {
+        {QStringLiteral("E000015"),
+         {QStringLiteral("找不到系统注册信息，请重新安装!"), QStringLiteral("找不到系統註冊資訊，請重新安裝!"),
+          QStringLiteral("The system's registry key is missing; please reinstall!")}},
+        {QStringLiteral("E000016"),
+         {QStringLiteral("未设置应用服务器!"), QStringLiteral("未設置應用伺服器!"),
+          QStringLiteral("No application server is configured!")}},
+        {QStringLiteral("E000032"), {QStringLiteral("%s"), QStringLiteral("%s"), QStringLiteral("%s")}},
+    };
+    return messages;
+}
+
+} // namespace
+
+QString textForCodePage(const MessageTexts& texts, int codePage)
+{
+    const QString& chosen = codePage == 950 ? texts.traditional : codePage == 437 ? texts.english : texts.simplified;
+    return chosen.isEmpty() ? texts.simplified : chosen;
+}
+
+QString messageKey(const QString& type, const QString& id)
+{
+    QString number = id.trimmed();
+    bool numeric = !number.isEmpty();
+    for (QChar c : number) numeric = numeric && c.isDigit();
+    if (numeric && number.size() < 6) number = number.rightJustified(6, u'0');
+    return type.trimmed().toUpper() + number;
+}
+
+MessageTable::MessageTable(Loader loader) : m_loader(std::move(loader)) {}
+
+QString MessageTable::text(const QString& type, const QString& id, int codePage)
+{
+    const QString key = messageKey(type, id);
+    if (!m_loaded) {
+        try {
+            m_loaded = m_loader();
+        } catch (...) {
+            const auto builtIn = builtInMessages().constFind(key);
+            if (builtIn != builtInMessages().constEnd()) return textForCodePage(*builtIn, codePage);
+            throw;
+        }
+    }
+    auto found = m_loaded->constFind(key);
+    if (found == m_loaded->constEnd()) {
+        found = builtInMessages().constFind(key);
+        if (found == builtInMessages().constEnd())
+            return QStringLiteral("[%1 %2]").arg(type.trimmed().toUpper(), key.mid(type.trimmed().size()));
+    }
+    return textForCodePage(*found, codePage);
+}
+
+} // namespace qx::suite

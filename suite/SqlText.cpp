@@ -1,0 +1,76 @@
+#include "suite/SqlText.h"
+
+#include "platform/CodePage.h"
+#include "platform/Dispatch.h"
+
+#include <QRegularExpression>
+
+namespace qx::suite {
+
+QString quoteLiteral(const QString& text)
+{
+    QString doubled = text;
+    doubled.replace(u'\'', QLatin1String("''"));
+    return u'\'' + doubled + u'\'';
+}
+
+QString fillQueryText(const QString& templateText, const QStringList& values)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\{(\\d+)([%+]?)\\}"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = placeholder.globalMatch(templateText); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += templateText.mid(last, m.capturedStart() - last);
+        last = m.capturedEnd();
+        const int index = m.captured(1).toInt();
+        const QString kind = m.captured(2);
+        if (index >= values.size())
+            throw DispatchError(QStringLiteral("The query needs at least %1 key values, %2 were given")
+                                    .arg(index + 1).arg(values.size()));
+        if (kind == QLatin1String("+")) {
+            QStringList literals;
+            for (int i = index; i < values.size(); ++i) literals << quoteLiteral(values[i]);
+            out += literals.join(u',');
+        } else if (kind == QLatin1String("%")) {
+            out += quoteLiteral(values[index] + u'%');
+        } else {
+            out += quoteLiteral(values[index]);
+        }
+    }
+    out += templateText.mid(last);
+    return out;
+}
+
+bool isPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
+    return pattern.match(name).hasMatch();
+}
+
+QString variantText(const Variant& value)
+{
+    switch (value.type()) {
+    case VarType::Empty:
+    case VarType::Null: return QString();
+    case VarType::CodePage: return codePageBytesToText(value.codePageText().bytes, value.codePageText().codePage);
+    case VarType::Array:
+    case VarType::Object: throw DispatchError(QStringLiteral("A %1 was given where a text was expected").arg(value.typeName()));
+    default: return value.toString();
+    }
+}
+
+QStringList variantTexts(const Variant& value)
+{
+    QStringList texts;
+    if (!value.isArray()) {
+        if (!value.isEmpty()) texts << variantText(value);
+        return texts;
+    }
+    const VariantArray& a = value.toArray();
+    if (a.dimCount() != 1) throw DispatchError(QStringLiteral("A list of values was expected, not a table"));
+    for (const Variant& item : a.toList()) texts << variantText(item);
+    return texts;
+}
+
+} // namespace qx::suite

@@ -1,0 +1,24 @@
+#pragma once
+// Base of the services' modal windows. They are shown through the
+// presenter, which reads the window's "ModalResult" property when it hides;
+// closing the dialog sets it (OK or Cancel) unless a result was already set.
+
+#include <QDialog>
+
+class QDialogButtonBox;
+class QBoxLayout;
+
+namespace qx::suite {
+
+class SuiteDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SuiteDialog(QWidget* parent = nullptr);
+    void done(int result) override;
+
+protected:
+    // OK and Cancel at the bottom of the layout, wired to accept and reject.
+    QDialogButtonBox* addOkCancel(QBoxLayout* layout);
+};
+
+} // namespace qx::suite

@@ -1,0 +1,50 @@
+#pragma once
+// A fresh installation for each test: the demo database of the application
+// server in a temporary folder (SQLite, server object created in process),
+// a registry file and a client configuration under the same folder, the
+// suite's classes registered, and a scripted presenter that records every
+// message and drives every window.
+
+#include "core/Database.h"
+#include "platform/ClassRegistry.h"
+#include "platform/Dispatch.h"
+#include "platform/ScriptedPresenter.h"
+#include "suite/SuiteSession.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qx::suite::test {
+
+class SuiteTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The client configuration StagehandC.ini (replaced whole).
+    void writeClientConfig(const QString& iniText);
+    QString clientPath() const;
+    // A new work centre, connected with the demo company's login.
+    Variant connectedWorkCenter(const QString& user = QStringLiteral("ADMIN"));
+    server::Database& direct() { return *m_direct; }
+    ScriptedPresenter& scripted() { return *m_presenter; }
+
+    QTemporaryDir m_dir;
+    server::DatabaseSettings m_settings;
+
+private:
+    std::unique_ptr<server::Database> m_direct;
+    ScopedScriptedPresenter m_presenter;
+    QByteArray m_oldRegistry;
+    QByteArray m_oldTemp;
+};
+
+// Shorthands for late-bound calls.
+Variant call(const Variant& object, const QString& member, VariantList args = {});
+Variant prop(const Variant& object, const QString& name);
+// The texts of a 1-D array; "(empty)" for Empty.
+QStringList texts(const Variant& value);
+
+} // namespace qx::suite::test

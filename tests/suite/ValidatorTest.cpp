@@ -1,0 +1,134 @@
+// The validator's answers to every table and kind the screens ask, against
+// the demo database: which key values exist and the row layout each caller
+// reads.
+
+#include "SuiteTestSupport.h"
+
+#include "schema/Migrations.h"
+
+namespace qx::suite::test {
+namespace {
+
+struct ValidatorCase {
+    const char* name;
+    const char* member;   // CheckValue or QueryData
+    const char* table;
+    const char* kind;
+    QStringList keys;
+    bool found;
+    QStringList firstRow;  // CheckValue: the row; QueryData: the first row
+    int rowCount;          // QueryData only
+};
+
+void PrintTo(const ValidatorCase& c, std::ostream* os) { *os << c.name; }
+
+class ValidatorAnswers : public SuiteTest, public ::testing::WithParamInterface<ValidatorCase> {
+protected:
+    void SetUp() override
+    {
+        SuiteTest::SetUp();
+        // Rows the demo lacks: a user-defined field label, a saved query
+        // scheme, and an account of another company that must stay invisible.
+        direct().runAffected("INSERT INTO \"ADMMD\" (\"MD001\", \"MD002\", \"MD003\", \"MD004\") VALUES (?, ?, ?, ?)",
+                             {"KPVMB", "UDF01", "项目代号", "Project code"});
+        direct().runAffected("INSERT INTO \"DOCUS\" (\"NCONDITION\", \"CREATOR\", \"PROGRAMME\", \"VCONDITION\") "
+                             "VALUES (?, ?, ?, ?)",
+                             {"本月", "ADMIN", "KPVI42", "MB002 = '5101'"});
+        direct().runAffected("INSERT INTO \"ACTMA\" (\"COMPANY\", \"MA001\", \"MA002\") VALUES (?, ?, ?)",
+                             {"OTHER", "7777", "他公司科目"});
+    }
+};
+
+TEST_P(ValidatorAnswers, AnswerAsTheCallersRead)
+{
+    const ValidatorCase& c = GetParam();
+    const Variant validator = prop(connectedWorkCenter(), "Com_Validator");
+    QList<Variant> keys;
+    for (const QString& k : c.keys) keys << k;
+    VariantList args{c.table, c.kind, "DEMO", Variant::array(keys), Variant(QStringLiteral("untouched"))};
+    const Variant ok = validator.toObject()->invoke(c.member, args);
+    ASSERT_EQ(ok.toBool(), c.found) << varToStr(prop(validator, "LastError")).toStdString();
+    if (!c.found) {
+        EXPECT_EQ(args[4], Variant(QStringLiteral("untouched")));
+        return;
+    }
+    const VariantArray& result = args[4].toArray();
+    if (QString::fromLatin1(c.member) == QLatin1String("CheckValue")) {
+        ASSERT_EQ(result.dimCount(), 1);
+        EXPECT_EQ(texts(args[4]), c.firstRow);
+    } else {
+        ASSERT_EQ(result.dimCount(), 2);
+        EXPECT_EQ(result.count(1), c.rowCount);
+        QStringList first;
+        for (int col = result.lowBound(2); col <= result.highBound(2); ++col) first << varToStr(result.at(0, col));
+        EXPECT_EQ(first, c.firstRow);
+    }
+}
+
+const ValidatorCase kCases[] = {
+    {"ProgramMaster", "CheckValue", "ADMMB", "06", {"KPVI42", "DEMO"}, true,
+     {"凭证设置(按单别)", "KPVR42", "", "", "", "", "", "N", "", "Voucher Settings by Document Type", "憑證設置(按單別)"}, 0},
+    {"ProgramMasterUnknown", "CheckValue", "ADMMB", "06", {"NOSUCH", "DEMO"}, false, {}, 0},
+    {"DocumentTypeOfListedNature", "CheckValue", "CMSMQ", "22", {"5201", "5A", "D2", "D3"}, true, {"领料单", "D2"}, 0},
+    {"DocumentTypeOfOtherNature", "CheckValue", "CMSMQ", "22", {"9101", "5A", "D2", "D3"}, false, {}, 0},
+    {"DocumentTypeUnknown", "CheckValue", "CMSMQ", "22", {"0000", "5A", "D2", "D3"}, false, {}, 0},
+    {"VoucherType", "CheckValue", "CMSMQ", "25", {"9102", "91", "1"}, true, {"转账凭证", "91"}, 0},
+    {"VoucherTypeNotInUse", "CheckValue", "CMSMQ", "25", {"9103", "91", "1"}, false, {}, 0},
+    {"AccountExists", "CheckValue", "ACTMA", "06", {"500102"}, true, {"直接人工"}, 0},
+    {"AccountUnknown", "CheckValue", "ACTMA", "06", {"9999"}, false, {}, 0},
+    {"AccountOfAnotherCompany", "CheckValue", "ACTMA", "06", {"7777"}, false, {}, 0},
+    {"QuoteInKeyIsOnlyText", "CheckValue", "ACTMA", "06", {"1' OR '1'='1"}, false, {}, 0},
+    {"AccountByAbbreviation", "QueryData", "ACTMA", "78", {"ZJRG", "N"}, true, {"500102", "直接人工"}, 1},
+    {"AccountByCode", "QueryData", "ACTMA", "78", {"1405", "N"}, true, {"1405", "库存商品"}, 1},
+    {"AccountsBeginningWith", "QueryData", "ACTMA", "79", {"ZZ", "N"}, true, {"1411", "周转材料"}, 3},
+    {"DuplicateSetting", "CheckValue", "KPVMB", "02", {"5A", "5101", "5"}, true, {"5A", "5101", "5"}, 0},
+    {"NewSetting", "CheckValue", "KPVMB", "02", {"5A", "5199", "5"}, false, {}, 0},
+    {"NumberFormats", "QueryData", "NUMFD", "01", {"KPVMB"}, true, {"UDF51", "16", "4"}, 12},
+    {"NumberFormatsOfUnknownTable", "QueryData", "NUMFD", "01", {"NOSUCH"}, false, {}, 0},
+    {"UserFieldLabels", "QueryData", "ADMMD", "03", {"KPVMB"}, true, {"UDF01", "项目代号", "Project code"}, 1},
+    {"SchemeExists", "CheckValue", "DOCUS", "01", {"本月", "ADMIN", "KPVI42"}, true, {"本月"}, 0},
+    {"SchemeOfAnotherUser", "CheckValue", "DOCUS", "01", {"本月", "CLERK", "KPVI42"}, false, {}, 0},
+    {"UnknownQuery", "CheckValue", "XXXXX", "01", {"1"}, false, {}, 0},
+    {"TooFewKeyValues", "CheckValue", "CMSMQ", "25", {"9102"}, false, {}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Queries, ValidatorAnswers, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ValidatorTest : public SuiteTest {};
+
+TEST_F(ValidatorTest, SaysWhyItAnsweredFalse)
+{
+    const Variant validator = prop(connectedWorkCenter(), "Com_Validator");
+    VariantList args{"CMSMQ", "25", "DEMO", Variant::array({"9102"}), Variant()};
+    EXPECT_FALSE(validator.toObject()->invoke("CheckValue", args).toBool());
+    EXPECT_TRUE(varToStr(prop(validator, "LastError")).contains("key values"));
+    args = {"NOPE", "77", "DEMO", Variant::array({"1"}), Variant()};
+    EXPECT_FALSE(validator.toObject()->invoke("QueryData", args).toBool());
+    EXPECT_TRUE(varToStr(prop(validator, "LastError")).contains("no query"));
+}
+
+TEST_F(ValidatorTest, HighestSequenceOfAPrefix)
+{
+    const Variant validator = prop(connectedWorkCenter(), "Com_Validator");
+    EXPECT_EQ(call(validator, "QueryMaxSeq", {"ACTMA", "MA001", "5001"}), Variant(QStringLiteral("500104")));
+    EXPECT_EQ(call(validator, "QueryMaxSeq", {"ACTMA", "MA001", "9"}), Variant(QString()));
+    EXPECT_THROW(call(validator, "QueryMaxSeq", {"ACTMA", "MA001 FROM QRXMA --", "1"}), DispatchError);
+    EXPECT_THROW(call(validator, "QueryMaxSeq", {"NOSUCH", "MA001", "1"}), DispatchError);
+}
+
+TEST_F(ValidatorTest, TakesItsProductFromTheCaller)
+{
+    const Variant validator = prop(connectedWorkCenter(), "Com_Validator");
+    olePut(validator, "ProductID", 7);
+    EXPECT_EQ(prop(validator, "ProductID").toInt(), 7);
+}
+
+TEST_F(ValidatorTest, MisusedCallRaisesInsteadOfGuessing)
+{
+    const Variant validator = prop(connectedWorkCenter(), "Com_Validator");
+    EXPECT_THROW(call(validator, "CheckValue", {"ACTMA", "06"}), DispatchError);
+}
+
+} // namespace
+} // namespace qx::suite::test
