@@ -4,6 +4,7 @@
 #include "core/ColourConditions.h"
 #include "core/LoginService.h"
 #include "core/QuerySchemes.h"
+#include "core/SuiteSql.h"
 #include "core/UpdateApplier.h"
 #include "core/ValueCodec.h"
 #include "platform/ClassRegistry.h"
@@ -168,6 +169,10 @@ void SrvIS01S::registerMembers()
         requireArgs("GetFormat", a, 2);
         return getFormat(argumentText(a[0]), argumentText(a[1]));
     });
+    // What the suite's services call (SimpleSql, TransactionSQL, user settings, attachments).
+    addSuiteSqlMembers({[this](const QString& name, Method body) { addMethod(name, guarded(name, body)); },
+                        [this]() -> Database& { requireLogin(); return db(); },
+                        [this]() -> const LoginState& { return m_login; }});
 }
 
 Database& SrvIS01S::db()
