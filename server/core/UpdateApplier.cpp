@@ -50,6 +50,7 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors)
             throw std::invalid_argument(
                 QStringLiteral("The change log of %1 lacks the key field %2.").arg(m_layout.name, key).toStdString());
     m_flagField = fieldOfColumn(QStringLiteral("FLAG"));
+    prepareInsert(delta);
 
     ApplyResult result;
     const bool tolerate = maxErrors != 0;
@@ -101,6 +102,23 @@ void UpdateApplier::applyRecord(const Delta& delta, const DeltaRecord& record)
     }
 }
 
+// The check that a column still holds the value the client read. A Null the
+// client read may be a NULL or the empty value on the server (rows written
+// by other means hold NULLs), and "= NULL" would never hold.
+void UpdateApplier::appendOriginalCheck(QString& where, QVariantList& params, const QString& name,
+                                        const Variant& original, int column) const
+{
+    const QString qualified = m_layout.qualifiedColumn(name);
+    QVariant value = stored(original, column);
+    if (original.isNull()) {
+        if (value.typeId() == QMetaType::QString) value = QVariant(QStringLiteral(""));
+        where += QStringLiteral(" AND (%1 IS NULL OR %1 = ?)").arg(qualified);
+    } else {
+        where += QStringLiteral(" AND ") + qualified + QStringLiteral(" = ?");
+    }
+    params << value;
+}
+
 QVariant UpdateApplier::stored(const Variant& value, int column) const
 {
     QString problem;
@@ -123,30 +141,36 @@ void UpdateApplier::checkScope(const Variant& value, int column) const
                                          .arg(scope->column, text, scope->value)};
 }
 
-void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record)
+// Every insert of a change log names the same columns: the statement is
+// made once per apply.
+void UpdateApplier::prepareInsert(const Delta& delta)
 {
     QStringList columns;
-    QVariantList params;
+    m_insertFields.clear();
     for (int f = 0; f < delta.fields.size(); ++f) {
         const int c = m_map.columnOfField[f];
-        if (c < 0) continue;
-        const QString& name = m_layout.table->columns[c].name;
-        if (m_layout.scopeFor(name)) {
-            checkScope(record.current[f], c);
-            continue;
-        }
-        columns << quoteIdentifier(name);
-        params << stored(record.current[f], c);
+        if (c < 0 || m_layout.scopeFor(m_layout.table->columns[c].name)) continue;
+        columns << quoteIdentifier(m_layout.table->columns[c].name);
+        m_insertFields << f;
     }
-    for (const ScopeValue& s : m_layout.scope) {
-        columns << quoteIdentifier(s.column);
-        params << s.value;
-    }
+    for (const ScopeValue& s : m_layout.scope) columns << quoteIdentifier(s.column);
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-    m_db.runAffected(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(quoteIdentifier(m_layout.table->name), columns.join(", "), marks.join(", ")),
-                     params);
+    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoteIdentifier(m_layout.table->name), columns.join(", "), marks.join(", "));
+}
+
+void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record)
+{
+    for (int f = 0; f < delta.fields.size(); ++f) {
+        const int c = m_map.columnOfField[f];
+        if (c >= 0 && m_layout.scopeFor(m_layout.table->columns[c].name)) checkScope(record.current[f], c);
+    }
+    QVariantList params;
+    params.reserve(m_insertFields.size() + m_layout.scope.size());
+    for (int f : m_insertFields) params << stored(record.current[f], m_map.columnOfField[f]);
+    for (const ScopeValue& s : m_layout.scope) params << s.value;
+    m_db.runAffected(m_insertSql, params);
 }
 
 QString UpdateApplier::keyWhere(const Delta& delta, const DeltaRecord& record, QVariantList& params) const
@@ -174,8 +198,7 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
         if (record.original[f].isEmpty() || compared.contains(name) || m_layout.keyColumns.contains(name, Qt::CaseInsensitive))
             return;
         compared << name;
-        where += QStringLiteral(" AND ") + m_layout.qualifiedColumn(name) + QStringLiteral(" = ?");
-        whereParams << stored(record.original[f], c);
+        appendOriginalCheck(where, whereParams, name, record.original[f], c);
     };
     for (int f = 0; f < delta.fields.size(); ++f) {
         const int c = m_map.columnOfField[f];
@@ -212,8 +235,7 @@ void UpdateApplier::remove(const Delta& delta, const DeltaRecord& record)
         if (c < 0 || record.original[f].isEmpty()) continue;
         const QString& name = m_layout.table->columns[c].name;
         if (m_layout.scopeFor(name) || m_layout.keyColumns.contains(name, Qt::CaseInsensitive)) continue;
-        where += QStringLiteral(" AND ") + m_layout.qualifiedColumn(name) + QStringLiteral(" = ?");
-        params << stored(record.original[f], c);
+        appendOriginalCheck(where, params, name, record.original[f], c);
     }
     const int affected = m_db.runAffected(
         QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(m_layout.table->name), where), params);

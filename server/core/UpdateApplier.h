@@ -41,11 +41,14 @@ private:
     };
 
     void applyRecord(const Delta& delta, const DeltaRecord& record);
+    void prepareInsert(const Delta& delta);
     void insert(const Delta& delta, const DeltaRecord& record);
     void modify(const Delta& delta, const DeltaRecord& record);
     void remove(const Delta& delta, const DeltaRecord& record);
 
     QVariant stored(const Variant& value, int column) const;  // raises a record failure
+    void appendOriginalCheck(QString& where, QVariantList& params, const QString& name, const Variant& original,
+                             int column) const;
     QString keyWhere(const Delta& delta, const DeltaRecord& record, QVariantList& params) const;
     QString keyText(const Delta& delta, const VariantList& values) const;
     [[noreturn]] void failMissingRow(const Delta& delta, const DeltaRecord& record, bool deleting) const;
@@ -57,6 +60,8 @@ private:
     const ProviderLayout& m_layout;
     Mapping m_map;
     int m_flagField = -1;
+    QString m_insertSql;
+    QList<int> m_insertFields;  // delta fields stored by an insert, in statement order
     mutable VariantList m_lastServerValues;
 };
 
