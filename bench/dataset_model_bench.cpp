@@ -1,164 +1,142 @@
 // Scrolling a 100,000-row browse set through the grid model, packet by
 // packet (40 rows each), the way the main screen's grid pages through the
-// voucher settings.
+// voucher settings, with the application server object in process on an
+// SQLite file of 100,000 settings.
 //
 //   row-memory-vs-text      heap bytes the runtime holds per fetched row,
 //                           against the row's text in the database code page
 //   packet-model-vs-server  time for one packet to reach the model (from the
-//                           provider's call to the model's new rows), against
-//                           the time the provider takes to produce that packet
+//                           provider call to the model's new rows, the
+//                           server's work included), against the time the
+//                           server takes to produce that packet alone
 //
 // Reading the new rows' cells, as the grid paints them, is timed on its own
-// (BM_GridReadsPacket) and reported beside.
-//
-// The provider here is an in-process stand-in that generates the rows (the
-// application server's own provider is measured by the server's benchmarks);
-// both sides of the second ratio are timed in this same run.
+// (BM_GridReadsPacket) and reported beside. The settings file is generated
+// once into <build>/bench-data and reused.
 
 #include "Goals.h"
 
+#include "auth/PasswordHash.h"
+#include "core/Database.h"
+#include "core/SrvIS01S.h"
+#include "demo/DemoData.h"
 #include "platform/ClientDataSet.h"
 #include "platform/CodePage.h"
 #include "platform/DataSetModel.h"
 #include "platform/DataSource.h"
-#include "platform/Dispatch.h"
+#include "schema/Migrations.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <malloc.h>
 
 using namespace qx;
+using namespace qx::server;
 
 namespace {
 
 constexpr int kRows = 100000;
 constexpr int kPacket = 40;
 
-struct Column {
-    const char* name;
-    FieldType type;
-    int size;
-    bool visible;
-};
-
-// The voucher-settings table: its columns in dataset order, and which of
-// them the browse grid shows.
-const Column kColumns[] = {
-    {"MB002", FieldType::String, 4, true},    {"MB002C", FieldType::String, 10, true},
-    {"MB003", FieldType::String, 4, true},    {"MB003C", FieldType::String, 10, true},
-    {"MB048", FieldType::String, 1, true},    {"MB021", FieldType::String, 1, true},
-    {"MB005", FieldType::String, 1, true},    {"MB006", FieldType::String, 20, true},
-    {"MB006C", FieldType::String, 60, true},  {"MB007", FieldType::String, 20, true},
-    {"MB007C", FieldType::String, 60, true},  {"MB008", FieldType::String, 20, true},
-    {"MB008C", FieldType::String, 60, true},  {"MB009", FieldType::String, 20, true},
-    {"MB009C", FieldType::String, 60, true},  {"MB012", FieldType::String, 20, true},
-    {"MB012C", FieldType::String, 60, true},  {"MB018", FieldType::String, 6, true},
-    {"MB022", FieldType::String, 6, true},    {"MB019", FieldType::String, 255, true},
-    {"MB023", FieldType::String, 20, false},  {"MB024", FieldType::String, 20, false},
-    {"MB025", FieldType::String, 6, false},   {"MB026", FieldType::String, 6, false},
-    {"MB027", FieldType::String, 1, false},   {"COMPANY", FieldType::String, 10, false},
-    {"CREATOR", FieldType::String, 10, false}, {"USR_GROUP", FieldType::String, 10, false},
-    {"CREATE_DATE", FieldType::String, 17, false}, {"MODIFIER", FieldType::String, 10, false},
-    {"MODI_DATE", FieldType::String, 17, false}, {"FLAG", FieldType::Float, 0, false},
-    {"MB010", FieldType::String, 20, false},  {"MB001", FieldType::String, 2, false},
-    {"MB011", FieldType::String, 20, false},  {"MB004", FieldType::String, 1, false},
-    {"MB015", FieldType::String, 20, false},  {"MB016", FieldType::String, 20, false},
-    {"MB017", FieldType::String, 20, false},  {"MB014", FieldType::String, 20, false},
-    {"MB013", FieldType::String, 20, false},  {"MB020", FieldType::String, 1, false},
-};
-
-QList<FieldDef> tableFields()
+QString dataFile()
 {
-    QList<FieldDef> fields;
-    for (const Column& c : kColumns)
-        fields << FieldDef{QString::fromLatin1(c.name), c.type, c.size, false, false,
-                           qstrcmp(c.name, "MB001") == 0 || qstrcmp(c.name, "MB002") == 0 || qstrcmp(c.name, "MB020") == 0};
-    for (int i = 1; i <= 12; ++i)
-        fields << FieldDef{QStringLiteral("UDF%1").arg(i, 2, 10, QLatin1Char('0')), FieldType::String, 255};
-    for (int i = 51; i <= 62; ++i) fields << FieldDef{QStringLiteral("UDF%1").arg(i), FieldType::Float, 0};
-    return fields;
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../bench-data");
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/dataset-kpvmb-%1.sqlite").arg(kRows);
 }
 
-// One generated row: codes vary with the row number, names come from a
-// few document types and accounts, most optional columns are empty.
-VariantList tableRow(int i)
+// 100 document natures "N0".."W9" with 1,000 document types each, named in
+// the document-type table; voucher types, accounts and summary sources filled
+// as a company's settings are, a note on every fifth.
+void generate(const QString& path)
 {
-    static const QString docNames[] = {QStringLiteral("生产领料单"), QStringLiteral("销货单"),
-                                       QStringLiteral("进货单"), QStringLiteral("调拨单")};
-    static const QString accounts[] = {QStringLiteral("生产成本-直接材料"), QStringLiteral("生产成本-直接人工"),
-                                       QStringLiteral("制造费用"), QStringLiteral("委外加工")};
-    const QString empty;
-    auto code = [](int n, int width) { return QString::number(n).rightJustified(width, QLatin1Char('0')); };
-    VariantList row;
-    row.reserve(66);
-    row << code(i % 10000, 4) << docNames[i % 4] << QStringLiteral("9101") << QStringLiteral("记账凭证")
-        << QStringLiteral("1") << QStringLiteral("Y") << QStringLiteral("N");
-    for (int a = 0; a < 4; ++a) row << QStringLiteral("5101.%1").arg(code(a + 1, 2)) << accounts[(i + a) % 4];
-    row << QStringLiteral("1403") << QStringLiteral("原材料") << QStringLiteral("123") << QStringLiteral("12")
-        << (i % 5 == 0 ? QStringLiteral("按单据汇总") : empty);
-    row << empty << empty << empty << empty << empty;                              // MB023..MB027
-    row << QStringLiteral("QRX") << QStringLiteral("DS") << QStringLiteral("G01")
-        << QStringLiteral("20261207093015123") << empty << empty << Variant(double(i % 7 + 1));
-    row << empty << QStringLiteral("5A") << empty << QStringLiteral("1");      // MB010, MB001, MB011, MB004
-    row << empty << empty << empty << empty << empty << QStringLiteral("5");    // MB015..MB013, MB020
-    for (int u = 0; u < 12; ++u) row << empty;
-    for (int u = 0; u < 12; ++u) row << Variant(0.0);
-    return row;
+    const QString part = path + ".part";
+    QFile::remove(part);
+    {
+        Database db(DatabaseSettings::sqliteFile(part));
+        db.migrate();
+        loadDemoData(db, DemoOptions{qx::auth::kMinIterations});
+        db.begin();
+        static const char* const names[] = {"生产入库单", "委外入库单", "领料单", "退料单", "成本结转单"};
+        for (int t = 0; t < 1000; ++t)
+            db.runAffected("INSERT INTO \"CMSMQ\" (\"COMPANY\", \"MQ001\", \"MQ002\", \"MQ003\", \"MQ004\", \"MQ005\", "
+                           "\"MQ006\", \"CREATOR\", \"USR_GROUP\", \"CREATE_DATE\", \"FLAG\") "
+                           "VALUES ('DEMO', ?, ?, '5A', '0', ?, 'Y', 'ADMIN', 'G01', '20240102', 1)",
+                           {QStringLiteral("%1").arg(t, 4, 10, QChar('0')), QString::fromUtf8(names[t % 5]),
+                            QString::fromUtf8(names[t % 5])});
+        for (int i = 0; i < kRows; ++i) {
+            const int nature = i / 1000;
+            const QString mb001 = QString(QChar('N' + nature / 10)) + QChar('0' + nature % 10);
+            db.runAffected(
+                "INSERT INTO \"KPVMB\" (\"COMPANY\", \"CREATOR\", \"USR_GROUP\", \"CREATE_DATE\", \"FLAG\", \"MB001\", "
+                "\"MB002\", \"MB020\", \"MB003\", \"MB004\", \"MB005\", \"MB006\", \"MB007\", \"MB008\", \"MB009\", "
+                "\"MB012\", \"MB018\", \"MB019\", \"MB021\", \"MB022\", \"MB048\") "
+                "VALUES ('DEMO', 'ADMIN', 'G01', '20240102093015123', ?, ?, ?, '5', ?, '1', 'Y', '500101', '500102', "
+                "'500103', '500104', ?, '12', ?, 'Y', '13', ?)",
+                {double(i % 7 + 1), mb001, QStringLiteral("%1").arg(i % 1000, 4, 10, QChar('0')),
+                 i % 2 ? QStringLiteral("9101") : QStringLiteral("9102"),
+                 i % 3 ? QStringLiteral("1405") : QStringLiteral("1403"),
+                 i % 5 == 0 ? QStringLiteral("按单据汇总 %1").arg(i) : QString(), i % 2 ? "1" : "2"});
+        }
+        db.commit();
+    }
+    QFile::remove(path);
+    QFile::rename(part, path);
 }
 
-// The provider side: builds each packet from generated rows.
-class GeneratedProvider : public DispatchObject {
-public:
-    explicit GeneratedProvider(int rows) : DispatchObject(QStringLiteral("Bench.Provider")), m_rows(rows)
-    {
-        addMethod("AS_GetRecords", [this](VariantList& args) {
-            return packet(args.value(1).toInt(), args.value(2).toBool());
-        });
-        addMethod("AS_DataRequest", [](VariantList&) { return Variant(); });
+QString settingsFile()
+{
+    const QString path = dataFile();
+    bool current = false;
+    if (QFileInfo::exists(path)) {
+        Database db(DatabaseSettings::sqliteFile(path));
+        current = db.schemaVersion() == latestSchemaVersion();
     }
-    bool atEnd() const { return m_position >= m_rows; }
+    if (!current) generate(path);
+    return path;
+}
 
-private:
-    Variant packet(int count, bool reset)
-    {
-        if (reset) m_position = 0;
-        const int n = count < 0 ? m_rows - m_position : std::min(count, m_rows - m_position);
-        DataPacket p;
-        p.fields = m_fields;
-        p.rows.reserve(n);
-        for (int i = 0; i < n; ++i) p.rows << tableRow(m_position + i);
-        m_position += n;
-        p.endOfData = m_position >= m_rows;
-        return p.toVariant();
-    }
-    const QList<FieldDef> m_fields = tableFields();
-    int m_rows;
-    int m_position = 0;
-};
+std::shared_ptr<SrvIS01S> loggedInServer()
+{
+    auto server = std::make_shared<SrvIS01S>(DatabaseSettings::sqliteFile(settingsFile()));
+    server->call("Connect", {Variant::array({"KPVI42", "ADMIN", "DEMO", "DEMO", true, false})});
+    return server;
+}
+
+// The columns the browse grid of the screen shows; the rest are hidden.
+bool shownInGrid(const QString& field)
+{
+    static const QStringList shown = {"MB002", "MB002C", "MB003", "MB003C", "MB048", "MB021", "MB005",
+                                      "MB006", "MB006C", "MB007", "MB007C", "MB008", "MB008C", "MB009",
+                                      "MB009C", "MB012", "MB012C", "MB018", "MB022", "MB019"};
+    return shown.contains(field);
+}
 
 // The dataset, source and model of the main screen's grid.
 struct Grid {
-    std::shared_ptr<GeneratedProvider> provider = std::make_shared<GeneratedProvider>(kRows);
+    std::shared_ptr<SrvIS01S> server = loggedInServer();
     ClientDataSet dataSet{nullptr, "cdsMain"};
     DataSource source{nullptr, "dsMain"};
     DataSetModel model{&source};
 
     Grid()
     {
-        dataSet.setAppServer(provider);
+        dataSet.setAppServer(server);
         dataSet.setProviderName("pvdMain");
         dataSet.setPacketRecords(kPacket);
+        dataSet.setFetchOnDemand(false);
         source.setDataSet(&dataSet);
     }
     void open()
     {
         dataSet.close();
+        dataSet.dataRequest(Variant::array({"", ""}));
         dataSet.open();
         dataSet.disableControls();
-        for (Field* f : dataSet.fields()) {
-            bool visible = f->fieldName().startsWith(QLatin1String("MB0")) && f->fieldName().size() <= 6;
-            for (const Column& c : kColumns)
-                if (f->fieldName() == QLatin1String(c.name)) visible = c.visible;
-            f->setVisible(visible);
-        }
+        for (Field* f : dataSet.fields()) f->setVisible(shownInGrid(f->fieldName()));
         dataSet.enableControls();
     }
     // The display texts of the visible cells of rows [first, last).
@@ -171,16 +149,23 @@ struct Grid {
 
 void BM_ServerProducesPacket(benchmark::State& state)
 {
-    GeneratedProvider provider(kRows);
-    provider.call("AS_GetRecords", {"pvdMain", kPacket, true});
+    auto server = loggedInServer();
+    auto reopen = [&] {
+        server->call("AS_DataRequest", {"pvdMain", Variant::array({"", ""})});
+        server->call("AS_GetRecords", {"pvdMain", kPacket, true});
+    };
+    reopen();
+    int fetched = kPacket;
     for (auto _ : state) {
-        if (provider.atEnd()) {
+        if (fetched >= kRows) {
             state.PauseTiming();
-            provider.call("AS_GetRecords", {"pvdMain", 0, true});
+            reopen();
+            fetched = kPacket;
             state.ResumeTiming();
         }
-        Variant packet = provider.call("AS_GetRecords", {"pvdMain", kPacket, false});
+        Variant packet = server->call("AS_GetRecords", {"pvdMain", kPacket, false});
         benchmark::DoNotOptimize(packet);
+        fetched += kPacket;
     }
     state.SetItemsProcessed(state.iterations() * kPacket);
 }
@@ -206,7 +191,7 @@ void BM_GridReadsPacket(benchmark::State& state)
 {
     Grid grid;
     grid.open();
-    while (grid.model.canFetchMore({})) grid.model.fetchMore({});
+    for (int i = 0; i < 50 && grid.model.canFetchMore({}); ++i) grid.model.fetchMore({});
     int first = 0;
     for (auto _ : state) {
         if (first + kPacket > grid.model.rowCount()) first = 0;
@@ -217,8 +202,8 @@ void BM_GridReadsPacket(benchmark::State& state)
 }
 BENCHMARK(BM_GridReadsPacket)->Unit(benchmark::kMicrosecond);
 
-// Heap held per row after the whole browse set was paged in, and the text
-// of a row in the database code page.
+// Heap held per row after the whole browse set was paged in, against the
+// text of the rows' values in the database code page (sampled).
 void BM_RowMemory(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -232,15 +217,17 @@ void BM_RowMemory(benchmark::State& state)
         const int rows = grid.dataSet.recordCount();
 
         double textBytes = 0;
-        for (int i = 0; i < 1000; ++i)
-            for (const Variant& v : tableRow(i * (kRows / 1000)))
-                textBytes += double(textToCodePageBytes(varToStr(v), 936).size());
-        textBytes /= 1000;
-
+        const int step = std::max(1, rows / 1000);
+        int sampled = 0;
+        for (int row = 0; row < rows; row += step, ++sampled) {
+            ClientDataSet::RowScope scope(grid.dataSet, row);
+            for (Field* f : grid.dataSet.fields())
+                textBytes += double(textToCodePageBytes(f->asString(), 936).size());
+        }
         state.counters["rows"] = rows;
-        state.counters["heap_bytes_per_row"] = double(after - before) / rows;
-        state.counters["held_bytes_per_row"] = double(grid.dataSet.memoryUsage()) / rows;
-        state.counters["text_bytes_per_row"] = textBytes;
+        state.counters["heap_bytes_per_row"] = double(after - before) / std::max(rows, 1);
+        state.counters["held_bytes_per_row"] = double(grid.dataSet.memoryUsage()) / std::max(rows, 1);
+        state.counters["text_bytes_per_row"] = textBytes / std::max(sampled, 1);
     }
 }
 BENCHMARK(BM_RowMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -249,6 +236,8 @@ BENCHMARK(BM_RowMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
+    settingsFile();  // generated before any timing
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
         bench::reportGoal("row-memory-vs-text",
                           bench::ratio(r.counter("BM_RowMemory/iterations:1", "heap_bytes_per_row"),
