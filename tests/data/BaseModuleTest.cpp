@@ -170,6 +170,8 @@ TEST_F(BaseModule, DecimalsByDefaultListGroupAndCurrency)
     EXPECT_EQ(dm.FieldDecimals(*dm.cdsMain->findField("UDF56")), 1);
     EXPECT_EQ(dm.FieldDecimals(*dm.cdsMain->findField("UDF57")), 3);
     EXPECT_EQ(dm.FieldDecimals(*dm.cdsMain->findField("UDF58")), -1);
+    dm.SetDecimalGroup(4, "UDF5");  // a name that merely begins others
+    EXPECT_EQ(dm.FieldDecimals(*dm.cdsMain->findField("UDF58")), -1);
     EXPECT_EQ(dm.CurrencyDecimals("RMB", cdtMoney), 2);
 
     // The currency's decimals reach the amount display.
@@ -187,6 +189,18 @@ TEST_F(BaseModule, DecimalsByDefaultListGroupAndCurrency)
     EXPECT_TRUE(session.services.calls[0].contains("MF001='X'' or ''1''=''1'")) << s(session.services.calls[0]);
     EXPECT_EQ(dm.CurrencyDecimals("X' or '1'='1", cdtMoney), -1);
     EXPECT_EQ(session.services.calls.size(), 1);  // cached
+
+    // A currency field's change applies its currency's decimals at once.
+    dm.RegisterCurrencyFields("cdsMainMB003", cdtPrice, "cdsMain:UDF59");
+    dm.SetupFieldHandlers(dm.cdsMain->findField("MB003"));
+    dm.cdsMain->edit();
+    session.services.calls.clear();
+    dm.cdsMain->findField("MB003")->setAsString("USD");
+    ASSERT_FALSE(session.services.calls.isEmpty());
+    EXPECT_TRUE(session.services.calls[0].contains("MF001='USD'")) << s(session.services.calls[0]);
+    EXPECT_TRUE(dm.cdsMain->findField("UDF59")->onGetText());
+    EXPECT_EQ(s(dm.cdsMain->findField("UDF59")->displayFormat()), "#,##0.#######");  // USD unknown here
+    dm.cdsMain->cancel();
 }
 
 TEST_F(BaseModule, UserNumberOptions)
@@ -290,6 +304,28 @@ TEST_F(BaseModule, SelectTextsWhenTheCompanyAsksForThem)
     ASSERT_TRUE(session.connect());
     EXPECT_EQ(s(session.dm->SelectColumns()), "KPVMB.MB002, KPVMB.MB003");
     EXPECT_EQ(s(session.dm->JoinClause()), "");
+}
+
+TEST_F(BaseModule, PostsOnlyWithRequiredFieldsAndDeletesApply)
+{
+    Session session;
+    ASSERT_TRUE(session.connect());
+    ClientDataSet* main = session.dm->cdsMain;
+    ASSERT_TRUE(main->locate("MB002", Variant("5102")));
+    main->edit();
+    main->findField("MB019")->setAsString("");
+    EXPECT_EQ(s(FindEmptyRequiredField(main, "cdsMain:MB003,MB019;cdsBody1:MB019")->fieldName()), "MB019");
+    EXPECT_EQ(FindEmptyRequiredField(main, "cdsMain:MB003"), nullptr);
+    session.host.requiredFilled = false;
+    EXPECT_THROW(main->post(), qx::EAbort);
+    EXPECT_EQ(main->state(), qx::dsEdit);
+    session.host.requiredFilled = true;
+    main->cancel();
+
+    DeleteAllRecords(main, false, false);
+    EXPECT_EQ(main->recordCount(), 3);
+    ASSERT_TRUE(session.dm->ApplyDataSet(main));
+    EXPECT_FALSE(db.direct().selectValue("SELECT 1 FROM \"KPVMB\" WHERE \"MB002\" = '5102'").isValid());
 }
 
 TEST(Layouts, FieldLayoutRoundTrip)

@@ -421,6 +421,50 @@ TEST_F(EntryHandlers, EventsSuspendedAndRestored)
     EXPECT_GT(scrolls, 0);
 }
 
+// A form whose output conversion can be seen.
+struct MarkingHost : TDataModuleHost {
+    QString OutputText(const QString& text) const override { return "<" + text + ">"; }
+    QString InputText(const QString& text) const override { return text.toUpper(); }
+};
+
+TEST_F(EntryHandlers, TranslatedLabelsAndConvertedTexts)
+{
+    MarkingHost host;
+    dm->SetHost(&host);
+    f("NAME").setDisplayLabel("名称");
+    dm->TranslateLabels();
+    EXPECT_EQ(s(f("NAME").displayLabel()), "<名称>");
+    EXPECT_EQ(s(f("QTY").displayLabel()), "<QTY>");
+    // Texts without handlers of their own go through the conversions.
+    f("NAME").setText("abc");
+    EXPECT_EQ(s(f("NAME").asString()), "ABC");
+    EXPECT_EQ(s(f("NAME").displayText()), "<ABC>");
+    // Fields with their own handlers keep them.
+    dm->SetDateFormat(1, "/");
+    f("DATE1").setText("2026/12/07");
+    EXPECT_EQ(s(f("DATE1").displayText()), "2026/12/07");
+    EXPECT_FALSE(f("QTY").onGetText());
+}
+
+TEST_F(EntryHandlers, AuditFieldsShownReadOnly)
+{
+    ClientDataSet audit(nullptr, "cdsAudit");
+    for (const char* name : {"MB001", "COMPANY", "CREATOR", "FLAG", "MODI_DATE"})
+        audit.addField(name, FieldType::String, 20);
+    audit.createDataSet();
+    dm->ShowAuditFields(&audit, false);
+    EXPECT_FALSE(audit.findField("FLAG")->isVisible());
+    EXPECT_FALSE(audit.findField("FLAG")->isReadOnly());
+    EXPECT_TRUE(audit.findField("MB001")->isVisible());
+    dm->ShowAuditFields(&audit, true);
+    for (const char* name : {"COMPANY", "CREATOR", "FLAG", "MODI_DATE"}) {
+        EXPECT_TRUE(audit.findField(name)->isVisible()) << name;
+        EXPECT_TRUE(audit.findField(name)->isReadOnly()) << name;
+    }
+    EXPECT_FALSE(audit.findField("MB001")->isReadOnly());
+    EXPECT_FALSE(audit.controlsDisabled());
+}
+
 TEST_F(EntryHandlers, FilePropertiesThroughTheDesktop)
 {
     qx::ScopedScriptedPresenter presenter;
