@@ -8,6 +8,7 @@
 #include "data/KnlBase.h"
 #include "data/KnlRadical.h"
 #include "platform/Abort.h"
+#include "platform/Registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +144,13 @@ TEST_F(BaseModule, NumberLimitsAndFormats)
         EXPECT_DOUBLE_EQ(amount.asFloat(), c.stored) << c.typed;
         EXPECT_EQ(s(session.services.takeMessages()), c.message) << c.typed;
     }
+
+    // Without known decimals a value is kept as typed.
+    dm.SetNumberFormats("cdsMain:UDF54", -1, false);
+    Field& plain = *dm.cdsMain->findField("UDF54");
+    EXPECT_EQ(s(plain.displayFormat()), "#,##0.#######");
+    plain.setText("1.23456");
+    EXPECT_DOUBLE_EQ(plain.asFloat(), 1.23456);
 
     amount.setText("1234.5");
     EXPECT_EQ(s(amount.displayText()), "1,234.50");
@@ -326,6 +334,18 @@ TEST_F(BaseModule, PostsOnlyWithRequiredFieldsAndDeletesApply)
     EXPECT_EQ(main->recordCount(), 3);
     ASSERT_TRUE(session.dm->ApplyDataSet(main));
     EXPECT_FALSE(db.direct().selectValue("SELECT 1 FROM \"KPVMB\" WHERE \"MB002\" = '5102'").isValid());
+}
+
+TEST_F(BaseModule, NoHostConfigurationNoConnection)
+{
+    const QByteArray registry = qgetenv("QX_REGISTRY");
+    qputenv("QX_REGISTRY", (hostInstallation().dir.filePath("missing.ini")).toUtf8());
+    qx::Registry::reload();
+    Session session;
+    EXPECT_THROW(session.connect(), qx::DispatchError);
+    EXPECT_FALSE(session.dm->AppServer().isObject());
+    qputenv("QX_REGISTRY", registry);
+    qx::Registry::reload();
 }
 
 TEST(Layouts, FieldLayoutRoundTrip)
