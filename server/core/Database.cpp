@@ -22,6 +22,13 @@ bool isDuplicateKey(const QSqlError& error, SqlDialect dialect)
            text.contains(QLatin1String("PRIMARY KEY must be unique")) || code == QLatin1String("1555") ||
            code == QLatin1String("2067");
 }
+// A null QString binds as SQL NULL; every text we bind is a value, so an
+// empty one must bind as the empty text.
+QVariant bindable(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull()) return QVariant(QString(""));
+    return value;
+}
 } // namespace
 
 DatabaseError::DatabaseError(Kind kind, const QString& message)
@@ -119,7 +126,7 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
     }
     QSqlQuery& q = it.value();
     q.finish();
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, bindable(params[i]));
     if (!q.exec()) {
         DatabaseError error = errorOf(q.lastError(), sql);
         q.finish();

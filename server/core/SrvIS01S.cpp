@@ -203,11 +203,13 @@ SrvIS01S::ProviderState& SrvIS01S::provider(const QString& name)
 
 const TableDef& SrvIS01S::mainTable()
 {
-    // The program may name its own main table; the voucher settings otherwise.
-    const QString named = programValue(db(), m_login.program, QStringLiteral("M11_TABLE")).trimmed();
-    const TableDef* table = currentSchema().table(named);
-    if (table && table->companyData) return *table;
-    return *currentSchema().table(QString::fromLatin1(kDefaultMainTable));
+    if (!m_mainTable) {
+        // The program may name its own main table; the voucher settings otherwise.
+        const QString named = programValue(db(), m_login.program, QStringLiteral("M11_TABLE")).trimmed();
+        const TableDef* table = currentSchema().table(named);
+        m_mainTable = table && table->companyData ? table : currentSchema().table(QString::fromLatin1(kDefaultMainTable));
+    }
+    return *m_mainTable;
 }
 
 const TableDef& SrvIS01S::tableOf(const QString& provider)
@@ -266,13 +268,18 @@ Variant SrvIS01S::dataRequest(const QString& name, const Variant& data)
         condition = argumentText(data);
     }
     if (isNoCondition(condition)) condition.clear();
-    // Render now, so that a refused text fails the request itself.
+    // Rendered now, so that a refused text fails the request itself and
+    // leaves the previous request in force.
     const TableDef& table = tableOf(name);
     const qx::sql::Dialect dialect = grammarDialect(db().dialect());
-    if (!condition.isEmpty()) qx::sql::renderCondition(condition, table.name, clientCatalog(), dialect);
-    if (!order.trimmed().isEmpty()) splitOrderBy(qx::sql::renderOrderBy(order, table.name, clientCatalog(), dialect));
-    state.condition = condition;
-    state.order = order;
+    qx::sql::BoundSql renderedCondition, renderedOrder;
+    if (!condition.isEmpty()) renderedCondition = qx::sql::renderCondition(condition, table.name, clientCatalog(), dialect);
+    if (!order.trimmed().isEmpty()) {
+        renderedOrder = qx::sql::renderOrderBy(order, table.name, clientCatalog(), dialect);
+        splitOrderBy(renderedOrder);
+    }
+    state.condition = renderedCondition;
+    state.order = renderedOrder;
     state.cursor.reset();
     return Variant();
 }
@@ -283,12 +290,6 @@ Variant SrvIS01S::getRecords(const QString& name, int count, bool reset)
     ProviderState& state = provider(name);
     if (reset || !state.cursor) {
         ProviderLayout layout = layoutOf(name);
-        const qx::sql::Dialect dialect = grammarDialect(db().dialect());
-        qx::sql::BoundSql condition, order;
-        if (!state.condition.isEmpty())
-            condition = qx::sql::renderCondition(state.condition, layout.table->name, clientCatalog(), dialect);
-        if (!state.order.trimmed().isEmpty())
-            order = qx::sql::renderOrderBy(state.order, layout.table->name, clientCatalog(), dialect);
         int rowLimit = 0;
         if (layout.name == QLatin1String(kMainProvider)) {
             rowLimit = m_pendingRowLimit;
@@ -296,8 +297,8 @@ Variant SrvIS01S::getRecords(const QString& name, int count, bool reset)
         } else if (layout.name == QLatin1String(kColourProvider)) {
             rowLimit = m_pendingRowLimit;
         }
-        QList<OrderTerm> terms = providerOrder(order, layout);
-        state.cursor = std::make_unique<RecordCursor>(std::move(layout), condition, terms, rowLimit);
+        QList<OrderTerm> terms = providerOrder(state.order, layout);
+        state.cursor = std::make_unique<RecordCursor>(std::move(layout), state.condition, terms, rowLimit);
     }
     return state.cursor->fetch(db(), count).toVariant();
 }
@@ -319,6 +320,7 @@ Variant SrvIS01S::connect(const Variant& request)
                        argumentText(element(request, 2)), argumentText(element(request, 3))};
     // A new login starts from nothing, whether it is accepted or not.
     m_login = LoginState{};
+    m_mainTable = nullptr;
     m_providers.clear();
     m_pendingRowLimit = 0;
     LoginState state;

@@ -18,6 +18,7 @@
 #include "core/ProviderLayout.h"
 #include "core/RecordCursor.h"
 #include "platform/Dispatch.h"
+#include "sql/SqlGrammar.h"
 
 #include <QHash>
 
@@ -42,8 +43,8 @@ public:
 
 private:
     struct ProviderState {
-        QString condition;
-        QString order;
+        qx::sql::BoundSql condition;  // the last data request, rendered
+        qx::sql::BoundSql order;
         std::unique_ptr<RecordCursor> cursor;
     };
 
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<Database> m_db;
     QString m_authenticatedUser;
     LoginState m_login;
+    const TableDef* m_mainTable = nullptr;  // of the login's program
     QString m_schemeUser;
     QString m_schemeProgram;
     int m_pendingRowLimit = 0;

@@ -64,6 +64,8 @@ TEST_P(Providers, ConditionAndOrderRestrictAndSortTheRows)
               QStringList({"5102", "5101"}));
     // "ALL" means no condition, as the clients send it.
     EXPECT_EQ(openProvider(server, "pvdMain", "ALL").rows.size(), 4);
+    EXPECT_EQ(column(openProvider(server, "pvdMain", "KPVMB.MB007 = ''"), "MB002"), QStringList({"5102", "5301"}));
+    EXPECT_EQ(column(openProvider(server, "pvdMain", "KPVMB.MB007 <> ''"), "MB002"), QStringList({"5101", "5201"}));
 
     // Conditions arrive converted to code page 936.
     const QByteArray gb = textToCodePageBytes("KPVMB.MB019 = '领料分录'", 936);
@@ -87,6 +89,7 @@ TEST_P(Providers, PacketsContinueWhereTheLastEndedInEveryOrder)
         {"KPVMB.MB003 desc, KPVMB.MB019 desc", 4}, // one direction, two terms
         {"KPVMB.MB003 asc, KPVMB.MB019 desc", 5},  // mixed directions
         {"SUBSTRING(KPVMB.MB019, 6, 3) desc", 6},  // an expression with parameters
+        {"KPVMB.MB007 asc, KPVMB.MB019 asc", 8},   // empty texts are values, not NULLs
     };
     for (const PagingCase& c : cases) {
         SCOPED_TRACE(c.order);
