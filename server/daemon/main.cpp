@@ -3,6 +3,9 @@
 // connections (useful with --port 0) and runs until SIGINT or SIGTERM.
 
 #include "auth/PasswordHash.h"
+#include "core/ServerConfig.h"
+#include "core/UserCredentialStore.h"
+#include "daemon/ApplicationServer.h"
 #include "daemon/DaemonOptions.h"
 #include "daemon/IniCredentialStore.h"
 #include "daemon/SessionServer.h"
@@ -51,6 +54,29 @@ bool useFile(const QString& path, const char* variable, QString& error)
     qputenv(variable, QFile::encodeName(file.absoluteFilePath()));
     return true;
 }
+// Users come from the server's users table, or from an INI file when one is
+// named (a daemon serving a stand-in server object has no database).
+bool makeCredentialStore(const DaemonOptions& options, std::shared_ptr<auth::CredentialStore>& store,
+                         QString& error)
+{
+    if (!options.usersPath.isEmpty()) {
+        if (!QFileInfo(options.usersPath).isFile()) {
+            error = QStringLiteral("No such file: %1").arg(options.usersPath);
+            return false;
+        }
+        store = std::make_shared<IniCredentialStore>(options.usersPath);
+        return true;
+    }
+    try {
+        store = std::make_shared<server::UserCredentialStore>(server::ServerConfig::load());
+    } catch (const server::ConfigError& e) {
+        error = QStringLiteral("No user list: give --config FILE (server configuration) or --users FILE (%1)")
+                    .arg(e.message());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -70,12 +96,11 @@ int main(int argc, char** argv)
     if (!useFile(options.configPath, "QX_SERVER_CONFIG", error)) return fail(error);
     Registry::reload();
 
-    if (options.usersPath.isEmpty()) return fail(QStringLiteral("No user list given (--users FILE)"));
-    if (!QFileInfo(options.usersPath).isFile())
-        return fail(QStringLiteral("No such file: %1").arg(options.usersPath));
-    auto credentials = std::make_shared<IniCredentialStore>(options.usersPath);
+    std::shared_ptr<auth::CredentialStore> credentials;
+    if (!makeCredentialStore(options, credentials, error)) return fail(error);
+    registerApplicationServer();
 
-    SessionServer server(options.sessions, credentials, registryFactory());
+    SessionServer server(options.sessions, credentials, applicationServerFactory());
     if (!server.listen(options.listenAddress, options.port))
         return fail(QStringLiteral("Cannot listen on %1:%2: %3")
                         .arg(options.listenAddress.toString())

@@ -27,6 +27,15 @@ QString binDir()
 }
 QString daemonProgram() { return binDir() + QStringLiteral("/srvis01s"); }
 
+// Nothing of this machine's own configuration may leak into the daemon.
+QProcessEnvironment isolatedEnvironment(const QTemporaryDir& dir)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QX_REGISTRY"), dir.filePath(QStringLiteral("no-registry.ini")));
+    environment.remove(QStringLiteral("QX_SERVER_CONFIG"));
+    return environment;
+}
+
 void writeFile(const QString& path, const QString& text)
 {
     QFile file(path);
@@ -135,11 +144,13 @@ TEST(DaemonProcess, BadCommandLinesFailWithAReason)
         {{QStringLiteral("--port"), QStringLiteral("70000")}, "Invalid value for --port"},
         {{QStringLiteral("--listen"), QStringLiteral("not-an-address")}, "Invalid listen address"},
         {{QStringLiteral("--users"), QStringLiteral("/nonexistent/users.ini")}, "No such file"},
-        {{QStringLiteral("--port"), QStringLiteral("0")}, "No user list given"},
+        {{QStringLiteral("--port"), QStringLiteral("0")}, "No user list"},
         {{QStringLiteral("stray")}, "Unexpected argument"},
     };
+    const QTemporaryDir dir;
     for (const auto& c : cases) {
         QProcess process;
+        process.setProcessEnvironment(isolatedEnvironment(dir));
         process.start(daemonProgram(), c.arguments);
         ASSERT_TRUE(process.waitForFinished(10000));
         EXPECT_EQ(process.exitCode(), 2);
