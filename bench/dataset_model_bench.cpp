@@ -10,8 +10,8 @@
 //                           server's work included), against the time the
 //                           server takes to produce that packet alone
 //
-// Reading the new rows' cells, as the grid paints them, is timed on its own
-// (BM_GridReadsPacket) and reported beside. The settings file is generated
+// Reading the new rows' cells, as the grid paints them (BM_GridReadsPacket),
+// and sorting the whole set by a column (BM_SortBrowseSet) are reported beside. The settings file is generated
 // once into <build>/bench-data and reused.
 
 #include "Goals.h"
@@ -201,6 +201,24 @@ void BM_GridReadsPacket(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPacket);
 }
 BENCHMARK(BM_GridReadsPacket)->Unit(benchmark::kMicrosecond);
+
+// A title click on the whole browse set: ascending by the note, then
+// descending (the grid's second click), alternately.
+void BM_SortBrowseSet(benchmark::State& state)
+{
+    Grid grid;
+    grid.open();
+    grid.dataSet.fetchAll();
+    grid.dataSet.addIndex("MB019", "MB019", ixDescending, "MB019");
+    bool descending = false;
+    for (auto _ : state) {
+        if (descending) grid.dataSet.setIndexName("MB019");
+        else grid.dataSet.setIndexFieldNames("MB019");
+        descending = !descending;
+    }
+    state.counters["rows"] = grid.dataSet.recordCount();
+}
+BENCHMARK(BM_SortBrowseSet)->Unit(benchmark::kMillisecond);
 
 // Heap held per row after the whole browse set was paged in, against the
 // text of the rows' values in the database code page (sampled).

@@ -201,13 +201,12 @@ void DataSetModel::onAboutToInsert(int first, int count)
     m_change = Change::Insert;
 }
 
-void DataSetModel::onRowsInserted(int first, int count)
+void DataSetModel::onRowsInserted(int, int count)
 {
     if (m_change != Change::Insert) return;
     m_change = Change::None;
     m_rowCount += count;
     endInsertRows();
-    (void)first;
 }
 
 void DataSetModel::onAboutToRemove(int first, int count)
@@ -217,13 +216,12 @@ void DataSetModel::onAboutToRemove(int first, int count)
     m_change = Change::Remove;
 }
 
-void DataSetModel::onRowsRemoved(int first, int count)
+void DataSetModel::onRowsRemoved(int, int count)
 {
     if (m_change != Change::Remove) return;
     m_change = Change::None;
     m_rowCount -= count;
     endRemoveRows();
-    (void)first;
 }
 
 void DataSetModel::onAboutToMove(int from, int to)
@@ -235,13 +233,11 @@ void DataSetModel::onAboutToMove(int from, int to)
     m_change = Change::Move;
 }
 
-void DataSetModel::onRowMoved(int from, int to)
+void DataSetModel::onRowMoved(int, int)
 {
     if (m_change != Change::Move) return;
     m_change = Change::None;
     endMoveRows();
-    (void)from;
-    (void)to;
 }
 
 void DataSetModel::onRowsChanged(int first, int last)
