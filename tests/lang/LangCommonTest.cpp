@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(LanguagePackages, LiveInTheFolderOfTheInterfaceLanguage)
 {
     QTemporaryDir install;
