@@ -165,7 +165,14 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     Field* field = fieldAt(index.column());
     if (role != Qt::EditRole || !field || !showsRows() || index.row() >= m_dataSet->rowCount()) return false;
     try {
-        if (index.row() != m_dataSet->currentRow()) m_dataSet->setRecNo(index.row() + 1);
+        // By bookmark: leaving a new record may remove its row and shift
+        // the others before the cursor gets there.
+        if (index.row() != m_dataSet->currentRow()) {
+            const Bookmark target = m_dataSet->bookmarkAt(index.row());
+            m_dataSet->checkBrowseMode();
+            if (!m_dataSet->bookmarkValid(target)) return false;
+            m_dataSet->gotoBookmark(target);
+        }
         if (m_dataSet->state() == dsBrowse) m_source->edit();
         if (m_dataSet->state() != dsEdit && m_dataSet->state() != dsInsert) return false;
         field->setText(value.toString());

@@ -134,6 +134,17 @@ TEST_F(Model, SetDataEditsThroughTheFieldAndReportsRefusals)
     EXPECT_FALSE(model.flags(model.index(2, 0)) & Qt::ItemIsEditable);
 }
 
+TEST_F(Model, EditingAnotherRowWhileANewRecordIsOpenReachesTheRightRecord)
+{
+    ds.setRecNo(2);
+    ds.insert();  // an untouched new record at row 1
+    ASSERT_EQ(cell(4, 0), "A004");
+    EXPECT_TRUE(model.setData(model.index(4, 1), "kiwi"));  // leaving the new record cancels it
+    EXPECT_EQ(model.rowCount(), 10);
+    EXPECT_EQ(ds.fieldByName("CODE")->asString(), "A004");
+    EXPECT_EQ(ds.fieldByName("NAME")->asString(), "kiwi");
+}
+
 TEST_F(Model, DisabledControlsMeanOneResetAndDisabledSourcesShowNothing)
 {
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
