@@ -1,6 +1,49 @@
 #include "settings/Brokers.h"
 
 #include "platform/Component.h"
+#include "platform/Dispatch.h"
+
+#include <QApplication>
+
+#include <exception>
+
+using qx::Variant;
+using qx::VariantList;
+
+namespace {
+
+// A failed connection is signalled audibly, as the host's screens do.
+void beepThreeTimes()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    for (int i = 0; i < 3; ++i) QApplication::beep();
+}
+
+QString quoted(const QString& text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+bool isUsableObject(const Variant& value) { return value.isObject(); }
+
+// Element i of an answer array counted from its low bound, as text.
+QString elementText(const qx::VariantArray& array, int i)
+{
+    const Variant& item = array.at(array.lowBound() + i);
+    return item.isEmptyOrNull() ? QString() : item.toString();
+}
+
+quint8 programModeOf(const QString& code)
+{
+    if (code == QLatin1String("W")) return 1;
+    if (code == QLatin1String("E")) return 2;
+    if (code == QLatin1String("Z")) return 3;
+    return 0;
+}
+
+} // namespace
 
 TBrokers::TBrokers(QObject* owner)
 {
@@ -8,3 +51,154 @@ TBrokers::TBrokers(QObject* owner)
 }
 
 TBrokers::~TBrokers() = default;
+
+void TBrokers::SetSysValue(const QString& name, const QString& value)
+{
+    if (name.isEmpty()) return;
+    const QString prefix = name + QLatin1Char('=');
+    const QString line = prefix + value;
+    for (QString& existing : m_sysValues) {
+        if (existing.startsWith(prefix, Qt::CaseInsensitive)) {
+            existing = line;
+            return;
+        }
+    }
+    m_sysValues.append(line);
+}
+
+QString TBrokers::GetSysValue(const QString& name) const
+{
+    if (name.isEmpty()) return {};
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString& line : m_sysValues)
+        if (line.startsWith(prefix, Qt::CaseInsensitive)) return line.mid(prefix.size());
+    return {};
+}
+
+bool TBrokers::LoadSysInfo()
+{
+    if (!isUsableObject(m_counter)) return false;
+    const Variant answer = qx::oleInvoke(m_counter, QStringLiteral("GetSysInfo"), {Variant(m_companyCode)});
+    if (!answer.isArray()) return false;
+    const qx::VariantArray& table = answer.toArray();
+    if (table.dimCount() != 2 || table.count(1) < 2) return false;
+    const int nameRow = table.lowBound(1);
+    for (int j = table.lowBound(2); j <= table.highBound(2); ++j) {
+        const Variant& name = table.at(nameRow, j);
+        const Variant& value = table.at(nameRow + 1, j);
+        SetSysValue(name.isEmptyOrNull() ? QString() : name.toString(),
+                    value.isEmptyOrNull() ? QString() : value.toString());
+    }
+    return true;
+}
+
+void TBrokers::fetchService(quint8 flag, const char* property, Variant& slot)
+{
+    if (!(m_serviceFlags & flag) || isUsableObject(slot)) return;
+    slot = qx::oleGet(m_workCenter, QString::fromLatin1(property));
+}
+
+bool TBrokers::Connect()
+{
+    if (!isUsableObject(m_workCenter)) return false;
+    try {
+        fetchService(sfValidator, "Com_Validator", m_validator);
+        fetchService(sfLookupWindow, "Com_F2Window", m_lookupWindow);
+        fetchService(sfCounter, "Com_Counter", m_counter);
+        LoadProgramData();
+        return true;
+    } catch (const std::exception&) {
+        beepThreeTimes();
+        return false;
+    }
+}
+
+void TBrokers::LoadProgramData()
+{
+    Variant answer;
+    const Variant params = Variant::array({Variant(m_programCode), Variant(m_thirdLogin)});
+    if (!CheckValue(QStringLiteral("ADMMB"), QStringLiteral("06"), answer, params) || !answer.isArray())
+        return;
+    const qx::VariantArray& data = answer.toArray();
+    const int count = data.count();
+    auto text = [&](int i) { return i < count ? elementText(data, i) : QString(); };
+    m_programName = text(0);
+    m_reportProgram = text(1);
+    m_programAttributes.clear();
+    for (int i = 2; i <= 6; ++i) m_programAttributes.append(text(i));
+    m_programFlagY = text(7) == QLatin1String("Y");
+    m_programMode = programModeOf(text(8));
+    if (count > 9 && m_uiCodePage == QLatin1String("437")) m_programName = text(9);
+}
+
+QString TBrokers::GetProgramName(const QString& code)
+{
+    const QString columns = QStringLiteral("MB002,MB011,MB012,MB013");
+    const Variant params = Variant::array({
+        Variant(QStringLiteral("SELECT MB002,MB011,MB012,MB013 FROM ADMMB WHERE MB001=") + quoted(code)),
+        Variant(columns), Variant(m_thirdLogin), Variant(QStringLiteral("N"))});
+    const Variant answer = CallCounter(QStringLiteral("SimpleSQL"), params);
+    if (!answer.isArray()) return code;
+    const qx::VariantArray& rows = answer.toArray();
+    const int column = m_uiCodePage == QLatin1String("437") ? 1 : 0;
+    if (rows.dimCount() == 2) {
+        if (rows.count(1) < 1 || rows.count(2) <= column) return code;
+        const Variant& cell = rows.at(rows.lowBound(1), rows.lowBound(2) + column);
+        return cell.isEmptyOrNull() ? code : cell.toString();
+    }
+    if (rows.count() < 1) return code;
+    const Variant& first = rows.at(rows.lowBound());
+    if (!first.isArray() || first.toArray().count() <= column) return code;
+    const QString name = elementText(first.toArray(), column);
+    return name.isEmpty() ? code : name;
+}
+
+int TBrokers::VersionType() const
+{
+    return qx::oleGet(m_workCenter, QStringLiteral("VersionType")).toInt();
+}
+
+int TBrokers::ProductID() const
+{
+    return qx::oleGet(m_workCenter, QStringLiteral("ProductID")).toInt();
+}
+
+Variant TBrokers::CallCounter(const QString& name, const Variant& params)
+{
+    if (!isUsableObject(m_counter)) return {};
+    const Variant login = Variant::array({Variant(m_companyCode), Variant(m_thirdLogin)});
+    return qx::oleInvoke(m_counter, QStringLiteral("GETCOUNTER"), {Variant(name), params, login});
+}
+
+bool TBrokers::callValidator(const QString& member, const QString& table, const QString& kind,
+                             Variant& result, const Variant& params)
+{
+    if (!isUsableObject(m_validator)) return false;
+    try {
+        // The validator answers for the product the screen runs under.
+        if (isUsableObject(m_workCenter))
+            qx::olePut(m_validator, QStringLiteral("ProductID"), Variant(ProductID()));
+        VariantList args{Variant(table), Variant(kind), Variant(m_thirdLogin), params, result};
+        const Variant answer = m_validator.toObject()->invoke(member, args);
+        result = args[4];
+        return !answer.isEmptyOrNull() && answer.toBool();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TBrokers::CheckValue(const QString& table, const QString& kind, Variant& result, const Variant& params)
+{
+    return callValidator(QStringLiteral("CheckValue"), table, kind, result, params);
+}
+
+bool TBrokers::QueryData(const QString& table, const QString& kind, Variant& result, const Variant& params)
+{
+    return callValidator(QStringLiteral("QueryData"), table, kind, result, params);
+}
+
+QString TBrokers::GetMessageText(const QString& type, const QString& msgId) const
+{
+    const Variant text = qx::oleInvoke(m_workCenter, QStringLiteral("GetMessage"), {Variant(type), Variant(msgId)});
+    return text.isEmptyOrNull() ? QString() : text.toString();
+}

@@ -1,17 +1,28 @@
 #pragma once
 // TBrokers: the object through which a maintenance screen talks to the
-// host's services. This part holds the screen's login identity and the
-// host's work-centre object; the radical form owns one and fills it.
+// host's services: the work centre and the three service objects it hands
+// out (validator, look-up window, counter service). Every call is late-bound
+// by member name; the brokers never hold a server connection themselves.
+// The radical form owns one and fills its identity.
 
 #include "platform/Variant.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class TBrokers : public QObject {
     Q_OBJECT
 
 public:
+    // Which service objects Connect fetches from the work centre.
+    enum ServiceFlag : quint8 {
+        sfValidator = 2,
+        sfLookupWindow = 4,
+        sfCounter = 8,
+    };
+    static constexpr quint8 kDefaultServiceFlags = 15;
+
     // The owner is the form the brokers serve.
     explicit TBrokers(QObject* owner);
     ~TBrokers() override;
@@ -33,16 +44,67 @@ public:
     // The program's name as the program master data gives it.
     QString ProgramName() const { return m_programName; }
     void SetProgramName(const QString& value) { m_programName = value; }
+    QString ReportProgram() const { return m_reportProgram; }
+    // The five further program attributes, in master-data order.
+    QStringList ProgramAttributes() const { return m_programAttributes; }
+    bool ProgramFlagY() const { return m_programFlagY; }
+    // "W" 1, "E" 2, "Z" 3, otherwise 0.
+    quint8 ProgramMode() const { return m_programMode; }
 
     // The host's work-centre automation object.
     const qx::Variant& WorkCenter() const { return m_workCenter; }
     void SetWorkCenter(const qx::Variant& value) { m_workCenter = value; }
 
+    const qx::Variant& Validator() const { return m_validator; }
+    const qx::Variant& LookupWindow() const { return m_lookupWindow; }
+    const qx::Variant& Counter() const { return m_counter; }
+
+    quint8 ServiceFlags() const { return m_serviceFlags; }
+    void SetServiceFlags(quint8 value) { m_serviceFlags = value; }
+
+    // The interface code page ("936", "950", "437" ...): the owner form's
+    // converter decides it; until that is wired, the value set here.
+    QString UICodePage() const { return m_uiCodePage; }
+    void SetUICodePage(const QString& value) { m_uiCodePage = value; }
+
+    // System settings and login values as name=value lines.
+    void SetSysValue(const QString& name, const QString& value);
+    QString GetSysValue(const QString& name) const;
+    const QStringList& SysValues() const { return m_sysValues; }
+
+    bool LoadSysInfo();
+    bool Connect();
+    void LoadProgramData();
+    QString GetProgramName(const QString& code);
+    int VersionType() const;
+    int ProductID() const;
+
+    qx::Variant CallCounter(const QString& name, const qx::Variant& params);
+    bool CheckValue(const QString& table, const QString& kind, qx::Variant& result,
+                    const qx::Variant& params);
+    bool QueryData(const QString& table, const QString& kind, qx::Variant& result,
+                   const qx::Variant& params);
+    QString GetMessageText(const QString& type, const QString& msgId) const;
+
 private:
+    bool callValidator(const QString& member, const QString& table, const QString& kind,
+                       qx::Variant& result, const qx::Variant& params);
+    void fetchService(quint8 flag, const char* property, qx::Variant& slot);
+
     QString m_userID;
     QString m_companyCode;
     QString m_thirdLogin;
     QString m_programCode;
     QString m_programName;
+    QString m_reportProgram;
+    QStringList m_programAttributes;
+    bool m_programFlagY = false;
+    quint8 m_programMode = 0;
+    QString m_uiCodePage = QStringLiteral("936");
+    QStringList m_sysValues;
+    quint8 m_serviceFlags = kDefaultServiceFlags;
     qx::Variant m_workCenter;
+    qx::Variant m_validator;
+    qx::Variant m_lookupWindow;
+    qx::Variant m_counter;
 };
