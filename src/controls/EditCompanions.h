@@ -13,11 +13,10 @@
 // companions at once.
 
 #include "controls/ControlTypes.h"
+#include "controls/SGSpdBtn.h"
 
 #include <QLabel>
 #include <QPointer>
-
-class TGSpeedButton;
 
 class TEditCompanions : public QObject {
     Q_OBJECT

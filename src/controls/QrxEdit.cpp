@@ -16,7 +16,7 @@ void setBoundsAndPlace(QWidget* control, TEditCompanions* companions, int left, 
 
 // --- TQxDBEdit --------------------------------------------------------------
 
-TQxDBEdit::TQxDBEdit(QWidget* parent) : QLineEdit(parent), m_companions(new TEditCompanions(this)) {}
+TQxDBEdit::TQxDBEdit(QWidget* parent) : qx::DBEdit(parent), m_companions(new TEditCompanions(this)) {}
 
 void TQxDBEdit::SetBounds(int left, int top, int width, int height)
 {
@@ -68,7 +68,7 @@ void TQxBtnDBEdit::ButtonClick()
 
 // --- combo boxes ------------------------------------------------------------
 
-TQxDBComboBox::TQxDBComboBox(QWidget* parent) : QComboBox(parent), m_companions(new TEditCompanions(this)) {}
+TQxDBComboBox::TQxDBComboBox(QWidget* parent) : qx::DBComboBox(parent), m_companions(new TEditCompanions(this)) {}
 
 void TQxDBComboBox::SetBounds(int left, int top, int width, int height)
 {

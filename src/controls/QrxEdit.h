@@ -4,10 +4,11 @@
 
 #include "controls/ControlTypes.h"
 #include "controls/EditCompanions.h"
+#include "platform/DBComboBox.h"
+#include "platform/DBEdit.h"
 #include "platform/Events.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 
 class TGSpeedButton;
 
@@ -15,7 +16,7 @@ class TGSpeedButton;
 // control to look up for.
 inline constexpr unsigned WM_QXLOOKUP = 0x0400 + 10;
 
-class TQxDBEdit : public QLineEdit {
+class TQxDBEdit : public qx::DBEdit {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(QxControls::TLabelPosition LabelPosition READ LabelPosition WRITE SetLabelPosition)
@@ -65,7 +66,7 @@ public:
     qx::NotifyEvent OnDialog;
 };
 
-class TQxDBComboBox : public QComboBox {
+class TQxDBComboBox : public qx::DBComboBox {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(QxControls::TLabelPosition LabelPosition READ LabelPosition WRITE SetLabelPosition)

@@ -1,0 +1,19 @@
+#include "platform/DataControlEdit.h"
+
+#include "platform/ApplicationErrors.h"
+
+namespace qx {
+
+bool TryEdit(FieldDataLink& link)
+{
+    if (!link.field() || !link.canModify())
+        return false;
+    try {
+        return link.edit();
+    } catch (const std::exception& error) {
+        HandleException(error);
+        return false;
+    }
+}
+
+} // namespace qx
