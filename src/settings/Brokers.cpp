@@ -1,7 +1,11 @@
 #include "settings/Brokers.h"
 
 #include "platform/Component.h"
+#include "platform/Abort.h"
+#include "platform/CodePage.h"
 #include "platform/Dispatch.h"
+#include "platform/Presenter.h"
+#include "settings/MessageDialogSpec.h"
 
 #include <QApplication>
 
@@ -26,6 +30,20 @@ QString quoted(const QString& text)
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
 
+// Fills the "%s" places of a message in order; places without an argument
+// stay as they are, so a short argument list never garbles the text.
+QString fillArguments(QString text, const QStringList& args)
+{
+    int from = 0;
+    for (const QString& arg : args) {
+        const int at = text.indexOf(QStringLiteral("%s"), from);
+        if (at < 0) break;
+        text.replace(at, 2, arg);
+        from = at + arg.size();
+    }
+    return text;
+}
+
 bool isUsableObject(const Variant& value) { return value.isObject(); }
 
 // Element i of an answer array counted from its low bound, as text.
@@ -48,6 +66,7 @@ quint8 programModeOf(const QString& code)
 TBrokers::TBrokers(QObject* owner)
 {
     qx::setOwner(this, owner);
+    m_host = dynamic_cast<TBrokersHost*>(owner);
 }
 
 TBrokers::~TBrokers() = default;
@@ -201,4 +220,44 @@ QString TBrokers::GetMessageText(const QString& type, const QString& msgId) cons
 {
     const Variant text = qx::oleInvoke(m_workCenter, QStringLiteral("GetMessage"), {Variant(type), Variant(msgId)});
     return text.isEmptyOrNull() ? QString() : text.toString();
+}
+
+QString TBrokers::ConvertForInterface(const QString& text) const
+{
+    if (!m_host) return text;
+    switch (m_host->UIConvertMode()) {
+    case 1: return m_host->Big5ToGB(text);
+    case 2: return m_host->GBToBig5(text);
+    default: return text;
+    }
+}
+
+QString TBrokers::MessageDialogText(const QString& type, const QString& msgId, const QStringList& args) const
+{
+    const bool question = type == QLatin1String("T");
+    QString text = ConvertForInterface(GetMessageText(question ? QStringLiteral("E") : type, msgId));
+    const QString systemCodePage = m_host ? m_host->SystemCodePage() : QString();
+    // Big5 fonts draw the text wider; the blanks keep it off the dialog edge.
+    if (UICodePage() == QLatin1String("950") || systemCodePage == QLatin1String("950"))
+        text += QStringLiteral("    ");
+    text = fillArguments(text + QLatin1Char(' '), args);
+    if (question) text += QStringLiteral("\r\n") + ConvertForInterface(QStringLiteral("是否继续?"));
+    const int mode = m_host ? m_host->UIConvertMode() : 0;
+    if (mode != 0 || qx::systemCodePage() != 936) text += QStringLiteral("      ");
+    return text;
+}
+
+int TBrokers::ShowMessage(const QString& type, const QString& msgId, int defaultButton, bool abortOnReject,
+                          const QStringList& args)
+{
+    const TMessageDialogShape shape = MessageDialogShape(type);
+    qx::MessageRequest request;
+    request.caption = m_host ? m_host->BrokersCaption() : QString();
+    request.text = MessageDialogText(type, msgId, args);
+    request.kind = shape.kind;
+    request.buttons = shape.buttons;
+    request.defaultResult = MessageButtonResult(defaultButton);
+    const int result = qx::presenter().showMessage(request);
+    if (type == QLatin1String("W") && result != qx::mrOk && abortOnReject) qx::Abort();
+    return result;
 }

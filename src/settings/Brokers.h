@@ -6,6 +6,7 @@
 // The radical form owns one and fills its identity.
 
 #include "platform/Variant.h"
+#include "settings/BrokersHost.h"
 
 #include <QObject>
 #include <QString>
@@ -62,9 +63,14 @@ public:
     quint8 ServiceFlags() const { return m_serviceFlags; }
     void SetServiceFlags(quint8 value) { m_serviceFlags = value; }
 
-    // The interface code page ("936", "950", "437" ...): the owner form's
-    // converter decides it; until that is wired, the value set here.
-    QString UICodePage() const { return m_uiCodePage; }
+    // The form whose caption and code-page settings the brokers use; an
+    // owner implementing TBrokersHost is taken at construction.
+    TBrokersHost* Host() const { return m_host; }
+    void SetHost(TBrokersHost* host) { m_host = host; }
+
+    // The interface code page ("936", "950", "437" ...): the host's when
+    // there is one, else the value set here.
+    QString UICodePage() const { return m_host ? m_host->UICodePage() : m_uiCodePage; }
     void SetUICodePage(const QString& value) { m_uiCodePage = value; }
 
     // System settings and login values as name=value lines.
@@ -86,6 +92,18 @@ public:
                    const qx::Variant& params);
     QString GetMessageText(const QString& type, const QString& msgId) const;
 
+    // Shows the suite's message MsgId of Type ("T", "C", "D", "E", "I",
+    // "Q", "W") converted for the interface, with Args filled into its
+    // "%s" places; DefaultButton indexes the button-name table. A "W"
+    // message not answered OK with abortOnReject set aborts silently.
+    int ShowMessage(const QString& type, const QString& msgId, int defaultButton = 2,
+                    bool abortOnReject = false, const QStringList& args = {});
+    // The message text as ShowMessage shows it.
+    QString MessageDialogText(const QString& type, const QString& msgId,
+                              const QStringList& args = {}) const;
+    // A design-time (GB) text converted by the host's interface mode.
+    QString ConvertForInterface(const QString& text) const;
+
 private:
     bool callValidator(const QString& member, const QString& table, const QString& kind,
                        qx::Variant& result, const qx::Variant& params);
@@ -100,6 +118,7 @@ private:
     QStringList m_programAttributes;
     bool m_programFlagY = false;
     quint8 m_programMode = 0;
+    TBrokersHost* m_host = nullptr;
     QString m_uiCodePage = QStringLiteral("936");
     QStringList m_sysValues;
     quint8 m_serviceFlags = kDefaultServiceFlags;
