@@ -77,6 +77,15 @@ bool ShellSession::initialize(TDLLBaseController& controller)
         fail(QStringLiteral("Cannot create the work centre: %1").arg(QString::fromUtf8(e.what())));
         return false;
     }
+    // The work centre's services (validator, look-up window, counter) work
+    // under the shell's login; a work centre that cannot take it still runs
+    // the screen.
+    try {
+        qx::oleInvoke(controller.FWorkCenter, QStringLiteral("Connect"),
+                      {qx::Variant::array({m_options.user, m_options.company, m_options.login3})});
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("The work centre did not take the login: %1").arg(QString::fromUtf8(e.what())));
+    }
     controller.FOnNotify = [this](int code, TDLLBaseController*) {
         m_out << QStringLiteral("notification 0x%1").arg(code, 3, 16, QLatin1Char('0')) << Qt::endl;
         if (code == ncFormDestroy && m_loop) m_loop->quit();

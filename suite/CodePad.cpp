@@ -48,7 +48,8 @@ Variant CodePad::showTree(const Variant& requestValue)
         return Variant();
     }
 
-    std::shared_ptr<SuiteSession> session = m_session ? m_session : SuiteSession::current();
+    if (!m_session) m_session = SuiteSession::current();
+    std::shared_ptr<SuiteSession> session = m_session;
     if (!session->hasLogin() && request.size() > 5) {
         SuiteLogin login;
         login.company = variantText(request[1]).trimmed();

@@ -24,8 +24,8 @@ Variant DocVault::checkOut(VariantList& args)
         m_lastError = QStringLiteral("Only reading copies (mode \"R\") are handed out, not \"%1\"").arg(mode);
         return Variant(int(kModeRefused));
     }
-    std::shared_ptr<SuiteSession> session = m_session ? m_session : SuiteSession::current();
-    const AttachmentStore store(session);
+    if (!m_session) m_session = SuiteSession::current();
+    const AttachmentStore store(m_session);
     std::optional<AttachmentInfo> info;
     try {
         info = store.findDocument(variantText(args[2]));

@@ -87,7 +87,8 @@ std::shared_ptr<SuiteSession> LookupWindow::sessionFor(const QList<Variant>& req
 {
     if (request.size() > kWorkCenterElement)
         if (std::shared_ptr<SuiteSession> s = WorkCenter::sessionOf(request[kWorkCenterElement])) return s;
-    std::shared_ptr<SuiteSession> session = m_session ? m_session : SuiteSession::current();
+    if (!m_session) m_session = SuiteSession::current();
+    std::shared_ptr<SuiteSession> session = m_session;
     // A session nobody logged in yet takes the login the screen sends along.
     if (!session->hasLogin() && request.size() >= kFullRequestSize) {
         SuiteLogin login;
@@ -131,8 +132,8 @@ Variant LookupWindow::getPhrase(VariantList& args)
     const QString user = variantText(args[0]).trimmed();
     QList<Row> rows;
     try {
-        std::shared_ptr<SuiteSession> session = m_session ? m_session : SuiteSession::current();
-        rows = answerRows(session->select(fillQueryText(query->select, {user}), query->columns));
+        if (!m_session) m_session = SuiteSession::current();
+        rows = answerRows(m_session->select(fillQueryText(query->select, {user}), query->columns));
     } catch (const std::exception& e) {
         m_lastError = QString::fromUtf8(e.what());
         showFailure(query->title, m_lastError);

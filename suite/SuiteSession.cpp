@@ -10,9 +10,11 @@ namespace qx::suite {
 
 namespace {
 
-std::shared_ptr<SuiteSession>& currentSlot()
+// Held weakly: a session lives as long as the work centre and the services
+// that use it, and so ends with them rather than after the application.
+std::weak_ptr<SuiteSession>& currentSlot()
 {
-    static std::shared_ptr<SuiteSession> session;
+    static std::weak_ptr<SuiteSession> session;
     return session;
 }
 
@@ -48,9 +50,12 @@ SuiteSession::~SuiteSession() = default;
 
 std::shared_ptr<SuiteSession> SuiteSession::current()
 {
-    std::shared_ptr<SuiteSession>& slot = currentSlot();
-    if (!slot) slot = std::make_shared<SuiteSession>(ClientSettings::load());
-    return slot;
+    std::shared_ptr<SuiteSession> session = currentSlot().lock();
+    if (!session) {
+        session = std::make_shared<SuiteSession>(ClientSettings::load());
+        currentSlot() = session;
+    }
+    return session;
 }
 
 void SuiteSession::makeCurrent(const std::shared_ptr<SuiteSession>& session) { currentSlot() = session; }

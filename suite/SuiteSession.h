@@ -8,7 +8,8 @@
 //
 // One session serves the work centre and every service it hands out. Objects
 // created on their own by class name (a data module creating the look-up
-// server) use the session of the work centre connected last.
+// server) use the session of the work centre connected last, or one of their
+// own while no work centre holds one.
 
 #include "suite/ClientSettings.h"
 

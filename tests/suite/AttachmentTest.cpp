@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         SuiteTest::SetUp();
-        connectedWorkCenter();
+        centre = connectedWorkCenter();  // its session serves the objects made on their own
     }
     QString localFile(const QString& name, const QByteArray& content)
     {
@@ -39,6 +39,7 @@ protected:
         olePut(annex, "ParentHandle", 0);
         return annex;
     }
+    Variant centre;
     QString docIdOf(const char* fileName)
     {
         return direct().selectValue("SELECT \"DocID\" FROM \"ATTACH\" WHERE \"FileName\" = ?", {fileName}).toString();

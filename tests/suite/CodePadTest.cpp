@@ -25,9 +25,10 @@ protected:
     void SetUp() override
     {
         SuiteTest::SetUp();
-        connectedWorkCenter();
+        centre = connectedWorkCenter();  // its session serves the objects made on their own
         pad = CreateOleObject("CodePadC.Class1");
     }
+    Variant centre;
     Variant pad;
 };
 
