@@ -11,7 +11,6 @@
 
 #include <exception>
 
-using qx::Variant;
 using qx::VariantList;
 
 namespace {
@@ -260,4 +259,70 @@ int TBrokers::ShowMessage(const QString& type, const QString& msgId, int default
     const int result = qx::presenter().showMessage(request);
     if (type == QLatin1String("W") && result != qx::mrOk && abortOnReject) qx::Abort();
     return result;
+}
+
+QString TBrokers::GetPhrase(const QString& text)
+{
+    if (!isUsableObject(m_lookupWindow)) return {};
+    const qint64 window = m_host ? m_host->BrokersWindowHandle() : 0;
+    VariantList args{Variant(m_userID), Variant(m_companyCode), Variant(window), Variant(text)};
+    const Variant code = m_lookupWindow.toObject()->invoke(QStringLiteral("GetPhrase2"), args);
+    if (code.isEmptyOrNull() || code.toInt() < 0) return {};
+    return args[3].isEmptyOrNull() ? QString() : args[3].toString();
+}
+
+QString TBrokers::ShowCharacters()
+{
+    if (!isUsableObject(m_lookupWindow)) return {};
+    const Variant answer = qx::oleInvoke(m_lookupWindow, QStringLiteral("ShowCharaters"));
+    return answer.isEmptyOrNull() ? QString() : answer.toString();
+}
+
+QString TBrokers::GetCalcValue(const QString& text)
+{
+    try {
+        const qint64 window = m_host ? m_host->BrokersWindowHandle() : 0;
+        const Variant answer =
+            qx::oleInvoke(m_lookupWindow, QStringLiteral("GetCalcValue"), {Variant(text), Variant(window)});
+        return answer.isEmptyOrNull() ? QString() : answer.toString();
+    } catch (const std::exception&) {
+        ShowMessage(QStringLiteral("E"), QStringLiteral("000032"), 2, false,
+                    {ConvertForInterface(QStringLiteral("请更新PickWinC.dll"))});
+        return text;
+    }
+}
+
+QString TBrokers::ExecWorkErrorText(int code)
+{
+    switch (code) {
+    case -1: return QStringLiteral("[%s]作业程序文档不存在!");
+    case -2: return QStringLiteral("[%s]作业程序文档装入失败!");
+    case -3: return QStringLiteral("[%s]作业程序启动时无法录入公用元件!");
+    case -4: return QStringLiteral("[%s]作业程序启动时取作业权限错误!");
+    case -5: return QStringLiteral("[%s]作业程序无运行作业权限!");
+    case -6: return QStringLiteral("[%s]作业程序起始化错误!");
+    case -7: return QStringLiteral("[%s]作业程序发生不可预知的错误!");
+    default: return {};
+    }
+}
+
+int TBrokers::ExecWork(const QString& programCode, const Variant& param, bool showErrors, Variant& result,
+                       const Variant& startArray)
+{
+    if (m_workCenter.isEmptyOrNull()) return -1;
+    const qint64 window = m_host ? m_host->BrokersWindowHandle() : 0;
+    const Variant request = Variant::array({Variant(m_userID), Variant(m_companyCode), Variant(programCode),
+                                            Variant(window)});
+    const bool noStart = startArray.isEmptyOrNull() || (startArray.isArray() && startArray.toArray().count() == 0);
+    const Variant start = noStart ? Variant::array({Variant(0), Variant(4), Variant()}) : startArray;
+    VariantList args{request, param, start, result};
+    const int code = m_workCenter.toObject()->invoke(QStringLiteral("ExecWork"), args).toInt();
+    result = args[3];
+    const QString explanation = ExecWorkErrorText(code);
+    if (showErrors && code < 0 && !explanation.isEmpty()) {
+        const QString name = ConvertForInterface(GetProgramName(programCode));
+        ShowMessage(QStringLiteral("E"), QStringLiteral("000032"), 2, false,
+                    {fillArguments(ConvertForInterface(explanation), {name})});
+    }
+    return code;
 }

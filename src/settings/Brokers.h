@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+using qx::Variant;
+
 class TBrokers : public QObject {
     Q_OBJECT
 
@@ -98,6 +100,21 @@ public:
     // message not answered OK with abortOnReject set aborts silently.
     int ShowMessage(const QString& type, const QString& msgId, int defaultButton = 2,
                     bool abortOnReject = false, const QStringList& args = {});
+    // A phrase picked from the user's phrase list, starting from text;
+    // empty when nothing was picked or there is no look-up window.
+    QString GetPhrase(const QString& text);
+    QString ShowCharacters();
+    // The calculator's answer for text; on failure the user is told to
+    // update the look-up component and the text comes back unchanged.
+    QString GetCalcValue(const QString& text);
+    // Starts another program through the work centre: its result, -1
+    // without a work centre; negative results are explained when
+    // showErrors is set.
+    int ExecWork(const QString& programCode, const Variant& param, bool showErrors,
+                 Variant& result, const Variant& startArray = Variant());
+    // The explanation of a negative ExecWork result ("%s": the program).
+    static QString ExecWorkErrorText(int code);
+
     // The message text as ShowMessage shows it.
     QString MessageDialogText(const QString& type, const QString& msgId,
                               const QStringList& args = {}) const;

@@ -4,6 +4,7 @@
 // radical form implements it; tests use a plain object.
 
 #include <QString>
+#include <QtGlobal>
 
 class TBrokersHost {
 public:
@@ -15,4 +16,6 @@ public:
     virtual int UIConvertMode() const = 0;
     virtual QString Big5ToGB(const QString& text) const = 0;
     virtual QString GBToBig5(const QString& text) const = 0;
+    // The window handle the suite's windows take as their parent; 0: none.
+    virtual qint64 BrokersWindowHandle() const { return 0; }
 };

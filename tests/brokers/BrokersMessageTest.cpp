@@ -38,12 +38,41 @@ class MessageCentre : public qx::DispatchObject {
 public:
     MessageCentre() : DispatchObject("WorkCenter")
     {
+        addMethod("ExecWork", [this](VariantList& args) {
+            execRequests.append(args);
+            args[3] = Variant(QStringLiteral("done"));
+            return Variant(execAnswer);
+        });
         addMethod("GetMessage", [this](VariantList& args) {
             asked.append(args[0].toString() + args[1].toString());
             return Variant(QStringLiteral("科目[%s]不存在"));
         });
     }
+    void addLookup(std::shared_ptr<qx::Dispatch> lookup)
+    {
+        addProperty("Com_F2Window", [lookup](const VariantList&) { return Variant(qx::DispatchPtr(lookup)); });
+    }
+
     QStringList asked;
+    QList<VariantList> execRequests;
+    int execAnswer = 0;
+};
+
+class CalculatorService : public qx::DispatchObject {
+public:
+    CalculatorService() : DispatchObject("Lookup")
+    {
+        addMethod("GetCalcValue", [this](VariantList& args) -> Variant {
+            if (fail) throw qx::DispatchError("GetCalcValue is missing");
+            return Variant(args[0].toString() + "=3");
+        });
+        addMethod("GetPhrase2", [](VariantList& args) {
+            if (args[3].toString() == "none") return Variant(-1);
+            args[3] = Variant(QStringLiteral("常用摘要"));
+            return Variant(0);
+        });
+    }
+    bool fail = false;
 };
 
 class BrokersMessageTest : public ::testing::Test {
@@ -149,6 +178,55 @@ TEST_F(BrokersMessageTest, RejectedWarningAbortsSilentlyOnlyWhenAsked)
     presenter->answer(qx::mrOk);
     EXPECT_EQ(brokers->ShowMessage("W", "000007", 2, true), qx::mrOk);
     EXPECT_EQ(presenter->messages().size(), 3);  // the abort showed nothing more
+}
+
+TEST_F(BrokersMessageTest, ExecWorkPassesTheRequestAndExplainsFailures)
+{
+    Variant result;
+    EXPECT_EQ(brokers->ExecWork("ACTI01", Variant("x"), true, result), 0);
+    EXPECT_EQ(result.toString(), "done");
+    ASSERT_EQ(centre->execRequests.size(), 1);
+    const VariantList& call = centre->execRequests.first();
+    EXPECT_EQ(call[0].toArray().at(2).toString(), "ACTI01");
+    EXPECT_EQ(call[2].toArray().at(1).toInt(), 4);  // the default start array
+    EXPECT_TRUE(presenter->messages().isEmpty());
+
+    struct Case { int code; bool show; int messages; };
+    const Case cases[] = {{-5, true, 1}, {-5, false, 0}, {-8, true, 0}};
+    for (const Case& c : cases) {
+        presenter->clear();
+        centre->asked.clear();
+        centre->execAnswer = c.code;
+        EXPECT_EQ(brokers->ExecWork("ACTI01", Variant(), c.show, result), c.code);
+        EXPECT_EQ(presenter->messages().size(), c.messages) << c.code;
+    }
+    presenter->clear();
+    centre->execAnswer = -5;
+    brokers->ExecWork("ACTI01", Variant(), true, result);
+    // No counter service: the program is named by its code.
+    EXPECT_TRUE(presenter->messages().first().text.contains("[[ACTI01]作业程序无运行作业权限!]"))
+        << presenter->messages().first().text.toStdString();
+    EXPECT_EQ(centre->asked, QStringList{"E000032"});
+
+    TBrokers bare(&form);
+    EXPECT_EQ(bare.ExecWork("ACTI01", Variant(), true, result), -1);
+}
+
+TEST_F(BrokersMessageTest, CalculatorFailureTellsToUpdateAndKeepsTheText)
+{
+    auto calculator = std::make_shared<CalculatorService>();
+    centre->addLookup(calculator);
+    brokers->SetServiceFlags(TBrokers::sfLookupWindow);
+    ASSERT_TRUE(brokers->Connect());
+    EXPECT_EQ(brokers->GetCalcValue("1+2"), "1+2=3");
+    EXPECT_EQ(brokers->GetPhrase("any"), "常用摘要");
+    EXPECT_EQ(brokers->GetPhrase("none"), "");
+    EXPECT_TRUE(presenter->messages().isEmpty());
+
+    calculator->fail = true;
+    EXPECT_EQ(brokers->GetCalcValue("1+2"), "1+2");
+    ASSERT_EQ(presenter->messages().size(), 1);
+    EXPECT_TRUE(presenter->messages().first().text.contains("请更新PickWinC.dll"));
 }
 
 } // namespace
