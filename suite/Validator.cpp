@@ -42,13 +42,27 @@ Variant Validator::answer(VariantList& args, bool allRows, const QString& member
 
 Variant Validator::queryMaxSeq(const VariantList& args)
 {
-    requireArgs(QStringLiteral("QueryMaxSeq"), args, 3);
+    requireArgs(QStringLiteral("QueryMaxSeq"), args, 2);
     const QString table = variantText(args[0]).trimmed();
-    const QString field = variantText(args[1]).trimmed();
-    if (!isPlainIdentifier(table) || !isPlainIdentifier(field))
-        throw DispatchError(QStringLiteral("QueryMaxSeq: \"%1\" \"%2\" is no table and field").arg(table, field));
+    QStringList fields = variantText(args[1]).split(u',', Qt::SkipEmptyParts);
+    for (QString& f : fields) f = f.trimmed();
+    if (!isPlainIdentifier(table) || fields.isEmpty())
+        throw DispatchError(QStringLiteral("QueryMaxSeq: \"%1\" \"%2\" names no table and fields")
+                                .arg(table, variantText(args[1])));
+    for (const QString& f : fields)
+        if (!isPlainIdentifier(f)) throw DispatchError(QStringLiteral("QueryMaxSeq: \"%1\" is no field").arg(f));
+    const QString numbered = fields.takeLast();
+    QStringList values = args.size() > 2 ? variantTexts(args[2]) : QStringList();
+    if (values.size() < fields.size())
+        throw DispatchError(QStringLiteral("QueryMaxSeq: %1 key values for %2 key fields").arg(values.size()).arg(fields.size()));
+    values = values.mid(0, fields.size());
+    QStringList conditions;
+    for (int i = 0; i < fields.size(); ++i) conditions << QStringLiteral("%1 = {%2}").arg(fields[i]).arg(i);
+    conditions << QStringLiteral("%1 LIKE {%2%}").arg(numbered).arg(fields.size());
+    values << (args.size() > 3 ? variantText(args[3]) : QString());
     const QString select = fillQueryText(
-        QStringLiteral("SELECT MAX(%1) FROM $$%2 %2 WHERE %1 LIKE {0%}").arg(field, table), {variantText(args[2])});
+        QStringLiteral("SELECT MAX(%1) FROM $$%2 %2 WHERE %3").arg(numbered, table, conditions.join(QStringLiteral(" AND "))),
+        values);
     const QList<Row> rows = answerRows(m_session->select(select, QString()));
     if (rows.isEmpty() || rows.first().isEmpty()) return Variant(QString());
     return Variant(varToStr(rows.first().first()));

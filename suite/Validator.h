@@ -6,8 +6,12 @@
 //       true and the first row (1-D array) when the query answers
 //   QueryData(table, kind, thirdLogin, keyValues, var result) → Boolean
 //       true and every row (2-D array [row, column]) when the query answers
-//   QueryMaxSeq(table, field, prefix, thirdLogin) → text
-//       the highest value of the field beginning with the prefix ("" when none)
+//   QueryMaxSeq(table, keyFields, keyValues, prefix, thirdLogin) → text
+//       the highest value of the numbered field (the last of the comma-
+//       separated key fields) among the rows whose other key fields have the
+//       given values (keyValues in key field order; the value of the
+//       numbered field itself is not read) and whose number begins with the
+//       prefix (a date, for instance); "" when there is none
 //   ProductID, VersionType   settable integer properties
 //   LastError                why the last call answered false
 //

@@ -108,13 +108,20 @@ TEST_F(ValidatorTest, SaysWhyItAnsweredFalse)
     EXPECT_TRUE(varToStr(prop(validator, "LastError")).contains("no query"));
 }
 
-TEST_F(ValidatorTest, HighestSequenceOfAPrefix)
+TEST_F(ValidatorTest, HighestNumberUnderTheOtherKeys)
 {
     const Variant validator = prop(connectedWorkCenter(), "Com_Validator");
-    EXPECT_EQ(call(validator, "QueryMaxSeq", {"ACTMA", "MA001", "5001"}), Variant(QStringLiteral("500104")));
-    EXPECT_EQ(call(validator, "QueryMaxSeq", {"ACTMA", "MA001", "9"}), Variant(QString()));
-    EXPECT_THROW(call(validator, "QueryMaxSeq", {"ACTMA", "MA001 FROM QRXMA --", "1"}), DispatchError);
-    EXPECT_THROW(call(validator, "QueryMaxSeq", {"NOSUCH", "MA001", "1"}), DispatchError);
+    auto maxSeq = [&](const char* fields, const Variant& keys, const char* prefix) {
+        return varToStr(call(validator, "QueryMaxSeq", {"ACTMA", fields, keys, prefix, "DEMO"}));
+    };
+    EXPECT_EQ(maxSeq("MA006,MA001", Variant::array({"5001", ""}), "5001"), QStringLiteral("500104"));
+    EXPECT_EQ(maxSeq("MA006,MA001", Variant::array({"5101", ""}), "5101"), QStringLiteral("510102"));
+    EXPECT_EQ(maxSeq("MA006,MA001", Variant::array({"", ""}), "1"), QStringLiteral("1411"));
+    EXPECT_EQ(maxSeq("MA001", Variant::array({}), "9"), QString());
+    EXPECT_EQ(maxSeq("MA006,MA001", Variant::array({"5001' OR '1'='1", ""}), ""), QString());
+    EXPECT_THROW(maxSeq("MA006,MA001", Variant::array({}), ""), DispatchError);
+    EXPECT_THROW(maxSeq("MA001 FROM QRXMA --", Variant::array({}), "1"), DispatchError);
+    EXPECT_THROW(call(validator, "QueryMaxSeq", {"NOSUCH", "MA001", Variant::array({}), "1"}), DispatchError);
 }
 
 TEST_F(ValidatorTest, TakesItsProductFromTheCaller)
