@@ -2,7 +2,9 @@
 
 #include "platform/Component.h"
 #include "platform/Abort.h"
+#include "platform/ClientDataSet.h"
 #include "platform/CodePage.h"
+#include "platform/Field.h"
 #include "platform/Dispatch.h"
 #include "platform/Presenter.h"
 #include "settings/MessageDialogSpec.h"
@@ -325,4 +327,21 @@ int TBrokers::ExecWork(const QString& programCode, const Variant& param, bool sh
                     {fillArguments(ConvertForInterface(explanation), {name})});
     }
     return code;
+}
+
+QString TBrokers::QueryMaxSeq(const qx::ClientDataSet* dataSet, const QString& table, const QString& fields,
+                              const QString& keyFields)
+{
+    const QString unknown = QStringLiteral("unKnow");
+    if (!isUsableObject(m_validator) || !dataSet) return unknown;
+    try {
+        QList<Variant> keyValues;
+        for (const QString& name : keyFields.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            keyValues.append(dataSet->fieldByName(name.trimmed())->value());
+        const Variant answer = qx::oleInvoke(m_validator, QStringLiteral("QueryMaxSeq"),
+                                             {Variant(table), Variant(fields), Variant::array(keyValues)});
+        return answer.isEmptyOrNull() ? QString() : answer.toString();
+    } catch (const std::exception&) {
+        return unknown;
+    }
 }

@@ -14,6 +14,8 @@
 
 using qx::Variant;
 
+namespace qx { class ClientDataSet; }
+
 class TBrokers : public QObject {
     Q_OBJECT
 
@@ -92,6 +94,11 @@ public:
                     const qx::Variant& params);
     bool QueryData(const QString& table, const QString& kind, qx::Variant& result,
                    const qx::Variant& params);
+    // The validator's next sequence text for fields of table under the
+    // data set's current values of the comma-separated key fields;
+    // "unKnow" when it cannot tell.
+    QString QueryMaxSeq(const qx::ClientDataSet* dataSet, const QString& table, const QString& fields,
+                        const QString& keyFields);
     QString GetMessageText(const QString& type, const QString& msgId) const;
 
     // Shows the suite's message MsgId of Type ("T", "C", "D", "E", "I",

@@ -4,6 +4,7 @@
 
 #include "settings/Brokers.h"
 
+#include "platform/ClientDataSet.h"
 #include "platform/Dispatch.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,24 @@ TEST_F(BrokersTest, WorkCentreMembersAreReadThrough)
     EXPECT_EQ(brokers->GetMessageText("E", "000032"), "E/000032");
     EXPECT_EQ(brokers->ProductID(), 7);
     EXPECT_EQ(brokers->VersionType(), 2);
+}
+
+TEST_F(BrokersTest, QueryMaxSeqAnswersUnknownWhenTheValidatorCannotTell)
+{
+    answerProgramData({"x"});
+    bool fail = false;
+    validator->on("QueryMaxSeq", [&fail](VariantList& args) -> Variant {
+        if (fail) throw qx::DispatchError("no such table");
+        return Variant(args[0].toString() + ":" + args[1].toString() + ":" +
+                       QString::number(args[2].toArray().count()));
+    });
+    EXPECT_EQ(brokers->QueryMaxSeq(nullptr, "ACTMA", "MA002", ""), "unKnow");  // not connected
+    ASSERT_TRUE(brokers->Connect());
+    qx::ClientDataSet dataSet;
+    EXPECT_EQ(brokers->QueryMaxSeq(&dataSet, "ACTMA", "MA002", ""), "ACTMA:MA002:0");
+    EXPECT_EQ(brokers->QueryMaxSeq(&dataSet, "ACTMA", "MA002", "NOFIELD"), "unKnow");
+    fail = true;
+    EXPECT_EQ(brokers->QueryMaxSeq(&dataSet, "ACTMA", "MA002", ""), "unKnow");
 }
 
 } // namespace
