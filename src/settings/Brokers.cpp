@@ -345,3 +345,33 @@ QString TBrokers::QueryMaxSeq(const qx::ClientDataSet* dataSet, const QString& t
         return unknown;
     }
 }
+
+Variant TBrokers::LookupRequestArray(const TLookupRequest& r) const
+{
+    int productId = 3;  // the suite's default product when the work centre cannot tell
+    try {
+        productId = ProductID();
+    } catch (const std::exception&) {
+    }
+    if (m_host && m_host->BrokersNewLookup()) {
+        const bool texts = !r.text1.isEmpty();
+        return Variant::array({r.value0, r.value1, r.option, Variant(1), Variant(r.text),
+                               Variant(m_thirdLogin), Variant(productId),
+                               Variant(texts ? r.text3 : QString()), Variant(texts ? r.text2 : QString()),
+                               Variant(texts ? r.text1 : QString()), Variant(r.sysValue),
+                               Variant(QString()), Variant(QString())});
+    }
+    const qint64 window = r.window != 0 ? r.window : (m_host ? m_host->BrokersWindowHandle() : 0);
+    const int rights = m_host ? m_host->BrokersRights() : 0;
+    return Variant::array({r.value0, r.value1, r.option, Variant(r.flag), Variant(r.text),
+                           Variant(m_companyCode), Variant(m_thirdLogin), Variant(window), Variant(1),
+                           Variant(r.option2), Variant(productId), Variant(r.text3), Variant(r.text2),
+                           Variant(r.text1), Variant(r.sysValue), Variant((rights & (2 | 8)) != 0),
+                           Variant((rights & (1 | 4)) != 0), m_workCenter, Variant(m_userID)});
+}
+
+Variant TBrokers::LookupData(const TLookupRequest& request)
+{
+    if (!isUsableObject(m_lookupWindow)) return {};
+    return qx::oleInvoke(m_lookupWindow, QStringLiteral("F2GetData"), {LookupRequestArray(request)});
+}

@@ -16,6 +16,18 @@ using qx::Variant;
 
 namespace qx { class ClientDataSet; }
 
+// What a caller asks the look-up window for.
+struct TLookupRequest {
+    Variant value0, value1;  // the two request values
+    Variant option;
+    bool flag = false;
+    QString text;
+    qint64 window = 0;       // 0: the form's window
+    bool option2 = false;
+    QString text1, text2, text3;
+    QString sysValue;        // passed on unchanged
+};
+
 class TBrokers : public QObject {
     Q_OBJECT
 
@@ -110,6 +122,10 @@ public:
     // A phrase picked from the user's phrase list, starting from text;
     // empty when nothing was picked or there is no look-up window.
     QString GetPhrase(const QString& text);
+    // The look-up window's answer; unassigned without the window.
+    Variant LookupData(const TLookupRequest& request);
+    // The request array the look-up window is sent.
+    Variant LookupRequestArray(const TLookupRequest& request) const;
     QString ShowCharacters();
     // The calculator's answer for text; on failure the user is told to
     // update the look-up component and the text comes back unchanged.

@@ -18,4 +18,8 @@ public:
     virtual QString GBToBig5(const QString& text) const = 0;
     // The window handle the suite's windows take as their parent; 0: none.
     virtual qint64 BrokersWindowHandle() const { return 0; }
+    // The screen's rights bits (1, 2, 4, 8) as the look-up window reads them.
+    virtual int BrokersRights() const { return 0; }
+    // Set when the look-up window takes the shorter, newer request.
+    virtual bool BrokersNewLookup() const { return false; }
 };

@@ -32,6 +32,11 @@ public:
     QString uiCodePage = "936";
     QString systemCodePage = "936";
     int mode = 0;
+    int rights = 0;
+    bool newLookup = false;
+    qint64 BrokersWindowHandle() const override { return 77; }
+    int BrokersRights() const override { return rights; }
+    bool BrokersNewLookup() const override { return newLookup; }
 };
 
 class MessageCentre : public qx::DispatchObject {
@@ -227,6 +232,46 @@ TEST_F(BrokersMessageTest, CalculatorFailureTellsToUpdateAndKeepsTheText)
     EXPECT_EQ(brokers->GetCalcValue("1+2"), "1+2");
     ASSERT_EQ(presenter->messages().size(), 1);
     EXPECT_TRUE(presenter->messages().first().text.contains("请更新PickWinC.dll"));
+}
+
+TEST_F(BrokersMessageTest, LookupRequestCarriesIdentityRightsAndTextsInPlace)
+{
+    brokers->SetUserID("DS");
+    brokers->SetCompanyCode("DEMO");
+    brokers->SetThirdLogin("L3");
+    TLookupRequest request;
+    request.value0 = Variant("ACTMA");
+    request.text1 = "t1";
+    request.text2 = "t2";
+    request.text3 = "t3";
+    request.sysValue = "SV";
+    form.rights = 8;
+    auto items = brokers->LookupRequestArray(request).toArray().toList();
+    ASSERT_EQ(items.size(), 19);
+    EXPECT_EQ(items[0].toString(), "ACTMA");
+    EXPECT_EQ(items[5].toString(), "DEMO");
+    EXPECT_EQ(items[6].toString(), "L3");
+    EXPECT_EQ(items[7].toInt64(), 77);   // the form's window when the caller gives none
+    EXPECT_EQ(items[10].toInt(), 3);     // no ProductID from this work centre
+    EXPECT_EQ(items[11].toString(), "t3");
+    EXPECT_EQ(items[13].toString(), "t1");
+    EXPECT_EQ(items[14].toString(), "SV");
+    EXPECT_TRUE(items[15].toBool());
+    EXPECT_FALSE(items[16].toBool());
+    EXPECT_TRUE(items[17].isObject());
+    EXPECT_EQ(items[18].toString(), "DS");
+
+    form.newLookup = true;
+    items = brokers->LookupRequestArray(request).toArray().toList();
+    ASSERT_EQ(items.size(), 13);
+    EXPECT_EQ(items[3].toInt(), 1);
+    EXPECT_EQ(items[5].toString(), "L3");
+    EXPECT_EQ(items[7].toString(), "t3");
+    EXPECT_EQ(items[10].toString(), "SV");
+    request.text1.clear();
+    items = brokers->LookupRequestArray(request).toArray().toList();
+    EXPECT_EQ(items[7].toString(), "");
+    EXPECT_TRUE(brokers->LookupData(request).isEmpty());  // no look-up window
 }
 
 } // namespace
