@@ -1,0 +1,87 @@
+#include "settings/MT_Doc.h"
+
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace {
+
+// An XPath string literal for any text: quotes of one kind are enclosed
+// in the other, and a text holding both is joined with concat().
+QString xpathLiteral(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\''))) return QLatin1Char('\'') + text + QLatin1Char('\'');
+    if (!text.contains(QLatin1Char('"'))) return QLatin1Char('"') + text + QLatin1Char('"');
+    QStringList parts;
+    for (const QString& piece : text.split(QLatin1Char('\'')))
+        parts << QLatin1Char('\'') + piece + QLatin1Char('\'');
+    return QStringLiteral("concat(") + parts.join(QStringLiteral(", \"'\", ")) + QLatin1Char(')');
+}
+
+QString nodeText(pugi::xml_node node)
+{
+    return node ? QString::fromUtf8(node.child_value()) : QString();
+}
+
+} // namespace
+
+const QString& TMT_Doc::EmptyDocumentText()
+{
+    static const QString text = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"GB2312\"?><!-- TessarERP用户设置 -->"
+        "<MT_User CompanyID=\"\" ProgID=\"\"><Components /></MT_User>");
+    return text;
+}
+
+TMT_Doc::TMT_Doc() { load(EmptyDocumentText()); }
+
+TMT_Doc::TMT_Doc(const QString& xmlText)
+{
+    load(EmptyDocumentText());
+    load(xmlText);
+}
+
+void TMT_Doc::load(const QString& xmlText)
+{
+    pugi::xml_document parsed;
+    const QByteArray utf8 = xmlText.toUtf8();
+    // The text is already decoded; its declared encoding no longer applies.
+    const pugi::xml_parse_result result =
+        parsed.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
+    pugi::xml_node root = parsed.document_element();
+    if (!result || !root)
+        throw std::runtime_error(std::string("The settings document cannot be read: ") + result.description());
+    m_document.reset(parsed);
+    m_root = m_document.document_element();
+    m_components = FindChildElement(m_root, QStringLiteral("Components"));
+    if (!m_components) m_components = m_root.append_child("Components");
+}
+
+pugi::xml_node FindChildElement(pugi::xml_node parent, const QString& name, const QString& id)
+{
+    if (!parent) return {};
+    QString query = name;
+    if (!id.isNull()) query += QStringLiteral("[@ID=") + xpathLiteral(id) + QLatin1Char(']');
+    return parent.select_node(query.toUtf8().constData()).node();
+}
+
+QString TMT_Doc::ComponentSetting(const QString& componentID, const QString& name) const
+{
+    const pugi::xml_node component = FindChildElement(m_components, QStringLiteral("*"), componentID);
+    return nodeText(FindChildElement(component, name));
+}
+
+QString TMT_Doc::FieldSetting(const QString& section, const QString& fieldID, const QString& name) const
+{
+    const pugi::xml_node field =
+        FindChildElement(FindChildElement(m_root, section), QStringLiteral("Field"), fieldID);
+    return nodeText(FindChildElement(field, name));
+}
+
+QString TMT_Doc::SelectIDs(const QString& query) const
+{
+    QStringList ids;
+    for (const pugi::xpath_node& found : m_root.select_nodes(query.toUtf8().constData()))
+        ids << QString::fromUtf8(found.node().attribute("ID").value()).right(5);
+    return ids.join(QLatin1Char(','));
+}

@@ -1,0 +1,40 @@
+#pragma once
+// TMT_Doc: a company's adaptations of one screen (captions, visibility,
+// placement, defaults, required fields, look-up settings, grid column
+// order), held as an XML document and answered by query.
+
+#include <pugixml.hpp>
+
+#include <QString>
+
+class TMT_Doc {
+public:
+    // The document used when the server has nothing usable.
+    static const QString& EmptyDocumentText();
+
+    TMT_Doc();
+    // Raises std::runtime_error when xmlText cannot be parsed.
+    explicit TMT_Doc(const QString& xmlText);
+
+    // The text of setting name of the component with that ID; empty when missing.
+    QString ComponentSetting(const QString& componentID, const QString& name) const;
+    // The text of setting name of field fieldID in section; empty when missing.
+    QString FieldSetting(const QString& section, const QString& fieldID, const QString& name) const;
+    // The last five characters of the ID of each node the query finds,
+    // comma-separated in document order.
+    QString SelectIDs(const QString& query) const;
+
+    pugi::xml_node Root() const { return m_root; }
+    pugi::xml_node Components() const { return m_components; }
+
+private:
+    void load(const QString& xmlText);
+
+    pugi::xml_document m_document;
+    pugi::xml_node m_root;
+    pugi::xml_node m_components;
+};
+
+// The child of parent named name (with ID = id when id is given), found by
+// XPath; never creates one.
+pugi::xml_node FindChildElement(pugi::xml_node parent, const QString& name, const QString& id = QString());
