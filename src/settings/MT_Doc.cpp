@@ -1,5 +1,10 @@
 #include "settings/MT_Doc.h"
 
+#include "platform/Component.h"
+
+#include <QMetaProperty>
+#include <QObject>
+
 #include <QStringList>
 
 #include <stdexcept>
@@ -84,4 +89,70 @@ QString TMT_Doc::SelectIDs(const QString& query) const
     for (const pugi::xpath_node& found : m_root.select_nodes(query.toUtf8().constData()))
         ids << QString::fromUtf8(found.node().attribute("ID").value()).right(5);
     return ids.join(QLatin1Char(','));
+}
+
+namespace {
+
+// "N", "FALSE", "0" (any case) are off; everything else, empty included, is on.
+int switchValue(const QString& value)
+{
+    const QString upper = value.toUpper();
+    return !upper.isEmpty() && QStringLiteral("N||FALSE||0").contains(upper) ? 0 : 1;
+}
+
+void setByKind(QObject* component, const QString& name, const QString& value)
+{
+    const QMetaProperty property = qx::publishedProperty(component, name);
+    if (!property.isValid() || !property.isWritable()) return;
+    if (property.isEnumType() || property.metaType().id() == QMetaType::Bool) {
+        const int on = switchValue(value);
+        qx::setProperty(component, name, property.isEnumType() ? QVariant(on) : QVariant(on != 0));
+        return;
+    }
+    switch (property.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        bool ok = false;
+        const qlonglong number = value.trimmed().toLongLong(&ok);
+        if (!ok) throw std::invalid_argument(("'" + value + "' is not a valid integer value").toStdString());
+        qx::setProperty(component, name, QVariant(number));
+        return;
+    }
+    case QMetaType::QString:
+    case QMetaType::QChar:
+        qx::setProperty(component, name, QVariant(value));
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace
+
+void ApplyComponentSetting(QObject* component, const QString& name, const QString& value)
+{
+    setByKind(component, name, value);
+    if (name == QLatin1String("DCVisible")) {
+        const bool tabSheet = qx::hasProperty(component, QStringLiteral("TabVisible"));
+        setByKind(component, tabSheet ? QStringLiteral("TabVisible") : QStringLiteral("Visible"),
+                  switchValue(value) ? QStringLiteral("1") : QStringLiteral("0"));
+    } else if (name == QLatin1String("DisplayLabel")) {
+        qx::setProperty(component, QStringLiteral("Caption"), QVariant(value));
+    }
+}
+
+void TMT_Doc::ApplyToForm(QObject* form, const std::function<QString(const QString&)>& toInterface) const
+{
+    for (pugi::xml_node element : m_components.children()) {
+        if (element.type() != pugi::node_element) continue;
+        const QString id = QString::fromUtf8(element.attribute("ID").value());
+        QObject* target = id == form->objectName() ? form : qx::findComponent(form, id);
+        if (!target) continue;
+        for (pugi::xml_node setting : element.children()) {
+            if (setting.type() != pugi::node_element) continue;
+            QString value = nodeText(setting);
+            if (toInterface) value = toInterface(value);
+            ApplyComponentSetting(target, QString::fromUtf8(setting.name()), value);
+        }
+    }
 }

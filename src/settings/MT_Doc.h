@@ -7,6 +7,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 class TMT_Doc {
 public:
     // The document used when the server has nothing usable.
@@ -24,6 +28,11 @@ public:
     // comma-separated in document order.
     QString SelectIDs(const QString& query) const;
 
+    // Applies every component element to the form or its component of
+    // that name; elements naming no component are skipped. Values pass
+    // through toInterface (design-time text to interface text) when given.
+    void ApplyToForm(QObject* form, const std::function<QString(const QString&)>& toInterface = {}) const;
+
     pugi::xml_node Root() const { return m_root; }
     pugi::xml_node Components() const { return m_components; }
 
@@ -38,3 +47,9 @@ private:
 // The child of parent named name (with ID = id when id is given), found by
 // XPath; never creates one.
 pugi::xml_node FindChildElement(pugi::xml_node parent, const QString& name, const QString& id = QString());
+
+// Sets one setting on a component by its published property: integers as
+// integers (a non-number raises), texts as texts, enumerations and
+// booleans 0 for "N", "FALSE", "0" and 1 otherwise; then the names with a
+// meaning of their own ("DCVisible", "DisplayLabel").
+void ApplyComponentSetting(QObject* component, const QString& name, const QString& value);

@@ -3,9 +3,30 @@
 
 #include "settings/MT_Doc.h"
 
+#include "platform/Component.h"
+
 #include <gtest/gtest.h>
 
+#include <QObject>
+
 #include <stdexcept>
+
+// A component with one property of each kind a setting can address.
+class FakeEdit : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool Visible MEMBER visible)
+    Q_PROPERTY(int Width MEMBER width)
+    Q_PROPERTY(QString Caption MEMBER caption)
+public:
+    FakeEdit(QObject* owner, const QString& name)
+    {
+        setObjectName(name);
+        qx::setOwner(this, owner);
+    }
+    bool visible = true;
+    int width = 0;
+    QString caption;
+};
 
 namespace {
 
@@ -66,4 +87,43 @@ TEST(MtDocTest, RequiredFieldsAreSelectedByTheirShortIDs)
     EXPECT_EQ(doc.SelectIDs("Components/*[Required='-1']"), "MB003,MB006");
 }
 
+TEST(MtDocApplyTest, SettingsReachTheNamedComponentsAndTheForm)
+{
+    QObject form;
+    form.setObjectName("frmKPVI42");
+    auto* hidden = new FakeEdit(&form, "edHidden");
+    auto* shown = new FakeEdit(&form, "edShown");
+    shown->visible = false;
+    auto* labelled = new FakeEdit(&form, "edLabel");
+    TMT_Doc doc(QString::fromUtf8(
+        "<MT_User><Components>"
+        "<Component ID=\"edHidden\"><DCVisible>false</DCVisible><Width>120</Width></Component>"
+        "<Component ID=\"edShown\"><DCVisible></DCVisible></Component>"
+        "<Component ID=\"edLabel\"><DisplayLabel>摘要</DisplayLabel><Unknown>x</Unknown></Component>"
+        "<Component ID=\"edMissing\"><Width>5</Width></Component>"
+        "</Components></MT_User>"));
+    doc.ApplyToForm(&form, [](const QString& text) { return text; });
+    EXPECT_FALSE(hidden->visible);
+    EXPECT_EQ(hidden->width, 120);
+    EXPECT_TRUE(shown->visible);
+    EXPECT_EQ(labelled->caption, "摘要");
+}
+
+TEST(MtDocApplyTest, SwitchValuesAndNumbers)
+{
+    QObject form;
+    auto* edit = new FakeEdit(&form, "ed");
+    struct Case { const char* value; bool visible; };
+    const Case cases[] = {{"N", false}, {"false", false}, {"0", false}, {"Y", true}, {"TRUE", true},
+                          {"1", true}, {"", true}};
+    for (const Case& c : cases) {
+        edit->visible = !c.visible;
+        ApplyComponentSetting(edit, "Visible", c.value);
+        EXPECT_EQ(edit->visible, c.visible) << c.value;
+    }
+    EXPECT_THROW(ApplyComponentSetting(edit, "Width", "wide"), std::invalid_argument);
+}
+
 } // namespace
+
+#include "MtDocTest.moc"
