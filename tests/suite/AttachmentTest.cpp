@@ -17,11 +17,12 @@
 namespace qx::suite::test {
 namespace {
 
-class AttachmentTest : public SuiteTest {
+class AttachmentTest : public BackendSuiteTest {
 protected:
     void SetUp() override
     {
         SuiteTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         centre = connectedWorkCenter();  // its session serves the objects made on their own
     }
     QString localFile(const QString& name, const QByteArray& content)
@@ -46,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(AttachmentTest, FilesAddedInTheWindowAreKeptByTheServer)
+TEST_P(AttachmentTest, FilesAddedInTheWindowAreKeptByTheServer)
 {
     const QString report = localFile("报告.txt", "第一季度");
     const QString sheet = localFile("sheet.csv", "a,b\n1,2\n");
@@ -84,7 +85,7 @@ TEST_F(AttachmentTest, FilesAddedInTheWindowAreKeptByTheServer)
     EXPECT_TRUE(copy.fileName().startsWith(m_dir.filePath("tmp")));
 }
 
-TEST_F(AttachmentTest, AddingThroughTheFileDialog)
+TEST_P(AttachmentTest, AddingThroughTheFileDialog)
 {
     const QString file = localFile("note.txt", "x");
     scripted().onModal([&](QWidget* w) {
@@ -103,7 +104,7 @@ TEST_F(AttachmentTest, AddingThroughTheFileDialog)
     EXPECT_EQ(direct().selectValue("SELECT \"FileName\" FROM \"ATTACH\"").toString(), QStringLiteral("note.txt"));
 }
 
-TEST_F(AttachmentTest, RemovingAsksFirst)
+TEST_P(AttachmentTest, RemovingAsksFirst)
 {
     scripted().onModal([&](QWidget* w) {
         auto* window = qobject_cast<AttachmentWindow*>(w);
@@ -121,7 +122,7 @@ TEST_F(AttachmentTest, RemovingAsksFirst)
     EXPECT_EQ(scripted().messages().first().kind, DialogKind::Confirmation);
 }
 
-TEST_F(AttachmentTest, ReadOnlyModeOffersNoChanges)
+TEST_P(AttachmentTest, ReadOnlyModeOffersNoChanges)
 {
     scripted().onModal([&](QWidget* w) {
         auto* window = qobject_cast<AttachmentWindow*>(w);
@@ -132,7 +133,7 @@ TEST_F(AttachmentTest, ReadOnlyModeOffersNoChanges)
     EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"ATTACH\"").toInt(), 0);
 }
 
-TEST_F(AttachmentTest, FailuresAreShownNotThrown)
+TEST_P(AttachmentTest, FailuresAreShownNotThrown)
 {
     scripted().onModal([&](QWidget* w) {
         auto* window = qobject_cast<AttachmentWindow*>(w);
@@ -147,7 +148,7 @@ TEST_F(AttachmentTest, FailuresAreShownNotThrown)
     EXPECT_THROW(call(CreateOleObject("AnnexC.Class1"), "Init", {Variant::array({"DEMO"})}), DispatchError);
 }
 
-TEST_F(AttachmentTest, DocumentVaultChecksOutAReadingCopy)
+TEST_P(AttachmentTest, DocumentVaultChecksOutAReadingCopy)
 {
     scripted().onModal([&](QWidget* w) {
         qobject_cast<AttachmentWindow*>(w)->addFile(localFile("plan.txt", "plan v1"));
@@ -173,7 +174,7 @@ TEST_F(AttachmentTest, DocumentVaultChecksOutAReadingCopy)
     EXPECT_EQ(args[4], Variant(QString()));
 }
 
-TEST_F(AttachmentTest, DocumentsOfAnotherCompanyStayClosed)
+TEST_P(AttachmentTest, DocumentsOfAnotherCompanyStayClosed)
 {
     scripted().onModal([&](QWidget* w) {
         qobject_cast<AttachmentWindow*>(w)->addFile(localFile("secret.txt", "s"));
@@ -187,6 +188,8 @@ TEST_F(AttachmentTest, DocumentsOfAnotherCompanyStayClosed)
     EXPECT_EQ(vault.toObject()->invoke("CheckOut", args), Variant(int(kNoDocument)));
     EXPECT_THROW(SuiteSession::current()->call("FetchAttachment", {docId}), DispatchError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, AttachmentTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 } // namespace
 } // namespace qx::suite::test

@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         SuiteTest::SetUp();
+        if (HasFatalFailure()) return;
         centre = connectedWorkCenter();  // its session serves the objects made on their own
         pad = CreateOleObject("CodePadC.Class1");
     }

@@ -8,11 +8,12 @@
 namespace qx::suite::test {
 namespace {
 
-class CounterServiceTest : public SuiteTest {
+class CounterServiceTest : public BackendSuiteTest {
 protected:
     void SetUp() override
     {
         SuiteTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         m_counter = prop(connectedWorkCenter(), "Com_Counter");
     }
     Variant getCounter(const char* name, const Variant& params)
@@ -41,7 +42,7 @@ protected:
     Variant m_counter;
 };
 
-TEST_F(CounterServiceTest, SimpleSqlAnswersRowsOfTheLoginCompany)
+TEST_P(CounterServiceTest, SimpleSqlAnswersRowsOfTheLoginCompany)
 {
     const Variant rows = getCounter("SimpleSql", Variant::array({"SELECT MA006 FROM $$KPVMA KPVMA", "MA006", "", false}));
     ASSERT_TRUE(rows.isArray());
@@ -63,7 +64,7 @@ TEST_F(CounterServiceTest, SimpleSqlAnswersRowsOfTheLoginCompany)
                     .isEmpty());
 }
 
-TEST_F(CounterServiceTest, SimpleSqlRefusesWhatTheGrammarRefuses)
+TEST_P(CounterServiceTest, SimpleSqlRefusesWhatTheGrammarRefuses)
 {
     EXPECT_THROW(getCounter("SimpleSql", Variant::array({"SELECT MA004 FROM QRXMA", "MA004", "", "N"})), DispatchError);
     EXPECT_THROW(getCounter("SimpleSql", Variant::array({"SELECT MA001 FROM ACTMA; DELETE FROM ACTMA", "", "", "N"})),
@@ -73,7 +74,7 @@ TEST_F(CounterServiceTest, SimpleSqlRefusesWhatTheGrammarRefuses)
     EXPECT_THROW(getCounter("SimpleSql", Variant::array({"", "", "", "N"})), DispatchError);
 }
 
-TEST_F(CounterServiceTest, TransactionSqlChangesAttachmentsOfTheCompanyOnly)
+TEST_P(CounterServiceTest, TransactionSqlChangesAttachmentsOfTheCompanyOnly)
 {
     direct().runAffected("INSERT INTO \"ATTACH\" (\"Parent\", \"KeyValues\", \"CompanyID\", \"SeqNo\", \"FileName\") "
                          "VALUES ('KPVI42', '5A||5101||5', 'DEMO', 1, 'a.txt'), "
@@ -91,7 +92,7 @@ TEST_F(CounterServiceTest, TransactionSqlChangesAttachmentsOfTheCompanyOnly)
     EXPECT_EQ(direct().selectValue("SELECT \"CompanyID\" FROM \"ATTACH\"").toString(), QStringLiteral("OTHER"));
 }
 
-TEST_F(CounterServiceTest, TransactionSqlAnswersErrorsAndKeepsNothing)
+TEST_P(CounterServiceTest, TransactionSqlAnswersErrorsAndKeepsNothing)
 {
     const int before = direct().selectValue("SELECT COUNT(*) FROM \"ATTACH\"").toInt();
     const QList<std::pair<Variant, const char*>> refused = {
@@ -114,7 +115,7 @@ TEST_F(CounterServiceTest, TransactionSqlAnswersErrorsAndKeepsNothing)
     EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"KPVMB\" WHERE \"MB002\" = '5101'").toInt(), 1);
 }
 
-TEST_F(CounterServiceTest, InsertedAttachmentRowsAreStampedForTheLogin)
+TEST_P(CounterServiceTest, InsertedAttachmentRowsAreStampedForTheLogin)
 {
     ASSERT_TRUE(getCounter("TransactionSQL",
                            Variant::array({Variant::array({"INSERT INTO ATTACH (Parent, KeyValues, SeqNo, FileName) "
@@ -129,7 +130,7 @@ TEST_F(CounterServiceTest, InsertedAttachmentRowsAreStampedForTheLogin)
     EXPECT_EQ(rows[0][2].toString(), "ADMIN");
 }
 
-TEST_F(CounterServiceTest, UserSettingsByKeyAndWhole)
+TEST_P(CounterServiceTest, UserSettingsByKeyAndWhole)
 {
     EXPECT_EQ(userDefine("KPVI42", "InputSettings003"), QString());  // nothing stored: callers use defaults
 
@@ -158,7 +159,7 @@ TEST_F(CounterServiceTest, UserSettingsByKeyAndWhole)
     EXPECT_TRUE(merged.contains("<MoneyFieldAutoZero>True</MoneyFieldAutoZero>")) << merged.toStdString();
 }
 
-TEST_F(CounterServiceTest, UserSettingsRefuseBadInputAndOtherUsers)
+TEST_P(CounterServiceTest, UserSettingsRefuseBadInputAndOtherUsers)
 {
     EXPECT_TRUE(setUserDefine("KPVI42", "no path", "True").isText());
     EXPECT_TRUE(setUserDefine("KPVI42", ".", "<not xml").isText());
@@ -169,7 +170,7 @@ TEST_F(CounterServiceTest, UserSettingsRefuseBadInputAndOtherUsers)
     EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"QRXMV\"").toInt(), 0);
 }
 
-TEST_F(CounterServiceTest, UserDefinedValuesFromAFormula)
+TEST_P(CounterServiceTest, UserDefinedValuesFromAFormula)
 {
     const Variant values = Variant::array({"500102"});
     const Variant answer = getCounter(
@@ -184,7 +185,7 @@ TEST_F(CounterServiceTest, UserDefinedValuesFromAFormula)
                  DispatchError);
 }
 
-TEST_F(CounterServiceTest, SystemSettingsAsNamesAndValues)
+TEST_P(CounterServiceTest, SystemSettingsAsNamesAndValues)
 {
     const Variant info = call(m_counter, "GetSysInfo", {"DEMO"});
     const VariantArray& a = info.toArray();
@@ -198,10 +199,12 @@ TEST_F(CounterServiceTest, SystemSettingsAsNamesAndValues)
     EXPECT_THROW(call(m_counter, "GetSysInfo", {"OTHER"}), DispatchError);
 }
 
-TEST_F(CounterServiceTest, UnknownFunctionRaises)
+TEST_P(CounterServiceTest, UnknownFunctionRaises)
 {
     EXPECT_THROW(getCounter("NoSuchFunction", Variant::array({})), DispatchError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, CounterServiceTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 } // namespace
 } // namespace qx::suite::test

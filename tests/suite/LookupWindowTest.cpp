@@ -48,6 +48,7 @@ protected:
     void SetUp() override
     {
         SuiteTest::SetUp();
+        if (HasFatalFailure()) return;
         centre = connectedWorkCenter();
         lookup = prop(centre, "Com_F2Window");
     }

@@ -11,11 +11,12 @@
 namespace qx::suite::test {
 namespace {
 
-class SuiteSqlTest : public SuiteTest {
+class SuiteSqlTest : public BackendSuiteTest {
 protected:
     void SetUp() override
     {
         SuiteTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         server = std::make_shared<server::SrvIS01S>(m_settings);
         ASSERT_EQ(server->call("Connect", {Variant::array({"OSTREL", "ADMIN", "DEMO", "DEMO", true, false})}), Variant(0));
         // A second company with rows in the same tables.
@@ -41,7 +42,7 @@ protected:
     std::shared_ptr<server::SrvIS01S> server;
 };
 
-TEST_F(SuiteSqlTest, SubQueriesSeeOnlyTheCompany)
+TEST_P(SuiteSqlTest, SubQueriesSeeOnlyTheCompany)
 {
     // Accounts under another company's account: without the company rule in
     // the sub-query, DEMO's children of 5001 would answer through OTHER's 5001.
@@ -53,7 +54,7 @@ TEST_F(SuiteSqlTest, SubQueriesSeeOnlyTheCompany)
               "2");  // 5001 and 5101 of DEMO
 }
 
-TEST_F(SuiteSqlTest, LeftJoinKeepsItsRowsWithinTheCompany)
+TEST_P(SuiteSqlTest, LeftJoinKeepsItsRowsWithinTheCompany)
 {
     const QString definitions = " SELECT TL006,TL013,TL012 FROM $$ADMTK ADMTK  LEFT JOIN $$ADMTL ADMTL ON TK001 = TL001 "
                                 "AND TL010 = 'Y'  WHERE  1=1  AND TK003 = 'Y' ORDER BY TK001 ";
@@ -62,7 +63,7 @@ TEST_F(SuiteSqlTest, LeftJoinKeepsItsRowsWithinTheCompany)
               (QList<QStringList>{{"UDF01", "SELECT 1", ""}, {"", "", ""}}));
 }
 
-TEST_F(SuiteSqlTest, AnswersTheColumnsAskedFor)
+TEST_P(SuiteSqlTest, AnswersTheColumnsAskedFor)
 {
     EXPECT_EQ(select("SELECT MQ001, MQ002, MQ003 FROM $$ADMMQ AS ADMMQ WHERE MQ001 = '0000'", "MQ003"), QList<QStringList>{});
     EXPECT_EQ(select("SELECT MA001, MA002 FROM ACTMA WHERE MA001 = '1403'", "ACTMA.MA002, MA001"),
@@ -70,7 +71,7 @@ TEST_F(SuiteSqlTest, AnswersTheColumnsAskedFor)
     EXPECT_THROW(select("SELECT MA001, MA002 FROM ACTMA", "MA001,MA003"), DispatchError);  // not in the select
 }
 
-TEST_F(SuiteSqlTest, NotLoggedInNothingAnswers)
+TEST_P(SuiteSqlTest, NotLoggedInNothingAnswers)
 {
     const auto fresh = std::make_shared<server::SrvIS01S>(m_settings);
     EXPECT_THROW(fresh->call("SimpleSql", {"SELECT MA001 FROM ACTMA", ""}), DispatchError);
@@ -78,7 +79,7 @@ TEST_F(SuiteSqlTest, NotLoggedInNothingAnswers)
     EXPECT_THROW(fresh->call("GetUserSettings", {"KPVI42", "G"}), DispatchError);
 }
 
-TEST_F(SuiteSqlTest, UserSettingsBelongToTheLoginUser)
+TEST_P(SuiteSqlTest, UserSettingsBelongToTheLoginUser)
 {
     EXPECT_TRUE(server->call("SetUserSettings", {"kpvi42", "G", "<G><K>1</K></G>"}).isEmpty());
     EXPECT_EQ(server->call("GetUserSettings", {"KPVI42", "G"}), Variant(QStringLiteral("<G><K>1</K></G>")));
@@ -91,7 +92,7 @@ TEST_F(SuiteSqlTest, UserSettingsBelongToTheLoginUser)
     EXPECT_EQ(clerk->call("GetUserSettings", {"KPVI42", "G"}), Variant(QString()));
 }
 
-TEST_F(SuiteSqlTest, AttachmentsRefuseStrangeContent)
+TEST_P(SuiteSqlTest, AttachmentsRefuseStrangeContent)
 {
     EXPECT_THROW(server->call("StoreAttachment", {"KPVI42", "K", "F", "a.txt", "***not base64***"}), DispatchError);
     EXPECT_THROW(server->call("StoreAttachment", {"", "K", "F", "a.txt", ""}), DispatchError);
@@ -104,6 +105,8 @@ TEST_F(SuiteSqlTest, AttachmentsRefuseStrangeContent)
     EXPECT_TRUE(server->call("RemoveAttachment", {"KPVI42", "K", 1}).isEmpty());
     EXPECT_THROW(server->call("FetchAttachment", {id}), DispatchError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, SuiteSqlTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 } // namespace
 } // namespace qx::suite::test

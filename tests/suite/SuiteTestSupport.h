@@ -18,10 +18,16 @@
 
 namespace qx::suite::test {
 
+enum class Backend { SQLite, PostgreSQL };
+std::string backendName(const ::testing::TestParamInfo<Backend>& info);
+
 class SuiteTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The database engine of the test; PostgreSQL tests are skipped unless
+    // the test cluster of scripts/pg-test-cluster.sh is running.
+    virtual Backend backend() const { return Backend::SQLite; }
 
     // The client configuration StagehandC.ini (replaced whole).
     void writeClientConfig(const QString& iniText);
@@ -35,10 +41,20 @@ protected:
     server::DatabaseSettings m_settings;
 
 private:
+    bool createDatabase();
+    void dropDatabase();
+
     std::unique_ptr<server::Database> m_direct;
     ScopedScriptedPresenter m_presenter;
     QByteArray m_oldRegistry;
     QByteArray m_oldTemp;
+    QByteArray m_oldServerConfig;
+};
+
+// A suite test run on each database engine.
+class BackendSuiteTest : public SuiteTest, public ::testing::WithParamInterface<Backend> {
+protected:
+    Backend backend() const override { return GetParam(); }
 };
 
 // Shorthands for late-bound calls.

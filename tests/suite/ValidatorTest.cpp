@@ -27,6 +27,7 @@ protected:
     void SetUp() override
     {
         SuiteTest::SetUp();
+        if (HasFatalFailure()) return;
         // Rows the demo lacks: a user-defined field label, a saved query
         // scheme, and an account of another company that must stay invisible.
         direct().runAffected("INSERT INTO \"ADMMD\" (\"MD001\", \"MD002\", \"MD003\", \"MD004\") VALUES (?, ?, ?, ?)",
