@@ -2,6 +2,9 @@
 
 #include "platform/Component.h"
 
+#include "platform/ClientDataSet.h"
+#include "platform/Field.h"
+
 #include <QMetaProperty>
 #include <QObject>
 
@@ -154,5 +157,37 @@ void TMT_Doc::ApplyToForm(QObject* form, const std::function<QString(const QStri
             if (toInterface) value = toInterface(value);
             ApplyComponentSetting(target, QString::fromUtf8(setting.name()), value);
         }
+    }
+}
+
+void TMT_Doc::ApplyToGrid(const TMT_GridSource& grid, const QString& section,
+                          const std::function<QString(const QString&)>& toInterface) const
+{
+    const pugi::xml_node sectionNode = FindChildElement(m_root, section);
+    qx::ClientDataSet* dataSet = grid.GridDataSet();
+    if (!sectionNode || !dataSet) return;
+    QList<QPair<QString, qx::Field*>> ordered;
+    const QList<qx::Field*> fields = dataSet->fields();  // a copy: Index changes reorder the list
+    for (qx::Field* field : fields) {
+        if (field->dataType() == qx::FieldType::Memo) continue;
+        const pugi::xml_node fieldNode = FindChildElement(sectionNode, QStringLiteral("Field"), field->fieldName());
+        if (!fieldNode) continue;
+        for (pugi::xml_node setting : fieldNode.children()) {
+            if (setting.type() != pugi::node_element) continue;
+            const QString name = QString::fromUtf8(setting.name());
+            if (name == QLatin1String("Index")) continue;  // ordered below, all together
+            QString value = nodeText(setting);
+            if (toInterface) value = toInterface(value);
+            ApplyComponentSetting(field, name, value);
+        }
+        const pugi::xml_node index = FindChildElement(fieldNode, QStringLiteral("Index"));
+        if (index) ordered.append({nodeText(index), field});
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [value, field] : ordered) {
+        bool ok = false;
+        const int position = value.trimmed().toInt(&ok);
+        if (ok) field->setIndex(position);
     }
 }

@@ -10,6 +10,15 @@
 #include <functional>
 
 class QObject;
+namespace qx { class ClientDataSet; }
+
+// Anything showing a data set in columns (a grid): what the settings
+// document needs of it.
+class TMT_GridSource {
+public:
+    virtual ~TMT_GridSource() = default;
+    virtual qx::ClientDataSet* GridDataSet() const = 0;
+};
 
 class TMT_Doc {
 public:
@@ -32,6 +41,12 @@ public:
     // that name; elements naming no component are skipped. Values pass
     // through toInterface (design-time text to interface text) when given.
     void ApplyToForm(QObject* form, const std::function<QString(const QString&)>& toInterface = {}) const;
+
+    // Applies the field settings of section to the fields of the grid's
+    // data set (memo fields excepted), then orders the fields that have an
+    // "Index" by that value compared as text. Nothing when the section is missing.
+    void ApplyToGrid(const TMT_GridSource& grid, const QString& section,
+                     const std::function<QString(const QString&)>& toInterface = {}) const;
 
     pugi::xml_node Root() const { return m_root; }
     pugi::xml_node Components() const { return m_components; }

@@ -3,7 +3,9 @@
 
 #include "settings/MT_Doc.h"
 
+#include "platform/ClientDataSet.h"
 #include "platform/Component.h"
+#include "platform/Field.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,38 @@ TEST(MtDocApplyTest, SwitchValuesAndNumbers)
         EXPECT_EQ(edit->visible, c.visible) << c.value;
     }
     EXPECT_THROW(ApplyComponentSetting(edit, "Width", "wide"), std::invalid_argument);
+}
+
+struct GridOver : TMT_GridSource {
+    qx::ClientDataSet* dataSet;
+    qx::ClientDataSet* GridDataSet() const override { return dataSet; }
+};
+
+QStringList fieldOrder(const qx::ClientDataSet& dataSet)
+{
+    QStringList names;
+    for (qx::Field* field : dataSet.fields()) names << field->fieldName();
+    return names;
+}
+
+TEST(MtDocApplyTest, GridColumnsAreOrderedByIndexAsText)
+{
+    qx::ClientDataSet dataSet;
+    for (const char* name : {"A", "B", "C", "D"}) dataSet.addField(name, qx::FieldType::String, 10);
+    TMT_Doc doc(QString::fromUtf8(
+        "<MT_User><Components/><grdDetail>"
+        "<Field ID=\"A\"><Index>9</Index></Field>"
+        "<Field ID=\"C\"><Index>10</Index><DisplayLabel>丙</DisplayLabel></Field>"
+        "</grdDetail></MT_User>"));
+    GridOver grid;
+    grid.dataSet = &dataSet;
+    doc.ApplyToGrid(grid, "grdOther");  // no such section: nothing changes
+    EXPECT_EQ(fieldOrder(dataSet), QStringList({"A", "B", "C", "D"}));
+    doc.ApplyToGrid(grid, "grdDetail");
+    // "10" sorts before "9": C is moved to the end first, then A after it
+    // (both positions lie past the end). Numeric order would end "A", "C".
+    EXPECT_EQ(fieldOrder(dataSet), QStringList({"B", "D", "C", "A"}));
+    EXPECT_EQ(dataSet.fieldByName("C")->property("DisplayLabel").toString(), "丙");
 }
 
 } // namespace
