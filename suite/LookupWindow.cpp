@@ -133,6 +133,10 @@ Variant LookupWindow::getPhrase(VariantList& args)
     QList<Row> rows;
     try {
         if (!m_session) m_session = SuiteSession::current();
+        if (!m_session->hasLogin() && !user.isEmpty()) {
+            const QString company = variantText(args[1]).trimmed();
+            m_session->setLogin({user, company, company, QString()});
+        }
         rows = answerRows(m_session->select(fillQueryText(query->select, {user}), query->columns));
     } catch (const std::exception& e) {
         m_lastError = QString::fromUtf8(e.what());

@@ -179,6 +179,16 @@ TEST_F(LookupWindowTest, PhrasesOfTheUserAndOfEverybody)
     EXPECT_EQ(args[3], Variant(QStringLiteral("没有这样的")));
 }
 
+TEST_F(LookupWindowTest, PhrasesForAScreenWithoutAWorkCentreTakeTheCallersLogin)
+{
+    SuiteSession::makeCurrent(nullptr);
+    const Variant server = CreateOleObject("PickWinS.Class1");
+    scripted().onModal([](QWidget*) { return int(mrOk); });
+    VariantList args{"CLERK", "DEMO", 0, QString()};
+    EXPECT_EQ(server.toObject()->invoke("GetPhrase2", args), Variant(0));
+    EXPECT_EQ(args[3], Variant(QStringLiteral("按单据汇总")));
+}
+
 TEST_F(LookupWindowTest, CharactersPutTogether)
 {
     scripted().onModal([](QWidget* w) {
