@@ -73,7 +73,9 @@ PickWindow::PickWindow(const QString& title, const QStringList& captions, const 
     m_filter->installEventFilter(new ArrowForwarder(this, m_table));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("筛选(&F):"), this));
+    auto* caption = new QLabel(QStringLiteral("筛选(&F):"), this);
+    caption->setBuddy(m_filter);
+    layout->addWidget(caption);
     layout->addWidget(m_filter);
     layout->addWidget(m_table, 1);
     addOkCancel(layout);
