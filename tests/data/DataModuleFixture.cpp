@@ -59,7 +59,7 @@ HostInstallation::HostInstallation()
     writeFile(registry, QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nClientPath=%1\n").arg(clientPath));
     writeFile(clientPath + "StagehandC.ini",
               "[Server Information]\nComputerName=127.0.0.1\nServerPort=211\n"
-              "[Client Components]\nLangType=CHS\n");
+              "[Client Components]\nLangType=CHS\n[CodePage]\nUICodePage=936\nDBCodePage=936\n");
     qputenv("QX_REGISTRY", registry.toUtf8());
     qx::Registry::reload();
 }
