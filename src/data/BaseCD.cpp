@@ -111,7 +111,7 @@ TdmBase::TdmBase(QObject* owner) : TdmRadical(owner)
     BindMainEvents();
 }
 
-TdmBase::~TdmBase() = default;
+TdmBase::~TdmBase() { DestroyOnce(); }
 
 void TdmBase::BindMainEvents()
 {

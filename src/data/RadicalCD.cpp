@@ -133,15 +133,11 @@ TdmRadical::TdmRadical(QObject* owner)
     FConnectFlag = true;
 }
 
-TdmRadical::~TdmRadical()
-{
-    if (!m_destroyed) {
-        m_destroyed = true;
-        DataModuleDestroy();
-    }
-}
+TdmRadical::~TdmRadical() { DestroyOnce(); }
 
-void TdmRadical::beforeDestruction()
+void TdmRadical::beforeDestruction() { DestroyOnce(); }
+
+void TdmRadical::DestroyOnce()
 {
     if (m_destroyed) return;
     m_destroyed = true;

@@ -185,6 +185,10 @@ protected:
     // it owns are freed.
     virtual void DataModuleDestroy();
     void beforeDestruction() override;
+    // Runs DataModuleDestroy unless it has run. A data module freed as a
+    // component runs it first thing; one deleted directly runs it from the
+    // destructor of each class that overrides it.
+    void DestroyOnce();
 
     // ---- the login and the suite's services (nothing without services)
     QString UserID() const;

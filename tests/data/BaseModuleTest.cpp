@@ -348,6 +348,20 @@ TEST_F(BaseModule, NoHostConfigurationNoConnection)
     qx::Registry::reload();
 }
 
+TEST_F(BaseModule, DeletedModuleClosesItsDatasetsAndConnection)
+{
+    Session session;
+    ASSERT_TRUE(session.connect());
+    auto* dm = new TdmTestMain;
+    dm->SetServices(&session.services);
+    dm->SetHost(&session.host);
+    ASSERT_TRUE(dm->ConnectServer());
+    bool mainClosed = false;
+    dm->cdsMain->setHandler("AfterClose", [&](ClientDataSet&) { mainClosed = true; });
+    delete dm;  // not freed as a component
+    EXPECT_TRUE(mainClosed);
+}
+
 TEST(Layouts, FieldLayoutRoundTrip)
 {
     QTemporaryDir dir;
