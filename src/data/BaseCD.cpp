@@ -1,6 +1,6 @@
 #include "data/BaseCD.h"
 
-#include "data/FieldSpec.h"
+#include "data/FieldGroups.h"
 #include "data/KeyFilterTexts.h"
 #include "data/KnlRadical.h"
 #include "data/NumberFieldTexts.h"

@@ -1,6 +1,6 @@
 #include "data/KnlBase.h"
 
-#include "data/FieldSpec.h"
+#include "data/FieldGroups.h"
 #include "data/KnlRadical.h"
 #include "lib/AlertLog.h"
 #include "lib/HostPath.h"

@@ -26,7 +26,7 @@ void DeleteAllRecords(qx::ClientDataSet* DataSet, bool AllRecords, bool SuspendE
 // The next packet when the server has more, else the last record.
 void FetchMoreOrLast(qx::ClientDataSet* DataSet);
 
-// The first field named for this dataset in the field specification that
+// The first field named for this dataset in the field group text that
 // exists, may be edited, is visible, holds data and is blank; nullptr when
 // every one is filled.
 qx::Field* FindEmptyRequiredField(qx::ClientDataSet* DataSet, const QString& Spec);

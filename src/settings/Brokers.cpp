@@ -7,7 +7,7 @@
 #include "platform/Field.h"
 #include "platform/Dispatch.h"
 #include "platform/Presenter.h"
-#include "settings/MessageDialogSpec.h"
+#include "settings/MessageDialogKinds.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // button, the silent abort of a rejected warning, and button captions.
 
 #include "settings/Brokers.h"
-#include "settings/MessageDialogSpec.h"
+#include "settings/MessageDialogKinds.h"
 
 #include "lib/ButtonCaptions.h"
 #include "platform/Abort.h"

@@ -1,9 +1,9 @@
-// The texts around the data: the FLAG arithmetic, field specifications,
+// The texts around the data: the FLAG arithmetic, field group texts,
 // select texts, key conditions and key lists of data rights, and the
 // user's number options.
 
 #include "data/AuditFields.h"
-#include "data/FieldSpec.h"
+#include "data/FieldGroups.h"
 #include "data/KeyFilterTexts.h"
 #include "data/NumberOptions.h"
 #include "data/SelectTexts.h"

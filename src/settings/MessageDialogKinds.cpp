@@ -1,4 +1,4 @@
-#include "settings/MessageDialogSpec.h"
+#include "settings/MessageDialogKinds.h"
 
 #include "lib/ButtonCaptions.h"
 

@@ -1,4 +1,4 @@
-#include "data/FieldSpec.h"
+#include "data/FieldGroups.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Field specification texts: groups separated by ";", each a dataset name,
+// Field group texts: groups separated by ";", each a dataset name,
 // ":" and field names separated by "," ("cdsMain:MB001,MB002;cdsBody1:X").
 // Also the whole-word test by which a field name is found in such lists.
 
@@ -15,7 +15,7 @@ struct FieldSpecGroup {
 // Groups without a ":" or without a dataset name are skipped.
 QList<FieldSpecGroup> ParseFieldSpec(const QString& spec);
 
-// The field names the specification lists for one dataset (name compared
+// The field names the group text lists for one dataset (name compared
 // without case); empty when the dataset is not named.
 QStringList FieldSpecFieldsOf(const QString& spec, const QString& dataSetName);
 
