@@ -1,6 +1,7 @@
 #include "controls/DBLabel.h"
 
 #include "controls/ControlPlacement.h"
+#include "controls/SingleAttachment.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Component.h"
 #include "platform/DataSource.h"
@@ -13,15 +14,6 @@
 namespace {
 
 const char* const kTwoLabelsError = "不能同时有两个 DBLabel 指到同一个 Control.";
-
-QList<QObject*> fellowComponents(const QObject* object)
-{
-    if (QObject* owner = qx::ownerOf(object))
-        return qx::components(owner);
-    if (QObject* parent = object->parent())
-        return parent->children();
-    return {};
-}
 
 // The display label of the field a data control is bound to, or nothing
 // when the control has no bound field.
@@ -51,12 +43,7 @@ void TDBLabel::SetCaption(const QString& caption)
 
 bool TDBLabel::isClaimedByAnother(const QWidget* control) const
 {
-    for (QObject* other : fellowComponents(this)) {
-        auto* label = qobject_cast<TDBLabel*>(other);
-        if (label && label != this && label->FocusControl() == control)
-            return true;
-    }
-    return false;
+    return isAttachedByAnother(this, control, [](const TDBLabel* fellow) { return fellow->FocusControl(); });
 }
 
 void TDBLabel::SetFocusControl(QWidget* control)

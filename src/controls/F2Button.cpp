@@ -1,6 +1,7 @@
 #include "controls/F2Button.h"
 
 #include "controls/ControlPlacement.h"
+#include "controls/SingleAttachment.h"
 #include "controls/QrxEdit.h"
 #include "platform/Component.h"
 #include "platform/ControlFocus.h"
@@ -13,15 +14,6 @@ const char* const kTwoButtonsError = "不能同时有两个 F2Button 指到同�
 
 // The components that share a container with `object`: those of its owner,
 // or, without an owner, the widgets beside it in its parent.
-QList<QObject*> fellowComponents(const QObject* object)
-{
-    if (QObject* owner = qx::ownerOf(object))
-        return qx::components(owner);
-    if (QObject* parent = object->parent())
-        return parent->children();
-    return {};
-}
-
 } // namespace
 
 TF2Button::TF2Button(QWidget* parent) : TGSpeedButton(parent)
@@ -32,12 +24,7 @@ TF2Button::TF2Button(QWidget* parent) : TGSpeedButton(parent)
 
 bool TF2Button::isClaimedByAnother(const QWidget* control) const
 {
-    for (QObject* other : fellowComponents(this)) {
-        auto* button = qobject_cast<TF2Button*>(other);
-        if (button && button != this && button->F2Control() == control)
-            return true;
-    }
-    return false;
+    return isAttachedByAnother(this, control, [](const TF2Button* fellow) { return fellow->F2Control(); });
 }
 
 void TF2Button::SetF2Control(QWidget* control)
