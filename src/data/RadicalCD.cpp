@@ -511,31 +511,35 @@ void TdmRadical::CodeEntry(Field& field, const QString& text, const Variant& key
     field.focusControl();
 }
 
+void TdmRadical::SettingCodeEntry(Field& field, const QString& text, const Variant& keyValues,
+                                  const QString& queryNo, const QString& table, const QString& settingName,
+                                  const QString& defaultQuery, const QString& defaultTable)
+{
+    const QString setting = SysValue(settingName).trimmed();
+    const QString query = queryNo.isEmpty() ? defaultQuery : queryNo;
+    CodeEntry(field, text, keyValues, setting == QLatin1String("2") ? nextQueryNo(query) : query,
+              table.isEmpty() ? defaultTable : table, setting);
+}
+
 void TdmRadical::CostFieldSetText(Field& Field, const QString& Text, const Variant& KeyValues, const QString& QueryNo,
                                   const QString& Table)
 {
-    const QString setting = SysValue(QStringLiteral("SYS056")).trimmed();
-    const QString query = QueryNo.isEmpty() ? QStringLiteral("66") : QueryNo;
-    CodeEntry(Field, Text, KeyValues, setting == QLatin1String("2") ? nextQueryNo(query) : query,
-              Table.isEmpty() ? QStringLiteral("ACTMA") : Table, setting);
+    SettingCodeEntry(Field, Text, KeyValues, QueryNo, Table, QStringLiteral("SYS056"), QStringLiteral("66"),
+                     QStringLiteral("ACTMA"));
 }
 
 void TdmRadical::CustomerFieldSetText(Field& Field, const QString& Text, const Variant& KeyValues,
                                       const QString& QueryNo, const QString& Table)
 {
-    const QString setting = SysValue(QStringLiteral("SYS054")).trimmed();
-    const QString query = QueryNo.isEmpty() ? QStringLiteral("61") : QueryNo;
-    CodeEntry(Field, Text, KeyValues, setting == QLatin1String("2") ? nextQueryNo(query) : query,
-              Table.isEmpty() ? QStringLiteral("COPMA") : Table, setting);
+    SettingCodeEntry(Field, Text, KeyValues, QueryNo, Table, QStringLiteral("SYS054"), QStringLiteral("61"),
+                     QStringLiteral("COPMA"));
 }
 
 void TdmRadical::ProviderFieldSetText(Field& Field, const QString& Text, const Variant& KeyValues,
                                       const QString& QueryNo, const QString& Table)
 {
-    const QString setting = SysValue(QStringLiteral("SYS055")).trimmed();
-    const QString query = QueryNo.isEmpty() ? QStringLiteral("64") : QueryNo;
-    CodeEntry(Field, Text, KeyValues, setting == QLatin1String("2") ? nextQueryNo(query) : query,
-              Table.isEmpty() ? QStringLiteral("PURMA") : Table, setting);
+    SettingCodeEntry(Field, Text, KeyValues, QueryNo, Table, QStringLiteral("SYS055"), QStringLiteral("64"),
+                     QStringLiteral("PURMA"));
 }
 
 void TdmRadical::BarCodeFieldSetText(Field& Field, const QString& Text, const Variant& KeyValues,

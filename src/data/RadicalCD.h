@@ -234,6 +234,11 @@ private:
     void LoadSystemData();
     void CodeEntry(qx::Field& field, const QString& text, const qx::Variant& keyValues, const QString& queryNo,
                    const QString& table, const QString& setting);
+    // The customer, supplier and cost-account entries: their system setting
+    // "2" selects the query after the default one.
+    void SettingCodeEntry(qx::Field& field, const QString& text, const qx::Variant& keyValues, const QString& queryNo,
+                          const QString& table, const QString& settingName, const QString& defaultQuery,
+                          const QString& defaultTable);
     bool isEditing(const qx::Field& field) const;
 
     bool m_destroyed = false;
