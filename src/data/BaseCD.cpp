@@ -430,6 +430,16 @@ void TdmBase::RegisterCurrencyFields(const QString& CurrencyField, TCurrencyDigi
     FCurrencyFields.append(CurrencyRegistration{CurrencyField.trimmed(), DigitType, Spec});
 }
 
+QString TdmBase::CurrencyFieldSpec(const QString& CurrencyField, TCurrencyDigitType DigitType) const
+{
+    QStringList specs;
+    for (const CurrencyRegistration& registration : FCurrencyFields)
+        if (registration.digitType == DigitType
+            && registration.currencyField.compare(CurrencyField.trimmed(), Qt::CaseInsensitive) == 0)
+            specs << registration.spec;
+    return specs.join(QLatin1Char(';'));
+}
+
 Field* TdmBase::CurrencyFieldNamed(const QString& name) const
 {
     if (name.compare(QLatin1String("SYS003"), Qt::CaseInsensitive) == 0) return nullptr;

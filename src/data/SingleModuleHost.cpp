@@ -1,0 +1,8 @@
+#include "data/SingleModuleHost.h"
+
+#include "platform/Presenter.h"
+
+void TSingleModuleHost::ShowErrorBox(const QString& text)
+{
+    qx::messageDlg(text, qx::DialogKind::Error, qx::mbOK);
+}
