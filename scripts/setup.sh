@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   postgresql
+  python3-xlrd
 )
 
 missing=()

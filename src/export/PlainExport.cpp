@@ -1,0 +1,122 @@
+#include "export/PlainExport.h"
+
+#include "export/PlainExportFile.h"
+#include "export/PlainExportSheet.h"
+#include "export/XLSExport.h"
+#include "platform/Abort.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Exception.h"
+#include "platform/Presenter.h"
+
+#include <QDir>
+
+namespace {
+
+QString converted(const PlainExportSettings& settings, const QString& text)
+{
+    return settings.convertText ? settings.convertText(text) : text;
+}
+
+void showError(const PlainExportSettings& settings, const QString& text)
+{
+    qx::messageDlg(converted(settings, text), qx::DialogKind::Error, qx::mbOK);
+}
+
+QList<qx::Field*> visibleFields(const qx::ClientDataSet& dataSet)
+{
+    QList<qx::Field*> fields;
+    for (qx::Field* field : dataSet.fields())
+        if (field->isVisible()) fields << field;
+    return fields;
+}
+
+// The status window and the dataset's controls for the time of the export;
+// both are restored on every way out.
+class ExportSession {
+public:
+    ExportSession(qx::ClientDataSet& dataSet, ExportProgress* progress)
+        : m_dataSet(dataSet), m_progress(progress), m_bookmark(dataSet.getBookmark())
+    {
+        m_dataSet.disableControls();
+        if (m_progress) m_progress->ShowStatus(PlainExportStatusText(), 0, 0);
+    }
+    ~ExportSession()
+    {
+        if (m_dataSet.isActive() && m_dataSet.bookmarkValid(m_bookmark)) m_dataSet.gotoBookmark(m_bookmark);
+        m_dataSet.enableControls();
+        if (m_progress) m_progress->CloseStatus();
+    }
+    ExportSession(const ExportSession&) = delete;
+    ExportSession& operator=(const ExportSession&) = delete;
+
+private:
+    qx::ClientDataSet& m_dataSet;
+    ExportProgress* m_progress;
+    qx::Bookmark m_bookmark;
+};
+
+void writeRecords(qx::ClientDataSet& dataSet, TXLSExport& xls, const PlainExportSettings& settings)
+{
+    ExportSession session(dataSet, settings.progress);
+    dataSet.fetchAll();
+    if (settings.progress) settings.progress->ShowStatus(PlainExportStatusText(), 0, dataSet.recordCount());
+
+    PlainExportSheet sheet(xls, visibleFields(dataSet), settings.displayText);
+    // A new record still being entered is not part of the browse set.
+    const int pendingRow = dataSet.state() == qx::dsInsert ? dataSet.currentRow() : -1;
+    for (int row = 0; row < dataSet.rowCount(); ++row) {
+        if (row == pendingRow) continue;
+        qx::ClientDataSet::RowScope scope(dataSet, row);
+        sheet.WriteRecord();
+        if (settings.progress) settings.progress->StepStatus();
+    }
+}
+
+void offerToOpen(const PlainExportSettings& settings, const QString& file)
+{
+    const QString question = QStringLiteral("转出文档: \n") + QDir::toNativeSeparators(file) + QStringLiteral("\n\n")
+                             + QStringLiteral("是否打开文档?");
+    const int answer =
+        qx::messageDlg(converted(settings, question), qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo);
+    if (answer == qx::mrYes) qx::presenter().shellExecute(QStringLiteral("open"), file);
+}
+
+} // namespace
+
+QString PlainExportStatusText() { return QStringLiteral("查询结果转 Excel 文件进度"); }
+
+bool ExportPlain(qx::ClientDataSet& dataSet, const PlainExportSettings& settings, QString* writtenFile)
+{
+    if (!dataSet.isActive() || dataSet.isEmpty()) return true;
+
+    const QString folder = ExportFolder(settings.clientPath, settings.userId);
+    if (!EnsureExportFolder(folder)) {
+        showError(settings, QStringLiteral("创建目录：") + QDir::toNativeSeparators(folder) + QStringLiteral(" 失败!"));
+        return false;
+    }
+    const QDateTime moment = settings.moment.isValid() ? settings.moment : QDateTime::currentDateTime();
+    const QString file = folder + QLatin1Char('/') + ExportFileName(settings.programCode, moment);
+
+    TXLSExport xls;
+    try {
+        xls.CreateStream(file);
+    } catch (const qx::XlsError&) {
+        showError(settings, QStringLiteral("create file: ") + QDir::toNativeSeparators(file) + QStringLiteral("  failed!"));
+        return false;
+    }
+    try {
+        writeRecords(dataSet, xls, settings);
+        xls.StorePage();
+        xls.CloseStream();
+    } catch (const qx::EAbort&) {
+        xls.DiscardStream();
+        throw;
+    } catch (const std::exception& e) {
+        xls.DiscardStream();
+        showError(settings, qx::exceptionText(e));
+        return false;
+    }
+    if (writtenFile) *writtenFile = file;
+    offerToOpen(settings, file);
+    return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Where the exports of a user land: "<client path>c_data/<user>", one file
+// per export named after the program and the moment it was made.
+
+#include <QDateTime>
+#include <QString>
+
+// The export folder under the client path (with or without its trailing
+// separator), without a trailing separator.
+QString ExportFolder(const QString& clientPath, const QString& userId);
+
+// "<program>_<yyyyMMddhhmmss>.xls".
+QString ExportFileName(const QString& programCode, const QDateTime& moment);
+
+// Creates the folder when it is missing, one level only (the user's folder
+// under an existing "c_data"); true when it exists afterwards.
+bool EnsureExportFolder(const QString& folder);
