@@ -8,6 +8,13 @@ namespace qx {
 
 Presenter::~Presenter() = default;
 
+QString MessageRequest::buttonCaption(DialogButton button) const
+{
+    for (const auto& [listed, caption] : buttonCaptions)
+        if (listed == button) return caption;
+    return {};
+}
+
 namespace {
 QMutex g_lock;
 std::shared_ptr<Presenter>& current()

@@ -3,6 +3,8 @@
 // dialogs, message boxes and modal windows. The product installs the Qt
 // presenter; tests install a scripted one that records and answers.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <memory>
 
@@ -33,6 +35,15 @@ struct MessageRequest {
     DialogButtons buttons = mbOK;
     int defaultResult = mrNone;  // the focused button's result, mrNone for the first
     int helpContext = 0;
+    // Captions replacing the platform's own; buttons not listed keep theirs.
+    QList<QPair<DialogButton, QString>> buttonCaptions;
+    // The dialog's font family; empty: the desktop's dialog font.
+    QString fontName;
+    // The character set the font is asked for (134 GB, 136 Big5); 0: any.
+    int fontCharset = 0;
+
+    // The caption asked for button, or an empty text for the platform's own.
+    QString buttonCaption(DialogButton button) const;
 };
 
 class Presenter {

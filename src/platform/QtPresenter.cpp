@@ -1,5 +1,7 @@
 #include "platform/QtPresenter.h"
 
+#include "platform/QtPresenterMessageBox.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
@@ -13,65 +15,11 @@
 
 namespace qx {
 
-namespace {
-
-struct ButtonSpec { DialogButton button; int result; QMessageBox::ButtonRole role; const char* caption; };
-
-// Captions are the platform's defaults; callers that want localised captions
-// set them through the request text or their own dialog.
-const ButtonSpec kButtons[] = {
-    {mbYes, mrYes, QMessageBox::YesRole, "&Yes"},
-    {mbNo, mrNo, QMessageBox::NoRole, "&No"},
-    {mbOK, mrOk, QMessageBox::AcceptRole, "OK"},
-    {mbCancel, mrCancel, QMessageBox::RejectRole, "Cancel"},
-    {mbAbort, mrAbort, QMessageBox::RejectRole, "&Abort"},
-    {mbRetry, mrRetry, QMessageBox::AcceptRole, "&Retry"},
-    {mbIgnore, mrIgnore, QMessageBox::AcceptRole, "&Ignore"},
-    {mbAll, mrAll, QMessageBox::YesRole, "&All"},
-    {mbNoToAll, mrNoToAll, QMessageBox::NoRole, "N&o to All"},
-    {mbYesToAll, mrYesToAll, QMessageBox::YesRole, "Yes to &All"},
-    {mbHelp, mrNone, QMessageBox::HelpRole, "&Help"},
-};
-
-QMessageBox::Icon iconOf(DialogKind kind)
-{
-    switch (kind) {
-    case DialogKind::Warning: return QMessageBox::Warning;
-    case DialogKind::Error: return QMessageBox::Critical;
-    case DialogKind::Information: return QMessageBox::Information;
-    case DialogKind::Confirmation: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
-    }
-}
-
-QString defaultCaption(DialogKind kind)
-{
-    switch (kind) {
-    case DialogKind::Warning: return QStringLiteral("Warning");
-    case DialogKind::Error: return QStringLiteral("Error");
-    case DialogKind::Information: return QStringLiteral("Information");
-    case DialogKind::Confirmation: return QStringLiteral("Confirm");
-    default: return QApplication::applicationName();
-    }
-}
-
-} // namespace
-
 int QtPresenter::showMessage(const MessageRequest& request)
 {
-    QMessageBox box(iconOf(request.kind),
-                    request.caption.isEmpty() ? defaultCaption(request.kind) : request.caption,
-                    request.text, QMessageBox::NoButton, QApplication::activeWindow());
-    QHash<QAbstractButton*, int> results;
-    for (const ButtonSpec& spec : kButtons) {
-        if (!(request.buttons & spec.button)) continue;
-        QPushButton* b = box.addButton(QString::fromLatin1(spec.caption), spec.role);
-        results.insert(b, spec.result);
-        if (spec.result == request.defaultResult) box.setDefaultButton(b);
-    }
-    if (results.isEmpty()) results.insert(box.addButton(QMessageBox::Ok), mrOk);
-    box.exec();
-    return results.value(box.clickedButton(), mrCancel);
+    BuiltMessageBox built = buildMessageBox(request, QApplication::activeWindow());
+    built.box->exec();
+    return built.results.value(built.box->clickedButton(), mrCancel);
 }
 
 int QtPresenter::showModal(QWidget* window)

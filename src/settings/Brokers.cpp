@@ -258,6 +258,10 @@ int TBrokers::ShowMessage(const QString& type, const QString& msgId, int default
     request.kind = shape.kind;
     request.buttons = shape.buttons;
     request.defaultResult = MessageButtonResult(defaultButton);
+    request.buttonCaptions = m_host ? MessageButtonCaptions(shape.buttons, *m_host)
+                                    : MessageButtonCaptions(shape.buttons, UICodePage());
+    request.fontName = QString::fromLatin1(kMessageFontName);
+    request.fontCharset = MessageFontCharset(m_host ? m_host->UIConvertMode() : 0);
     const int result = qx::presenter().showMessage(request);
     if (type == QLatin1String("W") && result != qx::mrOk && abortOnReject) qx::Abort();
     return result;

@@ -31,19 +31,35 @@ int MessageButtonResult(int index)
     return results[index];
 }
 
-QList<QPair<DialogButton, QString>> MessageButtonCaptions(DialogButtons buttons, const TBrokersHost& host)
+namespace {
+
+template <class Convert>
+QList<QPair<DialogButton, QString>> captionsOf(DialogButtons buttons, const QString& uiCodePage,
+                                               Convert convert)
 {
     QList<QPair<DialogButton, QString>> captions;
-    if (host.UICodePage() == QLatin1String("437")) return captions;
+    // An English interface keeps the platform's own captions.
+    if (uiCodePage == QLatin1String("437")) return captions;
     const QStringList& names = MessageButtonNames();
     for (int i = 0; i < names.size(); ++i) {
         const auto button = DialogButton(1u << i);
-        if (!(buttons & button)) continue;
-        QString caption = ButtonCaption(names[i]);
-        if (host.UIConvertMode() == 2) caption = host.GBToBig5(caption);
-        captions.append({button, caption});
+        if (buttons & button) captions.append({button, convert(ButtonCaption(names[i]))});
     }
     return captions;
+}
+
+} // namespace
+
+QList<QPair<DialogButton, QString>> MessageButtonCaptions(DialogButtons buttons, const TBrokersHost& host)
+{
+    return captionsOf(buttons, host.UICodePage(), [&host](const QString& caption) {
+        return host.UIConvertMode() == 2 ? host.GBToBig5(caption) : caption;
+    });
+}
+
+QList<QPair<DialogButton, QString>> MessageButtonCaptions(DialogButtons buttons, const QString& uiCodePage)
+{
+    return captionsOf(buttons, uiCodePage, [](const QString& caption) { return caption; });
 }
 
 int MessageFontCharset(int convertMode)
