@@ -1,0 +1,25 @@
+#include "forms/QXDialogConverter.h"
+
+#include "lang/CodeConverter.h"
+#include "platform/Component.h"
+
+#include <QWidget>
+
+TCodeConverter* FormConverter(const QObject* form)
+{
+    if (!form) return nullptr;
+    if (auto* owned = qobject_cast<TCodeConverter*>(qx::findComponent(form, QStringLiteral("QxConverter"))))
+        return owned;
+    return form->findChild<TCodeConverter*>(QStringLiteral("QxConverter"));
+}
+
+QString DialogText(const QObject* form, const QString& designText)
+{
+    const TCodeConverter* converter = FormConverter(form);
+    return converter ? converter->DesignToUIText(designText) : designText;
+}
+
+void ConvertDialogTexts(QWidget* form)
+{
+    if (TCodeConverter* converter = FormConverter(form)) converter->ConvertForm(form, QString(), true);
+}

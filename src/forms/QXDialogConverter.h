@@ -1,0 +1,17 @@
+#pragma once
+// How the framework's dialogs reach the code-page converter of a form: the
+// component named "QxConverter" that every framework form owns. A form
+// without one shows its design-time texts unconverted.
+
+class QObject;
+class QString;
+class QWidget;
+class TCodeConverter;
+
+TCodeConverter* FormConverter(const QObject* form);
+
+// A design-time (GB) text for the form's interface.
+QString DialogText(const QObject* form, const QString& designText);
+
+// Runs every text of the form through its converter.
+void ConvertDialogTexts(QWidget* form);
