@@ -1,10 +1,60 @@
 #include "forms/QXForm.h"
 
+#include "controls/QrxEdit.h"
+#include "controls/SGSpdBtn.h"
+#include "forms/QXFormGlyph.h"
+#include "forms/QXFormKeyPreview.h"
+#include "lang/CodeConverter.h"
+#include "lang/LangReader.h"
+#include "lang/LanguageController.h"
 #include "platform/Exception.h"
 #include "platform/Presenter.h"
 
 #include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
+
+namespace {
+
+const QString kImeName = QStringLiteral("ImeName");
+const QString kFont = QStringLiteral("Font");
+const QString kGlyph = QStringLiteral("Glyph");
+const QString kNumGlyphs = QStringLiteral("NumGlyphs");
+
+// The English interface shows Chinese texts in Tahoma with the GB charset.
+constexpr int kGB2312Charset = 134;
+
+bool hasGlyph(const QObject* button)
+{
+    return qx::hasProperty(button, kGlyph, QMetaType::fromType<QImage>())
+           && qx::hasProperty(button, kNumGlyphs, QMetaType::fromType<int>());
+}
+
+// A button with one image gets its disabled image; one already holding
+// several images is left alone.
+void giveDisabledGlyph(QObject* button)
+{
+    if (!button || !hasGlyph(button)) return;
+    const QImage glyph = qx::getProperty(button, kGlyph).value<QImage>();
+    if (glyph.isNull() || qx::getProperty(button, kNumGlyphs).toInt() != 1) return;
+    qx::setProperty(button, kGlyph, WithDisabledGlyph(glyph));
+    qx::setProperty(button, kNumGlyphs, 2);
+}
+
+// The buttons of a component: itself, or those inside an edit or panel
+// that carries its own (the look-up button of a button edit).
+QList<QObject*> buttonsOf(QObject* component)
+{
+    if (hasGlyph(component)) return {component};
+    QList<QObject*> buttons;
+    if (auto* edit = qobject_cast<TQxBtnDBEdit*>(component)) buttons.append(edit->F2Button());
+    for (QObject* child : component->findChildren<QObject*>(Qt::FindDirectChildrenOnly))
+        if (hasGlyph(child) && !buttons.contains(child)) buttons.append(child);
+    return buttons;
+}
+
+} // namespace
 
 TQXForm::TQXForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -12,6 +62,22 @@ TQXForm::TQXForm(QWidget* parent) : QWidget(parent, Qt::Window)
     // override the virtual steps rather than rebinding.
     OnCreate = [this](QObject* sender) { FormCreate(sender); };
     OnShow = [this](QObject* sender) { FormShow(sender); };
+    QxConverter = new TCodeConverter(this, dtClient);
+    QxConverter->setParent(this);
+    LangController = new TQxLangController(this, dtClient);
+    LangController->setParent(this);
+    LangController->setObjectName(QStringLiteral("LangController"));
+    qx::setOwner(LangController, this);
+    setFont(DesignFont());
+    TFormKeyPreview::Install();
+}
+
+QFont TQXForm::DesignFont()
+{
+    QFont font(QStringLiteral("宋体"));
+    // Height -13: a character height of 13 pixels.
+    font.setPixelSize(13);
+    return font;
 }
 
 TQXForm::~TQXForm()
@@ -34,13 +100,126 @@ void TQXForm::FormCreate(QObject*)
 {
     FCodePageConverted = false;
     FTranslateOnShow = true;
-    // Input methods are chosen by the desktop, never by a designed name.
-    for (QObject* component : qx::components(this))
-        if (qx::hasProperty(component, QStringLiteral("ImeName"), QMetaType::fromType<QString>()))
-            qx::setProperty(component, QStringLiteral("ImeName"), QString());
+    for (QObject* component : FormComponents()) PrepareComponent(component);
 }
 
-void TQXForm::FormShow(QObject*) {}
+QList<QObject*> TQXForm::FormComponents() const
+{
+    QList<QObject*> all = qx::components(this);
+    for (QWidget* widget : findChildren<QWidget*>())
+        if (!all.contains(widget)) all.append(widget);
+    return all;
+}
+
+void TQXForm::PrepareComponent(QObject* Component)
+{
+    // Input methods are chosen by the desktop, never by a designed name.
+    if (qx::hasProperty(Component, kImeName, QMetaType::fromType<QString>()))
+        qx::setProperty(Component, kImeName, QString());
+    if (UICodePage() == QLatin1String("437")) {
+        if (auto* widget = qobject_cast<QWidget*>(Component)) {
+            QFont font = widget->font();
+            font.setFamily(QStringLiteral("Tahoma"));
+            widget->setFont(font);
+        }
+        if (qx::hasProperty(Component, kFont, QMetaType::fromType<QFont>())) {
+            QFont font = qx::getProperty(Component, kFont).value<QFont>();
+            font.setFamily(QStringLiteral("Tahoma"));
+            qx::setProperty(Component, kFont, font);
+        }
+        Component->setProperty("FontCharset", kGB2312Charset);
+    }
+    for (QObject* button : buttonsOf(Component)) giveDisabledGlyph(button);
+}
+
+void TQXForm::ClearImeNames()
+{
+    for (QObject* component : FormComponents())
+        if (qx::hasProperty(component, kImeName, QMetaType::fromType<QString>()))
+            qx::setProperty(component, kImeName, QString());
+}
+
+void TQXForm::FormShow(QObject*)
+{
+    if (FTranslateOnShow) TranslateForm(true);
+}
+
+// ---- language and code pages
+
+void TQXForm::ApplyLanguage(QObject* Target, bool WholeChain)
+{
+    ApplyLanguageChain(*LangController, Target, WholeChain, {QStringLiteral("TForm")});
+}
+
+void TQXForm::ApplyLanguageBelowRoot(QObject* Target, bool WholeChain)
+{
+    ApplyLanguageChain(*LangController, Target, WholeChain, {QStringLiteral("TQXForm"), QStringLiteral("TForm")});
+}
+
+void TQXForm::TranslateForm(bool WholeChain)
+{
+    ApplyLanguage(this, WholeChain);
+}
+
+void TQXForm::ConvertFormCodePage()
+{
+    if (FCodePageConverted) return;
+    FCodePageConverted = true;
+    QxConverter->ConvertForm(this, QString(), true);
+}
+
+int TQXForm::CodePageMessageDlg(const QString& Text, qx::DialogKind DialogType, qx::DialogButtons Buttons)
+{
+    return QxConverter->MessageDialog(Text, DialogType, Buttons);
+}
+
+QString TQXForm::SystemCodePage() const
+{
+    return QxConverter->SystemCodePage();
+}
+
+QString TQXForm::UICodePage() const
+{
+    return QxConverter->UICodePage();
+}
+
+int TQXForm::UIConversionMode() const
+{
+    return QxConverter->UIConvertMode();
+}
+
+int TQXForm::DBConversionMode() const
+{
+    return QxConverter->DBConvertMode();
+}
+
+void TQXForm::GetLangText(const QString& Section, const QString& Key, QString& Text, bool Convert,
+                          const QString& Default)
+{
+    Text = LangText(Section, Key, Default, Convert);
+}
+
+QString TQXForm::LangText(const QString& Section, const QString& Key, const QString& Default, bool Convert)
+{
+    const QString fallback = Convert ? QxConverter->DesignToUIText(Default) : Default;
+    return GetLangMsg(LangController->DesignType(), Section, Key, fallback);
+}
+
+// ---- key preview
+
+void TQXForm::FormKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
+void TQXForm::FormKeyPress(QObject*, QChar&) {}
+
+bool TQXForm::PreviewKey(QObject* receiver, QKeyEvent* event)
+{
+    int key = event->key();
+    FormKeyDown(receiver, key, event->modifiers());
+    if (key == 0) return true;
+    if (event->text().isEmpty()) return false;
+    QChar character = event->text().at(0);
+    FormKeyPress(receiver, character);
+    return character.isNull();
+}
 
 void TQXForm::SetModalResult(int result)
 {

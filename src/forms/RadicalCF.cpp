@@ -1,10 +1,38 @@
+// TfrmRadical: creation, the login and the initialisation steps, settings
+// and rights, and what the form offers its data module and brokers.
+
 #include "forms/RadicalCF.h"
 
+#include "data/RadicalCD.h"
 #include "hosting/DLLFunc.h"
 #include "hosting/ModuleIdentity.h"
+#include "lang/CodeConverter.h"
+#include "lang/LanguageController.h"
+#include "platform/ClassRegistry.h"
+#include "platform/Dispatch.h"
+#include "platform/Exception.h"
+#include "platform/Presenter.h"
 #include "settings/Brokers.h"
+#include "settings/StagehandINI.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QToolTip>
+
+namespace {
+
+// The login a screen running on its own uses.
+qx::Variant standaloneLogin()
+{
+    return qx::Variant::array({qx::Variant(QStringLiteral("QX")), qx::Variant(QStringLiteral("IUKbyk37")),
+                               qx::Variant(QStringLiteral("IUKbyk37")), qx::Variant(0), qx::Variant(QString())});
+}
+
+int loginCount(const qx::Variant& params)
+{
+    return params.isArray() ? params.toArray().count() : 0;
+}
+
+} // namespace
 
 TfrmRadical::TfrmRadical(QWidget* parent) : TQXForm(parent)
 {
@@ -35,28 +63,60 @@ QString TfrmRadical::GetProgramCode() const
     return programCodeFromModulePath(FModulePath);
 }
 
+TDataModuleClass TfrmRadical::DataModuleClass() const
+{
+    return nullptr;
+}
+
+void TfrmRadical::CreateDataModule()
+{
+    if (FDataModule) return;
+    if (const TDataModuleClass create = DataModuleClass()) FDataModule = create(this);
+}
+
+// ---- creation
+
 void TfrmRadical::FormCreate(QObject* Sender)
 {
+    // The data module exists before anything of the form is prepared.
+    CreateDataModule();
     TQXForm::FormCreate(Sender);
     FBrokers = new TBrokers(this);
+    FBrokers->SetHost(this);
     FTranslateOnShow = false;
     FRights = kDefaultRights;
     FCommandMask = kAllCommands;
     FStartKey.clear();
     FStartMode = 0;
     if (!IsHostedByShell()) StartStandalone();
+    ClearImeNames();
+    FLookupState = 0;
 }
 
-void TfrmRadical::FormClose(QObject*, qx::CloseAction& Action)
+void TfrmRadical::StartStandalone()
 {
-    Action = qx::caFree;
+    try {
+        const qx::Variant workCenter = qx::CreateOleObject(QStringLiteral("OstrelWorkCenter.Manager"));
+        FBrokers->SetWorkCenter(workCenter);
+        qx::oleInvoke(workCenter, QStringLiteral("Connect"), {});
+        FCloseOnPaint = !InitializeForm(standaloneLogin());
+    } catch (const std::exception& e) {
+        qx::MessageRequest request;
+        request.text = qx::exceptionText(e);
+        request.caption = QStringLiteral("Error!!");
+        request.kind = qx::DialogKind::Error;
+        request.buttons = qx::mbOK;
+        qx::presenter().showMessage(request);
+        FCloseOnPaint = true;
+    }
 }
 
-void TfrmRadical::StartStandalone() {}
+// ---- initialisation
 
 bool TfrmRadical::InitializeForm(const qx::Variant& Params)
 {
     hide();
+    BeforeInitialize();
     TakeLoginExtra(Params);
     ReadHostConfiguration();
     FillLoginIdentity(Params);
@@ -66,11 +126,13 @@ bool TfrmRadical::InitializeForm(const qx::Variant& Params)
     PrepareDataModule();
     UpdateCaption();
     ApplyFieldRights();
-    FHostWindow = qx::WindowHandle(Params[3].toInt64());
+    FHostWindow = qx::WindowHandle(loginCount(Params) > 3 ? Params[3].toInt64() : 0);
     TakeReportProgram();
     FThirdLogin = FBrokers->ThirdLogin();
     return true;
 }
+
+void TfrmRadical::BeforeInitialize() {}
 
 void TfrmRadical::TakeLoginExtra(const qx::Variant& Params)
 {
@@ -78,7 +140,7 @@ void TfrmRadical::TakeLoginExtra(const qx::Variant& Params)
         FLoginExtra = qx::VariantArray(0, 11);
         return;
     }
-    if (Params.toArray().count() > 4)
+    if (loginCount(Params) > 4)
         FLoginExtra = Params[4];
     else
         LoginExtraMissing();
@@ -86,23 +148,187 @@ void TfrmRadical::TakeLoginExtra(const qx::Variant& Params)
 
 void TfrmRadical::LoginExtraMissing()
 {
+    FBrokers->ShowMessage(QStringLiteral("E"), QStringLiteral("000038"));
     qx::PostMessage(this, qx::WM_CLOSE);
+}
+
+void TfrmRadical::ReadHostConfiguration()
+{
+    const TStagehandIniC configuration;
+    FProfilePath = configuration.ProfilePath;
+    FConfigFile = configuration.IniFileName;
+    FCreateGifBeforeSendEF = configuration.CreateGifBeforeSendEF;
+    FExtraFlag = false;
 }
 
 void TfrmRadical::FillLoginIdentity(const qx::Variant& Params)
 {
-    FBrokers->SetUserID(Params[0].toString());
-    FBrokers->SetCompanyCode(Params[1].toString());
-    FBrokers->SetThirdLogin(Params[2].toString());
-    FBrokers->SetProgramCode(GetProgramCode());
+    // A short login array leaves the missing parts empty rather than
+    // failing on an index.
+    const int count = loginCount(Params);
+    const auto text = [&](int i) { return i < count ? qx::varToStr(Params[i]) : QString(); };
+    FBrokers->SetUserID(text(0));
+    FBrokers->SetCompanyCode(text(1));
+    FBrokers->SetThirdLogin(text(2));
+    FBrokers->SetProgramCode(GetProgramCode().toUpper());
 }
 
-void TfrmRadical::ReadHostConfiguration() {}
-void TfrmRadical::ConnectServices() {}
-void TfrmRadical::LoadSystemSettings() {}
-void TfrmRadical::LocalizeForm() {}
-void TfrmRadical::PrepareDataModule() {}
-void TfrmRadical::UpdateCaption() {}
+void TfrmRadical::ConnectServices()
+{
+    FBrokers->Connect();
+    FBrokers->LoadSysInfo();
+}
+
+void TfrmRadical::LoadSystemSettings()
+{
+    bool numeric = false;
+    const int dateFormat = FBrokers->GetSysValue(QStringLiteral("SYS001")).trimmed().toInt(&numeric);
+    FDateFormat = numeric ? dateFormat : 1;
+    FDateSeparator = FBrokers->GetSysValue(QStringLiteral("SYS002"));
+    if (!FDataModule) return;
+    FDataModule->SetBrokers(FBrokers);
+    if (!FDataModule->ConnectServer()) {
+        // A refused login must not leave the screen with the rights it
+        // starts with: nothing is permitted until the server accepts it.
+        FRights = UserRights::kNoRights;
+        return;
+    }
+    ParseRights(FBrokers->GetSysValue(QStringLiteral("POWER_DATA")),
+                FBrokers->GetSysValue(QStringLiteral("GROUP_LIST")),
+                FBrokers->GetSysValue(QStringLiteral("EX_POWER")));
+    FDataModule->SetDateFormat(FDateFormat, FDateSeparator);
+    const qx::Variant sqlType =
+        qx::oleInvoke(FDataModule->AppServer(), QStringLiteral("WhatIs"), {qx::Variant(QStringLiteral("SQLTYPE"))});
+    bool sqlNumeric = false;
+    const int type = qx::varToStr(sqlType).trimmed().toInt(&sqlNumeric);
+    FServerSqlType = sqlNumeric ? quint8(type) : 0;
+}
+
+void TfrmRadical::ParseRights(const QString& PowerData, const QString& GroupList, const QString& ExPower)
+{
+    FGroupList = GroupList;
+    FExPower = ExPower;
+    FRights = UserRights::parsePowerData(PowerData);
+    if (PowerData.isEmpty()) FBrokers->ShowMessage(QStringLiteral("E"), QStringLiteral("000004"));
+}
+
+void TfrmRadical::LocalizeForm()
+{
+    ConvertFormCodePage();
+    TranslateForm(true);
+    // Tool tips and menus take the interface's font the next time they show.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QFont hintFont = QToolTip::font();
+        TCodeConverter::SetModeFont(UIConversionMode(), hintFont);
+        QToolTip::setFont(hintFont);
+        QFont menuFont = QApplication::font("QMenu");
+        TCodeConverter::SetModeFont(UIConversionMode(), menuFont);
+        QApplication::setFont(menuFont, "QMenu");
+    }
+}
+
+void TfrmRadical::PrepareDataModule()
+{
+    if (!FDataModule) return;
+    FDataModule->TranslateLabels();
+    ApplyLanguageBelowRoot(FDataModule, true);
+}
+
+void TfrmRadical::UpdateCaption()
+{
+    QString caption = FBrokers->ProgramName() + QStringLiteral("[") + FBrokers->GetSysValue(QStringLiteral("QRX002"))
+                      + QStringLiteral("]");
+    if (SystemCodePage() == QLatin1String("950")) caption = QxConverter->ConvertText(kGBToBig5, caption);
+    SetCaption(caption);
+}
+
+void TfrmRadical::TakeReportProgram()
+{
+    const QString reportProgram = FBrokers->ReportProgram().trimmed();
+    if (!reportProgram.isEmpty()) FReportProgram = reportProgram;
+}
+
+// ---- hooks for descendants
+
+void TfrmRadical::AfterFormShow() {}
 void TfrmRadical::ApplyFieldRights() {}
-void TfrmRadical::TakeReportProgram() {}
+void TfrmRadical::LoadUserSettings() {}
+void TfrmRadical::SetupUserDefinedFields() {}
 void TfrmRadical::UpdateCommandStates() {}
+
+int TfrmRadical::RunProgram(const QString& ProgramCode, const QString& Param)
+{
+    qx::VariantArray start(0, 11);
+    start.raw()[0] = qx::Variant(0);
+    start.raw()[1] = qx::Variant(0);
+    qx::Variant result;
+    return FBrokers->ExecWork(ProgramCode, qx::Variant(Param), true, result, qx::Variant(start));
+}
+
+void TfrmRadical::GetProgramName(const QString& Code, QString& Name)
+{
+    Name = FBrokers->GetProgramName(Code);
+}
+
+// ---- show and close
+
+void TfrmRadical::FormShow(QObject* Sender)
+{
+    TQXForm::FormShow(Sender);
+    if (isMinimized()) showNormal();
+    AfterFormShow();
+    raise();
+    activateWindow();
+}
+
+void TfrmRadical::FormClose(QObject*, qx::CloseAction& Action)
+{
+    if (FDataModule) {
+        for (qx::SocketConnection* connection : {FDataModule->MIDAS, FDataModule->scLookUpData})
+            if (connection && connection->connected()) connection->Close();
+    }
+    Action = qx::caFree;
+}
+
+// ---- the data module's and the brokers' host
+
+QString TfrmRadical::OutputText(const QString& text) const
+{
+    return FromDBText(text);
+}
+
+QString TfrmRadical::InputText(const QString& text) const
+{
+    return ToDBText(text);
+}
+
+QString TfrmRadical::LanguageText(const QString& section, const QString& key, const QString& defaultText) const
+{
+    return GetLangMsg(LangController->DesignType(), section, key, QxConverter->DesignToUIText(defaultText));
+}
+
+QString TfrmRadical::BrokersCaption() const
+{
+    return Caption();
+}
+
+QString TfrmRadical::Big5ToGB(const QString& text) const
+{
+    return QxConverter->Big5ToGBText(text);
+}
+
+QString TfrmRadical::GBToBig5(const QString& text) const
+{
+    return QxConverter->GBToBig5Text(text);
+}
+
+qint64 TfrmRadical::BrokersWindowHandle() const
+{
+    return qint64(const_cast<TfrmRadical*>(this)->winId());
+}
+
+int TfrmRadical::BrokersRights() const
+{
+    // The amount-group elements 32..35 as the bits 1, 2, 4 and 8.
+    return int((FRights >> UserRights::kFirstAmountFull) & 0xF);
+}

@@ -1,0 +1,33 @@
+#include "forms/QXFormKeyPreview.h"
+
+#include "forms/QXForm.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+void TFormKeyPreview::Install()
+{
+    static TFormKeyPreview* installed = nullptr;
+    if (installed || !QCoreApplication::instance()) return;
+    installed = new TFormKeyPreview(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(installed);
+}
+
+bool TFormKeyPreview::isPropagation(const QEvent* event, const QObject* receiver) const
+{
+    if (event != m_lastEvent || !m_lastReceiver) return false;
+    for (const QObject* o = m_lastReceiver->parent(); o; o = o->parent())
+        if (o == receiver) return true;
+    return false;
+}
+
+bool TFormKeyPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    if (isPropagation(event, watched)) return false;
+    m_lastEvent = event;
+    m_lastReceiver = watched;
+    auto* form = qobject_cast<TQXForm*>(static_cast<QWidget*>(watched)->window());
+    if (!form || !form->KeyPreview() || form->IsDestroying()) return false;
+    return form->PreviewKey(watched, static_cast<QKeyEvent*>(event));
+}

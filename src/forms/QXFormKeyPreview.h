@@ -1,0 +1,27 @@
+#pragma once
+// Key preview: a form whose KeyPreview is set sees every key stroke of its
+// widgets before they do (its FormKeyDown and FormKeyPress), as the
+// designed forms expect. One application-wide filter serves every form.
+
+#include <QObject>
+#include <QPointer>
+
+class QEvent;
+
+class TFormKeyPreview : public QObject {
+public:
+    // Installs the filter on the application once.
+    static void Install();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using QObject::QObject;
+    // A key event travels from the focused widget up to its window; only
+    // its first receiver is previewed.
+    bool isPropagation(const QEvent* event, const QObject* receiver) const;
+
+    const QEvent* m_lastEvent = nullptr;
+    QPointer<QObject> m_lastReceiver;
+};
