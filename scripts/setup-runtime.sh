@@ -61,9 +61,11 @@ MainDBName=SrvIS01S.db
 INI
 
 [ -f "$bin/Language" ] && cp -f "$bin/Language" "$runtime/client/Language"
-if [ -d "$root/lang/MultiLanguage" ]; then
+# The language packages are refreshed on every run so that edits to them
+# show at the next start.
+if [ -d "$root/resources/lang/MultiLanguage" ]; then
   rm -rf "$runtime/client/MultiLanguage"
-  cp -r "$root/lang/MultiLanguage" "$runtime/client/MultiLanguage"
+  cp -r "$root/resources/lang/MultiLanguage" "$runtime/client/MultiLanguage"
 fi
 
 if [ ! -f "$runtime/server/SrvIS01S.db" ]; then

@@ -18,6 +18,8 @@ inline constexpr unsigned WM_QXLOOKUP = 0x0400 + 10;
 
 class TQxDBEdit : public qx::DBEdit {
     Q_OBJECT
+    // The tool tip, under the name language packages and the converter use.
+    Q_PROPERTY(QString Hint READ toolTip WRITE setToolTip)
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(QxControls::TLabelPosition LabelPosition READ LabelPosition WRITE SetLabelPosition)
     Q_PROPERTY(int LabelSpacing READ LabelSpacing WRITE SetLabelSpacing)
