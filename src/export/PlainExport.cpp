@@ -64,10 +64,12 @@ void writeRecords(qx::ClientDataSet& dataSet, TXLSExport& xls, const PlainExport
     PlainExportSheet sheet(xls, visibleFields(dataSet), settings.displayText);
     // A new record still being entered is not part of the browse set.
     const int pendingRow = dataSet.state() == qx::dsInsert ? dataSet.currentRow() : -1;
+    qx::VariantList values;
     for (int row = 0; row < dataSet.rowCount(); ++row) {
         if (row == pendingRow) continue;
         qx::ClientDataSet::RowScope scope(dataSet, row);
-        sheet.WriteRecord();
+        dataSet.rowValues(row, sheet.Fields(), values);
+        sheet.WriteRecord(values);
         if (settings.progress) settings.progress->StepStatus();
     }
 }

@@ -2,9 +2,23 @@
 
 #include "platform/Field.h"
 
+// Integer and float fields are numbers, Boolean fields "Y"/"N"; a text field
+// without a text handler shows its value as it is, every other field its
+// display text.
+PlainExportSheet::CellKind PlainExportSheet::KindOf(const qx::Field& field)
+{
+    switch (field.dataType()) {
+    case qx::FieldType::Integer:
+    case qx::FieldType::Float: return CellKind::Number;
+    case qx::FieldType::Boolean: return CellKind::YesNo;
+    default: return field.isText() && !field.onGetText() ? CellKind::Value : CellKind::DisplayText;
+    }
+}
+
 PlainExportSheet::PlainExportSheet(TXLSExport& xls, QList<qx::Field*> fields, DisplayTextMap displayText)
     : m_xls(xls), m_fields(std::move(fields)), m_displayText(std::move(displayText))
 {
+    for (const qx::Field* field : m_fields) m_kinds << KindOf(*field);
     WriteLabels();
 }
 
@@ -15,29 +29,33 @@ void PlainExportSheet::WriteLabels()
     m_row = 1;
 }
 
-void PlainExportSheet::WriteRecord()
+void PlainExportSheet::WriteRecord(const qx::VariantList& values)
 {
     if (m_row == kRowsPerPage) {
         m_xls.StorePage();
         WriteLabels();
     }
-    for (int column = 0; column < m_fields.size(); ++column) WriteCell(column, *m_fields[column]);
+    for (int column = 0; column < m_fields.size(); ++column) WriteCell(column, values[column]);
     ++m_row;
     ++m_records;
 }
 
-void PlainExportSheet::WriteCell(int column, const qx::Field& field)
+void PlainExportSheet::WriteCell(int column, const qx::Variant& value)
 {
-    switch (field.dataType()) {
-    case qx::FieldType::Integer:
-    case qx::FieldType::Float:
-        if (!field.isNull()) m_xls.WriteNumber(column, m_row, field.asFloat());
+    switch (m_kinds[column]) {
+    case CellKind::Number:
+        if (!value.isEmptyOrNull()) m_xls.WriteNumber(column, m_row, value.toDouble());
         return;
-    case qx::FieldType::Boolean:
-        m_xls.WriteData(xctText, column, m_row, field.asBoolean() ? QStringLiteral("Y") : QStringLiteral("N"));
+    case CellKind::YesNo:
+        m_xls.WriteData(xctText, column, m_row,
+                        !value.isEmptyOrNull() && value.toBool() ? QStringLiteral("Y") : QStringLiteral("N"));
         return;
-    default: {
-        QString text = field.displayText();
+    case CellKind::Value:
+    case CellKind::DisplayText: {
+        const qx::Field& field = *m_fields[column];
+        QString text = m_kinds[column] == CellKind::DisplayText ? field.displayText()
+                       : value.isEmptyOrNull()                  ? QString()
+                                                                : value.toString();
         if (m_displayText) text = m_displayText(field, text);
         if (!text.isEmpty()) m_xls.WriteData(xctText, column, m_row, text);
     }

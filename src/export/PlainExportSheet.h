@@ -4,6 +4,7 @@
 // the next one starts with the labels again.
 
 #include "export/XLSExport.h"
+#include "platform/Variant.h"
 
 #include <QList>
 
@@ -22,16 +23,22 @@ public:
 
     PlainExportSheet(TXLSExport& xls, QList<qx::Field*> fields, DisplayTextMap displayText);
 
-    // Writes the record the fields read now.
-    void WriteRecord();
+    const QList<qx::Field*>& Fields() const { return m_fields; }
+    // Writes the record the fields read now, given their values in the
+    // order of Fields().
+    void WriteRecord(const qx::VariantList& values);
     int RecordsWritten() const { return m_records; }
 
 private:
     void WriteLabels();
-    void WriteCell(int column, const qx::Field& field);
+    void WriteCell(int column, const qx::Variant& value);
 
     TXLSExport& m_xls;
     QList<qx::Field*> m_fields;
+    // How each column's cell is made, decided once per export.
+    enum class CellKind { Number, YesNo, Value, DisplayText };
+    static CellKind KindOf(const qx::Field& field);
+    QList<CellKind> m_kinds;
     DisplayTextMap m_displayText;
     int m_row = 0;
     int m_records = 0;

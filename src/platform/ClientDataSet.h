@@ -212,6 +212,12 @@ public:
         int m_previous;
     };
     Bookmark bookmarkAt(int row) const;
+    // The values of `fields` in the record at `row`, as Field::value() reads
+    // them, decoded in one pass over the stored record rather than walking
+    // it from its start for each field (reading every record whole, as an
+    // export does). `values` is resized and filled; reusing it from record
+    // to record saves allocations.
+    void rowValues(int row, const QList<Field*>& fields, VariantList& values) const;
 
     // ---- extras of the grid-aware dataset, read by the grid controls:
     // ControlType entries "FIELD;CheckBox;Y;N" or "FIELD;CustomEdit;combo"

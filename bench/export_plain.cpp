@@ -1,0 +1,169 @@
+// The plain export of a 100,000-record browse set against the worksheet
+// writer alone writing the same cells, side by side in one run.
+//
+//   export-plain-100k-vs-writer   time of ExportPlain (reading the fields of
+//                                 every record, labels, sheets, file) over
+//                                 the time the writer takes for the very
+//                                 same cells, prepared beforehand
+//
+// The records are shaped like the voucher settings the screen shows: codes,
+// names in Chinese, accounts, flags, a count, an amount and a note on every
+// fifth record. 100,000 records fill two sheets.
+
+#include "Goals.h"
+
+#include "export/PlainExport.h"
+#include "export/PlainExportSheet.h"
+#include "platform/ClientDataSet.h"
+#include "platform/ScriptedPresenter.h"
+#include "platform/XlsWriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <variant>
+#include <vector>
+
+using namespace qx;
+
+namespace {
+
+constexpr int kRecords = 100000;
+
+DataPacket settingsPacket()
+{
+    static const char* const names[] = {"生产入库单", "委外入库单", "领料单", "退料单", "成本结转单"};
+    DataPacket packet;
+    packet.fields = {FieldDef{"MB002", FieldType::String, 4},   FieldDef{"MB002C", FieldType::String, 40},
+                     FieldDef{"MB003", FieldType::String, 4},   FieldDef{"MB048", FieldType::String, 1},
+                     FieldDef{"MB021", FieldType::String, 1},   FieldDef{"MB006", FieldType::String, 20},
+                     FieldDef{"MB007", FieldType::String, 20},  FieldDef{"MB012", FieldType::String, 20},
+                     FieldDef{"MB019", FieldType::String, 255}, FieldDef{"FLAG", FieldType::Integer},
+                     FieldDef{"AMOUNT", FieldType::Float},      FieldDef{"ACTIVE", FieldType::Boolean}};
+    packet.rows.reserve(kRecords);
+    for (int i = 0; i < kRecords; ++i)
+        packet.rows << VariantList{QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
+                                   QString::fromUtf8(names[i % 5]),
+                                   i % 2 ? QStringLiteral("9101") : QStringLiteral("9102"),
+                                   i % 2 ? QStringLiteral("1") : QStringLiteral("2"),
+                                   QStringLiteral("Y"),
+                                   QStringLiteral("500101"),
+                                   QStringLiteral("500102"),
+                                   i % 3 ? QStringLiteral("1405") : QStringLiteral("1403"),
+                                   i % 5 == 0 ? QStringLiteral("按单据汇总 %1").arg(i) : QString(),
+                                   Variant(qint32(i % 7 + 1)),
+                                   Variant(i * 0.25),
+                                   Variant(i % 2 == 0)};
+    return packet;
+}
+
+struct BrowseSet {
+    ClientDataSet dataSet{nullptr, "cdsMain"};
+    BrowseSet()
+    {
+        dataSet.setPacketData(settingsPacket());
+        dataSet.fieldByName("MB002")->setDisplayLabel(QStringLiteral("单据性质"));
+        dataSet.fieldByName("MB002C")->setDisplayLabel(QStringLiteral("单据名称"));
+        dataSet.fieldByName("MB019")->setDisplayLabel(QStringLiteral("备注"));
+    }
+};
+
+BrowseSet& browseSet()
+{
+    static BrowseSet set;
+    return set;
+}
+
+QTemporaryDir& workFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The cells the export writes, as the writer alone is given them.
+struct Cell {
+    int row, column;
+    std::variant<double, QString> value;
+};
+struct Page {
+    std::vector<Cell> cells;
+};
+
+std::vector<Page> preparedCells()
+{
+    ClientDataSet& ds = browseSet().dataSet;
+    std::vector<Page> pages;
+    auto labels = [&](Page& page) {
+        for (int c = 0; c < ds.fieldCount(); ++c) page.cells.push_back({0, c, ds.fields()[c]->displayLabel()});
+    };
+    constexpr int kPerPage = PlainExportSheet::kRowsPerPage - 1;
+    for (int i = 0; i < ds.rowCount(); ++i) {
+        if (i % kPerPage == 0) labels(pages.emplace_back());
+        const int row = i % kPerPage + 1;
+        ClientDataSet::RowScope scope(ds, i);
+        for (int c = 0; c < ds.fieldCount(); ++c) {
+            const Field& f = *ds.fields()[c];
+            if (f.dataType() == FieldType::Integer || f.dataType() == FieldType::Float)
+                pages.back().cells.push_back({row, c, f.asFloat()});
+            else if (f.dataType() == FieldType::Boolean)
+                pages.back().cells.push_back({row, c, f.asBoolean() ? QStringLiteral("Y") : QStringLiteral("N")});
+            else if (!f.displayText().isEmpty())
+                pages.back().cells.push_back({row, c, f.displayText()});
+        }
+    }
+    return pages;
+}
+
+void BM_WriterAlone(benchmark::State& state)
+{
+    const std::vector<Page> pages = preparedCells();
+    const QString file = workFolder().filePath(QStringLiteral("writer.xls"));
+    for (auto _ : state) {
+        XlsWriter writer;
+        writer.open(file);
+        for (const Page& page : pages) {
+            writer.addSheet({});
+            for (const Cell& cell : page.cells) {
+                if (const double* number = std::get_if<double>(&cell.value))
+                    writer.writeNumber(cell.row, cell.column, *number);
+                else writer.writeLabel(cell.row, cell.column, std::get<QString>(cell.value));
+            }
+        }
+        writer.close();
+    }
+    state.counters["sheets"] = double(pages.size());
+}
+BENCHMARK(BM_WriterAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ExportPlain(benchmark::State& state)
+{
+    ClientDataSet& ds = browseSet().dataSet;
+    ScopedScriptedPresenter presenter;  // "open the file?" is answered No
+    PlainExportSettings settings;
+    settings.clientPath = workFolder().path();
+    settings.userId = QStringLiteral("ADMIN");
+    settings.programCode = QStringLiteral("KPVI42");
+    settings.moment = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5));
+    QDir(workFolder().path()).mkdir(QStringLiteral("c_data"));
+    for (auto _ : state) {
+        presenter->answer(mrNo);
+        if (!ExportPlain(ds, settings)) state.SkipWithError("the export failed");
+    }
+    state.counters["records"] = ds.recordCount();
+}
+BENCHMARK(BM_ExportPlain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    browseSet();  // built before any timing
+    return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
+        bench::reportGoal("export-plain-100k-vs-writer",
+                          bench::ratio(r.seconds("BM_ExportPlain/min_time:2.000"),
+                                       r.seconds("BM_WriterAlone/min_time:2.000")),
+                          1.5);
+    });
+}

@@ -1,0 +1,86 @@
+// Reading a record's values in one pass (what the export reads every record
+// with) gives exactly what the fields read one by one, in any field order,
+// for calculated fields and for the record being edited.
+
+#include "platform/ClientDataSet.h"
+
+#include <gtest/gtest.h>
+
+using namespace qx;
+
+namespace {
+
+struct RowValuesTest : ::testing::Test {
+    ClientDataSet ds{nullptr, "cdsMain"};
+
+    void SetUp() override
+    {
+        ds.addField("CODE", FieldType::String, 8);
+        ds.addField("NAME", FieldType::String, 20);
+        ds.addField("QTY", FieldType::Integer);
+        ds.addField("PRICE", FieldType::Float);
+        ds.addField("TOTAL", FieldType::Float, 0, fkCalculated);
+        ds.setHandler(DataSetEvent::OnCalcFields, [](ClientDataSet& d) {
+            d.fieldByName("TOTAL")->setValue(d.fieldByName("QTY")->asFloat() * d.fieldByName("PRICE")->asFloat());
+        });
+        DataPacket packet;
+        packet.fields = {FieldDef{"CODE", FieldType::String, 8}, FieldDef{"NAME", FieldType::String, 20},
+                         FieldDef{"QTY", FieldType::Integer}, FieldDef{"PRICE", FieldType::Float}};
+        packet.rows = {VariantList{"A1", "螺丝", 3, 1.5}, VariantList{"A2", Variant::null(), Variant::null(), 2.0},
+                       VariantList{"A3", "nut", 7, Variant::null()}};
+        ds.setPacketData(packet);
+    }
+    QList<Field*> fields(const QStringList& names) const
+    {
+        QList<Field*> list;
+        for (const QString& name : names) list << ds.fieldByName(name);
+        return list;
+    }
+    VariantList oneByOne(int row, const QList<Field*>& list) const
+    {
+        ClientDataSet::RowScope scope(ds, row);
+        VariantList values;
+        for (Field* f : list) values << f->value();
+        return values;
+    }
+};
+
+TEST_F(RowValuesTest, SameAsReadingFieldByField)
+{
+    const QList<QStringList> orders = {{"CODE", "NAME", "QTY", "PRICE", "TOTAL"},
+                                       {"PRICE", "TOTAL", "CODE", "QTY"},
+                                       {"NAME", "NAME", "QTY"},
+                                       {}};
+    VariantList values;
+    for (const QStringList& order : orders) {
+        SCOPED_TRACE(order.join(",").toStdString());
+        for (int row = 0; row < ds.rowCount(); ++row) {
+            ds.rowValues(row, fields(order), values);
+            EXPECT_EQ(values, oneByOne(row, fields(order))) << "row " << row;
+        }
+    }
+}
+
+TEST_F(RowValuesTest, RecordBeingEditedGivesItsUnpostedValues)
+{
+    ds.setRecNo(2);
+    ds.edit();
+    ds.fieldByName("NAME")->setValue("washer");
+    ds.fieldByName("QTY")->setValue(4);
+    VariantList values;
+    ds.rowValues(ds.currentRow(), fields({"NAME", "QTY", "PRICE"}), values);
+    EXPECT_EQ(values, (VariantList{"washer", 4, 2.0}));
+    ds.rowValues(0, fields({"NAME", "QTY"}), values);
+    EXPECT_EQ(values, (VariantList{"螺丝", 3}));
+}
+
+TEST_F(RowValuesTest, ClosedDataSetReadsNull)
+{
+    const QList<Field*> list = fields({"CODE", "QTY"});
+    ds.close();
+    VariantList values;
+    ds.rowValues(0, list, values);
+    EXPECT_EQ(values, (VariantList{Variant::null(), Variant::null()}));
+}
+
+} // namespace
