@@ -15,6 +15,18 @@
 //                                     the text: [code, name]
 //   ACTMA 79  [text, …]               accounts whose code, abbreviation or
 //                                     name begins with the text: [code, name]
+//   ACTMA 66  [text]                  code entry: accounts whose code or
+//                                     quick code is the text: [code, name]
+//   ACTMA 67  [text]                  accounts whose code, quick code or
+//                                     name begins with the text: [code, name]
+//   COPMA 61/62, PURMA 64/65          the same for customers and suppliers
+//   COPMA 01, PURMA 01  [code]        [short name, full name]
+//   INVMB 01  [item]                  [name, specification, unit]
+//   INVMB 63  [text]                  items whose code or printed bar code is
+//                                     the text: [code, name, specification]
+//   INVMH 01  [bar code]              the item of a further bar code: [item, unit]
+//   INVMB 12  [item]                  the item's document: [document, revision]
+//   CMSMV 07  [code]                  a code's document: [document, revision]
 //   KPVMB 02  [nature, type, category] an existing voucher setting:
 //                                     [nature, type, category]
 //   NUMFD 01  [table]                 [field, total digits, decimals]
@@ -30,6 +42,8 @@
 //   ACTMA 09  […]                     the chart of accounts:
 //                                     [code, name, parent, detail flag]
 //   CMSMF 01  []                      currencies: [code, name]
+//   COPMA 01, PURMA 01  []            customers, suppliers: [code, short name, full name]
+//   INVMB 01  []                      items: [code, name, specification, unit]
 //   QRXPH 01  [user]                  common phrases of the user and of
 //                                     everybody: [phrase, number]
 

@@ -3,6 +3,7 @@
 #include "suite/NamedQueries.h"
 #include "suite/ProgIds.h"
 #include "suite/ResultRows.h"
+#include "suite/SequenceKey.h"
 #include "suite/SqlText.h"
 
 namespace qx::suite {
@@ -44,25 +45,24 @@ Variant Validator::queryMaxSeq(const VariantList& args)
 {
     requireArgs(QStringLiteral("QueryMaxSeq"), args, 2);
     const QString table = variantText(args[0]).trimmed();
-    QStringList fields = variantText(args[1]).split(u',', Qt::SkipEmptyParts);
-    for (QString& f : fields) f = f.trimmed();
-    if (!isPlainIdentifier(table) || fields.isEmpty())
-        throw DispatchError(QStringLiteral("QueryMaxSeq: \"%1\" \"%2\" names no table and fields")
-                                .arg(table, variantText(args[1])));
-    for (const QString& f : fields)
-        if (!isPlainIdentifier(f)) throw DispatchError(QStringLiteral("QueryMaxSeq: \"%1\" is no field").arg(f));
-    const QString numbered = fields.takeLast();
-    QStringList values = args.size() > 2 ? variantTexts(args[2]) : QStringList();
-    if (values.size() < fields.size())
-        throw DispatchError(QStringLiteral("QueryMaxSeq: %1 key values for %2 key fields").arg(values.size()).arg(fields.size()));
-    values = values.mid(0, fields.size());
+    if (!isPlainIdentifier(table))
+        throw DispatchError(QStringLiteral("QueryMaxSeq: \"%1\" names no table").arg(table));
+    const QString fieldsText = variantText(args[1]);
+    const QStringList values = args.size() > 2 ? variantTexts(args[2]) : QStringList();
+    // Only a single field to number leaves the key fields to the table.
+    const QStringList tableKey = fieldNames(fieldsText).size() == 1
+        ? fieldNames(variantText(m_session->call(QStringLiteral("KeyFields"), {Variant(table)})))
+        : QStringList();
+    const SequenceKey key = sequenceKey(fieldsText, tableKey, values);
+
     QStringList conditions;
-    for (int i = 0; i < fields.size(); ++i) conditions << QStringLiteral("%1 = {%2}").arg(fields[i]).arg(i);
-    conditions << QStringLiteral("%1 LIKE {%2%}").arg(numbered).arg(fields.size());
-    values << (args.size() > 3 ? variantText(args[3]) : QString());
-    const QString select = fillQueryText(
-        QStringLiteral("SELECT MAX(%1) FROM $$%2 %2 WHERE %3").arg(numbered, table, conditions.join(QStringLiteral(" AND "))),
-        values);
+    QStringList literals = key.values;
+    for (int i = 0; i < key.conditions.size(); ++i) conditions << QStringLiteral("%1 = {%2}").arg(key.conditions[i]).arg(i);
+    conditions << QStringLiteral("%1 LIKE {%2%}").arg(key.numbered).arg(key.conditions.size());
+    literals << (args.size() > 3 ? variantText(args[3]) : QString());
+    const QString select = fillQueryText(QStringLiteral("SELECT MAX(%1) FROM $$%2 %2 WHERE %3")
+                                             .arg(key.numbered, table, conditions.join(QStringLiteral(" AND "))),
+                                         literals);
     const QList<Row> rows = answerRows(m_session->select(select, QString()));
     if (rows.isEmpty() || rows.first().isEmpty()) return Variant(QString());
     return Variant(varToStr(rows.first().first()));

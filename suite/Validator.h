@@ -6,12 +6,12 @@
 //       true and the first row (1-D array) when the query answers
 //   QueryData(table, kind, thirdLogin, keyValues, var result) → Boolean
 //       true and every row (2-D array [row, column]) when the query answers
-//   QueryMaxSeq(table, keyFields, keyValues, prefix, thirdLogin) → text
-//       the highest value of the numbered field (the last of the comma-
-//       separated key fields) among the rows whose other key fields have the
-//       given values (keyValues in key field order; the value of the
-//       numbered field itself is not read) and whose number begins with the
-//       prefix (a date, for instance); "" when there is none
+//   QueryMaxSeq(table, field, keyValues[, prefix[, thirdLogin]]) → text
+//       the highest value of the numbered field among the rows whose key
+//       fields have the given values (the brokers' layout: the values of
+//       the record's key fields in key order, see SequenceKey.h) and whose
+//       number begins with the prefix (a date, for instance); "" when there
+//       is none. A field text "K1,K2,N" names the key fields itself.
 //   ProductID, VersionType   settable integer properties
 //   LastError                why the last call answered false
 //

@@ -480,6 +480,18 @@ Variant removeAttachment(Database& db, const LoginState& login, const VariantLis
     return Variant();
 }
 
+// ---- table keys ------------------------------------------------------------
+
+Variant keyFields(const QString& tableName)
+{
+    const TableDef* table = currentSchema().table(tableName.trimmed());
+    if (!table || !clientCatalog().hasTable(table->name))
+        throw DispatchError(QStringLiteral("There is no table \"%1\"").arg(tableName));
+    QStringList fields = table->primaryKey;
+    if (table->companyData) fields.removeAll(QStringLiteral("COMPANY"));
+    return Variant(fields.join(u','));
+}
+
 } // namespace
 
 sql::BoundSql renderCompanySelect(const QString& selectText, const QString& company, sql::Dialect dialect)
@@ -551,6 +563,10 @@ void addSuiteSqlMembers(const SuiteSqlHost& host)
     host.addMethod(QStringLiteral("RemoveAttachment"), [host](VariantList& a) {
         Database& db = host.database();
         return removeAttachment(db, host.login(), a);
+    });
+    host.addMethod(QStringLiteral("KeyFields"), [host](VariantList& a) {
+        host.database();  // only for a logged-in caller, like every other member
+        return keyFields(argumentText(argument(a, 0)));
     });
 }
 

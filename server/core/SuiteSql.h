@@ -12,6 +12,9 @@
 //   StoreAttachment(parent, keyValues, keyFields, fileName, base64)  → DocID
 //   FetchAttachment(docId)              the file's content, base64
 //   RemoveAttachment(parent, keyValues, seqNo)
+//   KeyFields(table)                    the table's key fields in key order,
+//                                       ","-separated, COMPANY left out (the
+//                                       login's company is implied)
 //
 // Every text goes through the SQL grammar: literals are bound, identifiers
 // checked against the catalog. The rows a login sees and changes are those of

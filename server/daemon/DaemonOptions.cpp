@@ -36,7 +36,7 @@ std::variant<DaemonOptions, QString> parseDaemonOptions(const QStringList& argum
          QStringLiteral("Server configuration file StagehandS.ini."), QStringLiteral("FILE")},
         {QStringLiteral("registry"), QStringLiteral("Registry file naming the server classes."), QStringLiteral("FILE")},
         {QStringLiteral("users"), QStringLiteral("INI file of users and password hashes, section [Users]."), QStringLiteral("FILE")},
-        {QStringLiteral("serve"), QStringLiteral("Also serve this server class (repeatable)."), QStringLiteral("PROGID")},
+        {QStringLiteral("serve"), QStringLiteral("Also serve this server class (repeatable); the application and look-up servers are always served."), QStringLiteral("PROGID")},
         {QStringLiteral("idle-timeout"), QStringLiteral("Close sessions idle this many seconds (default 43200; 0: never)."), QStringLiteral("SECONDS")},
         {QStringLiteral("login-timeout"), QStringLiteral("Seconds allowed to log in (default 30)."), QStringLiteral("SECONDS")},
         {QStringLiteral("max-sessions"), QStringLiteral("Most sessions at once (default 256)."), QStringLiteral("COUNT")},
@@ -60,6 +60,7 @@ std::variant<DaemonOptions, QString> parseDaemonOptions(const QStringList& argum
     options.registryPath = parser.value(QStringLiteral("registry"));
     options.usersPath = parser.value(QStringLiteral("users"));
     options.hashPassword = parser.isSet(QStringLiteral("hash-password"));
+    options.sessions.servedClasses = defaultServedClasses();
     for (const QString& extra : parser.values(QStringLiteral("serve")))
         if (!options.sessions.servedClasses.contains(extra, Qt::CaseInsensitive))
             options.sessions.servedClasses.append(extra);

@@ -10,6 +10,16 @@
 namespace qx::daemon {
 
 inline const char* const kApplicationServerClass = "SrvIS01S.Class1";
+// The look-up server behind a screen's second connection. In the daemon it
+// reads the application server's data under the session's login; the look-up
+// windows themselves open on the client, where the suite's look-up window runs.
+inline const char* const kLookupServerClass = "PickWinS.Class1";
+
+// What srvis01s serves unless told more: everything a screen connects to.
+inline QStringList defaultServedClasses()
+{
+    return {QLatin1String(kApplicationServerClass), QLatin1String(kLookupServerClass)};
+}
 
 // Creates the server object of a session by class name for the user the
 // session has authenticated; raises DispatchError when it cannot.

@@ -151,6 +151,40 @@ void loadVoucherSettings(Database& db)
                              {"MB048", s.mode}, {"CREATOR", s.creator}, {"USR_GROUP", s.group}});
 }
 
+void loadPartners(Database& db)
+{
+    struct Partner { const char* table; const char* code; const char* shortName; const char* fullName;
+                     const char* quick; const char* contact; const char* phone; };
+    const Partner partners[] = {
+        {"COPMA", "C001", "华东电子", "华东电子科技有限公司", "HDDZ", "王明", "021-5550101"},
+        {"COPMA", "C002", "南方贸易", "南方贸易股份有限公司", "NFMY", "陈红", "020-5550202"},
+        {"COPMA", "C003", "北星仪器", "北星仪器制造厂", "BXYQ", "刘强", "010-5550303"},
+        {"PURMA", "P001", "东方钢材", "东方钢材供应有限公司", "DFGC", "赵刚", "0512-5550404"},
+        {"PURMA", "P002", "利达包装", "利达包装材料有限公司", "LDBZ", "孙丽", "0755-5550505"},
+    };
+    for (const Partner& p : partners)
+        insert(db, p.table, {{"MA001", p.code}, {"MA002", p.shortName}, {"MA003", p.fullName}, {"MA004", p.quick},
+                             {"MA005", "RMB"}, {"MA006", p.contact}, {"MA007", p.phone}});
+}
+
+void loadItems(Database& db)
+{
+    struct Item { const char* code; const char* name; const char* spec; const char* unit; const char* barCode; };
+    const Item items[] = {
+        {"1001-0001", "贴片电阻 10K", "0603 1%", "PCS", "6901234567892"},
+        {"1001-0002", "贴片电容 100nF", "0603 50V", "PCS", "6901234567908"},
+        {"2001-0001", "主板 A1", "A1 REV.B", "PCS", ""},
+        {"3001-0001", "包装箱", "600x400x300", "PCS", "6901234567915"},
+    };
+    for (const Item& i : items)
+        insert(db, "INVMB", {{"MB001", i.code}, {"MB002", i.name}, {"MB003", i.spec}, {"MB004", i.unit},
+                             {"MB013", i.barCode}});
+    insert(db, "INVMH", {{"MH001", "16901234567899"}, {"MH002", "1001-0001"}, {"MH003", "BOX"},
+                         {"MH004", "5000 只装"}});
+    insert(db, "INVMH", {{"MH001", "P001-77801"}, {"MH002", "3001-0001"}, {"MH003", "PCS"}, {"MH004", "供应商标签"}});
+    insert(db, "CMSMV", {{"MV001", "LINE-01"}, {"MV002", "装配线一号机操作说明"}});
+}
+
 void loadMessages(Database& db)
 {
     struct Message { const char* type; const char* id; const char* simplified; const char* traditional; const char* english; };
@@ -209,6 +243,8 @@ void loadDemoData(Database& db, const DemoOptions& options)
         loadDocumentTypes(db);
         loadAccounts(db);
         loadVoucherSettings(db);
+        loadPartners(db);
+        loadItems(db);
         loadMessages(db);
         db.commit();
     } catch (...) {

@@ -1,7 +1,8 @@
 #pragma once
 // The demonstration data set: one company with its settings, a full and a
-// partial user, document types, a chart of accounts, voucher settings and the
-// texts of every numbered message in three languages.
+// partial user, document types, a chart of accounts, voucher settings,
+// customers, suppliers, items with bar codes, and the texts of every numbered
+// message in three languages.
 //
 // Demo logins (company DEMO, company database DEMO):
 //   ADMIN / admin  every right

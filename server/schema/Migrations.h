@@ -54,5 +54,6 @@ QString quoteIdentifier(const QString& name);
 
 // The migration steps of each version (one function per version file).
 QList<SchemaStep> schemaVersion1Steps();
+QList<SchemaStep> schemaVersion2Steps();
 
 } // namespace qx::server

@@ -89,6 +89,30 @@ const ValidatorCase kCases[] = {
     {"UserFieldLabels", "QueryData", "ADMMD", "03", {"KPVMB"}, true, {"UDF01", "项目代号", "Project code"}, 1},
     {"SchemeExists", "CheckValue", "DOCUS", "01", {"本月", "ADMIN", "KPVI42"}, true, {"本月"}, 0},
     {"SchemeOfAnotherUser", "CheckValue", "DOCUS", "01", {"本月", "CLERK", "KPVI42"}, false, {}, 0},
+    // Code entries of accounts, customers and suppliers: by code or quick
+    // code, then by the beginning of either or of the name.
+    {"CostEntryByQuickCode", "QueryData", "ACTMA", "66", {"ZJRG"}, true, {"500102", "直接人工"}, 1},
+    {"CostEntryBeginning", "QueryData", "ACTMA", "67", {"5001"}, true, {"5001", "生产成本"}, 5},
+    {"CustomerByCode", "QueryData", "COPMA", "61", {"C002"}, true, {"C002", "南方贸易"}, 1},
+    {"CustomerByQuickCode", "QueryData", "COPMA", "61", {"BXYQ"}, true, {"C003", "北星仪器"}, 1},
+    {"CustomerNameIsNoExactEntry", "QueryData", "COPMA", "61", {"南方"}, false, {}, 0},
+    {"CustomerNameBeginning", "QueryData", "COPMA", "62", {"南方"}, true, {"C002", "南方贸易"}, 1},
+    {"CustomersBeginning", "QueryData", "COPMA", "62", {"C00"}, true, {"C001", "华东电子"}, 3},
+    {"CustomerName", "CheckValue", "COPMA", "01", {"C001"}, true, {"华东电子", "华东电子科技有限公司"}, 0},
+    {"SupplierIsNoCustomer", "CheckValue", "COPMA", "01", {"P001"}, false, {}, 0},
+    {"SupplierByQuickCode", "QueryData", "PURMA", "64", {"LDBZ"}, true, {"P002", "利达包装"}, 1},
+    {"SuppliersBeginning", "QueryData", "PURMA", "65", {"P"}, true, {"P001", "东方钢材"}, 2},
+    {"SupplierName", "CheckValue", "PURMA", "01", {"P001"}, true, {"东方钢材", "东方钢材供应有限公司"}, 0},
+    // Items: by code, by the printed bar code, by a further bar code.
+    {"ItemByCode", "QueryData", "INVMB", "63", {"1001-0002"}, true, {"1001-0002", "贴片电容 100nF", "0603 50V"}, 1},
+    {"ItemByPrintedBarCode", "QueryData", "INVMB", "63", {"6901234567892"}, true, {"1001-0001", "贴片电阻 10K", "0603 1%"}, 1},
+    {"ItemWithoutBarCodeIsNoMatchForEmptyText", "QueryData", "INVMB", "63", {""}, false, {}, 0},
+    {"ItemOfFurtherBarCode", "QueryData", "INVMH", "01", {"16901234567899"}, true, {"1001-0001", "BOX"}, 1},
+    {"UnknownBarCode", "QueryData", "INVMH", "01", {"0000"}, false, {}, 0},
+    {"ItemName", "CheckValue", "INVMB", "01", {"2001-0001"}, true, {"主板 A1", "A1 REV.B", "PCS"}, 0},
+    // Documents: only codes that have one answer.
+    {"ItemWithoutDocument", "CheckValue", "INVMB", "12", {"1001-0001"}, false, {}, 0},
+    {"CodeWithoutDocument", "CheckValue", "CMSMV", "07", {"LINE-01"}, false, {}, 0},
     {"UnknownQuery", "CheckValue", "XXXXX", "01", {"1"}, false, {}, 0},
     {"TooFewKeyValues", "CheckValue", "CMSMQ", "25", {"9102"}, false, {}, 0},
 };
@@ -123,6 +147,39 @@ TEST_F(ValidatorTest, HighestNumberUnderTheOtherKeys)
     EXPECT_THROW(maxSeq("MA006,MA001", Variant::array({}), ""), DispatchError);
     EXPECT_THROW(maxSeq("MA001 FROM QRXMA --", Variant::array({}), "1"), DispatchError);
     EXPECT_THROW(call(validator, "QueryMaxSeq", {"NOSUCH", "MA001", Variant::array({}), "1"}), DispatchError);
+}
+
+// The brokers send the table, the field to number and the values of the
+// record's key fields, without naming them: the values stand for the
+// table's key fields in key order.
+TEST_F(ValidatorTest, HighestNumberInTheBrokersLayout)
+{
+    for (const auto& [nature, type, category] : {std::tuple{"5A", "5103", "5"}, std::tuple{"5A", "5150", "5"},
+                                                 std::tuple{"5A", "5150", "6"}, std::tuple{"D2", "5299", "5"}})
+        direct().runAffected("INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\") VALUES ('DEMO', ?, ?, ?)",
+                             {nature, type, category});
+    const Variant validator = prop(connectedWorkCenter(), "Com_Validator");
+    struct Case { const char* name; const char* field; QList<Variant> keys; QString expected; };
+    const Case cases[] = {
+        {"whole key, own value dropped", "MB002", {"5A", "", "5"}, "5150"},
+        {"whole key, category 6", "MB002", {"5A", "5999", "6"}, "5150"},
+        {"other key fields only", "MB002", {"D2", "5"}, "5299"},
+        {"leading key field only", "MB002", {"5A"}, "5150"},
+        {"no key values", "MB002", {}, "5301"},
+        {"nothing under the key", "MB002", {"91", "", "5"}, ""},
+        {"numbered field first in the key", "MB001", {"", "5201", "5"}, "D2"},
+        {"null values of a new record", "MB002", {Variant::null(), Variant(), Variant::null()}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(varToStr(call(validator, "QueryMaxSeq", {"KPVMB", c.field, Variant::array(c.keys)})), c.expected);
+    }
+    // With a prefix (a date, say) only numbers beginning with it count.
+    EXPECT_EQ(varToStr(call(validator, "QueryMaxSeq", {"KPVMB", "MB002", Variant::array({"5A", "", "5"}), "510"})),
+              QStringLiteral("5103"));
+    // More values than the key has, or a table the server does not know, are refused.
+    EXPECT_THROW(call(validator, "QueryMaxSeq", {"KPVMB", "MB002", Variant::array({"5A", "1", "5", "x"})}), DispatchError);
+    EXPECT_THROW(call(validator, "QueryMaxSeq", {"NOSUCH", "MB002", Variant::array({})}), DispatchError);
 }
 
 TEST_F(ValidatorTest, TakesItsProductFromTheCaller)
