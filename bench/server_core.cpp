@@ -11,6 +11,7 @@
 // The tables are generated once into <build>/bench-data and reused.
 
 #include "Goals.h"
+#include "ServerBenchData.h"
 
 #include "auth/PasswordHash.h"
 #include "core/Database.h"
@@ -35,59 +36,17 @@ using namespace qx::server;
 
 namespace {
 
-const char* const kCondition = "KPVMB.MB001 >= 'S0' AND KPVMB.MB019 <> ''";
-const char* const kDirectSql =
-    "SELECT * FROM \"KPVMB\" WHERE \"COMPANY\" = 'DEMO' AND \"MB001\" >= 'S0' AND \"MB019\" <> '' "
-    "ORDER BY \"MB001\", \"MB002\", \"MB020\" LIMIT 40";
-const int kPacket = 40;
+using bench::settingsTableFile;
+const char* const kCondition = bench::kOpenCondition;
+const char* const kDirectSql = bench::kOpenDirectSql;
+const int kPacket = bench::kPacketRows;
 
-QString dataFolder()
-{
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../bench-data");
-}
-
-// 100 natures "N0".."W9", rows/100 document types each.
-void generate(const QString& path, int rows)
-{
-    const QString temporary = path + ".part";
-    QFile::remove(temporary);
-    {
-        Database db(DatabaseSettings::sqliteFile(temporary));
-        db.migrate();
-        loadDemoData(db, DemoOptions{qx::auth::kMinIterations});
-        db.begin();
-        const int perNature = rows / 100;
-        for (int i = 0; i < rows; ++i) {
-            const int nature = i / perNature;
-            const QString mb001 = QString(QChar('N' + nature / 10)) + QChar('0' + nature % 10);
-            db.runAffected("INSERT INTO \"KPVMB\" (\"COMPANY\", \"CREATOR\", \"USR_GROUP\", \"CREATE_DATE\", \"FLAG\", "
-                           "\"MB001\", \"MB002\", \"MB020\", \"MB003\", \"MB006\", \"MB012\", \"MB019\", \"MB021\", \"MB048\") "
-                           "VALUES ('DEMO', 'ADMIN', 'G01', '20240102', 1, ?, ?, '5', '9101', '500101', '1405', ?, 'Y', '1')",
-                           {mb001, QStringLiteral("%1").arg(i % perNature, 4, 10, QChar('0')), QStringLiteral("note %1").arg(i)});
-        }
-        db.commit();
-    }
-    QFile::remove(path);
-    QFile::rename(temporary, path);
-}
-
-QString tableFile(int rows)
-{
-    const QString path = dataFolder() + QStringLiteral("/kpvmb-%1.sqlite").arg(rows);
-    QDir().mkpath(dataFolder());
-    bool current = false;
-    if (QFileInfo::exists(path)) {
-        Database db(DatabaseSettings::sqliteFile(path));
-        current = db.schemaVersion() == latestSchemaVersion();
-    }
-    if (!current) generate(path, rows);
-    return path;
-}
+QString tableFile(int rows) { return settingsTableFile(rows); }
 
 std::shared_ptr<SrvIS01S> loggedIn(const QString& path)
 {
     auto server = std::make_shared<SrvIS01S>(DatabaseSettings::sqliteFile(path));
-    server->call("Connect", {Variant::array({"KPVI42", "ADMIN", "DEMO", "DEMO", true, false})});
+    server->call("Connect", {bench::demoLogin()});
     return server;
 }
 

@@ -4,6 +4,7 @@
 #include "daemon/ApplicationServer.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
 
 namespace qx::server::test {
 
@@ -21,26 +22,9 @@ daemon::SessionSettings quickSettings()
 } // namespace
 
 RealServerDaemon::RealServerDaemon(const DatabaseSettings& database, const QHostAddress& address)
+    : m_daemon(std::make_unique<daemon::DaemonThread>(quickSettings(), std::make_shared<UserCredentialStore>(database),
+                                                      daemon::applicationServerFactory(database), address))
 {
-    m_thread.start();
-    m_context = new QObject;
-    m_context->moveToThread(&m_thread);
-    QMetaObject::invokeMethod(
-        m_context,
-        [&] {
-            m_server = new daemon::SessionServer(quickSettings(), std::make_shared<UserCredentialStore>(database),
-                                                 daemon::applicationServerFactory(database));
-            if (m_server->listen(address, 0)) m_port = m_server->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
-}
-
-RealServerDaemon::~RealServerDaemon()
-{
-    QMetaObject::invokeMethod(m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
-    delete m_context;
 }
 
 bool eventually(const std::function<bool()>& condition)

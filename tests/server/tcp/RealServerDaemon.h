@@ -5,12 +5,10 @@
 // admin, CLERK / clerk).
 
 #include "core/Database.h"
-#include "daemon/SessionServer.h"
-
-#include <QHostAddress>
-#include <QThread>
+#include "daemon/DaemonThread.h"
 
 #include <functional>
+#include <memory>
 
 namespace qx::server::test {
 
@@ -18,19 +16,13 @@ class RealServerDaemon {
 public:
     explicit RealServerDaemon(const DatabaseSettings& database,
                               const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
-    ~RealServerDaemon();
-    RealServerDaemon(const RealServerDaemon&) = delete;
-    RealServerDaemon& operator=(const RealServerDaemon&) = delete;
 
-    bool isListening() const { return m_port != 0; }
-    quint16 port() const { return m_port; }
-    int sessionCount() const { return m_server->sessionCount(); }
+    bool isListening() const { return m_daemon->isListening(); }
+    quint16 port() const { return m_daemon->port(); }
+    int sessionCount() const { return m_daemon->sessionCount(); }
 
 private:
-    QThread m_thread;
-    QObject* m_context = nullptr;
-    qx::daemon::SessionServer* m_server = nullptr;
-    quint16 m_port = 0;
+    std::unique_ptr<qx::daemon::DaemonThread> m_daemon;
 };
 
 // Waits (up to ten seconds) until the condition holds, for effects that

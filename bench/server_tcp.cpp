@@ -1,0 +1,266 @@
+// The application server over loopback TCP: the daemon's sessions (on a
+// thread of this program) serving the real server object on SQLite, reached
+// through the socket connection as a remote screen reaches it.
+//
+// Goal lines:
+//   open-1m-tcp-vs-sqlite  Open/Tcp/1m ÷ Open/DirectSql/1m: opening with a
+//                          condition and fetching the first 40-row packet on
+//                          1,000,000 settings, against the same query on the file
+//   tcp-50-clients         50 clients, each on its own connection, opening a
+//                          record, fetching it and applying a change to it
+//                          for 10 seconds (QX_BENCH_CLIENT_SECONDS to change)
+//                          on 20 records they all share: errors, lost updates,
+//                          throughput, p99 latency of one open-fetch-apply
+//                          cycle; changes refused because another client got
+//                          there first are the server doing its job, counted apart
+//
+// The tables are generated once into <build>/bench-data and reused.
+
+#include "Goals.h"
+#include "ServerBenchData.h"
+
+#include "core/UserCredentialStore.h"
+#include "daemon/ApplicationServer.h"
+#include "daemon/DaemonThread.h"
+#include "platform/DataPacket.h"
+#include "platform/SocketConnection.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <thread>
+
+using namespace qx;
+using namespace qx::server;
+
+namespace {
+
+constexpr int kClients = 50;
+constexpr int kHotRecords = 20;
+
+// The daemon as srvis01s runs it, over one database file.
+std::unique_ptr<daemon::DaemonThread> startDaemon(const QString& path)
+{
+    const DatabaseSettings database = DatabaseSettings::sqliteFile(path);
+    daemon::SessionSettings settings;
+    settings.servedClasses = daemon::defaultServedClasses();
+    auto thread = std::make_unique<daemon::DaemonThread>(settings, std::make_shared<UserCredentialStore>(database),
+                                                         daemon::applicationServerFactory(database),
+                                                         QHostAddress(QHostAddress::LocalHost));
+    if (!thread->isListening()) throw std::runtime_error(thread->errorString().toStdString());
+    return thread;
+}
+
+std::unique_ptr<SocketConnection> connectAs(quint16 port, const QString& user, const QString& password)
+{
+    auto connection = std::make_unique<SocketConnection>();
+    connection->setAddress(QStringLiteral("127.0.0.1"));
+    connection->setPort(port);
+    connection->setUserName(user);
+    connection->setPassword(password);
+    const Variant result = connection->AppServer()->call(QStringLiteral("Connect"), {bench::demoLogin(user)});
+    if (result.toInt() != 0) throw std::runtime_error("the server refused the login");
+    return connection;
+}
+
+void openTcp(benchmark::State& state, int rows)
+{
+    const auto daemon = startDaemon(bench::settingsTableFile(rows));
+    const auto connection = connectAs(daemon->port(), "ADMIN", "admin");
+    const DispatchPtr server = connection->AppServer();
+    int fetched = 0;
+    for (auto _ : state) {
+        server->call("AS_DataRequest", {"pvdMain", Variant::array({bench::kOpenCondition, ""})});
+        const Variant packet = server->call("AS_GetRecords", {"pvdMain", bench::kPacketRows, true});
+        fetched = int(DataPacket::fromVariant(packet).rows.size());
+    }
+    if (fetched != bench::kPacketRows)
+        state.SkipWithError(QStringLiteral("the first packet holds %1 rows").arg(fetched).toStdString().c_str());
+}
+
+void openDirect(benchmark::State& state, int rows)
+{
+    const QString path = bench::settingsTableFile(rows);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "direct-open");
+        db.setDatabaseName(path);
+        db.open();
+        for (auto _ : state) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(bench::kOpenDirectSql);
+            const int width = q.record().count();
+            QList<QVariantList> result;
+            while (q.next()) {
+                QVariantList row;
+                for (int i = 0; i < width; ++i) row << q.value(i);
+                result << row;
+            }
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    QSqlDatabase::removeDatabase("direct-open");
+}
+
+// ---- many clients ------------------------------------------------------------
+
+// The shared records: natures N0 and N1, document types 0000..0009.
+QString hotNature(int record) { return record < 10 ? QStringLiteral("N0") : QStringLiteral("N1"); }
+QString hotType(int record) { return QStringLiteral("%1").arg(record % 10, 4, 10, QChar('0')); }
+
+QList<FieldDef> changeFields()
+{
+    return {FieldDef{"MB001", FieldType::String, 2, true, false, true},
+            FieldDef{"MB002", FieldType::String, 4, true, false, true},
+            FieldDef{"MB020", FieldType::String, 1, true, false, true},
+            FieldDef{"MB019", FieldType::String, 255},
+            FieldDef{"FLAG", FieldType::Float}};
+}
+
+struct LoadTally {
+    std::mutex mutex;
+    std::vector<double> latenciesMs;
+    std::atomic_int errors{0};
+    std::atomic_int refused{0};
+    std::array<std::atomic_int, kHotRecords> applied{};
+    QString firstError;
+
+    void error(const QString& text)
+    {
+        ++errors;
+        std::lock_guard lock(mutex);
+        if (firstError.isEmpty()) firstError = text;
+    }
+};
+
+// One open-fetch-apply cycle on a record: the stored counter in MB019 goes up by one.
+void changeOnce(SocketConnection& connection, int record, LoadTally& tally)
+{
+    const DispatchPtr server = connection.AppServer();
+    const QString condition =
+        QStringLiteral("KPVMB.MB001 = '%1' AND KPVMB.MB002 = '%2' AND KPVMB.MB020 = '5'").arg(hotNature(record), hotType(record));
+    server->call("AS_DataRequest", {"pvdMain", Variant::array({condition, ""})});
+    const DataPacket packet = DataPacket::fromVariant(server->call("AS_GetRecords", {"pvdMain", bench::kPacketRows, true}));
+    if (packet.rows.size() != 1) return tally.error(QStringLiteral("record %1 not found").arg(record));
+    const int counter = varToStr(packet.rows[0][packet.fieldIndex("MB019")]).toInt();
+    const double flag = packet.rows[0][packet.fieldIndex("FLAG")].toDouble();
+
+    const Delta delta{changeFields(),
+                      {DeltaRecord{UpdateKind::Modify,
+                                   {hotNature(record), hotType(record), "5", QString::number(counter), flag},
+                                   {Variant(), Variant(), Variant(), QString::number(counter + 1), flag + 1}}}};
+    const ApplyResult result =
+        ApplyResult::fromVariant(server->call("AS_ApplyUpdates", {"pvdMain", delta.toVariant(), 0}));
+    if (result.applied && result.errorCount == 0) {
+        ++tally.applied[size_t(record)];
+    } else if (!result.errors.isEmpty() && result.errors.first().errorCode == 2 /* changed by another */) {
+        ++tally.refused;
+    } else {
+        tally.error(result.errors.isEmpty() ? QStringLiteral("apply failed") : result.errors.first().message);
+    }
+}
+
+void runClient(quint16 port, int seed, std::chrono::steady_clock::time_point end, LoadTally& tally)
+{
+    std::unique_ptr<SocketConnection> connection;
+    try {
+        connection = connectAs(port, "ADMIN", "admin");
+    } catch (const std::exception& e) {
+        return tally.error(QString::fromUtf8(e.what()));
+    }
+    std::mt19937 random(seed);
+    std::vector<double> latencies;
+    while (std::chrono::steady_clock::now() < end) {
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            changeOnce(*connection, int(random() % kHotRecords), tally);
+        } catch (const std::exception& e) {
+            tally.error(QString::fromUtf8(e.what()));
+            if (!connection->connected()) break;
+        }
+        latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::lock_guard lock(tally.mutex);
+    tally.latenciesMs.insert(tally.latenciesMs.end(), latencies.begin(), latencies.end());
+}
+
+int clientSeconds()
+{
+    const int configured = qEnvironmentVariableIntValue("QX_BENCH_CLIENT_SECONDS");
+    return configured > 0 ? configured : 10;
+}
+
+void manyClients(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("clients.sqlite");
+    QFile::copy(bench::settingsTableFile(1000), path);
+    {
+        Database db(DatabaseSettings::sqliteFile(path));
+        db.runAffected("UPDATE \"KPVMB\" SET \"MB019\" = '0' WHERE \"MB001\" IN ('N0', 'N1')");
+    }
+    const auto daemon = startDaemon(path);
+    LoadTally tally;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        const auto end = begin + std::chrono::seconds(clientSeconds());
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c)
+            clients.emplace_back(runClient, daemon->port(), c + 1, end, std::ref(tally));
+        for (std::thread& client : clients) client.join();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+
+    // Every change the server accepted must be in the table, and nothing else.
+    int lost = 0;
+    Database db(DatabaseSettings::sqliteFile(path));
+    for (int r = 0; r < kHotRecords; ++r) {
+        const int stored = db.selectValue("SELECT \"MB019\" FROM \"KPVMB\" WHERE \"COMPANY\" = 'DEMO' AND \"MB001\" = ? "
+                                          "AND \"MB002\" = ? AND \"MB020\" = '5'",
+                                          {hotNature(r), hotType(r)})
+                               .toString()
+                               .toInt();
+        lost += std::abs(tally.applied[size_t(r)] - stored);
+    }
+    std::vector<double>& latencies = tally.latenciesMs;
+    std::sort(latencies.begin(), latencies.end());
+    const double p99 = latencies.empty() ? -1 : latencies[std::min(latencies.size() - 1, size_t(latencies.size() * 0.99))];
+    state.counters["errors"] = tally.errors.load();
+    state.counters["lost_updates"] = lost;
+    state.counters["refused"] = tally.refused.load();
+    state.counters["cycles_per_s"] = seconds > 0 ? double(latencies.size()) / seconds : 0;
+    state.counters["p99_ms"] = p99;
+    if (!tally.firstError.isEmpty()) std::fprintf(stderr, "first error: %s\n", qPrintable(tally.firstError));
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(openTcp, 1m, 1000000)->Name("Open/Tcp/1m")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(openDirect, 1m, 1000000)->Name("Open/DirectSql/1m")->Unit(benchmark::kMicrosecond);
+BENCHMARK(manyClients)->Name("Tcp50Clients")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
+        bench::reportGoal("open-1m-tcp-vs-sqlite", bench::ratio(r.seconds("Open/Tcp/1m"), r.seconds("Open/DirectSql/1m")), 4);
+        const std::string run = "Tcp50Clients/iterations:1/real_time";
+        if (r.counter(run, "errors") < 0) {
+            std::printf("tcp-50-clients: not measured (goal: 0 errors, 0 lost updates)\n");
+            return;
+        }
+        std::printf("tcp-50-clients: %.0f errors, %.0f lost updates, %.0f cycles/s, p99 %.1f ms, "
+                    "%.0f changes refused as made by another client first (goal: 0 errors, 0 lost updates)\n",
+                    r.counter(run, "errors"), r.counter(run, "lost_updates"), r.counter(run, "cycles_per_s"),
+                    r.counter(run, "p99_ms"), r.counter(run, "refused"));
+        std::fflush(stdout);
+    });
+}
