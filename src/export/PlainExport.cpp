@@ -30,19 +30,19 @@ QList<qx::Field*> visibleFields(const qx::ClientDataSet& dataSet)
     return fields;
 }
 
-// The status window and the dataset's controls for the time of the export;
-// both are restored on every way out.
+// The status window and the dataset's disabled controls for the time of the
+// export, restored on every way out. The records are read where they lie
+// (the cursor never moves), so there is no bookmark to return to, no scroll
+// event fires and a record being edited stays as it is.
 class ExportSession {
 public:
-    ExportSession(qx::ClientDataSet& dataSet, ExportProgress* progress)
-        : m_dataSet(dataSet), m_progress(progress), m_bookmark(dataSet.getBookmark())
+    ExportSession(qx::ClientDataSet& dataSet, ExportProgress* progress) : m_dataSet(dataSet), m_progress(progress)
     {
         m_dataSet.disableControls();
         if (m_progress) m_progress->ShowStatus(PlainExportStatusText(), 0, 0);
     }
     ~ExportSession()
     {
-        if (m_dataSet.isActive() && m_dataSet.bookmarkValid(m_bookmark)) m_dataSet.gotoBookmark(m_bookmark);
         m_dataSet.enableControls();
         if (m_progress) m_progress->CloseStatus();
     }
@@ -52,7 +52,6 @@ public:
 private:
     qx::ClientDataSet& m_dataSet;
     ExportProgress* m_progress;
-    qx::Bookmark m_bookmark;
 };
 
 void writeRecords(qx::ClientDataSet& dataSet, TXLSExport& xls, const PlainExportSettings& settings)

@@ -267,6 +267,23 @@ TEST_F(PlainExportTest, TextsGoThroughTheDisplayMapNumbersDoNot)
     EXPECT_EQ(book.sheets[0].text(4, 0), "0003 产品");
 }
 
+// Only saved records are exported; the one being entered stays as it is.
+TEST_F(PlainExportTest, RecordBeingAddedIsNotExportedAndStaysBeingAdded)
+{
+    open(3);
+    ds.append();
+    ds.fieldByName("MB002")->setValue("NEW");
+    presenter->answer(mrNo);
+    QString written;
+    ASSERT_TRUE(ExportPlain(ds, settings(), &written));
+    const auto book = readWorkbook(written);
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    EXPECT_EQ(book.sheets[0].rows, 4);
+    EXPECT_EQ(book.sheets[0].text(3, 0), "0002");
+    EXPECT_EQ(ds.state(), dsInsert);
+    EXPECT_EQ(ds.fieldByName("MB002")->asString(), "NEW");
+}
+
 // A sheet holds 65,536 rows; the records beyond continue on the next sheet
 // under the labels again, none dropped.
 TEST_F(PlainExportTest, LargeSetContinuesOnFurtherSheets)
