@@ -1,9 +1,11 @@
 #include "suite/SuiteSession.h"
 
+#include "suite/PasswordWindow.h"
 #include "suite/ProgIds.h"
 #include "suite/SqlText.h"
 
 #include "platform/ClassRegistry.h"
+#include "platform/Presenter.h"
 #include "platform/SocketConnection.h"
 
 namespace qx::suite {
@@ -88,12 +90,19 @@ DispatchPtr SuiteSession::connectServer()
     if (m_settings.serverIsLocal()) {
         server = CreateOleObject(QString::fromLatin1(kServerProgId)).toObject();
     } else {
+        if (m_login.password.isEmpty()) m_login.password = askPassword();
         auto connection = std::make_unique<SocketConnection>();
         connection->setAddress(m_settings.serverAddress);
         connection->setPort(m_settings.serverPort);
         connection->setUserName(m_login.user);
         connection->setPassword(m_login.password);
-        server = connection->AppServer();
+        try {
+            server = connection->AppServer();
+        } catch (const DispatchError&) {
+            // A refused password is asked for again on the next use.
+            m_login.password.clear();
+            throw;
+        }
         m_connection = std::move(connection);
     }
     const VariantList login{Variant::array({QString::fromLatin1(kServiceProgram), m_login.user, m_login.company,
@@ -106,6 +115,16 @@ DispatchPtr SuiteSession::connectServer()
                                 .arg(m_login.user, refusal(code)));
     }
     return server;
+}
+
+QString SuiteSession::askPassword() const
+{
+    const QString server = QStringLiteral("%1:%2").arg(m_settings.serverAddress).arg(m_settings.serverPort);
+    PasswordWindow window(m_login.user, server);
+    if (presenter().showModal(&window) != mrOk || window.password().isEmpty())
+        throw DispatchError(QStringLiteral("No password was given for %1 on the application server %2")
+                                .arg(m_login.user, server));
+    return window.password();
 }
 
 Variant SuiteSession::call(const QString& member, VariantList args)

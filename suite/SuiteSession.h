@@ -4,7 +4,9 @@
 // reaches it: created in this process for a local server, through a socket
 // connection otherwise. It logs in on first use with the session's login for
 // the work centre's own program code (kServiceProgram); the user needs rights
-// for that program or for every program ("*").
+// for that program or for every program ("*"). A server on another machine
+// is logged in to with the user's password: the one the work centre was
+// given, else the password window asks (once a refused one is forgotten).
 //
 // One session serves the work centre and every service it hands out. Objects
 // created on their own by class name (a data module creating the look-up
@@ -66,6 +68,8 @@ public:
 
 private:
     DispatchPtr connectServer();
+    // The password typed into the password window; raises when cancelled.
+    QString askPassword() const;
 
     ClientSettings m_settings;
     SuiteLogin m_login;

@@ -1,6 +1,7 @@
 // The suite's services with the application server on another machine: the
 // work centre, validator, counter service and look-up window reach the
-// daemon over TCP and log in with the user's own password; the daemon also
+// daemon over TCP and log in with the user's own password (asked for when
+// the work centre was given none); the daemon also
 // serves the look-up server a screen's second connection asks for. The
 // in-process server class is withdrawn, so nothing can quietly stay local.
 
@@ -9,9 +10,12 @@
 
 #include "platform/ClassRegistry.h"
 #include "platform/SocketConnection.h"
+#include "suite/PasswordWindow.h"
 #include "suite/PickWindow.h"
 #include "suite/ProgIds.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 
 namespace qx::suite::test {
@@ -81,23 +85,52 @@ TEST_F(RemoteServices, ValidatorAndMessagesAnswerOverTheNetwork)
     EXPECT_GE(m_daemon->sessionCount(), 1);
 }
 
-TEST_F(RemoteServices, AWrongOrMissingPasswordGetsNothing)
+bool checkAccount(const Variant& validator)
 {
-    for (const char* password : {"wrong", ""}) {
+    VariantList args{"ACTMA", "06", "DEMO", Variant::array({"500102"}), Variant(QStringLiteral("untouched"))};
+    const bool found = validator.toObject()->invoke("CheckValue", args).toBool();
+    EXPECT_EQ(found, args[4] != Variant(QStringLiteral("untouched")));
+    return found;
+}
+
+TEST_F(RemoteServices, AWrongPasswordGetsNothingAndIsAskedForAgain)
+{
+    for (const char* password : {"wrong", "clerk"}) {  // the clerk's password is not the administrator's
         SCOPED_TRACE(password);
         const Variant centre = workCenterWithPassword("ADMIN", password);
         const Variant validator = prop(centre, "Com_Validator");
-        VariantList args{"ACTMA", "06", "DEMO", Variant::array({"500102"}), Variant(QStringLiteral("untouched"))};
-        EXPECT_FALSE(validator.toObject()->invoke("CheckValue", args).toBool());
-        EXPECT_EQ(args[4], Variant(QStringLiteral("untouched")));
+        EXPECT_FALSE(checkAccount(validator));
         EXPECT_TRUE(varToStr(prop(validator, "LastError")).contains(QStringLiteral("password")))
             << varToStr(prop(validator, "LastError")).toStdString();
+        EXPECT_TRUE(scripted().modalWindows().isEmpty());  // the given password was tried, not asked for
+
+        // The refused password is forgotten: the next use asks, and a
+        // cancelled window still gets nothing.
+        EXPECT_FALSE(checkAccount(validator));
+        EXPECT_EQ(scripted().modalWindows(), QList<QString>{"PasswordWindow"});
+        EXPECT_TRUE(varToStr(prop(validator, "LastError")).contains(QStringLiteral("No password")));
         EXPECT_THROW(call(prop(centre, "Com_Counter"), "GetSysInfo", {"DEMO"}), DispatchError);
+        scripted().clear();
     }
-    // Another user's password does not open the administrator's login.
-    const Variant centre = workCenterWithPassword("ADMIN", "clerk");
-    VariantList args{"ACTMA", "06", "DEMO", Variant::array({"500102"}), Variant()};
-    EXPECT_FALSE(prop(centre, "Com_Validator").toObject()->invoke("CheckValue", args).toBool());
+}
+
+TEST_F(RemoteServices, AMissingPasswordIsAskedForOnce)
+{
+    const Variant centre = workCenterWithPassword("ADMIN", "");
+    QString shownUser;
+    scripted().onModal([&](QWidget* w) {
+        auto* window = qobject_cast<PasswordWindow*>(w);
+        EXPECT_EQ(window->passwordEdit()->echoMode(), QLineEdit::Password);
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->text() == QLatin1String("ADMIN")) shownUser = label->text();
+        window->passwordEdit()->setText(QStringLiteral("admin"));
+        return int(mrOk);
+    });
+    EXPECT_TRUE(checkAccount(prop(centre, "Com_Validator")));
+    EXPECT_EQ(shownUser, QStringLiteral("ADMIN"));
+    // The session keeps its connection: later services do not ask again.
+    EXPECT_TRUE(call(prop(centre, "Com_Counter"), "GetSysInfo", {"DEMO"}).isArray());
+    EXPECT_EQ(scripted().modalWindows(), QList<QString>{"PasswordWindow"});
 }
 
 TEST_F(RemoteServices, PickWindowOffersTheRowsOfTheRemoteServer)
