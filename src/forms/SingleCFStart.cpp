@@ -1,0 +1,275 @@
+// TfrmSingle: initialisation steps, the start modes the host asks for, the
+// import of records, document numbers and the key and required colours.
+
+#include "forms/SingleCF.h"
+
+#include "controls/ExtPage.h"
+#include "controls/FDBGrid.h"
+#include "controls/QxRadioGroup.h"
+#include "data/SingleCD.h"
+#include "forms/ImportText.h"
+#include "forms/SingleFieldColors.h"
+#include "forms/SingleGridTitles.h"
+#include "forms/SingleStartModes.h"
+#include "lib/AlertLog.h"
+#include "lib/DateTexts.h"
+#include "platform/Abort.h"
+#include "platform/ApplicationErrors.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Component.h"
+#include "platform/DataSource.h"
+#include "platform/Field.h"
+#include "platform/Presenter.h"
+#include "settings/Brokers.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+
+namespace {
+
+// The fields the required-field list names for dataset `name`.
+QStringList RequiredFieldsOf(const QString& requiredFields, const QString& name)
+{
+    QStringList fields;
+    for (const QString& item : requiredFields.split(u';', Qt::SkipEmptyParts)) {
+        const int colon = int(item.indexOf(u':'));
+        if (colon < 0 || item.left(colon).trimmed().compare(name, Qt::CaseInsensitive) != 0) continue;
+        for (const QString& field : item.mid(colon + 1).split(u',', Qt::SkipEmptyParts)) fields.append(field.trimmed());
+    }
+    return fields;
+}
+
+// Combo boxes, radio groups and check boxes show only the key colour.
+FieldColorControl ColorControlKind(const QWidget* control)
+{
+    if (qobject_cast<const QComboBox*>(control) || qobject_cast<const TQxRadioGroup*>(control) ||
+        qobject_cast<const QAbstractButton*>(control))
+        return FieldColorControl::KeyColorOnly;
+    return FieldColorControl::Edit;
+}
+
+void SetControlColor(QWidget* control, const QColor& color)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, color);
+    palette.setColor(QPalette::Window, color);
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- initialisation steps
+
+void TfrmSingle::ReadHostConfiguration()
+{
+    TfrmBase::ReadHostConfiguration();
+    FAttachmentsOn = false;
+    gdHead->SetOptions(gdHead->Options() & ~TDBGridOptions(dgMultiSelect));
+}
+
+void TfrmSingle::LoadSystemSettings()
+{
+    SingleDataModule();  // the data module finds its form's grid from now on
+    TfrmBase::LoadSystemSettings();
+    PreparePages();
+    if (SingleDataModule()) SetupUserDefinedFields();
+}
+
+void TfrmSingle::PreparePages()
+{
+    ShowRecordPage();
+    FPageLastControls.clear();
+    FLastControl = nullptr;
+    const QList<TPageLastControl> lastControls = pgHead->LastControls(this);
+    for (const TPageLastControl& last : lastControls) FPageLastControls.append(last.Name);
+    if (!lastControls.isEmpty()) FLastControl = lastControls.last().Control;
+}
+
+void TfrmSingle::ApplyFieldRights()
+{
+    TfrmBase::ApplyFieldRights();
+    RequireComboFields();
+    tbsUDF->SetTabVisible(false);
+    FColorManage = GetUserDefine(QStringLiteral("InputSettings003"), QStringLiteral("IsColorManage"), false);
+    FFastInput = GetUserDefine(QStringLiteral("InputSettings004"), QStringLiteral("FastInputEnabled"), true);
+}
+
+void TfrmSingle::AfterLoadGridViews()
+{
+    TfrmBase::AfterLoadGridViews();
+    ColourFieldControls();
+    gdHead->viewport()->update();
+    m_titles->viewport()->update();
+}
+
+void TfrmSingle::ColourFieldControls()
+{
+    TdmSingle* dm = SingleDataModule();
+    if (!dm) return;
+    const QString keys = dm->KeyFields();
+    const QStringList required = RequiredFieldsOf(FRequiredFields, QStringLiteral("cdsMain"));
+    for (QWidget* control : FieldControls()) {
+        const qx::Field* field = ControlField(control);
+        if (!field) continue;
+        const std::optional<QColor> color =
+            FieldControlColor(IsKeyField(keys, field->fieldName()),
+                              required.contains(field->fieldName(), Qt::CaseInsensitive), ColorControlKind(control));
+        if (color) SetControlColor(control, *color);
+    }
+}
+
+// ---------------------------------------------------------------- start modes
+
+void TfrmSingle::AfterFormShow()
+{
+    TfrmBase::AfterFormShow();
+    TdmSingle* dm = SingleDataModule();
+    const SingleStartPlan plan = SingleStartPlanFor(FStartMode, !FStartKey.isEmpty());
+    if (plan.queryStartKey && dm) {
+        FConditionApplied = true;
+        try {
+            SetQueryCondition(dm->cdsMain, FStartKey, QString());
+        } catch (const std::exception& e) {
+            WriteAlertLog(QStringLiteral("Class BaseCF-476"), QString::fromUtf8(e.what()));
+            // Shown rather than thrown on: the show event cannot pass it on.
+            qx::HandleException(e);
+            return;
+        }
+    }
+    AfterStartQuery();
+    const QString startKey = FStartKey;
+    FStartKey.clear();
+
+    switch (plan.action) {
+    case SingleStartAction::Add: DoAdd(true); break;
+    case SingleStartAction::Edit: DoEdit(); break;
+    case SingleStartAction::Print:
+        FPreview = false;
+        DoPrint();
+        break;
+    case SingleStartAction::StartAdd: StartAdd(FStartParam); break;
+    case SingleStartAction::StartEdit: StartEdit(FStartParam); break;
+    case SingleStartAction::Import:
+    case SingleStartAction::None: break;
+    }
+    if (plan.action == SingleStartAction::Import) ImportData(startKey);
+}
+
+// ---------------------------------------------------------------- import
+
+void TfrmSingle::ImportData(const QString& Xml)
+{
+    FKeepOnAdd = false;
+    try {
+        TdmSingle* dm = SingleDataModule();
+        if (!dm) throw ImportTextError(QStringLiteral("The screen has no data to import into."));
+        const ImportText text = ParseImportText(Xml);
+        // Everything is checked before the first record is added, so that a
+        // text the screen cannot take adds nothing.
+        if (text.hasBodyRows() && !dm->DataSetNamed(QStringLiteral("cdsBody1")))
+            throw ImportTextError(QStringLiteral("The import text has detail rows, but this screen keeps no detail records."));
+        for (const QString& name : text.headFields)
+            if (!dm->cdsMain->findField(name))
+                throw ImportTextError(QStringLiteral("The import text names the field %1, which this screen does not have.").arg(name));
+        int saved = 0;
+        for (const ImportRecord& record : text.records) {
+            AddImportedRecord(record);
+            if (!DoSave()) {
+                // The failure has been told (E 000008); the record is given up
+                // so that closing does not ask about it, and the rest waits.
+                TfrmBase::DoCancel(false);
+                WarnImportFailed(QStringLiteral("Record %1 of the import text could not be saved; %2 record(s) were imported, the rest were not.")
+                                     .arg(saved + 1)
+                                     .arg(saved));
+                break;
+            }
+            ++saved;
+        }
+    } catch (const ImportTextError& e) {
+        WarnImportFailed(e.message());
+    } catch (const qx::EAbort&) {
+        if (IsEditing()) TfrmBase::DoCancel(false);
+    } catch (const std::exception& e) {
+        if (IsEditing()) TfrmBase::DoCancel(false);
+        WarnImportFailed(QString::fromUtf8(e.what()));
+    }
+    FCloseAfterShow = true;
+}
+
+void TfrmSingle::AddImportedRecord(const ImportRecord& Record)
+{
+    DoAdd(true);
+    TdmSingle* dm = SingleDataModule();
+    for (const ImportValue& value : Record.head) dm->cdsMain->fieldByName(value.first)->setAsString(value.second);
+    if (Record.body.isEmpty()) return;
+    qx::ClientDataSet* body = dm->DataSetNamed(QStringLiteral("cdsBody1"));
+    for (const ImportRow& row : Record.body) {
+        body->append();
+        for (const ImportValue& value : row)
+            if (qx::Field* field = body->findField(value.first)) field->setAsString(value.second);
+        body->post();
+    }
+}
+
+void TfrmSingle::WarnImportFailed(const QString& Text)
+{
+    WriteAlertLog(QStringLiteral("SingleCF-Import"), Text);
+    if (FBrokers) {
+        ShowBrokerMessage(QStringLiteral("E"), QStringLiteral("000032"), {Text});
+        return;
+    }
+    qx::MessageRequest request;
+    request.text = Text;
+    request.kind = qx::DialogKind::Error;
+    qx::presenter().showMessage(request);
+}
+
+// ---------------------------------------------------------------- document numbers
+
+void TfrmSingle::GenerateDocumentNumber(QString& Number)
+{
+    Number.clear();
+    TdmSingle* dm = SingleDataModule();
+    try {
+        if (!dm || !FBrokers) throw std::runtime_error("no data module or services");
+        QString date = dm->Today();
+        if (qx::Field* field = FDocumentDateField.isEmpty() ? nullptr : dm->cdsMain->findField(FDocumentDateField)) {
+            if (field->dataType() == qx::FieldType::DateTime)
+                date = field->asDateTime().toString(QStringLiteral("yyyyMMdd"));
+            else
+                date = DateToFmtStr(FDateFormat, FDateSeparator, YMDToDate(field->asString().trimmed()));
+        }
+        Number = FBrokers->QueryMaxSeq(dm->cdsMain, dm->MainTable(), date, dm->KeyFields());
+        // The services answer "unKnow" rather than raise.
+        if (Number.trimmed().isEmpty() || Number == QLatin1String("unKnow"))
+            throw std::runtime_error("no sequence number");
+    } catch (const std::exception&) {
+        Number = QLatin1String(kUnknownNumber);
+        ShowBrokerMessage(QStringLiteral("E"), QStringLiteral("000033"));
+    }
+}
+
+// ---------------------------------------------------------------- controls bound to fields
+
+QList<QWidget*> TfrmSingle::FieldControls() const
+{
+    QList<QWidget*> controls;
+    TdmSingle* dm = SingleDataModule();
+    if (!dm) return controls;
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        if (widget == gdHead || widget->metaObject()->indexOfProperty("DataField") < 0) continue;
+        if (ControlField(widget)) controls.append(widget);
+    }
+    return controls;
+}
+
+qx::Field* TfrmSingle::ControlField(QWidget* Control) const
+{
+    TdmSingle* dm = SingleDataModule();
+    if (!dm || !Control) return nullptr;
+    auto* source = Control->property("DataSource").value<qx::DataSource*>();
+    const QString name = Control->property("DataField").toString();
+    if (!source || source->dataSet() != dm->cdsMain || name.isEmpty()) return nullptr;
+    return dm->cdsMain->findField(name);
+}

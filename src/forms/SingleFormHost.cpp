@@ -1,0 +1,32 @@
+#include "forms/SingleFormHost.h"
+
+#include "controls/FDBGrid.h"
+#include "forms/SingleCF.h"
+
+#include <QComboBox>
+
+bool TSingleFormHost::IsRecordSelected(const qx::Bookmark& record) const
+{
+    return m_form->gdHead && m_form->gdHead->IsSelectedRecord(record);
+}
+
+void TSingleFormHost::PrepareGridColumns(qx::ClientDataSet&) {}
+
+std::optional<QStringList> TSingleFormHost::ComboItems(const QString& comboName) const
+{
+    auto* combo = m_form->findChild<QComboBox*>(comboName);
+    if (!combo) return std::nullopt;
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items.append(combo->itemText(i));
+    return items;
+}
+
+QString TSingleFormHost::UICodePage() const
+{
+    return m_form->UICodePage();
+}
+
+bool TSingleFormHost::UsesColorManagement() const
+{
+    return m_form->FColorManage;
+}

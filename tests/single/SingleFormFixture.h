@@ -1,0 +1,44 @@
+#pragma once
+// The single-table form tests' set-up: a fresh demo database behind the
+// in-process application server, the test screen with its data module
+// connected as ADMIN with every right, a work centre that answers message
+// texts with their type and number, and a scripted presenter.
+
+#include "SingleTestScreen.h"
+
+#include "../data/DataModuleFixture.h"
+#include "platform/ScriptedPresenter.h"
+
+#include <QPointer>
+#include <gtest/gtest.h>
+
+class SingleFormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Every right a screen can have.
+    static QString fullPowerData() { return QStringLiteral("Y,N,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY"); }
+
+    // "<type><id>" of every message shown since the last call, in order.
+    QStringList takeMessageIds();
+    // Shows the screen as the active window, so that its keys work.
+    void showActive();
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    qx::ClientDataSet* main() const { return dm->cdsMain; }
+    qx::Field& field(const char* name) const { return *dm->cdsMain->fieldByName(QLatin1String(name)); }
+    // Fills the key and two values of the new record being added.
+    void fillNew(const QString& type, const QString& voucherType = QStringLiteral("9101"));
+    // Settings of the demo company on the server, read directly.
+    int serverCount(const QString& where);
+    QString serverValue(const QString& column, const QString& where);
+    void locate(const QString& type);
+
+    datatest::DemoDatabase db;
+    datatest::FakeServices services{QStringLiteral("ADMIN")};
+    qx::ScopedScriptedPresenter presenter;
+    QPointer<TSingleTestScreen> screen;
+    TdmSingleTest* dm = nullptr;
+};

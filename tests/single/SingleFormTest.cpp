@@ -1,0 +1,378 @@
+// The single-table form on the demo company's voucher settings: browsing,
+// adding with carried values, keeping on adding, changing, a save the
+// server refuses, cancelling, deleting, sorting by titles, the page keys,
+// the host's start modes and the import of records.
+
+#include "SingleFormFixture.h"
+
+#include "controls/ExtPage.h"
+#include "controls/FDBGrid.h"
+#include "controls/QrxEdit.h"
+#include "forms/SingleFieldColors.h"
+#include "forms/SingleGridTitles.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Field.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+QStringList column(qx::ClientDataSet* ds, const char* name)
+{
+    QStringList values;
+    for (int row = 1; row <= ds->rowCount(); ++row) {
+        ds->setRecNo(row);
+        values << ds->fieldByName(QLatin1String(name))->asString().trimmed();
+    }
+    ds->first();
+    return values;
+}
+
+} // namespace
+
+TEST_F(SingleFormTest, BrowsingShowsTheGridWithKeyTitlesAndDisabledRecordPages)
+{
+    EXPECT_GT(main()->recordCount(), 3);
+    EXPECT_EQ(screen->gdHead->DataSource(), dm->dsMain);
+    EXPECT_TRUE(screen->tbsBrowse->TabVisible());
+    EXPECT_TRUE(screen->tbsBrowse->isEnabled());
+    EXPECT_FALSE(screen->tbsHead1->isEnabled());
+    EXPECT_FALSE(screen->btnOK->isEnabled());
+    EXPECT_FALSE(screen->miCancel->isEnabled());
+    EXPECT_TRUE(screen->btnEdit->isEnabled());
+
+    QColor title;
+    screen->gdHeadCalcTitleAttributes(screen->gdHead, main()->findField("MB020"), title);
+    EXPECT_EQ(title, kKeyFieldColor);
+    QColor other;
+    screen->gdHeadCalcTitleAttributes(screen->gdHead, main()->findField("MB003"), other);
+    EXPECT_FALSE(other.isValid());
+    // Key edits carry the key colour.
+    EXPECT_EQ(screen->edMB001->palette().color(QPalette::Base), kKeyFieldColor);
+    EXPECT_NE(screen->edMB003->palette().color(QPalette::Base), kKeyFieldColor);
+    // The last control of the last record page saves on Enter.
+    EXPECT_EQ(screen->FLastControl, screen->edMB019);
+    EXPECT_EQ(screen->FPageLastControls, QStringList({"edUDF51", "edMB019"}));
+}
+
+TEST_F(SingleFormTest, AddingCarriesValuesAndKeepsAdding)
+{
+    dm->SetCarryFields({"MB003", "MB019"});
+    screen->FKeepOnAdd = true;
+    ASSERT_TRUE(screen->DoAdd(true));
+    EXPECT_EQ(screen->FFormState, fsAdd);
+    EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsHead1);
+    EXPECT_TRUE(screen->tbsHead1->isEnabled());
+    EXPECT_FALSE(screen->tbsBrowse->TabVisible());
+    EXPECT_TRUE(screen->btnOK->isEnabled());
+    fillNew(QStringLiteral("T901"), QStringLiteral("9102"));
+    ASSERT_TRUE(screen->DoSave()) << s(takeMessageIds().join(','));
+
+    // Saved, and the next new record follows at once with the carried values.
+    EXPECT_EQ(serverCount(QStringLiteral("MB002='T901'")), 1);
+    EXPECT_EQ(screen->FFormState, fsAdd);
+    EXPECT_EQ(main()->state(), qx::dsInsert);
+    EXPECT_EQ(s(field("MB003").asString()), "9102");
+    EXPECT_EQ(s(field("MB019").asString()), "测试分录");
+    EXPECT_TRUE(field("MB002").asString().isEmpty());
+
+    fillNew(QStringLiteral("T902"));
+    ASSERT_TRUE(screen->DoSave());
+    EXPECT_EQ(serverCount(QStringLiteral("MB002 IN ('T901','T902')")), 2);
+    ASSERT_TRUE(screen->DoCancel(false));
+    EXPECT_EQ(screen->FFormState, fsBrowse);
+
+    // A fresh add carries nothing.
+    ASSERT_TRUE(screen->DoAdd(true));
+    EXPECT_TRUE(field("MB003").asString().trimmed().isEmpty());
+    screen->DoCancel(false);
+    EXPECT_TRUE(takeMessageIds().isEmpty());
+}
+
+TEST_F(SingleFormTest, WithoutKeepOnAddSavingReturnsToBrowsing)
+{
+    screen->FKeepOnAdd = false;
+    ASSERT_TRUE(screen->DoAdd(true));
+    fillNew(QStringLiteral("T903"));
+    ASSERT_TRUE(screen->DoSave());
+    EXPECT_EQ(screen->FFormState, fsBrowse);
+    EXPECT_EQ(main()->state(), qx::dsBrowse);
+    EXPECT_TRUE(screen->tbsBrowse->TabVisible());
+}
+
+TEST_F(SingleFormTest, ChangingLocksTheKeyAndSavesToTheServer)
+{
+    locate(QStringLiteral("5201"));
+    ASSERT_TRUE(screen->DoEdit());
+    EXPECT_EQ(screen->FFormState, fsChange);
+    EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsHead1);
+    EXPECT_FALSE(screen->edMB001->isEnabled()) << "key fields are not changed";
+    EXPECT_TRUE(screen->edMB003->isEnabled());
+    EXPECT_TRUE(screen->tbsHead1->isEnabled());
+    field("MB019").setAsString(QStringLiteral("改过的说明"));
+    ASSERT_TRUE(screen->DoSave());
+    EXPECT_EQ(screen->FFormState, fsBrowse);
+    EXPECT_EQ(s(serverValue("MB019", "MB002='5201'")), "改过的说明");
+    EXPECT_TRUE(screen->edMB001->isEnabledTo(screen->tbsHead1)) << "the key is open again for adding";
+    EXPECT_FALSE(screen->tbsHead1->isEnabled());
+}
+
+TEST_F(SingleFormTest, RefusedSaveKeepsTheRecordBeingEditedWithE000008)
+{
+    screen->FKeepOnAdd = true;
+    ASSERT_TRUE(screen->DoAdd(true));
+    // The key of an existing setting: the server refuses the insert.
+    field("MB001").setAsString(QStringLiteral("5A"));
+    field("MB002").setAsString(QStringLiteral("5101"));
+    field("MB020").setAsString(QStringLiteral("5"));
+    field("MB019").setAsString(QStringLiteral("重复"));
+    EXPECT_FALSE(screen->DoSave());
+    EXPECT_TRUE(takeMessageIds().contains(QStringLiteral("E000008")));
+    EXPECT_TRUE(screen->FSaveFailed);
+    EXPECT_EQ(screen->FFormState, fsAdd);
+    EXPECT_TRUE(main()->state() == qx::dsEdit || main()->state() == qx::dsInsert);
+    EXPECT_EQ(s(field("MB019").asString()), "重复") << "nothing typed is lost";
+    EXPECT_EQ(serverCount(QStringLiteral("MB019='重复'")), 0);
+}
+
+TEST_F(SingleFormTest, MissingKeyIsReportedBeforeOtherRequiredFields)
+{
+    screen->SetRequiredFields(QStringLiteral("cdsMain:MB003"));
+    ASSERT_TRUE(screen->DoAdd(true));
+    field("MB001").setAsString(QStringLiteral("D2"));
+    EXPECT_FALSE(screen->CheckRequiredFields(main()));
+    const QStringList ids = takeMessageIds();
+    ASSERT_EQ(ids.size(), 1);
+    EXPECT_EQ(s(ids[0]), "E000003");
+    field("MB002").setAsString(QStringLiteral("T904"));
+    field("MB020").setAsString(QStringLiteral("5"));
+    EXPECT_FALSE(screen->CheckRequiredFields(main())) << "then the required voucher type";
+    field("MB003").setAsString(QStringLiteral("9101"));
+    presenter->clear();
+    EXPECT_TRUE(screen->CheckRequiredFields(main()));
+    screen->DoCancel(false);
+}
+
+TEST_F(SingleFormTest, CancellingRestoresTheRecord)
+{
+    locate(QStringLiteral("5301"));
+    const QString before = field("MB019").asString();
+    ASSERT_TRUE(screen->DoEdit());
+    field("MB019").setAsString(QStringLiteral("不要的"));
+    ASSERT_TRUE(screen->DoCancel(false));
+    EXPECT_EQ(screen->FFormState, fsBrowse);
+    EXPECT_EQ(s(screen->FCondition), "1=1");
+    EXPECT_EQ(field("MB019").asString(), before);
+    EXPECT_EQ(main()->changeCount(), 0);
+    ASSERT_TRUE(screen) << "a screen not started by the host stays open";
+    EXPECT_FALSE(screen->isHidden() && screen->isVisible());
+}
+
+TEST_F(SingleFormTest, DeletingRemovesTheRecordOnTheServer)
+{
+    screen->FKeepOnAdd = false;
+    ASSERT_TRUE(screen->DoAdd(true));
+    fillNew(QStringLiteral("T905"));
+    ASSERT_TRUE(screen->DoSave());
+    ASSERT_EQ(serverCount(QStringLiteral("MB002='T905'")), 1);
+    locate(QStringLiteral("T905"));
+    presenter->answer(qx::mrOk);
+    ASSERT_TRUE(screen->DoDelete(true));
+    EXPECT_EQ(takeMessageIds(), QStringList({"C000001"}));
+    EXPECT_EQ(serverCount(QStringLiteral("MB002='T905'")), 0);
+    EXPECT_EQ(screen->FFormState, fsBrowse);
+}
+
+TEST_F(SingleFormTest, TitleClicksSortAscendingDescendingAscendingWithTheArrow)
+{
+    qx::Field* type = main()->findField("MB002");
+    const auto arrow = [&] {
+        int image = -1;
+        screen->gdHeadCalcTitleImage(screen->gdHead, type, image);
+        return image;
+    };
+    const auto ascending = [](const QStringList& v) { return std::is_sorted(v.begin(), v.end()); };
+    const auto descending = [](const QStringList& v) { return std::is_sorted(v.rbegin(), v.rend()); };
+    EXPECT_EQ(arrow(), -1);
+
+    // The first click through the title row itself.
+    showActive();
+    int columnOfType = -1;
+    for (int c = 0; screen->gdHead->GetField(c); ++c)
+        if (screen->gdHead->GetField(c) == type) columnOfType = c;
+    ASSERT_GE(columnOfType, 0);
+    TSingleGridTitles* titles = screen->GridTitles();
+    screen->gdHead->scrollTo(screen->gdHead->Model()->index(0, columnOfType));
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(columnOfType) + 5, titles->height() / 2));
+    QStringList values = column(main(), "MB002");
+    EXPECT_TRUE(ascending(values)) << s(values.join(','));
+    EXPECT_FALSE(descending(values));
+    EXPECT_EQ(arrow(), 0);
+
+    screen->gdHeadTitleButtonClick(screen->gdHead, QStringLiteral("MB002"));
+    values = column(main(), "MB002");
+    EXPECT_TRUE(descending(values)) << s(values.join(','));
+    EXPECT_EQ(arrow(), 1);
+
+    screen->gdHeadTitleButtonClick(screen->gdHead, QStringLiteral("MB002"));
+    EXPECT_TRUE(ascending(column(main(), "MB002")));
+    EXPECT_EQ(arrow(), 0);
+
+    // The selection column sorts nothing.
+    screen->gdHeadTitleButtonClick(screen->gdHead, QStringLiteral("MultiSelected"));
+    EXPECT_EQ(dm->SortField(), type);
+}
+
+TEST_F(SingleFormTest, CtrlTabNeverLandsOnTheBrowsePageWhileAdding)
+{
+    showActive();
+    ASSERT_TRUE(screen->DoAdd(true));
+    screen->edMB001->setFocus();
+    QList<QWidget*> visited;
+    for (int i = 0; i < 5; ++i) {
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        visited << screen->pgHead->ActivePage();
+    }
+    EXPECT_FALSE(visited.contains(screen->tbsBrowse));
+    EXPECT_TRUE(visited.contains(screen->tbsHead2));
+    EXPECT_TRUE(visited.contains(screen->tbsHead1));
+    for (int i = 0; i < 3; ++i) {
+        key(Qt::Key_PageUp, Qt::ControlModifier);
+        EXPECT_NE(screen->pgHead->ActivePage(), screen->tbsBrowse);
+    }
+    screen->DoCancel(false);
+
+    // Browsing, the same key reaches the browse page.
+    screen->ShowRecordPage();
+    screen->gdHead->setFocus();
+    bool reachedBrowse = false;
+    for (int i = 0; i < 4 && !reachedBrowse; ++i) {
+        key(Qt::Key_PageDown, Qt::ControlModifier);
+        reachedBrowse = screen->pgHead->ActivePage() == screen->tbsBrowse;
+    }
+    EXPECT_TRUE(reachedBrowse);
+}
+
+TEST_F(SingleFormTest, EnterMovesThroughThePagesAndSavesOnTheLastControl)
+{
+    showActive();
+    screen->FKeepOnAdd = false;
+    ASSERT_TRUE(screen->DoAdd(true));
+    fillNew(QStringLiteral("T906"));
+    screen->edUDF51->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsHead2) << "the last control of a page";
+    screen->edMB019->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(serverCount(QStringLiteral("MB002='T906'")), 1) << "the last control saves";
+    EXPECT_EQ(screen->FFormState, fsBrowse);
+}
+
+TEST_F(SingleFormTest, CalculatorKeysOpenTheCalculatorOnlyOnNumericFields)
+{
+    showActive();
+    locate(QStringLiteral("5201"));
+    ASSERT_TRUE(screen->DoEdit());
+    screen->edMB019->setFocus();
+    screen->edMB019->selectAll();
+    key(Qt::Key_Plus);
+    EXPECT_TRUE(screen->edMB019->text().endsWith(u'+')) << "typed into a text field";
+    // A numeric field: the key is swallowed (the calculator of this test
+    // answers nothing, so the value stays).
+    screen->edUDF51->setFocus();
+    const QString before = screen->edUDF51->text();
+    key(Qt::Key_Plus);
+    EXPECT_EQ(screen->edUDF51->text(), before);
+    screen->DoCancel(false);
+}
+
+TEST_F(SingleFormTest, StartModeEightChangesWithValuesAndClosesAfterSavingWithResultCodeOne)
+{
+    screen->FStartMode = 8;
+    screen->FStartKey = QStringLiteral("MB002='5201'");
+    qx::VariantArray values(0, 1, 0, 0);  // row 0 names, row 1 values
+    values.at(0, 0) = qx::Variant(QStringLiteral("MB019"));
+    values.at(1, 0) = qx::Variant(QStringLiteral("主机给的值"));
+    screen->FStartParam = qx::Variant(values);
+    screen->show();
+    EXPECT_TRUE(screen->FConditionApplied);
+    EXPECT_EQ(main()->recordCount(), 1);
+    EXPECT_EQ(screen->FFormState, fsChange);
+    EXPECT_EQ(s(field("MB019").asString()), "主机给的值");
+    ASSERT_TRUE(screen->DoSave());
+    EXPECT_EQ(s(serverValue("MB019", "MB002='5201'")), "主机给的值");
+    ASSERT_TRUE(screen) << "freed only once the event has been handled";
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(screen->FResultCode, 1);
+    QApplication::processEvents();
+    EXPECT_FALSE(screen) << "the form frees itself";
+}
+
+TEST_F(SingleFormTest, StartModeSevenCancelledClosesAndClearsTheResultValue)
+{
+    screen->FStartMode = 7;
+    screen->FResultValue = qx::Variant(QStringLiteral("old"));
+    screen->show();
+    EXPECT_EQ(screen->FFormState, fsAdd);
+    ASSERT_TRUE(screen->DoCancel(false));
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_TRUE(screen->FResultValue.isEmpty());
+    EXPECT_EQ(screen->FResultCode, 1);
+}
+
+TEST_F(SingleFormTest, ImportOfTwoRowsAddsTwoRecordsAndCloses)
+{
+    screen->FStartMode = 11;
+    screen->FStartKey = QStringLiteral(
+        "<dataimport headfields=\"MB001|MB002|MB020|MB003|MB019\" bodyfields=\"\">"
+        "<record><head><row MB001=\"D2\" MB002=\"T911\" MB020=\"5\" MB003=\"9101\" MB019=\"导入一\"/></head></record>"
+        "<record><head><row MB001=\"D2\" MB002=\"T912\" MB020=\"5\" MB003=\"9102\" MB019=\"导入二\"/></head></record>"
+        "</dataimport>");
+    screen->show();
+    EXPECT_EQ(serverCount(QStringLiteral("MB002 IN ('T911','T912')")), 2);
+    EXPECT_EQ(s(serverValue("MB019", "MB002='T912'")), "导入二");
+    EXPECT_TRUE(takeMessageIds().isEmpty());
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->isVisible()) << "the form closes after showing";
+}
+
+TEST_F(SingleFormTest, MalformedImportTextAddsNothingAndSaysWhy)
+{
+    const int before = serverCount(QStringLiteral("1=1"));
+    const QString texts[] = {
+        QStringLiteral("<dataimport headfields=\"MB002\"><r><head><row MB002=\"T921\"/></head></r>"),
+        QStringLiteral("<dataimport headfields=\"MB002|NOFIELD\"><r><head><row MB002=\"T922\"/></head></r></dataimport>"),
+        QStringLiteral("<dataimport headfields=\"MB002\" bodyfields=\"TB001\"><r><head><row MB002=\"T923\"/></head>"
+                       "<body><row TB001=\"1\"/></body></r></dataimport>"),
+    };
+    for (const QString& text : texts) {
+        screen->FCloseAfterShow = false;
+        screen->ImportData(text);
+        EXPECT_TRUE(screen->FCloseAfterShow);
+        const QStringList shown = presenter->messageTexts();
+        ASSERT_EQ(shown.size(), 1) << s(text);
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("E000032"))) << s(shown[0]);
+        presenter->clear();
+        EXPECT_EQ(screen->FFormState, fsBrowse);
+    }
+    EXPECT_EQ(serverCount(QStringLiteral("1=1")), before);
+}
+
+TEST_F(SingleFormTest, EmptyImportAddsNothingAndStillCloses)
+{
+    screen->FStartMode = 11;
+    screen->FStartKey = QStringLiteral("<dataimport headfields=\"MB002\"/>");
+    const int before = serverCount(QStringLiteral("1=1"));
+    screen->show();
+    EXPECT_EQ(serverCount(QStringLiteral("1=1")), before);
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->isVisible());
+}
