@@ -174,6 +174,36 @@ TEST_P(AttachmentTest, DocumentVaultChecksOutAReadingCopy)
     EXPECT_EQ(args[4], Variant(QString()));
 }
 
+// The document viewer's way: the validator gives the document key of an
+// item (or of another code), the vault checks that document out.
+TEST_P(AttachmentTest, DocumentOfAnItemOrCodeIsFoundAndCheckedOut)
+{
+    scripted().onModal([&](QWidget* w) {
+        qobject_cast<AttachmentWindow*>(w)->addFile(localFile("drawing.txt", "drawing rev 1"));
+        return int(mrOk);
+    });
+    call(openAnnex(), "ShowModal");
+    const QString docId = docIdOf("drawing.txt");
+    ASSERT_FALSE(docId.isEmpty());
+    direct().runAffected("UPDATE \"INVMB\" SET \"MB028\" = ?, \"MB029\" = '1' WHERE \"MB001\" = '2001-0001'", {docId});
+    direct().runAffected("UPDATE \"CMSMV\" SET \"MV003\" = ?, \"MV004\" = '1' WHERE \"MV001\" = 'LINE-01'", {docId});
+
+    const Variant validator = prop(centre, "Com_Validator");
+    const Variant vault = CreateOleObject("DocVaultC.DVClass1");
+    for (const auto& [table, kind, code] : {std::tuple{"INVMB", "12", "2001-0001"}, std::tuple{"CMSMV", "07", "LINE-01"}}) {
+        SCOPED_TRACE(table);
+        VariantList query{table, kind, "DEMO", Variant::array({code}), Variant()};
+        ASSERT_TRUE(validator.toObject()->invoke("CheckValue", query).toBool());
+        const QStringList key = texts(query[4]);
+        ASSERT_EQ(key, (QStringList{docId, "1"}));
+        VariantList args{"ADMIN", "R", key[0], key[1], QString()};
+        EXPECT_EQ(vault.toObject()->invoke("CheckOut", args), Variant(int(kCheckedOut)));
+        QFile copy(varToStr(args[4]));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), QByteArray("drawing rev 1"));
+    }
+}
+
 TEST_P(AttachmentTest, DocumentsOfAnotherCompanyStayClosed)
 {
     scripted().onModal([&](QWidget* w) {
