@@ -148,7 +148,7 @@ void TBrokers::LoadProgramData()
     for (int i = 2; i <= 6; ++i) m_programAttributes.append(text(i));
     m_programFlagY = text(7) == QLatin1String("Y");
     m_programMode = programModeOf(text(8));
-    if (count > 9 && m_uiCodePage == QLatin1String("437")) m_programName = text(9);
+    if (count > 9 && UICodePage() == QLatin1String("437")) m_programName = text(9);
 }
 
 QString TBrokers::GetProgramName(const QString& code)
@@ -160,7 +160,7 @@ QString TBrokers::GetProgramName(const QString& code)
     const Variant answer = CallCounter(QStringLiteral("SimpleSQL"), params);
     if (!answer.isArray()) return code;
     const qx::VariantArray& rows = answer.toArray();
-    const int column = m_uiCodePage == QLatin1String("437") ? 1 : 0;
+    const int column = UICodePage() == QLatin1String("437") ? 1 : 0;
     if (rows.dimCount() == 2) {
         if (rows.count(1) < 1 || rows.count(2) <= column) return code;
         const Variant& cell = rows.at(rows.lowBound(1), rows.lowBound(2) + column);

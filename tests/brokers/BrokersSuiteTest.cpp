@@ -147,11 +147,18 @@ TEST_F(BrokersSuiteTest, SystemSettingsComeFromTheCounterService)
     EXPECT_EQ(brokers->GetSysValue("NOSUCH"), "");
 }
 
-TEST_F(BrokersSuiteTest, ProgramNamesComeFromTheProgramMasterData)
+TEST_F(BrokersSuiteTest, ProgramNamesFollowTheFormsInterfaceLanguage)
 {
     ASSERT_TRUE(connectBrokers());
     EXPECT_EQ(brokers->GetProgramName("KPVI42"), "凭证设置(按单别)");
     EXPECT_EQ(brokers->GetProgramName("NOSUCH"), "NOSUCH");  // the code when the suite has none
+
+    // An English interface (the form's code page, not the brokers' own
+    // default) takes the English name of the master data.
+    form.uiCodePage = "437";
+    EXPECT_EQ(brokers->GetProgramName("KPVI42"), "Voucher Settings by Document Type");
+    brokers->LoadProgramData();
+    EXPECT_EQ(brokers->ProgramName(), "Voucher Settings by Document Type");
 
 }
 
