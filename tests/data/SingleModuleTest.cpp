@@ -26,6 +26,8 @@ struct SingleHost : TestHost, TSingleModuleHost {
     bool colours = false;
     QStringList colouredKeys;  // the key of the colour record each time colours were applied
     int colourResets = 0;
+    int recordConditions = 0;  // colour condition re-applied for a record just added
+    int setConditions = 0;     // colour condition re-applied for the whole set
     int gridPreparations = 0;
     QHash<QString, QStringList> combos;
     QList<TUDFDefinition> udfDefinitions;
@@ -41,6 +43,8 @@ struct SingleHost : TestHost, TSingleModuleHost {
     }
     bool UsesColorManagement() const override { return colours; }
     void ResetColorComponents() override { ++colourResets; }
+    void ApplyColorConditionForRecord() override { ++recordConditions; }
+    void ApplyColorCondition() override { ++setConditions; }
     void ApplyRecordColors(ClientDataSet& colour) override
     {
         colouredKeys << colour.findField("MB001")->asString() + '-' + colour.findField("MB002")->asString();
@@ -479,6 +483,27 @@ TEST_F(SingleModule, ScrollingColoursTheCurrentRecord)
     const int applied = session.host.colouredKeys.size();
     session.dm->cdsMain->setRecNo(1);
     EXPECT_EQ(session.host.colouredKeys.size(), applied);
+}
+
+TEST_F(SingleModule, SavingReappliesTheColourConditions)
+{
+    SingleSession session;
+    session.host.colours = true;
+    ASSERT_TRUE(session.connect());
+    session.host.formState = 2;
+    enterNewSetting(session);
+    const int resets = session.host.colourResets;
+    ASSERT_TRUE(session.dm->ApplyDataSet(session.dm->cdsMain));
+    EXPECT_EQ(session.host.recordConditions, 1);
+    EXPECT_EQ(session.host.setConditions, 0);
+    EXPECT_GT(session.host.colourResets, resets);  // the record's colours were refreshed
+
+    session.host.formState = 1;
+    session.dm->cdsMain->edit();
+    session.f("MB019").setAsString("改");
+    ASSERT_TRUE(session.dm->ApplyDataSet(session.dm->cdsMain));
+    EXPECT_EQ(session.host.recordConditions, 1);
+    EXPECT_EQ(session.host.setConditions, 1);
 }
 
 TEST_F(SingleModule, ComputedUserFieldsFillTheNewRecord)
