@@ -98,9 +98,10 @@ DispatchPtr SuiteSession::connectServer()
         connection->setPassword(m_login.password);
         try {
             server = connection->AppServer();
-        } catch (const DispatchError&) {
-            // A refused password is asked for again on the next use.
-            m_login.password.clear();
+        } catch (const DispatchError& e) {
+            // A refused password is asked for again on the next use; one
+            // that only met an unreachable server is kept.
+            if (e.message().contains(QLatin1String("login refused"), Qt::CaseInsensitive)) m_login.password.clear();
             throw;
         }
         m_connection = std::move(connection);

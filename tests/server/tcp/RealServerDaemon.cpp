@@ -21,9 +21,9 @@ daemon::SessionSettings quickSettings()
 
 } // namespace
 
-RealServerDaemon::RealServerDaemon(const DatabaseSettings& database, const QHostAddress& address)
+RealServerDaemon::RealServerDaemon(const DatabaseSettings& database, const QHostAddress& address, quint16 port)
     : m_daemon(std::make_unique<daemon::DaemonThread>(quickSettings(), std::make_shared<UserCredentialStore>(database),
-                                                      daemon::applicationServerFactory(database), address))
+                                                      daemon::applicationServerFactory(database), address, port))
 {
 }
 

@@ -14,8 +14,9 @@ namespace qx::server::test {
 
 class RealServerDaemon {
 public:
+    // Port 0: a free one.
     explicit RealServerDaemon(const DatabaseSettings& database,
-                              const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
+                              const QHostAddress& address = QHostAddress(QHostAddress::LocalHost), quint16 port = 0);
 
     bool isListening() const { return m_daemon->isListening(); }
     quint16 port() const { return m_daemon->port(); }

@@ -161,6 +161,26 @@ TEST_F(RemoteServices, CounterServiceReadsTheRemoteSettings)
     EXPECT_TRUE(names.contains(QStringLiteral("SYS001")));
 }
 
+TEST_F(RemoteServices, AServerThatWentAwayIsANegativeAnswerAndIsReachedAgainLater)
+{
+    const Variant centre = workCenterWithPassword("ADMIN", "admin");
+    const Variant validator = prop(centre, "Com_Validator");
+    ASSERT_TRUE(checkAccount(validator));
+    const quint16 port = m_daemon->port();
+
+    m_daemon.reset();
+    // The broken connection, then the refused new one: both only a "no".
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(checkAccount(validator));
+        EXPECT_FALSE(varToStr(prop(validator, "LastError")).isEmpty());
+    }
+
+    m_daemon = std::make_unique<server::test::RealServerDaemon>(m_settings, QHostAddress(QString::fromLatin1(kRemoteAddress)), port);
+    ASSERT_TRUE(m_daemon->isListening());
+    EXPECT_TRUE(checkAccount(validator)) << varToStr(prop(validator, "LastError")).toStdString();
+    EXPECT_TRUE(scripted().modalWindows().isEmpty());  // the password given is still the session's
+}
+
 // What a screen's data module opens besides its main connection.
 TEST_F(RemoteServices, TheDaemonServesTheLookUpServerToItsOwnUserOnly)
 {
