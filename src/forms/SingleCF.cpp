@@ -11,6 +11,7 @@
 #include "platform/Component.h"
 #include "settings/Brokers.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -117,8 +118,7 @@ void TfrmSingle::CreateGrid()
     m_titles->OnCalcTitleImage = [this](QObject* sender, qx::Field* field, int& image) {
         gdHeadCalcTitleImage(sender, field, image);
     };
-    connect(gdHead->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-            [this] { gdHeadColEnter(gdHead); });
+    WatchGridColumns();
     gdHead->installEventFilter(this);
 }
 
@@ -249,6 +249,18 @@ void TfrmSingle::CreateRunTimeButtons()
     connect(FCalcButton, &QToolButton::clicked, this, [this] { btnCalcClick(FCalcButton); });
 }
 
+void TfrmSingle::WatchGridColumns() const
+{
+    // A new data source gives the grid a new selection model.
+    QItemSelectionModel* selection = gdHead->selectionModel();
+    if (!selection || selection == m_watchedSelection) return;
+    auto* self = const_cast<TfrmSingle*>(this);
+    QObject::disconnect(m_columnWatch);
+    m_columnWatch = connect(selection, &QItemSelectionModel::currentColumnChanged, self,
+                            [self] { self->gdHeadColEnter(self->gdHead); });
+    m_watchedSelection = selection;
+}
+
 void TfrmSingle::SetToolButtonVisible(QToolButton* Button, bool Visible)
 {
     for (QAction* action : ToolBar1->actions())
@@ -318,6 +330,7 @@ TdmSingle* TfrmSingle::SingleDataModule() const
     // grid shows the data module's main dataset.
     if (dm->SingleHost() != m_moduleHost.get()) dm->SetSingleHost(m_moduleHost.get());
     if (!gdHead->DataSource()) gdHead->SetDataSource(dm->dsMain);
+    WatchGridColumns();
     return dm;
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 
 class QAction;
+class QItemSelectionModel;
 class QMenu;
 class QToolButton;
 class TExtPageControl;
@@ -267,6 +268,11 @@ private:
     QList<QWidget*> FieldControls() const;
     qx::Field* ControlField(QWidget* Control) const;
 
+    // gdHeadColEnter follows the grid's current column.
+    void WatchGridColumns() const;
+
     TSingleGridTitles* m_titles = nullptr;
+    mutable QPointer<QItemSelectionModel> m_watchedSelection;
+    mutable QMetaObject::Connection m_columnWatch;
     std::unique_ptr<TSingleFormHost> m_moduleHost;
 };

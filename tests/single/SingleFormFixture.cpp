@@ -10,15 +10,36 @@
 
 namespace {
 
+// A service object whose members the fixture adds.
+class StandInObject : public qx::DispatchObject {
+public:
+    using DispatchObject::DispatchObject;
+    using DispatchObject::addMethod;
+};
+
 // Message texts are "<type><id>" followed by the arguments, so that a test
-// can tell which numbered message was shown.
+// can tell which numbered message was shown. The validator and the look-up
+// window answer from the fixture's stand-ins.
 class MessageWorkCenter : public qx::DispatchObject {
 public:
-    MessageWorkCenter() : DispatchObject(QStringLiteral("OstrelWorkCenter.Manager"))
+    explicit MessageWorkCenter(SuiteStandIns* standIns) : DispatchObject(QStringLiteral("OstrelWorkCenter.Manager"))
     {
         addMethod(QStringLiteral("GetMessage"), [](qx::VariantList& args) {
             return qx::Variant(args.value(0).toString() + args.value(1).toString() + QStringLiteral(" %s"));
         });
+        auto validator = std::make_shared<StandInObject>(QStringLiteral("Validator"));
+        validator->addMethod(QStringLiteral("QueryMaxSeq"), [standIns](qx::VariantList& args) {
+            standIns->sequenceRequests << args.value(0).toString() + QLatin1Char('|') + args.value(1).toString();
+            if (standIns->sequenceFails) throw qx::DispatchError(QStringLiteral("the counter is locked"));
+            return qx::Variant(standIns->sequenceAnswer);
+        });
+        auto lookup = std::make_shared<StandInObject>(QStringLiteral("F2Window"));
+        lookup->addMethod(QStringLiteral("GetCalcValue"), [standIns](qx::VariantList& args) {
+            standIns->calculatorTexts << args.value(0).toString();
+            return qx::Variant(standIns->calculatorAnswer);
+        });
+        addProperty(QStringLiteral("Com_Validator"), [validator](const qx::VariantList&) { return qx::Variant(qx::DispatchPtr(validator)); });
+        addProperty(QStringLiteral("Com_F2Window"), [lookup](const qx::VariantList&) { return qx::Variant(qx::DispatchPtr(lookup)); });
     }
 };
 
@@ -49,7 +70,11 @@ void SingleFormTest::SetUp()
     brokers->SetUserID(QStringLiteral("ADMIN"));
     brokers->SetCompanyCode(QStringLiteral("DEMO"));
     brokers->SetProgramCode(QStringLiteral("KPVI42"));
-    brokers->SetWorkCenter(qx::Variant(qx::DispatchPtr(std::make_shared<MessageWorkCenter>())));
+    brokers->SetWorkCenter(qx::Variant(qx::DispatchPtr(std::make_shared<MessageWorkCenter>(&standIns))));
+    brokers->SetServiceFlags(TBrokers::sfValidator | TBrokers::sfLookupWindow);
+    brokers->Connect();
+    dm->SetBrokers(brokers);
+    dm->SetServices(&services);
     screen->ParseRights(fullPowerData(), {}, {});
     screen->BindControls(screen->SingleDataModule());
     main()->setIndexFieldNames(QStringLiteral("MB001;MB002;MB020"));

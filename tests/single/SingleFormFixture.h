@@ -12,6 +12,15 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
+// What the suite's validator and look-up window answer, and what they were asked.
+struct SuiteStandIns {
+    QString calculatorAnswer;
+    QStringList calculatorTexts;
+    QString sequenceAnswer = QStringLiteral("0001");
+    bool sequenceFails = false;
+    QStringList sequenceRequests;  // "table|date"
+};
+
 class SingleFormTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
@@ -38,6 +47,7 @@ protected:
 
     datatest::DemoDatabase db;
     datatest::FakeServices services{QStringLiteral("ADMIN")};
+    SuiteStandIns standIns;
     qx::ScopedScriptedPresenter presenter;
     QPointer<TSingleTestScreen> screen;
     TdmSingleTest* dm = nullptr;

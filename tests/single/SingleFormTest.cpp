@@ -14,7 +14,9 @@
 #include "platform/Field.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -375,4 +377,131 @@ TEST_F(SingleFormTest, EmptyImportAddsNothingAndStillCloses)
     EXPECT_EQ(serverCount(QStringLiteral("1=1")), before);
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->isVisible());
+}
+
+TEST_F(SingleFormTest, CalculatorAnswerGoesIntoTheNumericFieldBeingEdited)
+{
+    showActive();
+    standIns.calculatorAnswer = QStringLiteral("12.5");
+    locate(QStringLiteral("5201"));
+    ASSERT_TRUE(screen->DoEdit());
+    screen->edUDF51->setFocus();
+    key(Qt::Key_Asterisk);
+    EXPECT_EQ(standIns.calculatorTexts.size(), 1);
+    EXPECT_DOUBLE_EQ(field("UDF51").asFloat(), 12.5);
+    // The tool bar's calculator works on the focused control as well.
+    standIns.calculatorAnswer = QStringLiteral("7");
+    screen->btnCalcClick(screen->FCalcButton);
+    EXPECT_DOUBLE_EQ(field("UDF51").asFloat(), 7);
+    // An empty answer changes nothing.
+    standIns.calculatorAnswer.clear();
+    key(Qt::Key_Slash);
+    EXPECT_DOUBLE_EQ(field("UDF51").asFloat(), 7);
+    ASSERT_TRUE(screen->DoCancel(false));
+    // Browsing, the field is not written.
+    standIns.calculatorAnswer = QStringLiteral("99");
+    screen->RunCalculator(screen->edUDF51);
+    EXPECT_NE(field("UDF51").asFloat(), 99);
+}
+
+TEST_F(SingleFormTest, DocumentNumberFromTheValidatorOrUnknownWithE000033)
+{
+    standIns.sequenceAnswer = QStringLiteral("0007");
+    QString number;
+    screen->GenerateDocumentNumber(number);
+    EXPECT_EQ(s(number), "0007");
+    ASSERT_EQ(standIns.sequenceRequests.size(), 1);
+    EXPECT_TRUE(standIns.sequenceRequests[0].startsWith(QStringLiteral("KPVMB|")))
+        << s(standIns.sequenceRequests[0]);
+    EXPECT_TRUE(takeMessageIds().isEmpty());
+
+    standIns.sequenceFails = true;
+    screen->GenerateDocumentNumber(number);
+    EXPECT_EQ(s(number), "unknown");
+    EXPECT_EQ(takeMessageIds(), QStringList({"E000033"}));
+}
+
+TEST_F(SingleFormTest, SelectionColumnTogglesByDoubleClickAndSpace)
+{
+    showActive();
+    dm->SetShowSelection(true);
+    int selectionColumn = -1;
+    for (int c = 0; screen->gdHead->GetField(c); ++c)
+        if (screen->gdHead->GetField(c)->fieldName() == QLatin1String("MultiSelected")) selectionColumn = c;
+    ASSERT_GE(selectionColumn, 0);
+    screen->ShowBrowsePage();
+    screen->gdHead->setFocus();
+    screen->gdHead->SetSelectedIndex(selectionColumn);
+    EXPECT_FALSE(screen->gdHead->ReadOnly()) << "the selection column may be changed";
+    screen->gdHeadDblClick(screen->gdHead);
+    EXPECT_TRUE(screen->gdHead->IsSelectedRecord(main()->getBookmark()));
+    EXPECT_EQ(s(field("MultiSelected").displayText()), "Y");
+    EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsBrowse) << "the record page is not opened";
+    key(Qt::Key_Space);
+    EXPECT_FALSE(screen->gdHead->IsSelectedRecord(main()->getBookmark()));
+
+    screen->miBBSelectAllClick(screen);
+    EXPECT_EQ(screen->gdHead->SelectedList().size(), main()->rowCount());
+    screen->miBBUnSelectAllClick(screen);
+    EXPECT_TRUE(screen->gdHead->SelectedList().isEmpty());
+
+    // Elsewhere a double click opens the record.
+    screen->gdHead->SetSelectedIndex(selectionColumn == 0 ? 1 : 0);
+    EXPECT_TRUE(screen->gdHead->ReadOnly());
+    screen->gdHeadDblClick(screen->gdHead);
+    EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsHead1);
+}
+
+TEST_F(SingleFormTest, ForbiddenPagesDoNotOpen)
+{
+    screen->ShowBrowsePage();
+    screen->FRights |= quint64(1) << 16;  // forbids page 1
+    screen->ShowPage(1);
+    EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsBrowse);
+    screen->ShowPage(0);
+    EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsHead1);
+}
+
+TEST_F(SingleFormTest, RunTimeButtonsFollowTheLastSeparator)
+{
+    const QList<QAction*> actions = screen->ToolBar1->actions();
+    const qsizetype separator = actions.indexOf(screen->ToolButton6);
+    ASSERT_GE(separator, 0);
+    ASSERT_GT(actions.size(), separator + 2);
+    EXPECT_EQ(screen->ToolBar1->widgetForAction(actions[separator + 1]), screen->FColorButton);
+    EXPECT_EQ(screen->ToolBar1->widgetForAction(actions[separator + 2]), screen->FCalcButton);
+    screen->show();
+    EXPECT_EQ(s(screen->FCalcButton->toolTip()), "计算器");
+    EXPECT_EQ(s(screen->FColorButton->toolTip()), "颜色筛选");
+    EXPECT_FALSE(actions[separator + 1]->isVisible()) << "no colour management, no colour filter";
+    EXPECT_TRUE(actions[separator + 2]->isVisible());
+}
+
+TEST_F(SingleFormTest, OptionsDialogDecidesKeepOnAddAndFocusPageOne)
+{
+    screen->miOptionsClick(screen);  // without a dialog nothing happens
+    EXPECT_TRUE(screen->FKeepOnAdd);
+    TfrmSingle::OptionsDialog = [](TfrmSingle*, TSingleOptions& options) {
+        options.keepOnAdd = false;
+        options.focusPageOne = false;
+        options.moneyThousand = true;
+        return true;
+    };
+    screen->miOptionsClick(screen);
+    TfrmSingle::OptionsDialog = nullptr;
+    EXPECT_FALSE(screen->FKeepOnAdd);
+    EXPECT_FALSE(screen->FFocusPageOne);
+    EXPECT_TRUE(dm->MoneyThousand());
+}
+
+TEST_F(SingleFormTest, PlainExportWritesTheBrowseSetIntoTheUsersFolder)
+{
+    EXPECT_TRUE(screen->miTable2Excel2->isEnabled());
+    // The installation's export folder; the user's own is made on demand.
+    QDir().mkpath(datatest::hostInstallation().clientPath + QStringLiteral("c_data"));
+    const QDir folder(datatest::hostInstallation().clientPath + QStringLiteral("c_data/ADMIN"));
+    const qsizetype before = folder.exists() ? folder.entryList(QDir::Files).size() : 0;
+    presenter->answer(qx::mrNo);  // do not open the document
+    screen->miTable2Excel2->trigger();
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), before + 1) << s(presenter->messageTexts().join('\n'));
 }
