@@ -5,11 +5,8 @@
 #include "lang/CodeConverter.h"
 #include "platform/Component.h"
 #include "platform/DBComboBox.h"
-#include "settings/Brokers.h"
 
 #include <QAbstractItemView>
-#include <QChildEvent>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTextEdit>
@@ -65,21 +62,15 @@ void TfrmQXDialog::FormCreate(QObject* Sender)
     takeOwnerSettings();
     ConvertDialogTexts(this);
     if (auto* owner = qobject_cast<QWidget*>(qx::ownerOf(this))) SetCaption(owner->windowTitle());
-    // The form sees keys before its controls do.
-    watchKeysOf(this);
 }
 
 void TfrmQXDialog::takeOwnerSettings()
 {
     auto* screen = qobject_cast<TfrmRadical*>(qx::ownerOf(this));
-    if (!screen || !screen->FBrokers) return;
+    if (!screen) return;
     FBrokers = screen->FBrokers;
-    // The screen reads the date settings from the system settings of its
-    // brokers: format SYS001 (1 when unset) and separator SYS002.
-    bool isNumber = false;
-    const int format = FBrokers->GetSysValue(QStringLiteral("SYS001")).trimmed().toInt(&isNumber);
-    FDateFormat = isNumber ? format : 1;
-    FDateSeparator = FBrokers->GetSysValue(QStringLiteral("SYS002"));
+    FDateFormat = screen->FDateFormat;
+    FDateSeparator = screen->FDateSeparator;
 }
 
 void TfrmQXDialog::FormShow(QObject* Sender)
@@ -125,63 +116,27 @@ void TfrmQXDialog::DoF4Key(quint16&, QWidget* Control)
     FocusWhenPossible(Control);
 }
 
-void TfrmQXDialog::FormKeyDown(QObject*, quint16& Key, Qt::KeyboardModifiers)
+void TfrmQXDialog::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
+    if (Key < Qt::Key_F2 || Key > Qt::Key_F4) return;
+    quint16 code = quint16(kKeyF2 + (Key - Qt::Key_F2));
     QWidget* active = focusWidget();
-    switch (Key) {
-    case kKeyF2: DoF2Key(Key, active); break;
-    case kKeyF3: DoF3Key(Key, active); break;
-    case kKeyF4: DoF4Key(Key, active); break;
-    default: break;
+    switch (code) {
+    case kKeyF2: DoF2Key(code, active); break;
+    case kKeyF3: DoF3Key(code, active); break;
+    default: DoF4Key(code, active); break;
     }
+    // A hook that used the key keeps it from the control.
+    if (code == 0) Key = 0;
 }
 
-bool TfrmQXDialog::FormKeyPress(QObject*, QChar Key)
+void TfrmQXDialog::FormKeyPress(QObject*, QChar& Key)
 {
-    if (Key != QChar(13)) return false;
+    if (Key != QChar(13)) return;
     const QWidget* active = focusWidget();
-    if (active && takesEnterItself(controlOf(active))) return false;
+    if (active && takesEnterItself(controlOf(active))) return;
+    Key = QChar();
     qx::SendMessage(this, qx::WM_NEXTDLGCTL, 0, 0);
-    return true;
-}
-
-bool TfrmQXDialog::previewKey(QKeyEvent* event)
-{
-    const int key = event->key();
-    if (key >= Qt::Key_F2 && key <= Qt::Key_F4) {
-        quint16 code = quint16(kKeyF2 + (key - Qt::Key_F2));
-        FormKeyDown(this, code, event->modifiers());
-        return code == 0;
-    }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier))
-        return FormKeyPress(this, QChar(13));
-    return false;
-}
-
-void TfrmQXDialog::watchKeysOf(QObject* object)
-{
-    object->installEventFilter(this);
-    for (QObject* child : object->children())
-        if (child->isWidgetType()) watchKeysOf(child);
-}
-
-bool TfrmQXDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::ChildAdded) {
-        QObject* child = static_cast<QChildEvent*>(event)->child();
-        if (child->isWidgetType()) watchKeysOf(child);
-    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-               && static_cast<QWidget*>(watched)->window() == this && watched == focusWidget()) {
-        if (previewKey(static_cast<QKeyEvent*>(event))) return true;
-    }
-    return TQXForm::eventFilter(watched, event);
-}
-
-void TfrmQXDialog::keyPressEvent(QKeyEvent* event)
-{
-    // Keys pressed with no control focused come to the form itself.
-    if (focusWidget() == nullptr && previewKey(event)) return;
-    TQXForm::keyPressEvent(event);
 }
 
 bool TfrmQXDialog::windowMessage(qx::WindowMessage& message)

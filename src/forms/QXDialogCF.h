@@ -10,7 +10,6 @@
 #include <QtGlobal>
 
 class TBrokers;
-class QKeyEvent;
 
 class TfrmQXDialog : public TQXForm {
     Q_OBJECT
@@ -34,22 +33,16 @@ public:
 protected:
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
-    // Key handlers of the form, run before the focused control sees the
-    // key. Setting Key to 0 (or returning true from FormKeyPress) keeps it
-    // from the control.
-    virtual void FormKeyDown(QObject* Sender, quint16& Key, Qt::KeyboardModifiers Shift);
-    virtual bool FormKeyPress(QObject* Sender, QChar Key);
+    // Previewed before the focused control: F2..F4 reach the look-up
+    // hooks; Enter moves to the next control except in memos and grids.
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
+    void FormKeyPress(QObject* Sender, QChar& Key) override;
 
     bool windowMessage(qx::WindowMessage& message) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void takeOwnerSettings();
     void showComboDisplayTexts();
-    void watchKeysOf(QObject* object);
-    // True when the form's key handlers consumed the key.
-    bool previewKey(QKeyEvent* event);
 
     qint32 FDateFormat = 0;
     QString FDateSeparator;

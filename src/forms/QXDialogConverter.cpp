@@ -1,5 +1,6 @@
 #include "forms/QXDialogConverter.h"
 
+#include "forms/QXForm.h"
 #include "lang/CodeConverter.h"
 #include "platform/Component.h"
 
@@ -8,6 +9,8 @@
 TCodeConverter* FormConverter(const QObject* form)
 {
     if (!form) return nullptr;
+    if (const auto* framework = qobject_cast<const TQXForm*>(form); framework && framework->QxConverter)
+        return framework->QxConverter;
     if (auto* owned = qobject_cast<TCodeConverter*>(qx::findComponent(form, QStringLiteral("QxConverter"))))
         return owned;
     return form->findChild<TCodeConverter*>(QStringLiteral("QxConverter"));

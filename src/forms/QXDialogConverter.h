@@ -1,7 +1,7 @@
 #pragma once
-// How the framework's dialogs reach the code-page converter of a form: the
-// component named "QxConverter" that every framework form owns. A form
-// without one shows its design-time texts unconverted.
+// How the framework's dialogs reach the code-page converter of a form: a
+// framework form's QxConverter, else a component of that name the form
+// owns. A form without one shows its design-time texts unconverted.
 
 class QObject;
 class QString;

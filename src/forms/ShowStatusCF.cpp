@@ -80,8 +80,12 @@ void TfrmShowStatus::ShowStatus(const QString& Text, int Min, int Max)
 
 void TfrmShowStatus::StepStatus()
 {
-    if (StatusBar->Progress() < StatusBar->MaxValue()) StatusBar->SetProgress(StatusBar->Progress() + 1);
-    StatusBar->repaint();
+    if (StatusBar->Progress() >= StatusBar->MaxValue()) return;
+    const int drawn = StatusBar->PercentDone();
+    StatusBar->SetProgress(StatusBar->Progress() + 1);
+    // Painting at once costs more than a step of a long export: only when
+    // the bar's drawn part changes.
+    if (StatusBar->PercentDone() != drawn) StatusBar->repaint();
 }
 
 void TfrmShowStatus::CloseStatus()

@@ -87,9 +87,8 @@ protected:
     {
         screen = CreateRadicalForm<TfrmRadical>();
         screen->SetCaption(QStringLiteral("凭证设置"));
-        if (!screen->FBrokers) screen->FBrokers = new TBrokers(screen);
-        screen->FBrokers->SetSysValue("SYS001", "3");
-        screen->FBrokers->SetSysValue("SYS002", "/");
+        screen->FDateFormat = 3;
+        screen->FDateSeparator = "/";
     }
     void TearDown() override
     {
@@ -102,6 +101,7 @@ protected:
 
 TEST_F(DialogFormsTest, DialogTakesTheScreensBrokersDateSettingsAndCaption)
 {
+    ASSERT_NE(screen->FBrokers, nullptr);
     auto* dialog = CreateForm<TfrmQXDialog>(screen.data());
     EXPECT_EQ(dialog->Brokers(), screen->FBrokers);
     EXPECT_EQ(dialog->DateFormat(), 3);
@@ -250,12 +250,9 @@ TEST_F(ShowStatusTest, BigFiveInterfaceConvertsTheText)
     } catch (const std::exception& e) {
         GTEST_SKIP() << "no conversion library: " << e.what();
     }
-    // The form's own converter (from the host configuration) gives way to
-    // the Big5 one; it stays a child of the form and goes with it.
-    for (QObject* owned : qx::components(status))
-        if (owned != converter && owned->objectName() == "QxConverter") qx::setOwner(owned, nullptr);
-    qx::setOwner(converter, status.data());
-    ASSERT_EQ(qx::findComponent(status, "QxConverter"), converter);
+    // The Big5 converter takes the place of the one the host configuration
+    // gave the form.
+    status->QxConverter = converter;
     status->ShowStatus("处理进度", 0, 0);
     EXPECT_EQ(status->Label1->text(), "處理進度");
     EXPECT_EQ(status->Caption(), "處理進度");
