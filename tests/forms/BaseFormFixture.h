@@ -9,8 +9,16 @@
 #include "../data/DataModuleFixture.h"
 #include "platform/ScriptedPresenter.h"
 
+#include <QHash>
 #include <QPointer>
 #include <gtest/gtest.h>
+
+// What the suite stand-ins were asked and what they answer.
+struct BaseSuiteLog {
+    QStringList calls;                    // "CheckValue INVMB 12 5A", "CheckOut ADMIN R DOC-7 V2" ...
+    QHash<QString, QString> userDefines;  // section -> XML answer of GetUserDefine
+    QString characters;                   // what the characteristics window picks
+};
 
 class BaseFormTest : public ::testing::Test {
 protected:
@@ -33,6 +41,11 @@ protected:
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     qx::ClientDataSet* main() const { return screen->MainDataSet(); }
     void locate(const QString& documentType);
+    // Gives the screen's brokers a validator, a look-up window and a
+    // counter service (see SuiteStandIns in the fixture) and connects them.
+    void connectSuiteServices();
+
+    BaseSuiteLog suite;
 
     datatest::DemoDatabase db;
     datatest::FakeServices services{QStringLiteral("ADMIN")};
