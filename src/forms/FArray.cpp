@@ -192,7 +192,7 @@ bool TfrmFArray::PickFromList(QObject* Owner, const qx::Variant& Codes, const qx
     frmFArray = picker;
     bool picked = false;
     try {
-        ConvertDialogTexts(picker);
+        picker->ConvertFormCodePage();
         if (auto* owner = qobject_cast<QWidget*>(Owner)) picker->SetCaption(owner->windowTitle());
         picker->FillList(Codes, Names);
         picked = picker->ShowModal() == qx::mrOk;

@@ -60,7 +60,7 @@ void TfrmQXDialog::FormCreate(QObject* Sender)
 {
     TQXForm::FormCreate(Sender);
     takeOwnerSettings();
-    ConvertDialogTexts(this);
+    ConvertFormCodePage();
     if (auto* owner = qobject_cast<QWidget*>(qx::ownerOf(this))) SetCaption(owner->windowTitle());
 }
 

@@ -4,7 +4,6 @@
 #include "lang/CodeConverter.h"
 #include "platform/Component.h"
 
-#include <QWidget>
 
 TCodeConverter* FormConverter(const QObject* form)
 {
@@ -20,9 +19,4 @@ QString DialogText(const QObject* form, const QString& designText)
 {
     const TCodeConverter* converter = FormConverter(form);
     return converter ? converter->DesignToUIText(designText) : designText;
-}
-
-void ConvertDialogTexts(QWidget* form)
-{
-    if (TCodeConverter* converter = FormConverter(form)) converter->ConvertForm(form, QString(), true);
 }

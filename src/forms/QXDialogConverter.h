@@ -5,13 +5,9 @@
 
 class QObject;
 class QString;
-class QWidget;
 class TCodeConverter;
 
 TCodeConverter* FormConverter(const QObject* form);
 
 // A design-time (GB) text for the form's interface.
 QString DialogText(const QObject* form, const QString& designText);
-
-// Runs every text of the form through its converter.
-void ConvertDialogTexts(QWidget* form);

@@ -5,16 +5,21 @@
 #include "forms/FArray.h"
 #include "forms/FArraySizing.h"
 #include "forms/FArraySortOrder.h"
+#include "forms/QXDialogCF.h"
 #include "forms/QXDialogControls.h"
 
 #include "controls/ChkList.h"
 #include "controls/SGSpdBtn.h"
+#include "lang/CodeConverter.h"
 #include "platform/Component.h"
+#include "platform/Registry.h"
 #include "platform/ScriptedPresenter.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -267,6 +272,80 @@ TEST_F(FArrayTest, PickerStaysWithinTheScreen)
     const QSize screenSize = QGuiApplication::primaryScreen()->geometry().size();
     EXPECT_EQ(shown.width(), screenSize.width() - 50);
     EXPECT_EQ(shown.height(), screenSize.height() - 50);
+}
+
+} // namespace
+
+namespace {
+
+// A Traditional-Chinese installation: the host configuration in a temporary
+// folder asks for a Big5 interface over a GB database.
+class Big5Installation {
+public:
+    Big5Installation()
+        : m_oldRegistry(qgetenv("QX_REGISTRY")), m_oldAcp(qgetenv("QX_ACP"))
+    {
+        write("registry.ini", QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nClientPath=%1/\n")
+                                  .arg(m_folder.path()));
+        write("StagehandC.ini", "[CodePage]\nUICodePage=950\nDBCodePage=936\n");
+        qputenv("QX_REGISTRY", QFile::encodeName(m_folder.filePath("registry.ini")));
+        qputenv("QX_ACP", "936");
+        qx::Registry::reload();
+    }
+    ~Big5Installation()
+    {
+        qputenv("QX_REGISTRY", m_oldRegistry);
+        qputenv("QX_ACP", m_oldAcp);
+        qx::Registry::reload();
+    }
+
+private:
+    void write(const char* name, const QString& text)
+    {
+        QFile file(m_folder.filePath(name));
+        if (file.open(QIODevice::WriteOnly)) file.write(text.toUtf8());
+    }
+    QTemporaryDir m_folder;
+    QByteArray m_oldRegistry;
+    QByteArray m_oldAcp;
+};
+
+TEST(DialogBig5Test, DialogsShowTheirDesignedTextsInBig5)
+{
+    qx::ScopedScriptedPresenter presenter;
+    Big5Installation installation;
+    QWidget screen;
+    screen.setWindowTitle("憑證設置");
+
+    // The dialog base converts its components once it is created.
+    struct TfrmNoteDialog : TfrmQXDialog {
+        TfrmNoteDialog()
+        {
+            label = new TDialogLabel(this);
+            label->setObjectName("lblNote");
+            qx::setOwner(label, this);
+            label->setText("会计凭证");
+        }
+        TDialogLabel* label = nullptr;
+    };
+    QPointer<TfrmNoteDialog> dialog = CreateForm<TfrmNoteDialog>();
+    if (!dialog->QxConverter || dialog->QxConverter->UIConvertMode() != 2)
+        GTEST_SKIP() << "the host configuration gives no Big5 interface";
+    EXPECT_EQ(dialog->label->text(), "會計憑證");
+    dialog->Free();
+
+    // The picker converts its texts before it is shown.
+    QString okCaption, sortCaption;
+    presenter->onModal([&](QWidget* window) {
+        auto* picker = qobject_cast<TfrmFArray*>(window);
+        okCaption = picker->btnOK->text();
+        sortCaption = picker->Label1->text();
+        return int(qx::mrCancel);
+    });
+    QString selected;
+    TfrmFArray::PickFromList(&screen, Variant("1101"), Variant("库存现金"), selected);
+    EXPECT_EQ(okCaption, "確定");
+    EXPECT_EQ(sortCaption, "設置排序字段");
 }
 
 } // namespace
