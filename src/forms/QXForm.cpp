@@ -5,6 +5,7 @@
 #include "forms/QXFormGlyph.h"
 #include "forms/QXFormKeyPreview.h"
 #include "lang/CodeConverter.h"
+#include "lang/FontCharset.h"
 #include "lang/LangReader.h"
 #include "lang/LanguageController.h"
 #include "platform/Exception.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 
 namespace {
 
@@ -21,9 +23,6 @@ const QString kImeName = QStringLiteral("ImeName");
 const QString kFont = QStringLiteral("Font");
 const QString kGlyph = QStringLiteral("Glyph");
 const QString kNumGlyphs = QStringLiteral("NumGlyphs");
-
-// The English interface shows Chinese texts in Tahoma with the GB charset.
-constexpr int kGB2312Charset = 134;
 
 bool hasGlyph(const QObject* button)
 {
@@ -116,18 +115,13 @@ void TQXForm::PrepareComponent(QObject* Component)
     // Input methods are chosen by the desktop, never by a designed name.
     if (qx::hasProperty(Component, kImeName, QMetaType::fromType<QString>()))
         qx::setProperty(Component, kImeName, QString());
-    if (UICodePage() == QLatin1String("437")) {
-        if (auto* widget = qobject_cast<QWidget*>(Component)) {
-            QFont font = widget->font();
-            font.setFamily(QStringLiteral("Tahoma"));
-            widget->setFont(font);
-        }
-        if (qx::hasProperty(Component, kFont, QMetaType::fromType<QFont>())) {
-            QFont font = qx::getProperty(Component, kFont).value<QFont>();
-            font.setFamily(QStringLiteral("Tahoma"));
-            qx::setProperty(Component, kFont, font);
-        }
-        Component->setProperty("FontCharset", kGB2312Charset);
+    // The English interface still shows Chinese data: Tahoma with the GB
+    // character set.
+    if (UICodePage() == QLatin1String("437") && qx::hasProperty(Component, kFont, QMetaType::fromType<QFont>())) {
+        QFont font = qx::getProperty(Component, kFont).value<QFont>();
+        font.setFamily(QStringLiteral("Tahoma"));
+        qx::setProperty(Component, kFont, font);
+        SetFontCharset(Component, kFont, kGB2312Charset);
     }
     for (QObject* button : buttonsOf(Component)) giveDisabledGlyph(button);
 }
@@ -297,6 +291,15 @@ bool TQXForm::windowMessage(qx::WindowMessage&)
 
 void TQXForm::showEvent(QShowEvent* event)
 {
+    // Designed centred on the screen: placed there the first time it shows.
+    if (!event->spontaneous() && !m_placed && isWindow()) {
+        m_placed = true;
+        if (const QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
     QWidget::showEvent(event);
     // Spontaneous shows come from the desktop restoring the window; the
     // form's OnShow belongs to it becoming visible.

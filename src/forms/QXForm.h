@@ -158,6 +158,7 @@ private:
     bool m_releasePending = false;
     bool m_keyPreview = true;
     bool m_showHint = true;
+    bool m_placed = false;
 };
 
 // Creates a form and runs its OnCreate once it is completely constructed.

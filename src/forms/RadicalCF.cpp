@@ -148,8 +148,22 @@ void TfrmRadical::TakeLoginExtra(const qx::Variant& Params)
 
 void TfrmRadical::LoginExtraMissing()
 {
-    FBrokers->ShowMessage(QStringLiteral("E"), QStringLiteral("000038"));
+    // The close is posted first: the screen must not stay open on a bad
+    // login even when the message cannot be shown.
     qx::PostMessage(this, qx::WM_CLOSE);
+    ShowNumberedMessage(QStringLiteral("E"), QStringLiteral("000038"));
+}
+
+void TfrmRadical::ShowNumberedMessage(const QString& Type, const QString& MsgId)
+{
+    try {
+        FBrokers->ShowMessage(Type, MsgId);
+    } catch (const std::exception& e) {
+        // Without the suite's message texts the user still learns which
+        // message it was.
+        qx::messageDlg(Type + QLatin1Char(' ') + MsgId + QStringLiteral("\n") + qx::exceptionText(e),
+                       qx::DialogKind::Error, qx::mbOK);
+    }
 }
 
 void TfrmRadical::ReadHostConfiguration()
@@ -187,12 +201,10 @@ void TfrmRadical::LoadSystemSettings()
     FDateSeparator = FBrokers->GetSysValue(QStringLiteral("SYS002"));
     if (!FDataModule) return;
     FDataModule->SetBrokers(FBrokers);
-    if (!FDataModule->ConnectServer()) {
-        // A refused login must not leave the screen with the rights it
-        // starts with: nothing is permitted until the server accepts it.
-        FRights = UserRights::kNoRights;
-        return;
-    }
+    // A refused or failed login must not leave the screen with the rights
+    // it starts with: nothing is permitted until the server accepts it.
+    FRights = UserRights::kNoRights;
+    if (!FDataModule->ConnectServer()) return;
     ParseRights(FBrokers->GetSysValue(QStringLiteral("POWER_DATA")),
                 FBrokers->GetSysValue(QStringLiteral("GROUP_LIST")),
                 FBrokers->GetSysValue(QStringLiteral("EX_POWER")));
@@ -209,7 +221,7 @@ void TfrmRadical::ParseRights(const QString& PowerData, const QString& GroupList
     FGroupList = GroupList;
     FExPower = ExPower;
     FRights = UserRights::parsePowerData(PowerData);
-    if (PowerData.isEmpty()) FBrokers->ShowMessage(QStringLiteral("E"), QStringLiteral("000004"));
+    if (PowerData.isEmpty()) ShowNumberedMessage(QStringLiteral("E"), QStringLiteral("000004"));
 }
 
 void TfrmRadical::LocalizeForm()

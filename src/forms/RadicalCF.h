@@ -101,18 +101,16 @@ public:
     // Lays the visible buttons of Bar side by side from the left, without
     // gaps, in their order (a tool bar or a panel of placed buttons).
     void PackToolBar(QWidget* Bar);
-    // The list picker: a code chosen from Codes/Names; false when cancelled,
-    // while the look-up window is being served, or without a picker.
-    bool PickFromList(const QStringList& Codes, const QStringList& Names, QString& Selected);
-    // The list picker dialog registers itself here (it lives with the
-    // dialogs and is optional for a screen).
-    using TListPicker = bool (*)(QWidget* Owner, const QStringList& Codes, const QStringList& Names,
-                                 QString& Selected);
-    static inline TListPicker ListPicker = nullptr;
+    // The list picker (TfrmFArray): a code chosen from Codes with their
+    // Names; false when cancelled or while the look-up window is served.
+    bool PickFromList(const qx::Variant& Codes, const qx::Variant& Names, QString& Selected);
     // Opens help for the active control (F1).
     void ShowHelp();
     // Whether the user holds rights element n.
     bool HasRight(int Element) const { return UserRights::has(FRights, Element); }
+    // A numbered message of the suite (type letter and six-digit id); when
+    // the suite cannot give its text, the user is told the number.
+    void ShowNumberedMessage(const QString& Type, const QString& MsgId);
     // Parses the login's rights into FRights, FGroupList and FExPower;
     // an empty PowerData shows E 000004 and leaves nothing permitted.
     void ParseRights(const QString& PowerData, const QString& GroupList, const QString& ExPower);

@@ -4,6 +4,7 @@
 
 #include "forms/RadicalCF.h"
 
+#include "forms/FArray.h"
 #include "lib/AlertLog.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Exception.h"
@@ -130,9 +131,9 @@ void TfrmRadical::FillPhrase(qx::Field* Field)
     if (!phrase.isEmpty()) Field->setAsString(phrase);
 }
 
-bool TfrmRadical::PickFromList(const QStringList& Codes, const QStringList& Names, QString& Selected)
+bool TfrmRadical::PickFromList(const qx::Variant& Codes, const qx::Variant& Names, QString& Selected)
 {
     // While the look-up window is being served no dialog may come up.
-    if (FLookupState != 0 || !ListPicker) return false;
-    return ListPicker(this, Codes, Names, Selected);
+    if (FLookupState != 0) return false;
+    return TfrmFArray::PickFromList(this, Codes, Names, Selected);
 }
