@@ -172,6 +172,21 @@ public:
     void ShowRecordPage() { ShowPage(0); }
     void ShowBrowsePage();
 
+    // What the query form returns when it is confirmed.
+    struct TQueryRequest {
+        QString condition;
+        QString order;
+        int topRows = 0;  // the row limit the user chose
+    };
+    // Runs the query form with DefaultTopRows as its default row limit;
+    // false when it was cancelled or there is none (the query form's unit
+    // fills this in).
+    virtual bool RunQueryForm(int DefaultTopRows, TQueryRequest& Request);
+    // Opens the browse set with a query's condition and order, as the query
+    // form and the saved conditions do; a failure is shown (error box, then
+    // W 000001). The browse page is shown afterwards. False on failure.
+    bool ApplyQueryRequest(const TQueryRequest& Request);
+
     // The options dialog: set by the dialog's unit; without one the command
     // does nothing.
     using TOptionsDialog = bool (*)(TfrmSingle* Form, TSingleOptions& Options);

@@ -14,7 +14,9 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Component.h"
 #include "platform/DataSource.h"
+#include "platform/Dispatch.h"
 #include "platform/Field.h"
+#include "platform/Presenter.h"
 #include "settings/Brokers.h"
 
 #include <QAbstractButton>
@@ -189,12 +191,48 @@ bool TfrmSingle::DoEdit()
 
 bool TfrmSingle::DoQuery()
 {
-    // The query form is its own unit; a screen without one has nothing to
-    // ask. What it returns is applied as below.
-    if (!FQBEForm) return true;
-    if (FQBEForm->ShowModal() != qx::mrOk) return true;
-    ApplyQueryCondition();
+    const int defaultTopRows = FBrokers ? FBrokers->GetSysValue(QStringLiteral("SYS151")).trimmed().toInt() : 0;
+    TQueryRequest request;
+    if (!RunQueryForm(defaultTopRows, request)) return true;
+    ApplyQueryRequest(request);
     return true;
+}
+
+bool TfrmSingle::RunQueryForm(int, TQueryRequest&)
+{
+    return false;
+}
+
+bool TfrmSingle::ApplyQueryRequest(const TQueryRequest& Request)
+{
+    TdmSingle* dm = SingleDataModule();
+    if (!dm) return false;
+    bool applied = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (FServerSqlType == 0)
+            qx::oleInvoke(dm->AppServer(), QStringLiteral("SetTopRow"), {qx::Variant(Request.topRows)});
+        QString condition;
+        AdjustText(Request.condition, condition);
+        SetQueryCondition(dm->cdsMain, condition, Request.order);
+        SetFormState(fsBrowse);
+        // The data framework logs a refused condition and leaves the browse
+        // set closed: that is a failed query too.
+        applied = dm->cdsMain->isActive();
+        if (!applied) ShowBrokerMessage(QStringLiteral("W"), QStringLiteral("000001"));
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        qx::MessageRequest box;
+        box.text = FromDBText(QString::fromUtf8(e.what()));
+        box.kind = qx::DialogKind::Error;
+        qx::presenter().showMessage(box);
+        ShowBrokerMessage(QStringLiteral("W"), QStringLiteral("000001"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    QApplication::restoreOverrideCursor();
+    ShowBrowsePage();
+    if (gdHead->isVisible()) gdHead->setFocus();
+    return applied;
 }
 
 bool TfrmSingle::DoSave()

@@ -12,6 +12,7 @@
 #include "forms/SingleGridTitles.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Field.h"
+#include "settings/Brokers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -504,4 +505,28 @@ TEST_F(SingleFormTest, PlainExportWritesTheBrowseSetIntoTheUsersFolder)
     presenter->answer(qx::mrNo);  // do not open the document
     screen->miTable2Excel2->trigger();
     EXPECT_EQ(folder.entryList(QDir::Files).size(), before + 1) << s(presenter->messageTexts().join('\n'));
+}
+
+TEST_F(SingleFormTest, QueryOpensTheBrowseSetOrTellsWhyNot)
+{
+    screen->FBrokers->SetSysValue(QStringLiteral("SYS151"), QStringLiteral("200"));
+    screen->ShowRecordPage();
+    screen->DoQuery();  // cancelled: nothing changes
+    EXPECT_EQ(screen->queryDefaultTopRows, 200);
+    const int all = main()->recordCount();
+
+    screen->queryAnswer = TfrmSingle::TQueryRequest{QStringLiteral("MB001='5A'"), QStringLiteral("MB002"), 50};
+    screen->DoQuery();
+    EXPECT_EQ(main()->recordCount(), 2);
+    EXPECT_EQ(s(screen->FCondition), "MB001='5A'");
+    EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsBrowse);
+    EXPECT_TRUE(takeMessageIds().isEmpty());
+
+    screen->queryAnswer = TfrmSingle::TQueryRequest{QStringLiteral("NO_SUCH_COLUMN='1'"), QString(), 50};
+    EXPECT_FALSE(screen->ApplyQueryRequest(*screen->queryAnswer));
+    EXPECT_EQ(takeMessageIds(), QStringList({"W000001"})) << "a refused condition is told";
+
+    screen->queryAnswer = TfrmSingle::TQueryRequest{QStringLiteral("1=1"), QString(), 0};
+    screen->DoQuery();
+    EXPECT_EQ(main()->recordCount(), all);
 }

@@ -45,3 +45,11 @@ bool TSingleTestScreen::DoPrint()
     ++prints;
     return true;
 }
+
+bool TSingleTestScreen::RunQueryForm(int DefaultTopRows, TQueryRequest& Request)
+{
+    queryDefaultTopRows = DefaultTopRows;
+    if (!queryAnswer) return false;
+    Request = *queryAnswer;
+    return true;
+}

@@ -7,6 +7,8 @@
 
 #include "data/SingleCD.h"
 
+#include <optional>
+
 class TQxDBEdit;
 
 // The data module: the voucher settings' main dataset on "pvdMain".
@@ -36,6 +38,11 @@ public:
 
     bool DoPrint() override;
     int prints = 0;
+
+    // The query form of the tests: answers with `queryAnswer` when set.
+    bool RunQueryForm(int DefaultTopRows, TQueryRequest& Request) override;
+    std::optional<TQueryRequest> queryAnswer;
+    int queryDefaultTopRows = -1;
 
 protected:
     void StartStandalone() override {}
