@@ -438,6 +438,35 @@ TEST_F(BaseFormTest, NavigationCommandsMoveOverTheMainDataset)
     EXPECT_EQ(main()->recNo(), 2);
 }
 
+TEST_F(BaseFormTest, NavigationShortcutsReachTheFirstAndLastRecord)
+{
+    openScreen("ADMIN", fullPowerData());
+    showActive();
+    key(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(main()->recNo(), 4);
+    EXPECT_EQ(s(screen->StatusText(3)), "4/4");
+    key(Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(main()->recNo(), 1);
+    // While changing, navigation is switched off and its keys do nothing.
+    ASSERT_TRUE(screen->DoEdit());
+    key(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(main()->recNo(), 1);
+    EXPECT_EQ(main()->state(), qx::dsEdit);
+}
+
+TEST_F(BaseFormTest, FieldManagerShowsAndHidesTheAuditFields)
+{
+    openScreen("ADMIN", fullPowerData());
+    dm->ShowAuditFields(false);
+    qx::Field* creator = main()->findField("CREATOR");
+    ASSERT_NE(creator, nullptr);
+    screen->miManager->trigger();
+    EXPECT_TRUE(screen->miManager->isChecked());
+    EXPECT_TRUE(creator->isVisible());
+    screen->miManager->trigger();
+    EXPECT_FALSE(creator->isVisible());
+}
+
 TEST_F(BaseFormTest, ToolBarMenuItemShowsAndHidesTheToolBar)
 {
     openScreen("ADMIN", fullPowerData());
