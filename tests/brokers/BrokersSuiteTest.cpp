@@ -10,6 +10,8 @@
 #include "demo/DemoData.h"
 #include "lib/ButtonCaptions.h"
 #include "platform/ClassRegistry.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Field.h"
 #include "platform/Dispatch.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedPresenter.h"
@@ -184,6 +186,27 @@ TEST_F(BrokersSuiteTest, ValidatorChecksAccountsOfTheCompany)
     EXPECT_TRUE(rows.isArray());
     Variant unknown;
     EXPECT_FALSE(brokers->CheckValue("NOSUCH", "99", unknown, Variant::array({Variant("x")})));
+}
+
+TEST_F(BrokersSuiteTest, NextSequenceComesFromTheSettingsOfTheSameKind)
+{
+    ASSERT_TRUE(connectBrokers());
+    qx::ClientDataSet settings(nullptr, "cdsMain");
+    qx::Field* nature = settings.addField("MB001", qx::FieldType::String, 2);
+    settings.createDataSet();
+    settings.append();
+    struct Case { const char* nature; const char* table; QString answer; };
+    const Case cases[] = {
+        {"5A", "KPVMB", "5102"},        // the highest type of that nature
+        {"D3", "KPVMB", "5301"},
+        {"ZZ", "KPVMB", ""},            // none yet
+        {"5A", "KPVMB; DROP", "unKnow"},  // no table: the validator refuses
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nature);
+        nature->setValue(Variant(QString::fromLatin1(c.nature)));
+        EXPECT_EQ(brokers->QueryMaxSeq(&settings, c.table, "MB001,MB002", "MB001"), c.answer);
+    }
 }
 
 TEST_F(BrokersSuiteTest, NumberedMessageIsShownWithTheSuitesTextCaptionsAndFont)
