@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -529,4 +530,24 @@ TEST_F(SingleFormTest, QueryOpensTheBrowseSetOrTellsWhyNot)
     screen->queryAnswer = TfrmSingle::TQueryRequest{QStringLiteral("1=1"), QString(), 0};
     screen->DoQuery();
     EXPECT_EQ(main()->recordCount(), all);
+}
+
+TEST_F(SingleFormTest, EnterInAMemoBreaksTheLineAndInTheGridOpensTheRecord)
+{
+    auto* memo = new QPlainTextEdit(screen->tbsHead1);
+    memo->setGeometry(300, 10, 200, 60);
+    showActive();
+    ASSERT_TRUE(screen->DoAdd(true));
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("ab"));
+    key(Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("cd"));
+    EXPECT_EQ(s(memo->toPlainText()), "ab\ncd");
+    EXPECT_EQ(memo, QApplication::focusWidget());
+    screen->DoCancel(false);
+
+    screen->ShowBrowsePage();
+    screen->gdHead->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsHead1);
 }
