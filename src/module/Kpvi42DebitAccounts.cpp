@@ -1,5 +1,7 @@
 #include "module/Kpvi42DebitAccounts.h"
 
+#include "module/Kpvi42CD.h"
+
 QString DefaultKpvi42RequiredFields()
 {
     return QStringLiteral("cdsMain:MB002,MB003,MB006,MB012");
@@ -7,14 +9,11 @@ QString DefaultKpvi42RequiredFields()
 
 TDebitAccountLayout DebitAccountLayoutFor(const QString& ma006)
 {
+    // The data module owns the meaning of the parameter; the screen only
+    // lays it out.
     TDebitAccountLayout layout;
-    layout.split = ma006 != QLatin1String("N");
-    if (layout.split) {
-        layout.requiredFields = QStringLiteral("cdsMain:MB002,MB003,MB006,MB007,MB008,MB009,MB012");
-        layout.mb006CaptionLine = 1;
-    } else {
-        layout.requiredFields = DefaultKpvi42RequiredFields();
-        layout.mb006CaptionLine = 0;
-    }
+    layout.split = TdmKpvi42::SplitsCostElements(ma006);
+    layout.requiredFields = TdmKpvi42::RequiredFieldSpec(ma006);
+    layout.mb006CaptionLine = layout.split ? 1 : 0;
     return layout;
 }

@@ -1,0 +1,250 @@
+// A person maintaining voucher settings, by keys, from the shell's start to
+// the close of the screen.
+
+#include "ScreenSession.h"
+
+#include "controls/QrxEdit.h"
+#include "module/Kpvi42CF.h"
+#include "module/Kpvi42CD.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Component.h"
+#include "platform/Field.h"
+#include "platform/Presenter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// The look-up window: the filter narrows the list to the text, OK picks.
+qx::ScriptedPresenter::ModalHandler pickRowStartingWith(const QString& text)
+{
+    return [text](QWidget* window) {
+        if (auto* filter = window->findChild<QLineEdit*>())
+            filter->setText(text);
+        return int(qx::mrOk);
+    };
+}
+
+// The account tree: the account becomes the current item, OK picks.
+qx::ScriptedPresenter::ModalHandler chooseAccount(const QString& code)
+{
+    return [code](QWidget* window) {
+        auto* tree = window->findChild<QTreeWidget*>();
+        if (!tree)
+            return int(qx::mrCancel);
+        const auto items = tree->findItems(code, Qt::MatchStartsWith | Qt::MatchRecursive, 0);
+        if (items.isEmpty())
+            return int(qx::mrCancel);
+        tree->setCurrentItem(items.first());
+        return int(qx::mrOk);
+    };
+}
+
+// The list picker: the row of the code becomes current and OK is pressed.
+qx::ScriptedPresenter::ModalHandler pickCode(const QString& code)
+{
+    return [code](QWidget* window) {
+        auto* grid = window->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+        if (!grid)
+            return int(qx::mrCancel);
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (grid->item(row, 0) && grid->item(row, 0)->text() == code)
+                grid->setCurrentCell(row, 0);
+        if (auto* ok = window->findChild<QAbstractButton*>(QStringLiteral("btnOK")))
+            ok->click();
+        return int(qx::mrOk);
+    };
+}
+
+bool anyMessageContains(const QStringList& texts, const QString& part)
+{
+    for (const QString& text : texts)
+        if (text.contains(part))
+            return true;
+    return false;
+}
+
+class ScreenFlow : public ScreenSession {
+protected:
+    // Esc until the screen browses again, giving up what is being entered.
+    void leaveEditing()
+    {
+        for (int i = 0; i < 3 && mainData().state() != qx::dsBrowse; ++i) {
+            presenter->answer(qx::mrOk);  // discard the changes
+            press(Qt::Key_Escape);
+        }
+        ASSERT_EQ(mainData().state(), qx::dsBrowse) << messageTexts().join('\n').toStdString();
+    }
+};
+
+TEST_F(ScreenFlow, AddsASettingByKeysAndLookUps)
+{
+    prepareRuntime(QStringLiteral("936"));
+    openScreen();
+    ASSERT_EQ(form->FVersion, QStringLiteral("890412-1.00.01"));
+    EXPECT_TRUE(form->Page().edMB007->isEnabledTo(form->Page().edMB007->parentWidget())) << "the demo company splits work in process";
+
+    // F5: a new record, the focus on the document type.
+    press(Qt::Key_F5);
+    ASSERT_EQ(mainData().state(), qx::dsInsert);
+    EXPECT_EQ(fieldText("MB048"), QStringLiteral("1"));
+    EXPECT_EQ(fieldText("MB021"), QStringLiteral("Y"));
+
+    // F2 on the document type: the look-up window offers the types of the
+    // three natures; the chosen one fills its name and nature.
+    focusControl("edMB002");
+    presenter->onModal(pickRowStartingWith(QStringLiteral("5202")));
+    press(Qt::Key_F2);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(fieldText("MB002"), QStringLiteral("5202"));
+    EXPECT_EQ(fieldText("MB002C"), QStringLiteral("退料单"));
+    EXPECT_EQ(fieldText("MB001"), QStringLiteral("D2"));
+
+    focusControl("edMB003");
+    type(QStringLiteral("9101"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(fieldText("MB003C"), QStringLiteral("记账凭证"));
+
+    // The first debit account through the account tree, the others typed.
+    focusControl("edMB006");
+    presenter->onModal(chooseAccount(QStringLiteral("500101")));
+    press(Qt::Key_F2);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(fieldText("MB006"), QStringLiteral("500101"));
+    EXPECT_EQ(fieldText("MB006C"), QStringLiteral("直接材料"));
+    const std::pair<const char*, const char*> accounts[] = {
+        {"edMB007", "500102"}, {"edMB008", "500103"}, {"edMB009", "500104"}, {"edMB012", "1403"}};
+    for (const auto& [edit, code] : accounts) {
+        focusControl(edit);
+        type(QString::fromLatin1(code));
+        press(Qt::Key_Tab);
+    }
+    EXPECT_EQ(fieldText("MB012C"), QStringLiteral("原材料"));
+
+    // Summary sources: 5 and 7 are no sources, a repeated 2 is refused; the
+    // pick list appends 9.
+    focusControl("edMB018");
+    type(QStringLiteral("2572"));
+    EXPECT_EQ(form->Page().edMB018->text(), QStringLiteral("2"));
+    presenter->onModal(pickCode(QStringLiteral("9")));
+    press(Qt::Key_F2);
+    EXPECT_EQ(form->Page().edMB018->text(), QStringLiteral("29"));
+    focusControl("edMB022");
+    type(QStringLiteral("13"));
+
+    // F12 saves: the row is in the database, counted once; the screen goes
+    // on with the next new record until Esc.
+    presenter->clear();
+    press(Qt::Key_F12);
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('\n').toStdString();
+    leaveEditing();
+    QVariantMap stored = storedSetting(QStringLiteral("5202"));
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored.value("FLAG").toInt(), 1);
+    EXPECT_EQ(stored.value("CREATOR").toString(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(stored.value("COMPANY").toString(), QStringLiteral("DEMO"));
+    EXPECT_FALSE(stored.value("CREATE_DATE").toString().isEmpty());
+    EXPECT_EQ(stored.value("MB018").toString(), QStringLiteral("29"));
+    EXPECT_EQ(stored.value("MB022").toString(), QStringLiteral("13"));
+    EXPECT_EQ(stored.value("MB001").toString(), QStringLiteral("D2"));
+    EXPECT_EQ(stored.value("MB020").toString(), QStringLiteral("5"));
+}
+
+TEST_F(ScreenFlow, ChangeRefuseDeleteAndClose)
+{
+    prepareRuntime(QStringLiteral("936"));
+    openScreen();
+    const int flagBefore = storedSetting(QStringLiteral("5101")).value("FLAG").toInt();
+    ASSERT_TRUE(mainData().locate(QStringLiteral("MB002"), qx::Variant(QStringLiteral("5101")), {}))
+        << mainData().recordCount() << " rows in the browse set";
+
+    // F7: the credit account changes; F12 counts the change.
+    press(Qt::Key_F7);
+    ASSERT_EQ(mainData().state(), qx::dsEdit);
+    focusControl("edMB012");
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("1403"));
+    press(Qt::Key_Tab);
+    press(Qt::Key_F12);
+    ASSERT_EQ(mainData().state(), qx::dsBrowse) << messageTexts().join('\n').toStdString();
+    QVariantMap stored = storedSetting(QStringLiteral("5101"));
+    EXPECT_EQ(stored.value("MB012").toString(), QStringLiteral("1403"));
+    EXPECT_EQ(stored.value("FLAG").toInt(), flagBefore + 1);
+    EXPECT_EQ(stored.value("MODIFIER").toString(), QStringLiteral("ADMIN"));
+    EXPECT_FALSE(stored.value("MODI_DATE").toString().isEmpty());
+
+    // An unknown account is refused with E 100009 and not stored.
+    press(Qt::Key_F7);
+    focusControl("edMB006");
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    presenter->clear();
+    type(QStringLiteral("9999"));
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(anyMessageContains(messageTexts(), QStringLiteral("会计科目不存在"))) << messageTexts().join('\n').toStdString();
+    leaveEditing();
+    EXPECT_EQ(storedSetting(QStringLiteral("5101")).value("MB006").toString(), QStringLiteral("500101"));
+
+    // F8, confirmed: the setting is gone from the database.
+    ASSERT_TRUE(mainData().locate(QStringLiteral("MB002"), qx::Variant(QStringLiteral("5101")), {}));
+    presenter->answer(qx::mrOk);
+    press(Qt::Key_F8);
+    EXPECT_TRUE(storedSetting(QStringLiteral("5101")).isEmpty());
+    EXPECT_FALSE(mainData().locate(QStringLiteral("MB002"), qx::Variant(QStringLiteral("5101")), {}));
+
+    // A second setting for a type that has one is refused with E 000002.
+    press(Qt::Key_F5);
+    focusControl("edMB002");
+    presenter->clear();
+    type(QStringLiteral("5102"));
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(anyMessageContains(messageTexts(), QStringLiteral("已存在"))) << messageTexts().join('\n').toStdString();
+    leaveEditing();
+
+    // Esc in browse closes the screen; the controller reports it.
+    press(Qt::Key_Escape);
+    processEvents();
+    EXPECT_TRUE(controller->IsFormEmpty());
+    EXPECT_TRUE(notifications.contains(0x140));
+    EXPECT_TRUE(notifications.contains(0x130));
+}
+
+TEST_F(ScreenFlow, OneDebitAccountWhenWorkInProcessIsNotSplit)
+{
+    prepareRuntime(QStringLiteral("936"), QStringLiteral("N"));
+    openScreen();
+    EXPECT_EQ(form->MA006(), QStringLiteral("N"));
+    for (const QWidget* edit : {static_cast<QWidget*>(form->Page().edMB007), static_cast<QWidget*>(form->Page().edMB008),
+                                static_cast<QWidget*>(form->Page().edMB009)})
+        EXPECT_FALSE(edit->isEnabledTo(edit->parentWidget())) << edit->objectName().toStdString();
+    EXPECT_EQ(form->RequiredFields(), QStringLiteral("cdsMain:MB002,MB003,MB006,MB012"));
+    EXPECT_EQ(form->Page().edMB006->Caption(), QStringLiteral("借方会计科目(在产品)"));
+
+    // A record without the split accounts saves.
+    press(Qt::Key_F5);
+    const std::pair<const char*, const char*> entries[] = {
+        {"edMB002", "5202"}, {"edMB003", "9101"}, {"edMB006", "500101"}, {"edMB012", "1403"}};
+    for (const auto& [edit, text] : entries) {
+        focusControl(edit);
+        type(QString::fromLatin1(text));
+        press(Qt::Key_Tab);
+    }
+    presenter->clear();
+    press(Qt::Key_F12);
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('\n').toStdString();
+    EXPECT_EQ(storedSetting(QStringLiteral("5202")).value("MB006").toString(), QStringLiteral("500101"));
+}
+
+TEST_F(ScreenFlow, SplitAccountsAreRequiredOtherwise)
+{
+    prepareRuntime(QStringLiteral("936"));
+    openScreen();
+    EXPECT_EQ(form->RequiredFields(), QStringLiteral("cdsMain:MB002,MB003,MB006,MB007,MB008,MB009,MB012"));
+    EXPECT_EQ(form->Page().edMB006->Caption(), QStringLiteral("借方会计科目(在产品_材料)"));
+}
+
+}  // namespace

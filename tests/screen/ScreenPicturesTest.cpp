@@ -1,0 +1,54 @@
+// Pictures of the browse and the entry page in the three interface code
+// pages, kept under the build folder as artefacts of the test run.
+
+#include "ScreenSession.h"
+
+#include "controls/ExtPage.h"
+#include "controls/QrxEdit.h"
+#include "module/Kpvi42CF.h"
+
+#include <QImage>
+
+namespace {
+
+struct PictureCase {
+    const char* codePage;
+    const char* language;
+    const char* mb002Caption;  // what the entry page shows in that language
+};
+
+class ScreenPictures : public ScreenSession, public ::testing::WithParamInterface<PictureCase> {};
+
+// A picture with something drawn on it: more than one colour.
+bool hasInk(const QString& file)
+{
+    const QImage image(file);
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+TEST_P(ScreenPictures, BrowseAndEntryPages)
+{
+    const PictureCase& c = GetParam();
+    prepareRuntime(QString::fromLatin1(c.codePage));
+    openScreen();
+    EXPECT_EQ(form->Page().edMB002->Caption(), QString::fromUtf8(c.mb002Caption));
+    const QString browse = saveScreenshot(QStringLiteral("browse-%1").arg(c.language));
+    EXPECT_TRUE(hasInk(browse)) << browse.toStdString();
+    press(Qt::Key_F5);
+    const QString entry = saveScreenshot(QStringLiteral("entry-%1").arg(c.language));
+    EXPECT_TRUE(hasInk(entry)) << entry.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, ScreenPictures,
+                         ::testing::Values(PictureCase{"936", "CHS", "单别"}, PictureCase{"950", "CHT", "單別"},
+                                           PictureCase{"437", "ENG", "Doc. type"}),
+                         [](const auto& info) { return std::string(info.param.language); });
+
+}  // namespace

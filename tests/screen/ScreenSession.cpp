@@ -1,0 +1,188 @@
+#include "ScreenSession.h"
+
+#include "ModuleLoader.h"
+#include "module/Kpvi42CF.h"
+#include "module/Kpvi42CD.h"
+#include "platform/ClassRegistry.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Component.h"
+#include "platform/Dispatch.h"
+#include "platform/Field.h"
+#include "platform/Registry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+QString binDir()
+{
+    return qEnvironmentVariable("QX_BIN_DIR");
+}
+
+QString sourceDir()
+{
+    return qEnvironmentVariable("QX_TEST_SOURCE_DIR");
+}
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "screen_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+
+// The database of the runtime folder, opened for the length of a call.
+class RuntimeDatabase {
+public:
+    explicit RuntimeDatabase(const QString& file)
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("screen-test"));
+        m_db.setDatabaseName(file);
+        m_db.open();
+    }
+    ~RuntimeDatabase()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("screen-test"));
+    }
+    QSqlDatabase& db() { return m_db; }
+
+private:
+    QSqlDatabase m_db;
+};
+
+}  // namespace
+
+void ScreenSession::SetUp()
+{
+    ensureApplication();
+    ASSERT_TRUE(runtime.isValid());
+    ASSERT_FALSE(binDir().isEmpty());
+}
+
+void ScreenSession::TearDown()
+{
+    if (controller && !controller->IsFormEmpty())
+        controller->FreeForm(1);
+    controller.reset();
+    processEvents();
+}
+
+void ScreenSession::prepareRuntime(const QString& codePage, const QString& ma006)
+{
+    QProcess setup;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), runtime.path());
+    setup.setProcessEnvironment(env);
+    setup.start(QStringLiteral("bash"), {sourceDir() + QStringLiteral("/scripts/setup-runtime.sh"), runtime.path(),
+                                         binDir(), QStringLiteral("--codepage"), codePage});
+    ASSERT_TRUE(setup.waitForFinished(120000));
+    ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(runtime.filePath(QStringLiteral("server/SrvIS01S.db"))));
+    if (!ma006.isEmpty()) {
+        RuntimeDatabase database(runtime.filePath(QStringLiteral("server/SrvIS01S.db")));
+        QSqlQuery query(database.db());
+        query.prepare(QStringLiteral("UPDATE KPVMA SET MA006 = ?"));
+        query.addBindValue(ma006);
+        ASSERT_TRUE(query.exec());
+    }
+    qputenv("QX_REGISTRY", runtime.filePath(QStringLiteral("registry.ini")).toUtf8());
+    qx::Registry::reload();
+}
+
+void ScreenSession::openScreen()
+{
+    const LoadedModule module = loadModule(binDir() + QStringLiteral("/KPVI42C.so"));
+    ASSERT_TRUE(module.getController) << module.error.toStdString();
+    controller.reset(module.getController());
+
+    workCenter = qx::CreateOleObject(QStringLiteral("OstrelWorkCenter.Manager"));
+    qx::oleInvoke(workCenter, QStringLiteral("Connect"),
+                  {qx::Variant::array({QStringLiteral("ADMIN"), QStringLiteral("DEMO"), QStringLiteral("DEMO")})});
+    controller->FWorkCenter = workCenter;
+    controller->FOnNotify = [this](int code, TDLLBaseController*) { notifications << code; };
+
+    const qx::Variant login = qx::Variant::array({QStringLiteral("ADMIN"), QStringLiteral("DEMO"),
+                                                  QStringLiteral("DEMO"), qint64(0), qx::VariantArray(0, 11)});
+    ASSERT_EQ(controller->Initialize(login), 0) << messageTexts().join('\n').toStdString();
+    controller->SetVisible(true);
+    form = qobject_cast<TfrmKpvi42*>(QWidget::find(WId(controller->GetHandle())));
+    ASSERT_NE(form, nullptr);
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    processEvents();
+}
+
+QWidget* ScreenSession::focused() const
+{
+    QWidget* widget = QApplication::focusWidget();
+    return widget ? widget : form;
+}
+
+void ScreenSession::press(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(focused(), Qt::Key(key), modifiers);
+    processEvents();
+}
+
+void ScreenSession::type(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(focused(), c.toLatin1());
+    processEvents();
+}
+
+void ScreenSession::focusControl(const char* name)
+{
+    auto* control = qobject_cast<QWidget*>(qx::findComponent(form, QLatin1String(name)));
+    ASSERT_NE(control, nullptr) << name;
+    control->setFocus(Qt::MouseFocusReason);
+    processEvents();
+}
+
+void ScreenSession::processEvents()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+qx::ClientDataSet& ScreenSession::mainData() const
+{
+    return *form->Kpvi42DataModule()->cdsMain;
+}
+
+QString ScreenSession::fieldText(const char* field) const
+{
+    return mainData().fieldByName(QLatin1String(field))->text();
+}
+
+QVariantMap ScreenSession::storedSetting(const QString& type) const
+{
+    RuntimeDatabase database(runtime.filePath(QStringLiteral("server/SrvIS01S.db")));
+    QSqlQuery query(database.db());
+    query.prepare(QStringLiteral("SELECT * FROM KPVMB WHERE MB002 = ?"));
+    query.addBindValue(type);
+    QVariantMap row;
+    if (query.exec() && query.next())
+        for (int i = 0; i < query.record().count(); ++i)
+            row.insert(query.record().fieldName(i).toUpper(), query.value(i));
+    return row;
+}
+
+QString ScreenSession::saveScreenshot(const QString& name) const
+{
+    const QString folder = binDir() + QStringLiteral("/../artefacts/screen");
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+    form->grab().save(file, "PNG");
+    return file;
+}
