@@ -1,6 +1,10 @@
 #include "module/Kpvi42CF.h"
 
+#include "controls/DBLabel.h"
 #include "controls/ExtPage.h"
+#include "controls/FDbChkBox.h"
+#include "lang/LangCommon.h"
+#include "lang/LangPackage.h"
 #include "controls/QrxEdit.h"
 #include "module/Kpvi42CD.h"
 #include "module/Kpvi42SummarySources.h"
@@ -13,6 +17,7 @@
 #include "platform/Field.h"
 #include "settings/Brokers.h"
 
+#include <QFile>
 #include <QLineEdit>
 
 namespace {
@@ -109,6 +114,31 @@ void TfrmKpvi42::ApplyDebitAccounts(const QString& Ma006)
     const TDebitAccountLayout layout = DebitAccountLayoutFor(Ma006);
     SetRequiredFields(layout.requiredFields);
     ApplyDebitAccountLayout(m_page, layout);
+}
+
+void TfrmKpvi42::LocalizeForm()
+{
+    TfrmSingle::LocalizeForm();
+    TdmKpvi42* dm = Kpvi42DataModule();
+    const QString file = LanguagePackageFileName(LangHostFor(dtClient), QStringLiteral("TdmKpvi42"));
+    if (!dm || !dm->cdsMain || !QFile::exists(file))
+        return;
+    try {
+        pugi::xml_document package;
+        LoadPackageFile(package, file);
+        for (qx::Field* field : dm->cdsMain->fields()) {
+            QString label;
+            if (FindPackageAttribute(package, QStringLiteral("cdsMain") + field->fieldName(),
+                                     QStringLiteral("DisplayLabel"), label))
+                field->setDisplayLabel(label);
+        }
+    } catch (const std::exception&) {
+        // A damaged package leaves the designed labels; the screen works on.
+        return;
+    }
+    // Captions taken from the field labels are taken again.
+    m_page.lblMB004->Refresh();
+    m_page.chkMB021->SetAutoCaption(m_page.chkMB021->AutoCaption());
 }
 
 // ---------------------------------------------------------------- commands

@@ -50,6 +50,10 @@ public:
 
 protected:
     void FormCreate(QObject* Sender) override;
+    // The inherited translation, then the labels of the data module's
+    // fields (element "cdsMain<FIELD>", attribute DisplayLabel of the
+    // package TdmKpvi42): captions bound to fields and grid titles follow.
+    void LocalizeForm() override;
 
 private:
     // The look-ups of F2, by the data field of the focused control.

@@ -108,10 +108,10 @@ TEST_F(ScreenPackage, EnglishPackageTranslatesTheEntryPage)
     EXPECT_EQ(page.edMB002->Caption(), QStringLiteral("Doc. type"));
     EXPECT_EQ(page.edMB002->property("Hint").toString(), QStringLiteral("[F2] Look up document types"));
     EXPECT_EQ(page.edMB006->ButtonHint(), QStringLiteral("Look up accounts"));
-    EXPECT_EQ(page.rgMB048->Items(), (QStringList{QStringLiteral("Per document"), QStringLiteral("Summary")}));
+    EXPECT_EQ(page.rgMB048->Items(), (QStringList{QStringLiteral("Per doc."), QStringLiteral("Summary")}));
     // The values stay the stored codes.
     EXPECT_EQ(page.rgMB048->Values(), (QStringList{"1", "2"}));
-    EXPECT_EQ(page.Memo1->Line(1), QStringLiteral("Debit acct (WIP material)"));
+    EXPECT_EQ(page.Memo1->Line(1), QStringLiteral("Debit (WIP material)"));
     auto* memolng = qobject_cast<TMemo*>(qx::findComponent(&form, QStringLiteral("memolng")));
     ASSERT_EQ(memolng->Lines().size(), 7);
     EXPECT_EQ(memolng->Line(4), QStringLiteral("Supplier short name"));
@@ -122,7 +122,7 @@ TEST_F(ScreenPackage, EnglishPackageTranslatesTheEntryPage)
 
     // The caption that follows MA006 comes from the translated memo.
     ApplyDebitAccountLayout(page, DebitAccountLayoutFor(QString()));
-    EXPECT_EQ(page.edMB006->Caption(), QStringLiteral("Debit acct (WIP material)"));
+    EXPECT_EQ(page.edMB006->Caption(), QStringLiteral("Debit (WIP material)"));
 }
 
 TEST_F(ScreenPackage, TraditionalPackageTranslatesTheEntryPage)

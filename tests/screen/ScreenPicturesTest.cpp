@@ -4,6 +4,7 @@
 #include "ScreenSession.h"
 
 #include "controls/ExtPage.h"
+#include "controls/FDbChkBox.h"
 #include "controls/QrxEdit.h"
 #include "module/Kpvi42CF.h"
 
@@ -15,6 +16,7 @@ struct PictureCase {
     const char* codePage;
     const char* language;
     const char* mb002Caption;  // what the entry page shows in that language
+    const char* mb021Caption;  // a caption taken from the field's label
 };
 
 class ScreenPictures : public ScreenSession, public ::testing::WithParamInterface<PictureCase> {};
@@ -39,6 +41,7 @@ TEST_P(ScreenPictures, BrowseAndEntryPages)
     prepareRuntime(QString::fromLatin1(c.codePage));
     openScreen();
     EXPECT_EQ(form->Page().edMB002->Caption(), QString::fromUtf8(c.mb002Caption));
+    EXPECT_EQ(form->Page().chkMB021->Caption(), QString::fromUtf8(c.mb021Caption));
     const QString browse = saveScreenshot(QStringLiteral("browse-%1").arg(c.language));
     EXPECT_TRUE(hasInk(browse)) << browse.toStdString();
     press(Qt::Key_F5);
@@ -47,8 +50,9 @@ TEST_P(ScreenPictures, BrowseAndEntryPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, ScreenPictures,
-                         ::testing::Values(PictureCase{"936", "CHS", "单别"}, PictureCase{"950", "CHT", "單別"},
-                                           PictureCase{"437", "ENG", "Doc. type"}),
+                         ::testing::Values(PictureCase{"936", "CHS", "单别", "同单号科目汇总"},
+                                           PictureCase{"950", "CHT", "單別", "同單號科目匯總"},
+                                           PictureCase{"437", "ENG", "Doc. type", "Sum per doc. no."}),
                          [](const auto& info) { return std::string(info.param.language); });
 
 }  // namespace
