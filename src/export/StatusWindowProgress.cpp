@@ -1,7 +1,6 @@
 #include "export/StatusWindowProgress.h"
 
 #include "forms/ShowStatusCF.h"
-#include "forms/ShowStatusGauge.h"
 
 StatusWindowProgress::StatusWindowProgress(QObject* owner) : m_window(CreateForm<TfrmShowStatus>(owner)) {}
 
@@ -19,12 +18,7 @@ void StatusWindowProgress::ShowStatus(const QString& text, int min, int max)
 
 void StatusWindowProgress::StepStatus()
 {
-    if (!m_window) return;
-    TGauge* gauge = m_window->StatusBar;
-    if (gauge->Progress() >= gauge->MaxValue()) return;
-    const int drawn = gauge->PercentDone();
-    gauge->SetProgress(gauge->Progress() + 1);
-    if (gauge->PercentDone() != drawn) gauge->repaint();
+    if (m_window) m_window->StepStatus();
 }
 
 void StatusWindowProgress::CloseStatus()

@@ -1,8 +1,6 @@
 #pragma once
 // The status window as the export's progress: the window shows the text and
-// its gauge counts the records. The gauge is repainted only when the part it
-// draws changes, so that a large export is not slowed down by painting the
-// same bar once per record.
+// its gauge counts the records.
 
 #include "export/ExportProgress.h"
 
