@@ -23,6 +23,11 @@ bool TFormKeyPreview::isPropagation(const QEvent* event, const QObject* receiver
 
 bool TFormKeyPreview::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+        // A form whose ShowHint is off shows no hints for any of its widgets.
+        auto* form = qobject_cast<TQXForm*>(static_cast<QWidget*>(watched)->window());
+        return form && !form->ShowHint();
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     if (isPropagation(event, watched)) return false;
     m_lastEvent = event;

@@ -1,7 +1,8 @@
 #pragma once
 // Key preview: a form whose KeyPreview is set sees every key stroke of its
 // widgets before they do (its FormKeyDown and FormKeyPress), as the
-// designed forms expect. One application-wide filter serves every form.
+// designed forms expect. The same application-wide filter keeps the hints
+// of a form whose ShowHint is off from showing.
 
 #include <QObject>
 #include <QPointer>

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -136,6 +137,35 @@ TEST_F(QXFormPreparation, FormIsDesignedForKeysHintsAndItsFont)
     ASSERT_NE(form->QxConverter, nullptr);
     EXPECT_EQ(form->QxConverter->objectName(), "QxConverter");
     EXPECT_EQ(form->LangController->DesignType(), dtClient);
+}
+
+// Counts the hint requests that reach it.
+class THintCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int hints = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) ++hints;
+        return QWidget::event(event);
+    }
+};
+
+TEST_F(QXFormPreparation, HintsShowOnlyWhileShowHintIsOn)
+{
+    auto* control = new THintCounter(form);
+    const auto askForHint = [control] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        QApplication::sendEvent(control, &help);
+    };
+    askForHint();
+    form->SetShowHint(false);
+    askForHint();
+    form->SetShowHint(true);
+    askForHint();
+    EXPECT_EQ(control->hints, 2);
 }
 
 TEST_F(QXFormPreparation, DesignedInputMethodsAreCleared)
