@@ -153,6 +153,26 @@ TEST_F(ScreenFlow, AddsASettingByKeysAndLookUps)
     EXPECT_EQ(stored.value("MB022").toString(), QStringLiteral("13"));
     EXPECT_EQ(stored.value("MB001").toString(), QStringLiteral("D2"));
     EXPECT_EQ(stored.value("MB020").toString(), QStringLiteral("5"));
+
+    // Opened again, the screen lists the new setting; F7 changes its credit
+    // account and F12 counts the second modification.
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(controller->IsFormEmpty());
+    openScreen();
+    ASSERT_TRUE(mainData().locate(QStringLiteral("MB002"), qx::Variant(QStringLiteral("5202")), {}));
+    press(Qt::Key_F7);
+    ASSERT_EQ(mainData().state(), qx::dsEdit);
+    focusControl("edMB012");
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("1405"));
+    press(Qt::Key_Tab);
+    press(Qt::Key_F12);
+    ASSERT_EQ(mainData().state(), qx::dsBrowse) << messageTexts().join('\n').toStdString();
+    stored = storedSetting(QStringLiteral("5202"));
+    EXPECT_EQ(stored.value("MB012").toString(), QStringLiteral("1405"));
+    EXPECT_EQ(stored.value("FLAG").toInt(), 2);
+    EXPECT_EQ(stored.value("MODIFIER").toString(), QStringLiteral("ADMIN"));
+    EXPECT_FALSE(stored.value("MODI_DATE").toString().isEmpty());
 }
 
 TEST_F(ScreenFlow, ChangeRefuseDeleteAndClose)
