@@ -22,6 +22,10 @@ namespace {
 
 constexpr int kDatabaseCodePage = 936;
 constexpr int kMaxPacketRecords = 40;
+// A packet size of 0 would fetch the field definitions only and leave the
+// screen empty; a setting that is missing, not a number or not positive
+// therefore fetches every record at once.
+constexpr int kAllRecords = -1;
 constexpr int kDefaultAmountDigits = 3;
 
 const char* const kDigitTypeNames[] = {"cdtPrice", "cdtMoney", "cdtUnitCost", "cdtCostsAmount"};
@@ -31,6 +35,12 @@ int numberOr(const QString& text, int fallback)
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : fallback;
+}
+
+int packetRecordsFrom(const QString& maxRecord)
+{
+    const int wanted = numberOr(maxRecord, kAllRecords);
+    return wanted > 0 ? std::min(wanted, kMaxPacketRecords) : kAllRecords;
 }
 
 QList<Variant> rowsOf(const Variant& answer)
@@ -167,7 +177,7 @@ void TdmBase::SetDetailSelect(const QString& Text) { FDetailColumns = ParseDetai
 
 int TdmBase::AfterConnect()
 {
-    const int packetRecords = std::min(numberOr(SysValue(QStringLiteral("MAX_RECORD")), 0), kMaxPacketRecords);
+    const int packetRecords = packetRecordsFrom(SysValue(QStringLiteral("MAX_RECORD")));
     cdsMain->setPacketRecords(packetRecords);
     FMainTable = SysValue(QStringLiteral("M11_TABLE"));
     SetKeyFields(SysValue(QStringLiteral("M11_KEY")));

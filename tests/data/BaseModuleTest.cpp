@@ -103,12 +103,35 @@ TEST_F(BaseModule, PacketsComeAsTheCursorMoves)
     EXPECT_EQ(main->recNo(), 4);
 }
 
-TEST_F(BaseModule, PacketSizeIsCappedAt40)
+// MAX_RECORD gives the packet size, at most 40; a setting that is missing,
+// not a number or not positive fetches every record (-1), never the field
+// definitions only (0).
+TEST_F(BaseModule, PacketSizeFromMaxRecord)
 {
-    setProgramValue("MAX_RECORD", "500");
-    Session session;
-    ASSERT_TRUE(session.connect());
-    EXPECT_EQ(session.dm->cdsMain->packetRecords(), 40);
+    struct Case {
+        const char* setting;  // nullptr: no MAX_RECORD row at all
+        int packetRecords;
+        int recordsAfterOpen;
+    };
+    const Case cases[] = {
+        {"500", 40, 4}, {"3", 3, 3}, {"", -1, 4}, {"many", -1, 4}, {"0", -1, 4}, {"-5", -1, 4},
+        {nullptr, -1, 4},  // last: the row is gone for good
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(missing)");
+        if (c.setting)
+            setProgramValue("MAX_RECORD", c.setting);
+        else
+            db.direct().runAffected(
+                "DELETE FROM \"QRXMP\" WHERE \"MP001\" = 'KPVI42' AND \"MP002\" = 'MAX_RECORD'");
+        Session session;
+        ASSERT_TRUE(session.connect());
+        ClientDataSet* main = session.dm->cdsMain;
+        EXPECT_EQ(main->packetRecords(), c.packetRecords);
+        EXPECT_EQ(session.dm->cdsMainColor->packetRecords(), c.packetRecords);
+        EXPECT_EQ(main->recordCount(), c.recordsAfterOpen);
+        EXPECT_EQ(main->hasMorePackets(), c.recordsAfterOpen < 4);
+    }
 }
 
 TEST_F(BaseModule, NumberLimitsAndFormats)
