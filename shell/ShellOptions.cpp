@@ -12,6 +12,8 @@ QString ShellOptions::modulePath() const
 
 namespace {
 
+const char* const kPasswordVariable = "STAGEHAND_PASSWORD";
+
 std::optional<int> number(const QString& text, QString& error, const QString& option)
 {
     bool ok = false;
@@ -28,7 +30,9 @@ std::optional<int> number(const QString& text, QString& error, const QString& op
 ParsedOptions parseShellOptions(const QStringList& arguments, const QString& defaultModuleDir)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Loads a module library and runs its screen."));
+    parser.setApplicationDescription(
+        QStringLiteral("Loads a module library and runs its screen. For an application server on another machine "
+                       "the password is asked for, or taken from the environment variable STAGEHAND_PASSWORD."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("module"), QStringLiteral("Module library name (default KPVI42C)."));
     const QCommandLineOption moduleDir(QStringLiteral("module-dir"), QStringLiteral("Folder of the module libraries."), QStringLiteral("dir"));
@@ -72,6 +76,7 @@ ParsedOptions parseShellOptions(const QStringList& arguments, const QString& def
     if (parser.isSet(startValue)) o.startValue = parser.value(startValue);
     o.modal = parser.isSet(modal);
     o.screenshot = parser.value(screenshot);
+    o.password = qEnvironmentVariable(kPasswordVariable);
     if (o.startValue && !o.startKey) parsed.error = QStringLiteral("--start-value needs --start-key.");
     return parsed;
 }

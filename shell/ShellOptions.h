@@ -18,6 +18,10 @@ struct ShellOptions {
     std::optional<QString> startValue;
     bool modal = false;
     QString screenshot;                           // PNG written once the form shows
+    // The login's password for a server on another machine, from the
+    // environment (STAGEHAND_PASSWORD) for scripts; asked for when empty.
+    // Never on the command line, where other users could read it.
+    QString password;
 
     // The library file to load.
     QString modulePath() const;

@@ -1,8 +1,13 @@
 #include "ShellSession.h"
 
+#include "ConfiguredServer.h"
 #include "MinimalWorkCenter.h"
+#include "ShellPasswordWindow.h"
 #include "hosting/DLLBaseCtrller.h"
 #include "platform/ClassRegistry.h"
+#include "platform/LoginPassword.h"
+#include "platform/Presenter.h"
+#include "platform/SocketConnection.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -57,8 +62,7 @@ int ShellSession::run(GetControllerFunc getController)
         fail(QStringLiteral("GetController returned no controller"));
         return 1;
     }
-    if (!initialize(*controller)) return 1;
-    passStartRequest(*controller);
+    if (!start(*controller)) return 1;
     if (m_options.modal)
         showModal(*controller);
     else
@@ -68,8 +72,58 @@ int ShellSession::run(GetControllerFunc getController)
     return m_screenshotFailed ? 1 : 0;
 }
 
+bool ShellSession::start(TDLLBaseController& controller)
+{
+    if (!initialize(controller)) return false;
+    passStartRequest(controller);
+    return true;
+}
+
+bool ShellSession::obtainPassword(QString& password)
+{
+    const ConfiguredServer server = configuredServer();
+    if (server.inProcess()) return true;
+    password = m_options.password;
+    if (password.isEmpty()) {
+        ShellPasswordWindow window(m_options.user, server.describe());
+        if (qx::presenter().showModal(&window) == qx::mrOk) password = window.password();
+    }
+    if (password.isEmpty()) {
+        fail(QStringLiteral("No password was given for %1 on the application server %2.")
+                 .arg(m_options.user, server.describe()));
+        return false;
+    }
+    return checkPassword(server, password);
+}
+
+bool ShellSession::checkPassword(const ConfiguredServer& server, const QString& password)
+{
+    // Tried once here, so that a wrong password is told plainly before the
+    // screen and the work centre's services start with it.
+    qx::SocketConnection connection;
+    connection.setAddress(server.address);
+    connection.setPort(server.port);
+    connection.setUserName(m_options.user);
+    connection.setPassword(password);
+    try {
+        connection.Open();
+        connection.Close();
+        return true;
+    } catch (const qx::DispatchError& e) {
+        const QString text = QStringLiteral("Cannot log in to the application server %1 as %2.\n%3")
+                                 .arg(server.describe(), m_options.user, e.message());
+        qx::showMessage(text);
+        fail(text);
+        return false;
+    }
+}
+
 bool ShellSession::initialize(TDLLBaseController& controller)
 {
+    QString password;
+    if (!obtainPassword(password)) return false;
+    // The screen's own connections to the server log in with it too.
+    qx::setLoginPassword(m_options.user, password);
     registerMinimalWorkCenterIfMissing();
     try {
         controller.FWorkCenter = qx::CreateOleObject(QString::fromLatin1(kWorkCenterProgId));
@@ -82,7 +136,7 @@ bool ShellSession::initialize(TDLLBaseController& controller)
     // the screen.
     try {
         qx::oleInvoke(controller.FWorkCenter, QStringLiteral("Connect"),
-                      {qx::Variant::array({m_options.user, m_options.company, m_options.login3})});
+                      {qx::Variant::array({m_options.user, m_options.company, m_options.login3, password})});
     } catch (const std::exception& e) {
         fail(QStringLiteral("The work centre did not take the login: %1").arg(QString::fromUtf8(e.what())));
     }
