@@ -3,10 +3,14 @@
 #include "platform/Component.h"
 
 #include "platform/ClientDataSet.h"
+#include "platform/DBComboBox.h"
 #include "platform/Field.h"
 
 #include <QMetaProperty>
 #include <QObject>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QWidget>
 
 #include <QStringList>
 
@@ -130,12 +134,72 @@ void setByKind(QObject* component, const QString& name, const QString& value)
     }
 }
 
+// Moves a control onto another parent, keeping its place and whether it shows
+// (a widget given a new parent is hidden until shown again).
+void moveOnto(QWidget* control, QWidget* parent)
+{
+    if (!parent || parent == control || control->parentWidget() == parent) return;
+    const bool shown = !control->isHidden();
+    control->setParent(parent);
+    control->setVisible(shown);
+}
+
+QString pageCaption(const QTabWidget& pages, int index)
+{
+    QWidget* page = pages.widget(index);
+    return qx::hasProperty(page, QStringLiteral("Caption"))
+               ? qx::getProperty(page, QStringLiteral("Caption")).toString()
+               : pages.tabText(index);
+}
+
+// "单头"/"Header" moves the control onto the owner's "pnlHead", "单尾"/"Tail"
+// onto "pnlFoot"; any other value onto each page of the owner's "pgHead"
+// whose name or caption it equals.
+void applyParent(QObject* component, const QString& value, const std::function<QString(const QString&)>& toInterface)
+{
+    auto* control = qobject_cast<QWidget*>(component);
+    QObject* owner = qx::ownerOf(component);
+    if (!control || !owner) return;
+    const auto converted = [&](const QString& word) { return toInterface ? toInterface(word) : word; };
+    const auto ownedWidget = [owner](const char* name) {
+        return qobject_cast<QWidget*>(qx::findComponent(owner, QString::fromLatin1(name)));
+    };
+    if (value == converted(QStringLiteral("单头")) || value == QLatin1String("Header")) {
+        moveOnto(control, ownedWidget("pnlHead"));
+    } else if (value == converted(QStringLiteral("单尾")) || value == QLatin1String("Tail")) {
+        moveOnto(control, ownedWidget("pnlFoot"));
+    } else if (auto* pages = qobject_cast<QTabWidget*>(ownedWidget("pgHead"))) {
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->objectName() == value || pageCaption(*pages, i) == value)
+                moveOnto(control, pages->widget(i));
+    }
+}
+
+// A user-defined-field combo box takes its items from the setting: a CR LF
+// inside the value joins its two sides into one item (shown text, tab,
+// stored value); any other line break starts a new item.
+void applyItems(QObject* component, const QString& value)
+{
+    auto* combo = qobject_cast<qx::DBComboBox*>(component);
+    if (!combo || !combo->objectName().contains(QLatin1String("UDF"))) return;
+    QString text = value;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\t"));
+    QStringList items = text.split(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (!items.isEmpty() && items.last().isEmpty()) items.removeLast();  // a closing line break adds no item
+    combo->SetItems(items);
+}
+
 } // namespace
 
-void ApplyComponentSetting(QObject* component, const QString& name, const QString& value)
+void ApplyComponentSetting(QObject* component, const QString& name, const QString& value,
+                           const std::function<QString(const QString&)>& toInterface)
 {
     setByKind(component, name, value);
-    if (name == QLatin1String("DCVisible")) {
+    if (name == QLatin1String("Parent")) {
+        applyParent(component, value, toInterface);
+    } else if (name == QLatin1String("Items")) {
+        applyItems(component, value);
+    } else if (name == QLatin1String("DCVisible")) {
         const bool tabSheet = qx::hasProperty(component, QStringLiteral("TabVisible"));
         setByKind(component, tabSheet ? QStringLiteral("TabVisible") : QStringLiteral("Visible"),
                   switchValue(value) ? QStringLiteral("1") : QStringLiteral("0"));
@@ -155,7 +219,28 @@ void TMT_Doc::ApplyToForm(QObject* form, const std::function<QString(const QStri
             if (setting.type() != pugi::node_element) continue;
             QString value = nodeText(setting);
             if (toInterface) value = toInterface(value);
-            ApplyComponentSetting(target, QString::fromUtf8(setting.name()), value);
+            ApplyComponentSetting(target, QString::fromUtf8(setting.name()), value, toInterface);
+        }
+    }
+}
+
+void TMT_Doc::ApplyDefaults(QObject* owner) const
+{
+    for (pugi::xml_node element : m_components.children()) {
+        if (element.type() != pugi::node_element) continue;
+        auto* combo = qobject_cast<qx::DBComboBox*>(
+            qx::findComponent(owner, QString::fromUtf8(element.attribute("ID").value())));
+        qx::Field* field = combo ? combo->GetField() : nullptr;
+        if (!field || !field->dataSet() || !field->dataSet()->isActive()) continue;
+        for (pugi::xml_node setting : element.children()) {
+            if (setting.type() != pugi::node_element) continue;
+            if (QString::fromUtf8(setting.name()).compare(QLatin1String("DEFAULTTEXT"), Qt::CaseInsensitive) != 0)
+                continue;
+            try {
+                qx::setValueLiftingReadOnly(*field, qx::Variant(nodeText(setting)));
+            } catch (const std::exception&) {
+                // A default the field no longer takes must not stop the new record.
+            }
         }
     }
 }

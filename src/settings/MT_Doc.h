@@ -42,6 +42,12 @@ public:
     // through toInterface (design-time text to interface text) when given.
     void ApplyToForm(QObject* form, const std::function<QString(const QString&)>& toInterface = {}) const;
 
+    // The user's own default values: each "DEFAULTTEXT" (any case) of a
+    // component that is a data-aware combo box owned by owner and bound to
+    // a field of an open data set becomes that field's value (read-only
+    // lifted). A value the field refuses is left out.
+    void ApplyDefaults(QObject* owner) const;
+
     // Applies the field settings of section to the fields of the grid's
     // data set (memo fields excepted), then orders the fields that have an
     // "Index" by that value compared as text. Nothing when the section is missing.
@@ -66,5 +72,8 @@ pugi::xml_node FindChildElement(pugi::xml_node parent, const QString& name, cons
 // Sets one setting on a component by its published property: integers as
 // integers (a non-number raises), texts as texts, enumerations and
 // booleans 0 for "N", "FALSE", "0" and 1 otherwise; then the names with a
-// meaning of their own ("DCVisible", "DisplayLabel").
-void ApplyComponentSetting(QObject* component, const QString& name, const QString& value);
+// meaning of their own ("Parent", "DCVisible", "DisplayLabel", "Items").
+// toInterface converts the design-time words of "Parent" ("单头", "单尾")
+// the way the value itself was converted.
+void ApplyComponentSetting(QObject* component, const QString& name, const QString& value,
+                           const std::function<QString(const QString&)>& toInterface = {});
