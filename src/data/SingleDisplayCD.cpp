@@ -69,7 +69,10 @@ void TdmSingle::AddSelectionField()
 
 void TdmSingle::SelectionFieldGetText(Field& Sender, QString& Text, bool)
 {
-    const bool selected = FSingleHost && Sender.dataSet() && FSingleHost->IsRecordSelected(Sender.dataSet()->getBookmark());
+    // The row being read, not the current one: a grid asks for every row.
+    const ClientDataSet* dataSet = Sender.dataSet();
+    const bool selected =
+        FSingleHost && dataSet && FSingleHost->IsRecordSelected(dataSet->bookmarkAt(dataSet->readingRow()));
     Text = selected ? QStringLiteral("Y") : QStringLiteral("N");
 }
 

@@ -211,6 +211,10 @@ public:
         const ClientDataSet& m_dataSet;
         int m_previous;
     };
+    // The row fields read now: the one a RowScope set, else the current
+    // one. Handlers that compute a field's text (OnGetText of an internal
+    // field) look here so each grid row gets its own text.
+    int readingRow() const { return m_readRow >= 0 ? m_readRow : m_cursor; }
     Bookmark bookmarkAt(int row) const;
     // The values of `fields` in the record at `row`, as Field::value() reads
     // them, decoded in one pass over the stored record rather than walking

@@ -8,6 +8,8 @@
 
 #include "data/SingleCD.h"
 #include "platform/Abort.h"
+#include "platform/DataSetModel.h"
+#include "platform/DataSource.h"
 #include "platform/Exception.h"
 
 using namespace datatest;
@@ -413,6 +415,35 @@ TEST_F(SingleModule, SelectionColumnFollowsTheGridSelection)
     english.host.uiCodePage = "437";
     ASSERT_TRUE(english.connect());
     EXPECT_EQ(s(english.dm->SelectionField()->displayLabel()), "Selected");
+}
+
+// A grid paints every row while the cursor stays on one: each row must
+// show its own mark, not the current record's.
+TEST_F(SingleModule, GridShowsEachRowsOwnSelectionMark)
+{
+    SingleSession session;
+    ASSERT_TRUE(session.connect());
+    session.dm->SetShowSelection(true);
+    ClientDataSet* main = session.dm->cdsMain;
+    ASSERT_GE(main->recordCount(), 3);
+    qx::DataSource source;
+    source.setDataSet(main);
+    qx::DataSetModel grid(&source);
+    const int column = grid.columnOf(session.dm->SelectionField());
+    ASSERT_GE(column, 0);
+    const auto mark = [&](int row) { return s(grid.data(grid.index(row, column)).toString()); };
+
+    session.host.selected << main->bookmarkAt(1);
+    for (int current : {0, 1, 2}) {
+        main->setRecNo(current + 1);
+        EXPECT_EQ(mark(0), "N") << "current row " << current;
+        EXPECT_EQ(mark(1), "Y") << "current row " << current;
+        EXPECT_EQ(mark(2), "N") << "current row " << current;
+    }
+    // Reading other rows leaves the current record's own text alone.
+    main->setRecNo(2);
+    mark(0);
+    EXPECT_EQ(s(session.dm->SelectionField()->text()), "Y");
 }
 
 TEST_F(SingleModule, ComboColumnsShowTheItemOfTheirValue)
