@@ -2,6 +2,7 @@
 
 #include "controls/FDBGrid.h"
 #include "forms/SingleCF.h"
+#include "settings/MT_Doc.h"
 
 #include <QComboBox>
 
@@ -29,4 +30,9 @@ QString TSingleFormHost::UICodePage() const
 bool TSingleFormHost::UsesColorManagement() const
 {
     return m_form->FColorManage;
+}
+
+void TSingleFormHost::ApplyUserDefaults(qx::ClientDataSet& dataSet)
+{
+    m_form->UserSettings()->ApplyDefaults(m_form, &dataSet);
 }

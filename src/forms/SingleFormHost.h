@@ -18,6 +18,7 @@ public:
     std::optional<QStringList> ComboItems(const QString& comboName) const override;
     QString UICodePage() const override;
     bool UsesColorManagement() const override;
+    void ApplyUserDefaults(qx::ClientDataSet& dataSet) override;
 
 private:
     TfrmSingle* m_form;

@@ -224,7 +224,7 @@ void TMT_Doc::ApplyToForm(QObject* form, const std::function<QString(const QStri
     }
 }
 
-void TMT_Doc::ApplyDefaults(QObject* owner) const
+void TMT_Doc::ApplyDefaults(QObject* owner, const qx::ClientDataSet* onlyDataSet) const
 {
     for (pugi::xml_node element : m_components.children()) {
         if (element.type() != pugi::node_element) continue;
@@ -232,6 +232,7 @@ void TMT_Doc::ApplyDefaults(QObject* owner) const
             qx::findComponent(owner, QString::fromUtf8(element.attribute("ID").value())));
         qx::Field* field = combo ? combo->GetField() : nullptr;
         if (!field || !field->dataSet() || !field->dataSet()->isActive()) continue;
+        if (onlyDataSet && field->dataSet() != onlyDataSet) continue;
         for (pugi::xml_node setting : element.children()) {
             if (setting.type() != pugi::node_element) continue;
             if (QString::fromUtf8(setting.name()).compare(QLatin1String("DEFAULTTEXT"), Qt::CaseInsensitive) != 0)

@@ -45,8 +45,10 @@ public:
     // The user's own default values: each "DEFAULTTEXT" (any case) of a
     // component that is a data-aware combo box owned by owner and bound to
     // a field of an open data set becomes that field's value (read-only
-    // lifted). A value the field refuses is left out.
-    void ApplyDefaults(QObject* owner) const;
+    // lifted). A value the field refuses is left out. With onlyDataSet,
+    // only its fields take defaults (the record being added, not the
+    // current records of other open data sets).
+    void ApplyDefaults(QObject* owner, const qx::ClientDataSet* onlyDataSet = nullptr) const;
 
     // Applies the field settings of section to the fields of the grid's
     // data set (memo fields excepted), then orders the fields that have an

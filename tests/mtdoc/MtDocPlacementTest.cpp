@@ -169,4 +169,23 @@ TEST_F(DefaultsForm, DefaultTextOfBoundComboBoxesFillsTheNewRecord)
     EXPECT_TRUE(count->isNull()) << "a default the field refuses is left out";
 }
 
+TEST_F(DefaultsForm, DefaultsGoOnlyToTheDataSetAskedFor)
+{
+    qx::ClientDataSet other;
+    qx::Field* otherCode = other.addField("MB002", qx::FieldType::String, 10);
+    qx::DataSource otherSource;
+    otherSource.setDataSet(&other);
+    auto* otherCombo = own(new qx::DBComboBox(&form), "cbOther");
+    otherCombo->SetDataSource(&otherSource);
+    otherCombo->SetDataField("MB002");
+    other.createDataSet();
+    other.append();
+    const TMT_Doc settings(doc("<Component ID=\"cbMB002\"><DEFAULTTEXT>A01</DEFAULTTEXT></Component>"
+                               "<Component ID=\"cbOther\"><DEFAULTTEXT>B02</DEFAULTTEXT></Component>"));
+    settings.ApplyDefaults(&form, &data);
+    EXPECT_EQ(code->asString(), "A01");
+    EXPECT_TRUE(otherCode->isNull());
+    delete otherCombo;
+}
+
 } // namespace
