@@ -12,6 +12,9 @@
 #include "lib/Variants.h"
 #include "platform/Abort.h"
 #include "platform/ClassRegistry.h"
+#include "platform/Exception.h"
+#include "platform/LoginPassword.h"
+#include "platform/Presenter.h"
 #include "settings/StagehandINI.h"
 
 #include <QDate>
@@ -33,6 +36,16 @@ bool isLocalAddress(const QString& address)
 }
 
 bool isNumericField(const Field& field) { return field.isNumeric(); }
+
+// Why a connection to a server on another machine could not be had: a
+// refused password or an unreachable server, told to the user as such.
+qx::Exception connectionFailure(const qx::SocketConnection& connection, const qx::DispatchError& error)
+{
+    return qx::Exception(QStringLiteral("Cannot log in to the application server %1:%2 as %3.\n%4")
+                             .arg(connection.address())
+                             .arg(connection.port())
+                             .arg(connection.userName(), error.message()));
+}
 
 // The audit value assigned the framework way: read-only lifted, texts cut to
 // the field's size without splitting a double-byte character, numbers
@@ -182,10 +195,15 @@ int TdmRadical::AfterConnect() { return 0; }
 void TdmRadical::OpenConnection(qx::SocketConnection* connection, const QString& inProcessClass)
 {
     if (connection->connected()) return;
-    if (isLocalAddress(connection->address()))
+    if (isLocalAddress(connection->address())) {
         connection->setAppServer(qx::CreateOleObject(inProcessClass).toObject());
-    else
+        return;
+    }
+    try {
         connection->Open();
+    } catch (const qx::DispatchError& e) {
+        throw connectionFailure(*connection, e);
+    }
 }
 
 bool TdmRadical::ConnectServer()
@@ -204,8 +222,24 @@ bool TdmRadical::ConnectServer()
     MIDAS->Close();
     MIDAS->setAddress(address);
     MIDAS->setPort(port);
+    // A screen without its server is not opened at all: both connections
+    // are closed, the user is told why, and the failure ends the start.
+    auto abandonConnections = [this](const qx::Exception& e) {
+        scLookUpData->Close();
+        MIDAS->Close();
+        FAppServer = Variant();
+        qx::showMessage(QString::fromUtf8(e.what()));
+        throw e;
+    };
     MIDAS->setUserName(UserID());
-    OpenConnection(MIDAS, kAppServerClass);
+    // A server on another machine checks the user's password on every
+    // connection; the host was given it when the user logged in.
+    MIDAS->setPassword(qx::loginPassword(UserID()));
+    try {
+        OpenConnection(MIDAS, kAppServerClass);
+    } catch (const qx::Exception& e) {
+        abandonConnections(e);
+    }
     FAppServer = Variant(MIDAS->AppServer());
     if (!FAppServer.isObject() || !FAppServer.toObject()) {
         FAppServer = Variant();
@@ -220,7 +254,11 @@ bool TdmRadical::ConnectServer()
     if (result != 0) return false;
     LoadSystemData();
     RefreshToday();
-    ConnectLookUp();
+    try {
+        ConnectLookUp();
+    } catch (const qx::Exception& e) {
+        abandonConnections(e);
+    }
     AfterConnect();
     OpenNestedDataSets();
     return true;
@@ -243,6 +281,7 @@ bool TdmRadical::ConnectLookUp()
     scLookUpData->setAddress(MIDAS->address());
     scLookUpData->setPort(MIDAS->port());
     scLookUpData->setUserName(MIDAS->userName());
+    scLookUpData->setPassword(MIDAS->password());
     OpenConnection(scLookUpData, kLookUpClass);
     return true;
 }
