@@ -35,14 +35,16 @@ void PlainExportSheet::WriteRecord(const qx::VariantList& values)
         m_xls.StorePage();
         WriteLabels();
     }
-    for (int column = 0; column < m_fields.size(); ++column) WriteCell(column, values[column]);
+    for (int column = 0; column < m_fields.size(); ++column) WriteCell(column, values.at(column));
     ++m_row;
     ++m_records;
 }
 
 void PlainExportSheet::WriteCell(int column, const qx::Variant& value)
 {
-    switch (m_kinds[column]) {
+    // at(): no detach check on every cell.
+    const CellKind kind = m_kinds.at(column);
+    switch (kind) {
     case CellKind::Number:
         if (!value.isEmptyOrNull()) m_xls.WriteNumber(column, m_row, value.toDouble());
         return;
@@ -52,8 +54,8 @@ void PlainExportSheet::WriteCell(int column, const qx::Variant& value)
         return;
     case CellKind::Value:
     case CellKind::DisplayText: {
-        const qx::Field& field = *m_fields[column];
-        QString text = m_kinds[column] == CellKind::DisplayText ? field.displayText()
+        const qx::Field& field = *m_fields.at(column);
+        QString text = kind == CellKind::DisplayText ? field.displayText()
                        : value.isEmptyOrNull()                  ? QString()
                                                                 : value.toString();
         if (m_displayText) text = m_displayText(field, text);

@@ -34,7 +34,7 @@ void ClientDataSet::rowValues(int row, const QList<Field*>& fields, VariantList&
     for (const auto& [column, i] : wanted) {
         for (; at < column; ++at) p = RecordCodec::skipValue(p);
         const uchar* value = p;
-        values[i] = RecordCodec::readValue(value);
+        RecordCodec::readValueInto(value, values[i]);
     }
 }
 

@@ -278,6 +278,25 @@ Variant readValue(const uchar*& p)
     }
 }
 
+void readValueInto(const uchar*& p, Variant& slot)
+{
+    const uchar tag = *p;
+    if ((tag == TagLatin1Text || tag == TagUtf16Text) && slot.type() == VarType::String) {
+        const uchar* text = p + 1;
+        const qsizetype n = qsizetype(readVarint(text));
+        const QString held = slot.toString();  // shares, does not copy
+        const bool same = held.size() == n
+                          && (tag == TagLatin1Text
+                                  ? held == QLatin1StringView(reinterpret_cast<const char*>(text), n)
+                                  : std::memcmp(held.constData(), text, size_t(n) * 2) == 0);
+        if (same) {
+            p = text + (tag == TagLatin1Text ? n : 2 * n);
+            return;
+        }
+    }
+    slot = readValue(p);
+}
+
 Variant valueAt(const uchar* record, int column)
 {
     const uchar* p = record;

@@ -27,6 +27,12 @@ const uchar* skipValue(const uchar* p);
 // Decodes the value at p and moves p past it.
 Variant readValue(const uchar*& p);
 
+// Decodes the value at p into `slot` and moves p past it. A text equal to
+// the one `slot` already holds is kept as it is: reading record after record
+// into the same slots (an export), repeated codes and flags then cost no new
+// string.
+void readValueInto(const uchar*& p, Variant& slot);
+
 // Decodes the value of column `column` of a record.
 Variant valueAt(const uchar* record, int column);
 

@@ -74,6 +74,29 @@ TEST_F(RowValuesTest, RecordBeingEditedGivesItsUnpostedValues)
     EXPECT_EQ(values, (VariantList{"螺丝", 3}));
 }
 
+// The export reads record after record into the same slots, and a slot
+// keeps its text when the next record holds the same: texts of the same
+// length but other characters, Latin-1 next to wider characters, and
+// non-texts after texts must still come through as they are.
+TEST(RowValuesReuse, ReusedSlotsGiveEachRecordsOwnValue)
+{
+    const VariantList column = {"AB",  "AB", "AC", "中文", "中文", "中国", "ab", "", Variant::null(),
+                                "AB",  42,   "42", Variant(QString("é")), "e", "é"};
+    ClientDataSet ds{nullptr, "cdsCodes"};
+    DataPacket packet;
+    packet.fields = {FieldDef{"CODE", FieldType::String, 8}};
+    for (const Variant& value : column) packet.rows << VariantList{value};
+    ds.setPacketData(packet);
+    const QList<Field*> list{ds.fieldByName("CODE")};
+    VariantList values;
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        ds.rowValues(row, list, values);
+        ClientDataSet::RowScope scope(ds, row);
+        EXPECT_EQ(values.at(0), list[0]->value()) << "row " << row;
+        EXPECT_EQ(values.at(0).type(), list[0]->value().type()) << "row " << row;
+    }
+}
+
 TEST_F(RowValuesTest, ClosedDataSetReadsNull)
 {
     const QList<Field*> list = fields({"CODE", "QTY"});
