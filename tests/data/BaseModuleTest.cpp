@@ -8,7 +8,9 @@
 #include "data/KnlBase.h"
 #include "data/KnlRadical.h"
 #include "platform/Abort.h"
+#include "platform/Exception.h"
 #include "platform/Registry.h"
+#include "platform/ScriptedPresenter.h"
 
 #include <QDir>
 #include <QFile>
@@ -364,9 +366,11 @@ TEST_F(BaseModule, NoHostConfigurationNoConnection)
     const QByteArray registry = qgetenv("QX_REGISTRY");
     qputenv("QX_REGISTRY", (hostInstallation().dir.filePath("missing.ini")).toUtf8());
     qx::Registry::reload();
+    qx::ScopedScriptedPresenter presenter;
     Session session;
-    EXPECT_THROW(session.connect(), qx::DispatchError);
+    EXPECT_THROW(session.connect(), qx::Exception);
     EXPECT_FALSE(session.dm->AppServer().isObject());
+    EXPECT_EQ(presenter->messageTexts().size(), 1) << "the user is told why the screen cannot open";
     qputenv("QX_REGISTRY", registry);
     qx::Registry::reload();
 }
