@@ -1,0 +1,231 @@
+// The voucher-setting screen started the shell's way against an application
+// server on another machine: the daemon serves a fresh demo database on a
+// loopback address other than 127.0.0.1 (so nothing is created in process),
+// the shell asks for the password through the presenter, and the screen's
+// data module logs in with it over TCP. A refused password opens nothing.
+
+#include "server/tcp/RealServerDaemon.h"
+
+#include "ModuleLoader.h"
+#include "ShellOptions.h"
+#include "ShellPasswordWindow.h"
+#include "ShellSession.h"
+#include "hosting/DLLBaseCtrller.h"
+#include "module/Kpvi42CD.h"
+#include "module/Kpvi42CF.h"
+#include "platform/ClassRegistry.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Dispatch.h"
+#include "platform/SocketConnection.h"
+#include "platform/LoginPassword.h"
+#include "platform/Registry.h"
+#include "platform/ScriptedPresenter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kRemoteAddress = "127.0.0.2";
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "suite_remote_screen_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+class RemoteScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        ASSERT_TRUE(m_runtime.isValid());
+        prepareRuntime(0);  // the demo database, before the daemon serves it
+        m_daemon = std::make_unique<qx::server::test::RealServerDaemon>(
+            qx::server::DatabaseSettings::sqliteFile(m_runtime.filePath(QStringLiteral("server/SrvIS01S.db"))),
+            QHostAddress(QString::fromLatin1(kRemoteAddress)));
+        ASSERT_TRUE(m_daemon->isListening());
+        prepareRuntime(m_daemon->port());  // the client configuration naming it
+        qputenv("QX_REGISTRY", m_runtime.filePath(QStringLiteral("registry.ini")).toUtf8());
+        qx::Registry::reload();
+        qx::forgetLoginPasswords();
+    }
+
+    void TearDown() override
+    {
+        // The shell's session that listened to the controller has ended.
+        if (m_controller) m_controller->FOnNotify = nullptr;
+        if (m_controller && !m_controller->IsFormEmpty()) m_controller->FreeForm(1);
+        m_controller.reset();
+        QApplication::processEvents();
+        m_daemon.reset();
+        qx::forgetLoginPasswords();
+    }
+
+    void prepareRuntime(int port)
+    {
+        const QString bin = qEnvironmentVariable("QX_BIN_DIR");
+        QProcess setup;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_runtime.path());
+        env.insert(QStringLiteral("QX_PORT"), QString::number(port));
+        setup.setProcessEnvironment(env);
+        setup.start(QStringLiteral("bash"),
+                    {qEnvironmentVariable("QX_TEST_SOURCE_DIR") + QStringLiteral("/scripts/setup-runtime.sh"),
+                     m_runtime.path(), bin, QStringLiteral("--server"), QString::fromLatin1(kRemoteAddress)});
+        ASSERT_TRUE(setup.waitForFinished(120000));
+        ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+    }
+
+    // Types the password into the shell's password window, or cancels it.
+    void answerPasswordWindow(const QString& password)
+    {
+        m_presenter->onModal([password](QWidget* window) {
+            auto* asked = qobject_cast<ShellPasswordWindow*>(window);
+            EXPECT_NE(asked, nullptr);
+            if (!asked || password.isEmpty()) return int(qx::mrCancel);
+            EXPECT_EQ(asked->passwordEdit()->echoMode(), QLineEdit::Password);
+            asked->passwordEdit()->setText(password);
+            return int(qx::mrOk);
+        });
+    }
+
+    // Runs the shell's start of the screen (controller, work centre, login)
+    // as user ADMIN of company DEMO; true when the screen was initialised.
+    bool startScreen()
+    {
+        const LoadedModule module = loadModule(qEnvironmentVariable("QX_BIN_DIR") + QStringLiteral("/KPVI42C.so"));
+        EXPECT_TRUE(module.getController) << module.error.toStdString();
+        if (!module.getController) return false;
+        m_controller.reset(module.getController());
+        ShellOptions options;
+        options.user = QStringLiteral("ADMIN");
+        options.company = QStringLiteral("DEMO");
+        options.login3 = QStringLiteral("DEMO");
+        ShellSession session(options, m_out, m_err);
+        return session.start(*m_controller);
+    }
+
+    TfrmKpvi42* form() const
+    {
+        return qobject_cast<TfrmKpvi42*>(QWidget::find(WId(m_controller->GetHandle())));
+    }
+
+    QTemporaryDir m_runtime;
+    std::unique_ptr<qx::server::test::RealServerDaemon> m_daemon;
+    qx::ScopedScriptedPresenter m_presenter;
+    std::unique_ptr<TDLLBaseController> m_controller;
+    QString m_outText, m_errText;
+    QTextStream m_out{&m_outText}, m_err{&m_errText};
+};
+
+TEST_F(RemoteScreen, TheAskedPasswordOpensTheMainDataOverTheNetwork)
+{
+    answerPasswordWindow(QStringLiteral("admin"));
+    ASSERT_TRUE(startScreen()) << m_errText.toStdString() << m_presenter->messageTexts().join('\n').toStdString();
+    EXPECT_EQ(m_presenter->modalWindows(), QList<QString>{"ShellPasswordWindow"});
+
+    TfrmKpvi42* screen = form();
+    ASSERT_NE(screen, nullptr);
+    qx::ClientDataSet& main = *screen->Kpvi42DataModule()->cdsMain;
+    if (!main.isActive()) main.open();
+    EXPECT_TRUE(main.isActive());
+    EXPECT_GT(main.recordCount(), 0);
+    // The main and the look-up connection are both the daemon's sessions.
+    EXPECT_TRUE(qx::server::test::eventually([this] { return m_daemon->sessionCount() >= 2; }))
+        << m_daemon->sessionCount();
+}
+
+TEST_F(RemoteScreen, ARefusedPasswordIsToldAndOpensNoScreen)
+{
+    answerPasswordWindow(QStringLiteral("clerk"));  // a real password, but not the administrator's
+    EXPECT_FALSE(startScreen());
+    const QString told = m_presenter->messageTexts().join('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("Cannot log in to the application server"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("ADMIN"))) << told.toStdString();
+    TfrmKpvi42* screen = form();
+    if (screen) {
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_FALSE(screen->Kpvi42DataModule()->cdsMain->isActive());
+    }
+}
+
+// A host that hands the screen a password the server refuses (the work
+// centre's own is right): the data module's connection is refused, the user
+// is told, and neither connection stays open behind a screen that failed.
+TEST_F(RemoteScreen, TheDataModuleTellsARefusedPasswordAndStaysUnconnected)
+{
+    const LoadedModule module = loadModule(qEnvironmentVariable("QX_BIN_DIR") + QStringLiteral("/KPVI42C.so"));
+    ASSERT_TRUE(module.getController) << module.error.toStdString();
+    m_controller.reset(module.getController());
+    m_controller->FWorkCenter = qx::CreateOleObject(QStringLiteral("OstrelWorkCenter.Manager"));
+    qx::oleInvoke(m_controller->FWorkCenter, QStringLiteral("Connect"),
+                  {qx::Variant::array({QStringLiteral("ADMIN"), QStringLiteral("DEMO"), QStringLiteral("DEMO"),
+                                       QStringLiteral("admin")})});
+    qx::setLoginPassword(QStringLiteral("ADMIN"), QStringLiteral("clerk"));
+
+    const qx::Variant login = qx::Variant::array({QStringLiteral("ADMIN"), QStringLiteral("DEMO"),
+                                                  QStringLiteral("DEMO"), qint64(0), qx::VariantArray(0, 11)});
+    EXPECT_ANY_THROW(m_controller->Initialize(login));
+    const QString told = m_presenter->messageTexts().join('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("Cannot log in to the application server %1").arg(kRemoteAddress)))
+        << told.toStdString();
+    TfrmKpvi42* screen = form();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_FALSE(screen->Kpvi42DataModule()->MIDAS->connected());
+    EXPECT_FALSE(screen->Kpvi42DataModule()->scLookUpData->connected());
+}
+
+TEST_F(RemoteScreen, NoPasswordGivenEndsTheStartBeforeAnyConnection)
+{
+    answerPasswordWindow(QString());
+    EXPECT_FALSE(startScreen());
+    EXPECT_TRUE(m_errText.contains(QStringLiteral("No password was given for ADMIN"))) << m_errText.toStdString();
+    EXPECT_EQ(m_daemon->sessionCount(), 0);
+    EXPECT_TRUE(m_controller->IsFormEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Which configured servers the shell logs in to with a password.
+TEST(ConfiguredServerOfFile, NamesTheFirstServerAndWhetherItIsInProcess)
+{
+    struct Case {
+        const char* section;
+        const char* address;
+        int port;
+        bool inProcess;
+    };
+    const Case cases[] = {
+        {"[Server Information]\nComputerName=127.0.0.1\n", "127.0.0.1", 211, true},
+        {"[Server Information]\nComputerName=LocalHost\nServerPort=2110\n", "LocalHost", 2110, true},
+        {"[Server Information]\nComputerName=10.1.2.3;backup.example\nServerPort=2110\n", "10.1.2.3", 2110, false},
+        {"[Server Information]\nComputerName=127.0.0.2\n", "127.0.0.2", 211, false},
+        {"[CodePage]\nUICodePage=936\n", "127.0.0.1", 211, true},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        const QString file = dir.filePath(QStringLiteral("StagehandC.ini"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.section);
+        out.close();
+        const ConfiguredServer server = serverOfConfigFile(file);
+        EXPECT_EQ(server.address, QString::fromLatin1(c.address));
+        EXPECT_EQ(server.port, c.port);
+        EXPECT_EQ(server.inProcess(), c.inProcess);
+    }
+}
+
+} // namespace
