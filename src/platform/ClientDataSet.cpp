@@ -661,12 +661,14 @@ void ClientDataSet::insertRecord(bool atEnd)
 
 void ClientDataSet::dropPendingRecord()
 {
+    // Cleared first: a view told of the removal may scroll, and scrolling
+    // gives up a new record; that must not drop a second row.
+    m_pending = false;
     const int row = m_cursor;
-    const bool announced = beginRowsRemoved(row, 1);
     const quint32 id = m_view[size_t(row)];
+    const bool announced = beginRowsRemoved(row, 1);
     m_view.erase(m_view.begin() + row);
     m_store.discard(id);
-    m_pending = false;
     ++m_changeStamp;
     const int back = m_cursorBeforeInsert >= 0 ? rowOf(quint32(m_cursorBeforeInsert)) : -1;
     m_cursor = back >= 0 ? back : std::min(row, rowCount() - 1);
@@ -756,6 +758,7 @@ void ClientDataSet::cancel()
 {
     checkActive();
     if (m_state != dsEdit && m_state != dsInsert) return;
+    if (m_state == dsInsert && !m_pending) return;  // the new record is being given up already
     dataEvent(deCheckBrowseMode);
     fire(DataSetEvent::BeforeCancel);
     if (m_state == dsInsert) {

@@ -551,3 +551,15 @@ TEST_F(SingleFormTest, EnterInAMemoBreaksTheLineAndInTheGridOpensTheRecord)
     key(Qt::Key_Return);
     EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsHead1);
 }
+
+// A record appended and given up straight on the dataset, then the screen
+// freed: nothing of the given-up record outlives it.
+TEST_F(SingleFormTest, AppendedAndCancelledRecordLeavesTheScreenFreeable)
+{
+    const int before = main()->recordCount();
+    main()->append();
+    main()->cancel();
+    EXPECT_EQ(main()->recordCount(), before);
+    qx::freeComponent(screen.data());
+    EXPECT_TRUE(screen.isNull());
+}
