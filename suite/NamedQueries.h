@@ -21,9 +21,9 @@
 //                                     name begins with the text: [code, name]
 //   COPMA 61/62, PURMA 64/65          the same for customers and suppliers
 //   COPMA 01, PURMA 01  [code]        [short name, full name]
-//   INVMB 01  [item]                  [name, specification, unit]
+//   INVMB 01  [item]                  [name, model, unit]
 //   INVMB 63  [text]                  items whose code or printed bar code is
-//                                     the text: [code, name, specification]
+//                                     the text: [code, name, model]
 //   INVMH 01  [bar code]              the item of a further bar code: [item, unit]
 //   INVMB 12  [item]                  the item's document: [document, revision]
 //   CMSMV 07  [code]                  a code's document: [document, revision]
@@ -43,7 +43,7 @@
 //                                     [code, name, parent, detail flag]
 //   CMSMF 01  []                      currencies: [code, name]
 //   COPMA 01, PURMA 01  []            customers, suppliers: [code, short name, full name]
-//   INVMB 01  []                      items: [code, name, specification, unit]
+//   INVMB 01  []                      items: [code, name, model, unit]
 //   QRXPH 01  [user]                  common phrases of the user and of
 //                                     everybody: [phrase, number]
 

@@ -48,7 +48,7 @@ TableDef items()
     TableDef t = companyTable("INVMB",
                               {text("MB001", 20),   // item code
                                text("MB002", 60),   // name
-                               text("MB003", 60),   // specification
+                               text("MB003", 60),   // model and size
                                text("MB004", 4),    // stock unit
                                text("MB013", 30),   // bar code printed on the item
                                text("MB028", 40),   // document

@@ -96,7 +96,7 @@ public:
     // CurrencyField ("cdsMainMB004", "MB004", or "SYS003" for the company's
     // base currency).
     void RegisterCurrencyFields(const QString& CurrencyField, TCurrencyDigitType DigitType, const QString& Spec);
-    // The field specification registered for the currency field and digit
+    // The field setting registered for the currency field and digit
     // type (empty when none).
     QString CurrencyFieldSpec(const QString& CurrencyField, TCurrencyDigitType DigitType) const;
 

@@ -9,7 +9,7 @@
 
 struct TDebitAccountLayout {
     bool split = true;
-    // The required-field specification of the form ("cdsMain:MB002,...").
+    // The required-field list of the form ("cdsMain:MB002,...").
     QString requiredFields;
     // The line of Memo1 that captions edMB006: 0 "借方会计科目(在产品)",
     // 1 "借方会计科目(在产品_材料)".
