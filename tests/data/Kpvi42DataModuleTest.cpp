@@ -5,16 +5,12 @@
 // message, the duplicate check, the code-or-abbreviation entry of the
 // accounts, the subsystem parameter MA006 and saving a new record.
 
-#include "DataModuleFixture.h"
+#include "SuiteLoginFixture.h"
 
 #include "module/Kpvi42CD.h"
 #include "platform/Abort.h"
-#include "platform/ClassRegistry.h"
 #include "platform/ScriptedPresenter.h"
-#include "settings/Brokers.h"
-#include "suite/SuiteRegistration.h"
 
-#include <QApplication>
 #include <QDate>
 
 using namespace datatest;
@@ -24,14 +20,6 @@ using qx::Field;
 namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
-
-void ensureGuiApplication()
-{
-    static int argc = 1;
-    static char name[] = "kpvi42_datamodule_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 // Texts of the demo message table.
 const char* const kUnknownType = "单别不存在或单据性质不符!";   // E 100007
@@ -44,21 +32,9 @@ protected:
     {
         ensureGuiApplication();
         db.registerServer();
-        qx::suite::registerSuiteClasses();
-        workCenter = qx::CreateOleObject("OstrelWorkCenter.Manager");
-        qx::oleInvoke(workCenter, "Connect", {Variant::array({"ADMIN", "DEMO", "DEMO", "admin"})});
-        brokers = new TBrokers(&form);
-        brokers->SetUserID("ADMIN");
-        brokers->SetCompanyCode("DEMO");
-        brokers->SetThirdLogin("DEMO");
-        brokers->SetProgramCode("kpvi42");
-        brokers->SetWorkCenter(workCenter);
-        ASSERT_TRUE(brokers->Connect());
+        ASSERT_TRUE(login.connectBrokers(form));
         dm = new TdmKpvi42(&form);
-        dm->SetHost(&host);
-        dm->SetBrokers(brokers);
-        ASSERT_TRUE(dm->ConnectServer());
-        dm->SetDateFormat(1, "/");
+        ASSERT_TRUE(login.connectDataModule(*dm, host));
         main = dm->cdsMain;
     }
     void TearDown() override { qx::freeComponent(dm); }
@@ -88,8 +64,7 @@ protected:
     qx::ScopedScriptedPresenter presenter;
     QObject form;
     TestHost host;
-    Variant workCenter;
-    TBrokers* brokers = nullptr;
+    SuiteLogin login;
     TdmKpvi42* dm = nullptr;
     ClientDataSet* main = nullptr;
 };

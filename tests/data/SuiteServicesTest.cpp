@@ -3,16 +3,13 @@
 // server) and the application server, all in process on the demo database.
 // Numbered messages reach the person through the brokers' dialogs.
 
-#include "DataModuleFixture.h"
+#include "SuiteLoginFixture.h"
 
 #include "platform/Abort.h"
-#include "platform/ClassRegistry.h"
 #include "platform/Presenter.h"
 #include "platform/ScriptedPresenter.h"
 #include "settings/Brokers.h"
-#include "suite/SuiteRegistration.h"
 
-#include <QApplication>
 
 using namespace datatest;
 using qx::Field;
@@ -21,35 +18,15 @@ namespace {
 
 std::string s(const QString& text) { return text.toStdString(); }
 
-void ensureGuiApplication()
-{
-    static int argc = 1;
-    static char name[] = "datamodule_suite_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
-
 class WiredDataModule : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ensureGuiApplication();
         db.registerServer();
-        qx::suite::registerSuiteClasses();
-        workCenter = qx::CreateOleObject("OstrelWorkCenter.Manager");
-        qx::oleInvoke(workCenter, "Connect", {Variant::array({"ADMIN", "DEMO", "DEMO", "admin"})});
-        brokers = new TBrokers(&form);
-        brokers->SetUserID("ADMIN");
-        brokers->SetCompanyCode("DEMO");
-        brokers->SetThirdLogin("DEMO");
-        brokers->SetProgramCode("kpvi42");
-        brokers->SetWorkCenter(workCenter);
-        ASSERT_TRUE(brokers->Connect());
+        ASSERT_TRUE(login.connectBrokers(form));
         dm = new TdmTestMain(&form);
-        dm->SetHost(&host);
-        dm->SetBrokers(brokers);
-        ASSERT_TRUE(dm->ConnectServer());
-        dm->SetDateFormat(1, "/");
+        ASSERT_TRUE(login.connectDataModule(*dm, host));
         ASSERT_TRUE(dm->cdsMain->locate("MB002", Variant("5101")));
         dm->cdsMain->edit();
     }
@@ -60,15 +37,14 @@ protected:
     qx::ScopedScriptedPresenter presenter;
     QObject form;
     TestHost host;
-    Variant workCenter;
-    TBrokers* brokers = nullptr;
+    SuiteLogin login;
     TdmTestMain* dm = nullptr;
 };
 
 TEST_F(WiredDataModule, LoginAndSystemDataGoThroughTheBrokers)
 {
-    EXPECT_EQ(s(brokers->GetSysValue("M11_TABLE")), "KPVMB");
-    EXPECT_EQ(s(brokers->GetSysValue("USER_GROUP")), "G01");
+    EXPECT_EQ(s(login.brokers->GetSysValue("M11_TABLE")), "KPVMB");
+    EXPECT_EQ(s(login.brokers->GetSysValue("USER_GROUP")), "G01");
     EXPECT_EQ(s(dm->KeyFields()), "MB001,MB002,MB020");
     EXPECT_TRUE(dm->scLookUpData->connected());
 }
