@@ -1,32 +1,22 @@
 #include "BaseFormFixture.h"
+#include "FormFixtureSupport.h"
 
 #include "platform/ClientDataSet.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Dispatch.h"
 #include "settings/Brokers.h"
 
-#include <QApplication>
-#include <QRegularExpression>
-#include <QTest>
-
 namespace {
 
-// Message texts are "<type><id>" followed by the arguments, so that a test
-// can tell which numbered message was shown.
-class MessageWorkCenter : public qx::DispatchObject {
-public:
-    MessageWorkCenter() : DispatchObject(QStringLiteral("OstrelWorkCenter.Manager"))
-    {
-        addMethod(QStringLiteral("GetMessage"), [](qx::VariantList& args) {
-            return qx::Variant(args.value(0).toString() + args.value(1).toString() + QStringLiteral(" %s"));
-        });
-        addProperty(QStringLiteral("ProductID"), [](const qx::VariantList&) { return qx::Variant(3); });
-    }
-    void addService(const QString& property, qx::DispatchPtr service)
-    {
-        addProperty(property, [service](const qx::VariantList&) { return qx::Variant(service); });
-    }
-};
+// The work centre of the base form tests also names its product.
+std::shared_ptr<formtest::MessageWorkCenter> makeWorkCenter()
+{
+    auto workCenter = std::make_shared<formtest::MessageWorkCenter>();
+    workCenter->addValue(QStringLiteral("ProductID"), qx::Variant(3));
+    return workCenter;
+}
+
+qx::Variant service(qx::DispatchPtr object) { return qx::Variant(object); }
 
 QString text(const qx::Variant& value) { return value.isEmptyOrNull() ? QString() : value.toString(); }
 
@@ -89,10 +79,7 @@ public:
 
 void BaseFormTest::SetUpTestSuite()
 {
-    static int argc = 1;
-    static char name[] = "base_form_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    formtest::prepareTestProgram("base_form_tests");
     datatest::hostInstallation();
 }
 
@@ -103,10 +90,10 @@ void BaseFormTest::SetUp()
 
 void BaseFormTest::connectSuiteServices()
 {
-    auto workCenter = std::make_shared<MessageWorkCenter>();
-    workCenter->addService(QStringLiteral("Com_Validator"), std::make_shared<StandInValidator>(suite));
-    workCenter->addService(QStringLiteral("Com_F2Window"), std::make_shared<StandInLookupWindow>(suite));
-    workCenter->addService(QStringLiteral("Com_Counter"), std::make_shared<StandInCounter>(suite));
+    auto workCenter = makeWorkCenter();
+    workCenter->addValue(QStringLiteral("Com_Validator"), service(std::make_shared<StandInValidator>(suite)));
+    workCenter->addValue(QStringLiteral("Com_F2Window"), service(std::make_shared<StandInLookupWindow>(suite)));
+    workCenter->addValue(QStringLiteral("Com_Counter"), service(std::make_shared<StandInCounter>(suite)));
     BaseSuiteLog* log = &suite;
     qx::ClassRegistry::registerClass(QStringLiteral("DocVaultC.DVClass1"),
                                      [log] { return std::make_shared<StandInDocVault>(*log); });
@@ -126,49 +113,19 @@ void BaseFormTest::openScreen(const QString& user, const QString& powerData, con
     services.userID = user;
     screen = CreateForm<TBaseTestScreen>();
     dm = new datatest::TdmTestMain(screen);
-    dm->SetServices(&services);
-    dm->SetHost(screen);
-    screen->FDataModule = dm;
-    ASSERT_TRUE(dm->ConnectServer());
-    dm->SetDateFormat(1, QStringLiteral("/"));
-    screen->FDateSeparator = QStringLiteral("/");
-
-    TBrokers* brokers = screen->FBrokers;
-    brokers->SetUserID(user);
-    brokers->SetCompanyCode(QStringLiteral("DEMO"));
-    brokers->SetProgramCode(QStringLiteral("KPVI42"));
-    brokers->SetWorkCenter(qx::Variant(qx::DispatchPtr(std::make_shared<MessageWorkCenter>())));
+    ASSERT_TRUE(formtest::connectScreen(*screen, *dm, services, user));
+    screen->FBrokers->SetWorkCenter(qx::Variant(qx::DispatchPtr(makeWorkCenter())));
     screen->ParseRights(powerData, groupList, exPower);
     screen->BindControls(dm);
     screen->ShowFormState(1);
     screen->RecordChanged(dm->cdsMain);
 }
 
-QStringList BaseFormTest::takeMessageIds()
-{
-    static const QRegularExpression id(QStringLiteral("^([A-Z]\\d{6})"));
-    QStringList ids;
-    for (const QString& text : presenter->messageTexts()) {
-        const QRegularExpressionMatch match = id.match(text.trimmed());
-        ids << (match.hasMatch() ? match.captured(1) : text.trimmed());
-    }
-    presenter->clear();
-    return ids;
-}
+QStringList BaseFormTest::takeMessageIds() { return formtest::takeMessageIds(*presenter); }
 
-void BaseFormTest::showActive()
-{
-    screen->show();
-    screen->activateWindow();
-    QApplication::setActiveWindow(screen);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
-}
+void BaseFormTest::showActive() { formtest::showActive(screen); }
 
-void BaseFormTest::key(int key, Qt::KeyboardModifiers modifiers)
-{
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target ? target : screen.data(), Qt::Key(key), modifiers);
-}
+void BaseFormTest::key(int key, Qt::KeyboardModifiers modifiers) { formtest::pressKey(screen, key, modifiers); }
 
 void BaseFormTest::locate(const QString& documentType)
 {

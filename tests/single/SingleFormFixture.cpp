@@ -1,12 +1,10 @@
 #include "SingleFormFixture.h"
 
+#include "../forms/FormFixtureSupport.h"
+
 #include "platform/ClientDataSet.h"
 #include "platform/Dispatch.h"
 #include "settings/Brokers.h"
-
-#include <QApplication>
-#include <QRegularExpression>
-#include <QTest>
 
 namespace {
 
@@ -17,16 +15,12 @@ public:
     using DispatchObject::addMethod;
 };
 
-// Message texts are "<type><id>" followed by the arguments, so that a test
-// can tell which numbered message was shown. The validator and the look-up
-// window answer from the fixture's stand-ins.
-class MessageWorkCenter : public qx::DispatchObject {
+// The work centre whose validator and look-up window answer from the
+// fixture's stand-ins.
+class StandInWorkCenter : public formtest::MessageWorkCenter {
 public:
-    explicit MessageWorkCenter(SuiteStandIns* standIns) : DispatchObject(QStringLiteral("OstrelWorkCenter.Manager"))
+    explicit StandInWorkCenter(SuiteStandIns* standIns)
     {
-        addMethod(QStringLiteral("GetMessage"), [](qx::VariantList& args) {
-            return qx::Variant(args.value(0).toString() + args.value(1).toString() + QStringLiteral(" %s"));
-        });
         auto validator = std::make_shared<StandInObject>(QStringLiteral("Validator"));
         validator->addMethod(QStringLiteral("QueryMaxSeq"), [standIns](qx::VariantList& args) {
             standIns->sequenceRequests << args.value(0).toString() + QLatin1Char('|') + args.value(1).toString();
@@ -38,8 +32,8 @@ public:
             standIns->calculatorTexts << args.value(0).toString();
             return qx::Variant(standIns->calculatorAnswer);
         });
-        addProperty(QStringLiteral("Com_Validator"), [validator](const qx::VariantList&) { return qx::Variant(qx::DispatchPtr(validator)); });
-        addProperty(QStringLiteral("Com_F2Window"), [lookup](const qx::VariantList&) { return qx::Variant(qx::DispatchPtr(lookup)); });
+        addValue(QStringLiteral("Com_Validator"), qx::Variant(qx::DispatchPtr(validator)));
+        addValue(QStringLiteral("Com_F2Window"), qx::Variant(qx::DispatchPtr(lookup)));
     }
 };
 
@@ -47,10 +41,7 @@ public:
 
 void SingleFormTest::SetUpTestSuite()
 {
-    static int argc = 1;
-    static char name[] = "single_form_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    formtest::prepareTestProgram("single_form_tests");
     datatest::hostInstallation();
 }
 
@@ -59,18 +50,9 @@ void SingleFormTest::SetUp()
     db.registerServer();
     screen = CreateForm<TSingleTestScreen>();
     dm = new TdmSingleTest(screen);
-    dm->SetServices(&services);
-    dm->SetHost(screen);
-    screen->FDataModule = dm;
-    ASSERT_TRUE(dm->ConnectServer());
-    dm->SetDateFormat(1, QStringLiteral("/"));
-    screen->FDateSeparator = QStringLiteral("/");
-
+    ASSERT_TRUE(formtest::connectScreen(*screen, *dm, services, QStringLiteral("ADMIN")));
     TBrokers* brokers = screen->FBrokers;
-    brokers->SetUserID(QStringLiteral("ADMIN"));
-    brokers->SetCompanyCode(QStringLiteral("DEMO"));
-    brokers->SetProgramCode(QStringLiteral("KPVI42"));
-    brokers->SetWorkCenter(qx::Variant(qx::DispatchPtr(std::make_shared<MessageWorkCenter>(&standIns))));
+    brokers->SetWorkCenter(qx::Variant(qx::DispatchPtr(std::make_shared<StandInWorkCenter>(&standIns))));
     brokers->SetServiceFlags(TBrokers::sfValidator | TBrokers::sfLookupWindow);
     brokers->Connect();
     dm->SetBrokers(brokers);
@@ -90,31 +72,11 @@ void SingleFormTest::TearDown()
     if (screen) qx::freeComponent(screen.data());
 }
 
-QStringList SingleFormTest::takeMessageIds()
-{
-    static const QRegularExpression id(QStringLiteral("^([A-Z]\\d{6})"));
-    QStringList ids;
-    for (const QString& text : presenter->messageTexts()) {
-        const QRegularExpressionMatch match = id.match(text.trimmed());
-        ids << (match.hasMatch() ? match.captured(1) : text.trimmed());
-    }
-    presenter->clear();
-    return ids;
-}
+QStringList SingleFormTest::takeMessageIds() { return formtest::takeMessageIds(*presenter); }
 
-void SingleFormTest::showActive()
-{
-    screen->show();
-    screen->activateWindow();
-    QApplication::setActiveWindow(screen);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
-}
+void SingleFormTest::showActive() { formtest::showActive(screen); }
 
-void SingleFormTest::key(int key, Qt::KeyboardModifiers modifiers)
-{
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target ? target : screen.data(), Qt::Key(key), modifiers);
-}
+void SingleFormTest::key(int key, Qt::KeyboardModifiers modifiers) { formtest::pressKey(screen, key, modifiers); }
 
 void SingleFormTest::fillNew(const QString& type, const QString& voucherType)
 {
