@@ -1,8 +1,12 @@
 // Widgets need one application object for the whole test program; it is
-// created before the first test and lives until the program ends.
+// created before the first test and lives until the program ends. The
+// controls and the screen's module tests both link this file; the
+// application takes the name the program was started with.
 
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include <cerrno>  // program_invocation_name
 
 namespace {
 
@@ -11,8 +15,7 @@ public:
     void SetUp() override
     {
         static int argc = 1;
-        static char name[] = "controls_tests";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = {program_invocation_name, nullptr};
         if (!QApplication::instance())
             m_app = new QApplication(argc, argv);
     }
