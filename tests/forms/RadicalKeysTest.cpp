@@ -1,7 +1,7 @@
 // The radical form's keys and messages: Enter as Tab outside grids, the
 // function keys, the controls' look-up messages and F1 help.
 
-#include "RadicalTestScreen.h"
+#include "RadicalScreenFixture.h"
 
 #include "controls/F2Button.h"
 #include "controls/FDBGrid.h"
@@ -17,21 +17,14 @@
 
 namespace {
 
-class RadicalKeys : public ::testing::Test {
+// The keys need the screen to be the active window.
+class RadicalKeys : public RadicalScreenTest {
 protected:
-    static void SetUpTestSuite() { ensureRadicalTestApplication(); }
     void SetUp() override
     {
-        form = CreateForm<TfrmRadicalTest>(false);
+        RadicalScreenTest::SetUp();
         showActive(form);
     }
-    void TearDown() override
-    {
-        if (form) qx::freeComponent(form.data());
-    }
-
-    qx::ScopedScriptedPresenter presenter;
-    QPointer<TfrmRadicalTest> form;
 };
 
 TEST_F(RadicalKeys, EnterMovesToTheNextControlOutsideGrids)

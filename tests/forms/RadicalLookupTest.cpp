@@ -1,7 +1,7 @@
 // The look-up window's entry points, called by name as the suite's look-up
 // combo boxes call them, and the list picker's guard.
 
-#include "RadicalTestScreen.h"
+#include "RadicalScreenFixture.h"
 
 #include "controls/QrxEdit.h"
 #include "forms/UserRights.h"
@@ -14,18 +14,7 @@
 
 namespace {
 
-class RadicalLookup : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ensureRadicalTestApplication(); }
-    void SetUp() override { form = CreateForm<TfrmRadicalTest>(false); }
-    void TearDown() override
-    {
-        if (form) qx::freeComponent(form.data());
-    }
-
-    qx::ScopedScriptedPresenter presenter;
-    QPointer<TfrmRadicalTest> form;
-};
+using RadicalLookup = RadicalScreenTest;
 
 TEST_F(RadicalLookup, GetBaseClassParamByNameFillsTheLookupParameters)
 {

@@ -1,29 +1,17 @@
 // The radical form's helpers for descendants: moving bindings to the
 // running data module's data sources and packing a bar of buttons.
 
-#include "RadicalTestScreen.h"
+#include "RadicalScreenFixture.h"
 
 #include "platform/DBEdit.h"
 #include "platform/DataSource.h"
-#include "platform/ScriptedPresenter.h"
 
-#include <QPointer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
 
-class RadicalTools : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ensureRadicalTestApplication(); }
-    void SetUp() override { form = CreateForm<TfrmRadicalTest>(false); }
-    void TearDown() override
-    {
-        if (form) qx::freeComponent(form.data());
-    }
-    qx::ScopedScriptedPresenter presenter;
-    QPointer<TfrmRadicalTest> form;
-};
+using RadicalTools = RadicalScreenTest;
 
 TEST_F(RadicalTools, BindingsMoveToTheDataSourceOfTheSameName)
 {

@@ -1,0 +1,25 @@
+#pragma once
+// The fixture of the radical form tests that need no data module: a hosted
+// test screen made afresh for each test, and a scripted presenter that
+// records the messages it shows.
+
+#include "RadicalTestScreen.h"
+
+#include "platform/Component.h"
+#include "platform/ScriptedPresenter.h"
+
+#include <QPointer>
+#include <gtest/gtest.h>
+
+class RadicalScreenTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ensureRadicalTestApplication(); }
+    void SetUp() override { form = CreateForm<TfrmRadicalTest>(false); }
+    void TearDown() override
+    {
+        if (form) qx::freeComponent(form.data());
+    }
+
+    qx::ScopedScriptedPresenter presenter;
+    QPointer<TfrmRadicalTest> form;
+};
