@@ -1,6 +1,5 @@
 #include "controls/FDbChkBox.h"
 
-#include "platform/ApplicationErrors.h"
 #include "platform/DataControlEdit.h"
 #include "platform/Field.h"
 
@@ -40,22 +39,7 @@ TCheckBoxState CheckStateOfField(const qx::Field* field, const QString& valueChe
 
 TFDbCheckBox::TFDbCheckBox(QWidget* parent) : TBitCheckBox(parent)
 {
-    m_link.setOnDataChange([this] { dataChange(); });
-    m_link.setOnActiveChange([this] { dataChange(); });
-    m_link.setOnUpdateData([this] { updateData(); });
     m_link.setOnFocusControl([this](qx::Field*) { setFocus(Qt::OtherFocusReason); });
-}
-
-void TFDbCheckBox::SetDataSource(qx::DataSource* source)
-{
-    m_link.setDataSource(source);
-    dataChange();
-}
-
-void TFDbCheckBox::SetDataField(const QString& name)
-{
-    m_link.setFieldName(name);
-    dataChange();
 }
 
 void TFDbCheckBox::SetValueChecked(const QString& values)
@@ -126,12 +110,6 @@ void TFDbCheckBox::keyPressEvent(QKeyEvent* event)
 void TFDbCheckBox::focusOutEvent(QFocusEvent* event)
 {
     TBitCheckBox::focusOutEvent(event);
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
-        return;
-    try {
-        m_link.updateRecord();
-    } catch (const std::exception& error) {
-        setFocus(Qt::OtherFocusReason);
-        qx::HandleException(error);
-    }
+    if (focusLeavesControl(event->reason()))
+        updateRecordOnLeave([this] { setFocus(Qt::OtherFocusReason); });
 }

@@ -5,16 +5,14 @@
 // written); a text matching neither shows a grayed box.
 
 #include "controls/BtChkBox.h"
-#include "platform/DataLink.h"
-#include "platform/DataSource.h"
-#include "platform/Field.h"
+#include "platform/FieldBinding.h"
 
 // The state a field's text stands for (case-insensitive).
 TCheckBoxState CheckStateFromText(const QString& text, const QString& valueChecked, const QString& valueUnchecked);
 // The state a field shows: unchecked without field or for Null.
 TCheckBoxState CheckStateOfField(const qx::Field* field, const QString& valueChecked, const QString& valueUnchecked);
 
-class TFDbCheckBox : public TBitCheckBox {
+class TFDbCheckBox : public TBitCheckBox, public qx::FieldBinding {
     Q_OBJECT
     Q_PROPERTY(qx::DataSource* DataSource READ DataSource WRITE SetDataSource)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
@@ -26,19 +24,12 @@ class TFDbCheckBox : public TBitCheckBox {
 public:
     explicit TFDbCheckBox(QWidget* parent = nullptr);
 
-    qx::DataSource* DataSource() const { return m_link.dataSource(); }
-    void SetDataSource(qx::DataSource* source);
-    QString DataField() const { return m_link.fieldName(); }
-    void SetDataField(const QString& name);
-    bool ReadOnly() const { return m_link.readOnly(); }
-    void SetReadOnly(bool readOnly) { m_link.setReadOnly(readOnly); }
     QString ValueChecked() const { return m_valueChecked; }
     void SetValueChecked(const QString& values);
     QString ValueUnchecked() const { return m_valueUnchecked; }
     void SetValueUnchecked(const QString& values);
     bool AutoCaption() const { return m_autoCaption; }
     void SetAutoCaption(bool autoCaption);
-    qx::Field* GetField() const { return m_link.field(); }
 
     // Toggles only once the dataset is in edit.
     void Toggle() override;
@@ -48,10 +39,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void dataChange();
-    void updateData();
+    void dataChange() override;
+    void updateData() override;
 
-    qx::FieldDataLink m_link;
     QString m_valueChecked = "Y";
     QString m_valueUnchecked = "N";
     bool m_autoCaption = true;

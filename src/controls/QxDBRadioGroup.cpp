@@ -1,6 +1,5 @@
 #include "controls/QxDBRadioGroup.h"
 
-#include "platform/ApplicationErrors.h"
 #include "platform/DataControlEdit.h"
 #include "platform/Field.h"
 
@@ -19,27 +18,12 @@ QString RadioButtonValue(const QStringList& items, const QStringList& values, in
 
 TQxDBRadioGroup::TQxDBRadioGroup(QWidget* parent) : TQxRadioGroup(parent)
 {
-    m_link.setOnDataChange([this] { dataChange(); });
-    m_link.setOnActiveChange([this] { dataChange(); });
-    m_link.setOnUpdateData([this] { updateData(); });
     m_link.setOnFocusControl([this](qx::Field*) {
         if (ItemIndex() >= 0)
             Buttons()[ItemIndex()]->setFocus(Qt::OtherFocusReason);
         else if (!Buttons().isEmpty())
             Buttons()[0]->setFocus(Qt::OtherFocusReason);
     });
-}
-
-void TQxDBRadioGroup::SetDataSource(qx::DataSource* source)
-{
-    m_link.setDataSource(source);
-    dataChange();
-}
-
-void TQxDBRadioGroup::SetDataField(const QString& name)
-{
-    m_link.setFieldName(name);
-    dataChange();
 }
 
 void TQxDBRadioGroup::SetValues(const QStringList& values)
@@ -121,7 +105,7 @@ bool TQxDBRadioGroup::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QWidget* next = QApplication::focusWidget();
         const bool staysInGroup = next && (next == this || isAncestorOf(next));
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !staysInGroup)
+        if (focusLeavesControl(reason) && !staysInGroup)
             leaveGroup();
     }
     return TQxRadioGroup::eventFilter(watched, event);
@@ -129,12 +113,9 @@ bool TQxDBRadioGroup::eventFilter(QObject* watched, QEvent* event)
 
 void TQxDBRadioGroup::leaveGroup()
 {
-    try {
-        m_link.updateRecord();
-    } catch (const std::exception& error) {
+    updateRecordOnLeave([this] {
         const int index = ItemIndex() >= 0 ? ItemIndex() : 0;
         if (index < Buttons().size())
             Buttons()[index]->setFocus(Qt::OtherFocusReason);
-        qx::HandleException(error);
-    }
+    });
 }

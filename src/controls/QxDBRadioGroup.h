@@ -5,15 +5,13 @@
 // button's value when the record is updated.
 
 #include "controls/QxRadioGroup.h"
-#include "platform/DataLink.h"
-#include "platform/DataSource.h"
-#include "platform/Field.h"
+#include "platform/FieldBinding.h"
 
 // The value of button `index`: Values[index] when present and not empty,
 // else Items[index], else empty.
 QString RadioButtonValue(const QStringList& items, const QStringList& values, int index);
 
-class TQxDBRadioGroup : public TQxRadioGroup {
+class TQxDBRadioGroup : public TQxRadioGroup, public qx::FieldBinding {
     Q_OBJECT
     Q_PROPERTY(qx::DataSource* DataSource READ DataSource WRITE SetDataSource)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
@@ -24,15 +22,8 @@ class TQxDBRadioGroup : public TQxRadioGroup {
 public:
     explicit TQxDBRadioGroup(QWidget* parent = nullptr);
 
-    qx::DataSource* DataSource() const { return m_link.dataSource(); }
-    void SetDataSource(qx::DataSource* source);
-    QString DataField() const { return m_link.fieldName(); }
-    void SetDataField(const QString& name);
-    bool ReadOnly() const { return m_link.readOnly(); }
-    void SetReadOnly(bool readOnly) { m_link.setReadOnly(readOnly); }
     QStringList Values() const { return m_values; }
     void SetValues(const QStringList& values);
-    qx::Field* GetField() const { return m_link.field(); }
 
     // The group's value; setting it selects the button with that value
     // (case-sensitive), or none.
@@ -47,11 +38,10 @@ protected:
     void childEvent(QChildEvent* event) override;
 
 private:
-    void dataChange();
-    void updateData();
+    void dataChange() override;
+    void updateData() override;
     void leaveGroup();
 
-    qx::FieldDataLink m_link;
     QStringList m_values;
     QString m_value;
     bool m_inSetValue = false;

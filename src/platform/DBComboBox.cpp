@@ -1,6 +1,5 @@
 #include "platform/DBComboBox.h"
 
-#include "platform/ApplicationErrors.h"
 #include "platform/DataControlEdit.h"
 #include "platform/Field.h"
 
@@ -13,26 +12,11 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    m_link.setOnDataChange([this] { dataChange(); });
-    m_link.setOnActiveChange([this] { dataChange(); });
-    m_link.setOnUpdateData([this] { updateData(); });
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { userChanged(); });
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (!m_showingField && lineEdit() && lineEdit()->isModified())
             userChanged();
     });
-}
-
-void DBComboBox::SetDataSource(qx::DataSource* source)
-{
-    m_link.setDataSource(source);
-    dataChange();
-}
-
-void DBComboBox::SetDataField(const QString& name)
-{
-    m_link.setFieldName(name);
-    dataChange();
 }
 
 void DBComboBox::SetItems(const QStringList& items)
@@ -148,14 +132,8 @@ void DBComboBox::keyPressEvent(QKeyEvent* event)
 void DBComboBox::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
-        return;
-    try {
-        m_link.updateRecord();
-    } catch (const std::exception& error) {
-        setFocus(Qt::OtherFocusReason);
-        HandleException(error);
-    }
+    if (focusLeavesControl(event->reason()))
+        updateRecordOnLeave([this] { setFocus(Qt::OtherFocusReason); });
 }
 
 } // namespace qx

@@ -4,15 +4,13 @@
 // shown, a tab and the value stored ("1:逐张\t1"); without it the text is
 // the value. A drop-down style box also takes typed text.
 
-#include "platform/DataLink.h"
-#include "platform/DataSource.h"
-#include "platform/Field.h"
+#include "platform/FieldBinding.h"
 
 #include <QComboBox>
 
 namespace qx {
 
-class DBComboBox : public QComboBox {
+class DBComboBox : public QComboBox, public FieldBinding {
     Q_OBJECT
     Q_PROPERTY(qx::DataSource* DataSource READ DataSource WRITE SetDataSource)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
@@ -25,14 +23,6 @@ class DBComboBox : public QComboBox {
 
 public:
     explicit DBComboBox(QWidget* parent = nullptr);
-
-    qx::DataSource* DataSource() const { return m_link.dataSource(); }
-    void SetDataSource(qx::DataSource* source);
-    QString DataField() const { return m_link.fieldName(); }
-    void SetDataField(const QString& name);
-    bool ReadOnly() const { return m_link.readOnly(); }
-    void SetReadOnly(bool readOnly) { m_link.setReadOnly(readOnly); }
-    Field* GetField() const { return m_link.field(); }
 
     QStringList Items() const { return m_items; }
     void SetItems(const QStringList& items);
@@ -56,11 +46,10 @@ protected:
 
 private:
     void rebuild();
-    void dataChange();
-    void updateData();
+    void dataChange() override;
+    void updateData() override;
     void userChanged();
 
-    FieldDataLink m_link;
     QStringList m_items;
     bool m_mapList = false;
     bool m_showingField = false;
