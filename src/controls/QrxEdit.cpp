@@ -4,24 +4,9 @@
 #include "platform/ControlFocus.h"
 #include "platform/WindowMessages.h"
 
-namespace {
-
-void setBoundsAndPlace(QWidget* control, TEditCompanions* companions, int left, int top, int width, int height)
-{
-    control->setGeometry(left, top, width, height);
-    companions->Place();
-}
-
-} // namespace
-
 // --- TQxDBEdit --------------------------------------------------------------
 
-TQxDBEdit::TQxDBEdit(QWidget* parent) : qx::DBEdit(parent), m_companions(new TEditCompanions(this)) {}
-
-void TQxDBEdit::SetBounds(int left, int top, int width, int height)
-{
-    setBoundsAndPlace(this, m_companions, left, top, width, height);
-}
+TQxDBEdit::TQxDBEdit(QWidget* parent) : qx::DBEdit(parent), TCaptionedControl(this) {}
 
 // --- TQxBtnDBEdit -----------------------------------------------------------
 
@@ -68,16 +53,6 @@ void TQxBtnDBEdit::ButtonClick()
 
 // --- combo boxes ------------------------------------------------------------
 
-TQxDBComboBox::TQxDBComboBox(QWidget* parent) : qx::DBComboBox(parent), m_companions(new TEditCompanions(this)) {}
+TQxDBComboBox::TQxDBComboBox(QWidget* parent) : qx::DBComboBox(parent), TCaptionedControl(this) {}
 
-void TQxDBComboBox::SetBounds(int left, int top, int width, int height)
-{
-    setBoundsAndPlace(this, m_companions, left, top, width, height);
-}
-
-TQxComboBox::TQxComboBox(QWidget* parent) : QComboBox(parent), m_companions(new TEditCompanions(this)) {}
-
-void TQxComboBox::SetBounds(int left, int top, int width, int height)
-{
-    setBoundsAndPlace(this, m_companions, left, top, width, height);
-}
+TQxComboBox::TQxComboBox(QWidget* parent) : QComboBox(parent), TCaptionedControl(this) {}

@@ -2,8 +2,8 @@
 // Edits and combo boxes that carry their own caption label, and the button
 // edit whose look-up button asks the form to open the look-up window.
 
+#include "controls/CaptionedControl.h"
 #include "controls/ControlTypes.h"
-#include "controls/EditCompanions.h"
 #include "platform/DBComboBox.h"
 #include "platform/DBEdit.h"
 #include "platform/Events.h"
@@ -16,7 +16,7 @@ class TGSpeedButton;
 // control to look up for.
 inline constexpr unsigned WM_QXLOOKUP = 0x0400 + 10;
 
-class TQxDBEdit : public qx::DBEdit {
+class TQxDBEdit : public qx::DBEdit, public TCaptionedControl {
     Q_OBJECT
     // The tool tip, under the name language packages and the converter use.
     Q_PROPERTY(QString Hint READ toolTip WRITE setToolTip)
@@ -27,19 +27,8 @@ class TQxDBEdit : public qx::DBEdit {
 public:
     explicit TQxDBEdit(QWidget* parent = nullptr);
 
-    QLabel* EditLabel() const { return m_companions->Label(); }
-    QString Caption() const { return m_companions->Caption(); }
-    void SetCaption(const QString& caption) { m_companions->SetCaption(caption); }
-    TLabelPosition LabelPosition() const { return m_companions->LabelPosition(); }
-    void SetLabelPosition(TLabelPosition position) { m_companions->SetLabelPosition(position); }
-    int LabelSpacing() const { return m_companions->LabelSpacing(); }
-    void SetLabelSpacing(int spacing) { m_companions->SetLabelSpacing(spacing); }
-
     // Moves and sizes the edit and places its label (and button) at once.
-    Q_INVOKABLE void SetBounds(int left, int top, int width, int height);
-
-protected:
-    TEditCompanions* m_companions;
+    Q_INVOKABLE void SetBounds(int left, int top, int width, int height) { PlaceAt(left, top, width, height); }
 };
 
 class TQxBtnDBEdit : public TQxDBEdit {
@@ -68,7 +57,7 @@ public:
     qx::NotifyEvent OnDialog;
 };
 
-class TQxDBComboBox : public qx::DBComboBox {
+class TQxDBComboBox : public qx::DBComboBox, public TCaptionedControl {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(QxControls::TLabelPosition LabelPosition READ LabelPosition WRITE SetLabelPosition)
@@ -77,20 +66,10 @@ class TQxDBComboBox : public qx::DBComboBox {
 public:
     explicit TQxDBComboBox(QWidget* parent = nullptr);
 
-    QLabel* EditLabel() const { return m_companions->Label(); }
-    QString Caption() const { return m_companions->Caption(); }
-    void SetCaption(const QString& caption) { m_companions->SetCaption(caption); }
-    TLabelPosition LabelPosition() const { return m_companions->LabelPosition(); }
-    void SetLabelPosition(TLabelPosition position) { m_companions->SetLabelPosition(position); }
-    int LabelSpacing() const { return m_companions->LabelSpacing(); }
-    void SetLabelSpacing(int spacing) { m_companions->SetLabelSpacing(spacing); }
-    Q_INVOKABLE void SetBounds(int left, int top, int width, int height);
-
-private:
-    TEditCompanions* m_companions;
+    Q_INVOKABLE void SetBounds(int left, int top, int width, int height) { PlaceAt(left, top, width, height); }
 };
 
-class TQxComboBox : public QComboBox {
+class TQxComboBox : public QComboBox, public TCaptionedControl {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(QxControls::TLabelPosition LabelPosition READ LabelPosition WRITE SetLabelPosition)
@@ -99,15 +78,5 @@ class TQxComboBox : public QComboBox {
 public:
     explicit TQxComboBox(QWidget* parent = nullptr);
 
-    QLabel* EditLabel() const { return m_companions->Label(); }
-    QString Caption() const { return m_companions->Caption(); }
-    void SetCaption(const QString& caption) { m_companions->SetCaption(caption); }
-    TLabelPosition LabelPosition() const { return m_companions->LabelPosition(); }
-    void SetLabelPosition(TLabelPosition position) { m_companions->SetLabelPosition(position); }
-    int LabelSpacing() const { return m_companions->LabelSpacing(); }
-    void SetLabelSpacing(int spacing) { m_companions->SetLabelSpacing(spacing); }
-    Q_INVOKABLE void SetBounds(int left, int top, int width, int height);
-
-private:
-    TEditCompanions* m_companions;
+    Q_INVOKABLE void SetBounds(int left, int top, int width, int height) { PlaceAt(left, top, width, height); }
 };
