@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <variant>
 #include <vector>
 
@@ -158,6 +160,14 @@ BENCHMARK(BM_ExportPlain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
+    // Both sides build the same workbook in memory, buffers of some 25 MB.
+    // Left to itself the allocator hands such memory back after every run and
+    // faults it in again on the next, or not, depending on the holes the
+    // side's preparation happened to leave in the heap (the prepared cells of
+    // the writer's side leave large ones). Keeping freed memory makes both
+    // sides run on the same warm heap, so the ratio compares their work.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     QCoreApplication app(argc, argv);
     browseSet();  // built before any timing
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {

@@ -53,13 +53,25 @@ void PlainExportSheet::WriteCell(int column, const qx::Variant& value)
                         !value.isEmptyOrNull() && value.toBool() ? QStringLiteral("Y") : QStringLiteral("N"));
         return;
     case CellKind::Value:
+        // The common case, a stored text shown as it is, is written without
+        // a copy of the text.
+        if (const QString* text = value.stringIf(); text && !m_displayText) {
+            WriteText(column, *text);
+            return;
+        }
+        [[fallthrough]];
     case CellKind::DisplayText: {
         const qx::Field& field = *m_fields.at(column);
         QString text = kind == CellKind::DisplayText ? field.displayText()
                        : value.isEmptyOrNull()                  ? QString()
                                                                 : value.toString();
         if (m_displayText) text = m_displayText(field, text);
-        if (!text.isEmpty()) m_xls.WriteData(xctText, column, m_row, text);
+        WriteText(column, text);
     }
     }
+}
+
+void PlainExportSheet::WriteText(int column, const QString& text)
+{
+    if (!text.isEmpty()) m_xls.WriteData(xctText, column, m_row, text);
 }

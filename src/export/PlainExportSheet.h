@@ -32,6 +32,7 @@ public:
 private:
     void WriteLabels();
     void WriteCell(int column, const qx::Variant& value);
+    void WriteText(int column, const QString& text);
 
     TXLSExport& m_xls;
     QList<qx::Field*> m_fields;

@@ -222,6 +222,23 @@ public:
     // export does). `values` is resized and filled; reusing it from record
     // to record saves allocations.
     void rowValues(int row, const QList<Field*>& fields, VariantList& values) const;
+    // rowValues for the same fields record after record: which of them are
+    // read straight from the stored record, and in which order, is decided
+    // once rather than for every record.
+    class RowReader {
+    public:
+        RowReader(const ClientDataSet& dataSet, QList<Field*> fields);
+        void read(int row, VariantList& values) const;
+    private:
+        struct StoredColumn {
+            int column;  // in the stored record
+            int index;   // in the fields read
+        };
+        const ClientDataSet& m_dataSet;
+        QList<Field*> m_fields;
+        QList<StoredColumn> m_stored;  // by column
+        QList<int> m_computed;         // read through Field::value()
+    };
 
     // ---- extras of the grid-aware dataset, read by the grid controls:
     // ControlType entries "FIELD;CheckBox;Y;N" or "FIELD;CustomEdit;combo"

@@ -2,39 +2,49 @@
 
 #include "platform/RecordCodec.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 
 namespace qx {
 
 void ClientDataSet::rowValues(int row, const QList<Field*>& fields, VariantList& values) const
 {
-    values.resize(fields.size());
-    RowScope scope(*this, row);
-    const bool stored = m_state != dsInactive && row >= 0 && row < rowCount() && !rowIsBeingEdited(row)
-                        && !m_validatingField;
-    // Stored columns wanted, in the record's order; the rest read as usual.
-    QVarLengthArray<std::pair<int, int>, 32> wanted;  // (column, index in fields)
-    for (int i = 0; i < fields.size(); ++i) {
-        const Field* field = fields[i];
-        if (stored && field->dataSet() == this && field->fieldKind() != fkCalculated && field->m_column >= 0)
-            wanted.append({field->m_column, i});
+    RowReader(*this, fields).read(row, values);
+}
+
+ClientDataSet::RowReader::RowReader(const ClientDataSet& dataSet, QList<Field*> fields)
+    : m_dataSet(dataSet), m_fields(std::move(fields))
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const Field* field = m_fields[i];
+        if (field->dataSet() == &dataSet && field->fieldKind() != fkCalculated && field->m_column >= 0)
+            m_stored.append({field->m_column, i});
         else
-            values[i] = field->value();
+            m_computed.append(i);
     }
-    // Fields listed in the dataset's order are already in the record's.
-    if (!std::is_sorted(wanted.begin(), wanted.end())) std::sort(wanted.begin(), wanted.end());
-    const uchar* p = wanted.isEmpty() ? nullptr : rowBytes(row);
+    std::sort(m_stored.begin(), m_stored.end(),
+              [](const StoredColumn& a, const StoredColumn& b) { return a.column < b.column; });
+}
+
+void ClientDataSet::RowReader::read(int row, VariantList& values) const
+{
+    values.resize(m_fields.size());
+    RowScope scope(m_dataSet, row);
+    // A record being edited or validated holds values not stored yet: those
+    // are read as the fields read them.
+    const bool stored = m_dataSet.m_state != dsInactive && row >= 0 && row < m_dataSet.rowCount()
+                        && !m_dataSet.rowIsBeingEdited(row) && !m_dataSet.m_validatingField;
+    const uchar* p = stored && !m_stored.isEmpty() ? m_dataSet.rowBytes(row) : nullptr;
+    for (int i : m_computed) values[i] = m_fields.at(i)->value();
     if (!p) {
-        for (const auto& [column, i] : wanted) values[i] = Variant::null();
+        for (const StoredColumn& c : m_stored)
+            values[c.index] = stored ? Variant::null() : m_fields.at(c.index)->value();
         return;
     }
     int at = 0;
-    for (const auto& [column, i] : wanted) {
-        for (; at < column; ++at) p = RecordCodec::skipValue(p);
+    for (const StoredColumn& c : m_stored) {
+        for (; at < c.column; ++at) p = RecordCodec::skipValue(p);
         const uchar* value = p;
-        RecordCodec::readValueInto(value, values[i]);
+        RecordCodec::readValueInto(value, values[c.index]);
     }
 }
 

@@ -281,20 +281,24 @@ Variant readValue(const uchar*& p)
 void readValueInto(const uchar*& p, Variant& slot)
 {
     const uchar tag = *p;
-    if ((tag == TagLatin1Text || tag == TagUtf16Text) && slot.type() == VarType::String) {
-        const uchar* text = p + 1;
-        const qsizetype n = qsizetype(readVarint(text));
-        const QString held = slot.toString();  // shares, does not copy
-        const bool same = held.size() == n
-                          && (tag == TagLatin1Text
-                                  ? held == QLatin1StringView(reinterpret_cast<const char*>(text), n)
-                                  : std::memcmp(held.constData(), text, size_t(n) * 2) == 0);
-        if (same) {
-            p = text + (tag == TagLatin1Text ? n : 2 * n);
-            return;
-        }
+    QString* held = slot.stringIf();
+    if (!held || (tag != TagLatin1Text && tag != TagUtf16Text)) {
+        slot = readValue(p);
+        return;
     }
-    slot = readValue(p);
+    // The text is decoded into the slot's own buffer: once the reader let
+    // go of the previous record's text, no allocation is needed.
+    const uchar* text = p + 1;
+    const qsizetype n = qsizetype(readVarint(text));
+    held->resize(n);
+    char16_t* chars = reinterpret_cast<char16_t*>(held->data());
+    if (tag == TagLatin1Text) {
+        for (qsizetype i = 0; i < n; ++i) chars[i] = text[i];
+        p = text + n;
+    } else {
+        std::memcpy(chars, text, size_t(n) * 2);
+        p = text + 2 * n;
+    }
 }
 
 Variant valueAt(const uchar* record, int column)

@@ -27,10 +27,9 @@ const uchar* skipValue(const uchar* p);
 // Decodes the value at p and moves p past it.
 Variant readValue(const uchar*& p);
 
-// Decodes the value at p into `slot` and moves p past it. A text equal to
-// the one `slot` already holds is kept as it is: reading record after record
-// into the same slots (an export), repeated codes and flags then cost no new
-// string.
+// Decodes the value at p into `slot` and moves p past it. A text goes into
+// the buffer of the text `slot` already holds: reading record after record
+// into the same slots (an export) then costs no new string per cell.
 void readValueInto(const uchar*& p, Variant& slot);
 
 // Decodes the value of column `column` of a record.

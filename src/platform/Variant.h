@@ -89,6 +89,9 @@ public:
     QDateTime toDateTime() const;
     DispatchPtr toObject() const;          // raises when not an object
     const CodePageText& codePageText() const;  // raises when not CodePage
+    // The text held, without a copy; nullptr unless the variant is a String.
+    const QString* stringIf() const { return std::get_if<QString>(&m_value); }
+    QString* stringIf() { return std::get_if<QString>(&m_value); }
 
     const VariantArray& toArray() const;   // raises when not an array
     VariantArray& arrayRef();              // raises when not an array; detaches

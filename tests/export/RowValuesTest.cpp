@@ -74,10 +74,11 @@ TEST_F(RowValuesTest, RecordBeingEditedGivesItsUnpostedValues)
     EXPECT_EQ(values, (VariantList{"螺丝", 3}));
 }
 
-// The export reads record after record into the same slots, and a slot
-// keeps its text when the next record holds the same: texts of the same
-// length but other characters, Latin-1 next to wider characters, and
-// non-texts after texts must still come through as they are.
+// The export reads record after record into the same slots, and a slot's
+// text buffer is refilled with the next record's text: texts of the same
+// length but other characters, Latin-1 next to wider characters, shorter
+// after longer, and non-texts after texts must come through as they are,
+// and a copy taken of an earlier record's value must keep that value.
 TEST(RowValuesReuse, ReusedSlotsGiveEachRecordsOwnValue)
 {
     const VariantList column = {"AB",  "AB", "AC", "中文", "中文", "中国", "ab", "", Variant::null(),
@@ -88,13 +89,17 @@ TEST(RowValuesReuse, ReusedSlotsGiveEachRecordsOwnValue)
     for (const Variant& value : column) packet.rows << VariantList{value};
     ds.setPacketData(packet);
     const QList<Field*> list{ds.fieldByName("CODE")};
-    VariantList values;
+    const ClientDataSet::RowReader reader(ds, list);
+    VariantList values, kept, expected;
     for (int row = 0; row < ds.rowCount(); ++row) {
-        ds.rowValues(row, list, values);
+        reader.read(row, values);
         ClientDataSet::RowScope scope(ds, row);
         EXPECT_EQ(values.at(0), list[0]->value()) << "row " << row;
         EXPECT_EQ(values.at(0).type(), list[0]->value().type()) << "row " << row;
+        kept << values.at(0);
+        expected << list[0]->value();
     }
+    EXPECT_EQ(kept, expected);
 }
 
 TEST_F(RowValuesTest, ClosedDataSetReadsNull)
