@@ -229,7 +229,7 @@ bool TdmRadical::ConnectServer()
         MIDAS->Close();
         FAppServer = Variant();
         qx::showMessage(QString::fromUtf8(e.what()));
-        throw e;
+        throw;  // the exception as raised, not a copy cut to its base class
     };
     MIDAS->setUserName(UserID());
     // A server on another machine checks the user's password on every
