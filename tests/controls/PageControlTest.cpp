@@ -154,4 +154,8 @@ TEST_F(PageForm, OnDrawTabReplacesTheDrawingAndOnChangingCanKeepThePage)
     clickAt(pages->tabBar(), pages->tabBar()->tabRect(2).center());
     EXPECT_EQ(pages->ActivePageIndex(), 2);
     EXPECT_EQ(changes, 1);
+    // The form frees its pages after this test's locals are gone, and the
+    // page control reports the page changes that makes.
+    pages->OnChange = nullptr;
+    pages->OnDrawTab = nullptr;
 }
