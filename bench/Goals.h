@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <map>
 #include <string>
 
@@ -16,6 +17,9 @@ namespace bench {
 // still printing the usual console table.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal: in a log file their codes would stand
+    // before the goal lines and hide them from bench.sh.
+    CollectingReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
