@@ -6,6 +6,7 @@
 #include "forms/BaseCF.h"
 
 #include "forms/BaseImages.h"
+#include "controls/StatusBar.h"
 #include "forms/BaseFieldLists.h"
 #include "settings/MT_Doc.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -185,19 +185,12 @@ void TfrmBase::CreateToolBar()
 
 void TfrmBase::CreateStatusBar()
 {
-    Status = new QStatusBar(this);
+    Status = new TStatusBar(this);
     Status->setObjectName(QStringLiteral("Status"));
-    Status->setSizeGripEnabled(false);
     MarkDesigned(Status);
     qx::setOwner(Status, this);
-    for (const StatusPanelDesign& design : kStatusPanels) {
-        auto* panel = new QLabel(QString::fromUtf8(design.text), Status);
-        panel->setMinimumWidth(design.width);
-        panel->setFrameShape(QFrame::Panel);
-        panel->setFrameShadow(QFrame::Sunken);
-        Status->addPermanentWidget(panel, design.width >= 400 ? 1 : 0);
-        m_statusPanels.append(panel);
-    }
+    for (const StatusPanelDesign& design : kStatusPanels)
+        Status->AddPanel(QString::fromUtf8(design.text), design.width, design.width >= 400);
     m_layout->addWidget(Status);
 }
 
@@ -221,7 +214,7 @@ void TfrmBase::BindHandlers()
 
 QLabel* TfrmBase::StatusPanel(int Index) const
 {
-    return Index >= 0 && Index < m_statusPanels.size() ? m_statusPanels[Index] : nullptr;
+    return Status->Panel(Index);
 }
 
 QString TfrmBase::StatusText(int Index) const

@@ -22,7 +22,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QStatusBar;
+class TStatusBar;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
@@ -75,7 +75,7 @@ public:
     QToolButton* btnReFresh = nullptr;
     QAction* ToolButton6 = nullptr;  // separator
 
-    QStatusBar* Status = nullptr;
+    TStatusBar* Status = nullptr;
     // Where descendants lay out their pages and grids.
     QWidget* ClientArea = nullptr;
 
@@ -261,6 +261,5 @@ private:
 
     std::unique_ptr<TMT_Doc> FUserSettings;
     QVBoxLayout* m_layout = nullptr;
-    QList<QLabel*> m_statusPanels;
     TFDBGrid* m_searchGrid = nullptr;
 };

@@ -20,7 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
+#include "controls/StatusBar.h"
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>

@@ -17,6 +17,8 @@ struct PictureCase {
     const char* language;
     const char* mb002Caption;  // what the entry page shows in that language
     const char* mb021Caption;  // a caption taken from the field's label
+    const char* stateText;     // status panel 0 while browsing
+    const char* countLabel;    // status panel 2
 };
 
 class ScreenPictures : public ScreenSession, public ::testing::WithParamInterface<PictureCase> {};
@@ -42,6 +44,8 @@ TEST_P(ScreenPictures, BrowseAndEntryPages)
     openScreen();
     EXPECT_EQ(form->Page().edMB002->Caption(), QString::fromUtf8(c.mb002Caption));
     EXPECT_EQ(form->Page().chkMB021->Caption(), QString::fromUtf8(c.mb021Caption));
+    EXPECT_EQ(form->StatusText(0), QString::fromUtf8(c.stateText));
+    EXPECT_EQ(form->StatusText(2), QString::fromUtf8(c.countLabel));
     const QString browse = saveScreenshot(QStringLiteral("browse-%1").arg(c.language));
     EXPECT_TRUE(hasInk(browse)) << browse.toStdString();
     press(Qt::Key_F5);
@@ -50,9 +54,10 @@ TEST_P(ScreenPictures, BrowseAndEntryPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, ScreenPictures,
-                         ::testing::Values(PictureCase{"936", "CHS", "单别", "同单号科目汇总"},
-                                           PictureCase{"950", "CHT", "單別", "同單號科目匯總"},
-                                           PictureCase{"437", "ENG", "Doc. type", "Sum per doc. no."}),
+                         ::testing::Values(PictureCase{"936", "CHS", "单别", "同单号科目汇总", "浏览", "单据笔数"},
+                                           PictureCase{"950", "CHT", "單別", "同單號科目匯總", "瀏覽", "單據筆數"},
+                                           PictureCase{"437", "ENG", "Doc. type", "Sum per doc. no.", "Browse",
+                                                       "Records"}),
                          [](const auto& info) { return std::string(info.param.language); });
 
 }  // namespace

@@ -1,0 +1,36 @@
+#include "controls/StatusBar.h"
+
+#include <QLabel>
+
+TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
+{
+    setSizeGripEnabled(false);
+}
+
+QLabel* TStatusBar::AddPanel(const QString& text, int width, bool stretch)
+{
+    auto* panel = new QLabel(text, this);
+    panel->setMinimumWidth(width);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    addPermanentWidget(panel, stretch ? 1 : 0);
+    m_panels.append(panel);
+    return panel;
+}
+
+QLabel* TStatusBar::Panel(int index) const
+{
+    return index >= 0 && index < m_panels.size() ? m_panels[index] : nullptr;
+}
+
+QStringList TStatusBar::Panels() const
+{
+    QStringList texts;
+    for (const QLabel* panel : m_panels) texts.append(panel->text());
+    return texts;
+}
+
+void TStatusBar::SetPanels(const QStringList& texts)
+{
+    for (int i = 0; i < m_panels.size() && i < texts.size(); ++i) m_panels[i]->setText(texts[i]);
+}
