@@ -1,7 +1,7 @@
 // Widgets need one application object for the whole test program; it is
-// created before the first test and lives until the program ends. The
-// controls and the screen's module tests both link this file; the
-// application takes the name the program was started with.
+// created before the first test and lives until the program ends. Test
+// programs with widgets compile this file in; the application takes the
+// name the program was started with.
 
 #include <QApplication>
 #include <gtest/gtest.h>
