@@ -13,6 +13,9 @@ QLabel* TStatusBar::AddPanel(const QString& text, int width, bool stretch)
     panel->setMinimumWidth(width);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
+    // A stretching panel takes only the room left over, so the others
+    // keep their whole texts.
+    if (stretch) panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addPermanentWidget(panel, stretch ? 1 : 0);
     m_panels.append(panel);
     return panel;

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QResizeEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,8 +25,10 @@ namespace {
 // menus carry this tag.
 constexpr int kSingleTag = 4000;
 
-// The status panels' widths once the grid page is there.
-constexpr int kStatusWidths[] = {45, 280, 65, 50, 50};
+// The status panels' least widths once the grid page is there. The free
+// panel 1 stretches over what the others leave, some 290 pixels less than
+// the form; it gives way first, so the others never cut their texts.
+constexpr int kStatusWidths[] = {45, 0, 65, 50, 50};
 
 } // namespace
 
@@ -313,12 +314,6 @@ void TfrmSingle::FormClose(QObject* Sender, qx::CloseAction& Action)
     TfrmBase::FormClose(Sender, Action);
     Action = qx::caFree;
     FResultCode = SingleCloseResultCode(FStartMode);
-}
-
-void TfrmSingle::resizeEvent(QResizeEvent* event)
-{
-    TfrmBase::resizeEvent(event);
-    if (QLabel* panel = StatusPanel(1)) panel->setMinimumWidth(qMax(0, width() - 290));
 }
 
 TdmSingle* TfrmSingle::SingleDataModule() const

@@ -251,7 +251,6 @@ protected:
     void FormClose(QObject* Sender, qx::CloseAction& Action) override;
     void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
     void FormKeyPress(QObject* Sender, QChar& Key) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "module/Kpvi42CF.h"
 
 #include <QImage>
+#include <QLabel>
 
 namespace {
 
@@ -46,6 +47,10 @@ TEST_P(ScreenPictures, BrowseAndEntryPages)
     EXPECT_EQ(form->Page().chkMB021->Caption(), QString::fromUtf8(c.mb021Caption));
     EXPECT_EQ(form->StatusText(0), QString::fromUtf8(c.stateText));
     EXPECT_EQ(form->StatusText(2), QString::fromUtf8(c.countLabel));
+    // Every panel but the free one shows its whole text.
+    for (int panel : {0, 2, 3, 4})
+        EXPECT_GE(form->StatusPanel(panel)->width(), form->StatusPanel(panel)->sizeHint().width())
+            << "panel " << panel << " cuts " << form->StatusText(panel).toStdString();
     const QString browse = saveScreenshot(QStringLiteral("browse-%1").arg(c.language));
     EXPECT_TRUE(hasInk(browse)) << browse.toStdString();
     press(Qt::Key_F5);
