@@ -27,6 +27,22 @@ bool cutBefore(QString& rest, QChar separator, QString& field)
     return true;
 }
 
+// A text that holds one of the content's separators would cut its part
+// short on reading and shift everything after it; a blank takes its place.
+QString withoutSeparators(QString text, bool keepLineBreaks)
+{
+    for (QChar& c : text) {
+        const bool lineBreak = c == QLatin1Char('\r') || c == QLatin1Char('\n');
+        if (c == kBel || c == kBs || c == kEtx || (!keepLineBreaks && lineBreak)) c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+QString oneLine(const QString& text)
+{
+    return withoutSeparators(text, false);
+}
+
 bool isBlank(const QString& text)
 {
     return text.trimmed().isEmpty();
@@ -63,21 +79,22 @@ bool readSortEntries(QString rest, QList<TSortEntry>& entries, const TSchemeConv
 
 QString WriteGridScheme(const TGridScheme& scheme, const TSchemeConversion& toDatabase)
 {
-    QString content = scheme.TopRow + kBel;
+    QString content = oneLine(scheme.TopRow) + kBel;
     for (const TConditionRow& row : scheme.Rows) {
         if (row.Field.isEmpty() && row.Value.isEmpty()) continue;
-        content += row.Field + kCrLf + row.Operator + kCrLf + row.Value + kCrLf + row.Connective + kBs;
+        content += oneLine(row.Field) + kCrLf + oneLine(row.Operator) + kCrLf + oneLine(row.Value) + kCrLf
+            + oneLine(row.Connective) + kBs;
     }
     return converted(toDatabase, content);
 }
 
 QString WriteAdvancedScheme(const TAdvancedScheme& scheme, const TSchemeConversion& toDatabase)
 {
-    QString content = scheme.TopRow + kBel + scheme.Condition + kEtx;
+    QString content = oneLine(scheme.TopRow) + kBel + withoutSeparators(scheme.Condition, true) + kEtx;
     for (const TSortEntry& entry : scheme.SortEntries)
-        content += entry.Text + kBs + (entry.Descending ? QLatin1Char('1') : QLatin1Char('0')) + kTab;
+        content += oneLine(entry.Text) + kBs + (entry.Descending ? QLatin1Char('1') : QLatin1Char('0')) + kTab;
     content += kEtx + (scheme.DetailFilter ? QLatin1Char('1') : QLatin1Char('0')) + kEtx
-        + scheme.DetailCondition;
+        + withoutSeparators(scheme.DetailCondition, true);
     return converted(toDatabase, content);
 }
 

@@ -30,8 +30,10 @@ struct TAdvancedScheme {
     QString DetailCondition;  // Memo2
 };
 
-// Rows whose field and value cells are both empty are not written. The
-// whole content passes toDatabase.
+// Rows whose field and value cells are both empty are not written. A
+// separator character inside a text (BEL, BS, ETX, and line breaks in the
+// one-line cells and sort entries) is written as a blank, so that reading
+// gives back the same parts. The whole content passes toDatabase.
 QString WriteGridScheme(const TGridScheme& scheme, const TSchemeConversion& toDatabase = {});
 QString WriteAdvancedScheme(const TAdvancedScheme& scheme, const TSchemeConversion& toDatabase = {});
 

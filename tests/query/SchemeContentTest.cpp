@@ -80,6 +80,20 @@ TEST(GridScheme, MalformedContentFailsAndKeepsTheRowsBefore)
     EXPECT_EQ(read.Rows, QList<TConditionRow>({conditionRow("A", "=", "x", "AND")}));
 }
 
+TEST(GridScheme, SeparatorsInsideCellsAreWrittenAsBlanks)
+{
+    const TGridScheme scheme = {QStringLiteral("5") + BEL + "0",
+                                {conditionRow("A", "=", "x", "AND"), conditionRow("B", "=", "", "OR")}};
+    TGridScheme withSeparators = scheme;
+    withSeparators.Rows[0].Value = QStringLiteral("x") + BS + "y\r\nz";
+    TGridScheme read;
+    ASSERT_TRUE(ReadGridScheme(WriteGridScheme(withSeparators), read));
+    EXPECT_EQ(read.TopRow, QStringLiteral("5 0"));
+    ASSERT_EQ(read.Rows.size(), 2);
+    EXPECT_EQ(read.Rows[0].Value, QStringLiteral("x y  z"));
+    EXPECT_EQ(read.Rows[1], scheme.Rows[1]);
+}
+
 TEST(GridScheme, LastRowWithoutItsTerminatorIsStillRead)
 {
     TGridScheme read;
@@ -113,6 +127,18 @@ TEST(AdvancedScheme, RoundTripKeepsEveryPart)
     ASSERT_TRUE(ReadAdvancedScheme(WriteAdvancedScheme(TAdvancedScheme{}), empty));
     EXPECT_TRUE(empty.SortEntries.isEmpty());
     EXPECT_FALSE(empty.DetailFilter);
+}
+
+TEST(AdvancedScheme, SeparatorsInsideTextsAreWrittenAsBlanksLineBreaksKept)
+{
+    TAdvancedScheme scheme = advancedScheme();
+    scheme.Condition = QStringLiteral("(A = 1)") + ETX + "\r\n  OR (B = 2)" + BEL;
+    scheme.SortEntries[0].Text += BS;
+    TAdvancedScheme read;
+    ASSERT_TRUE(ReadAdvancedScheme(WriteAdvancedScheme(scheme), read));
+    EXPECT_EQ(read.Condition, QStringLiteral("(A = 1) \r\n  OR (B = 2) "));
+    EXPECT_EQ(read.SortEntries, advancedScheme().SortEntries);
+    EXPECT_TRUE(read.DetailFilter);
 }
 
 TEST(AdvancedScheme, FromDatabaseConversionReachesTheTexts)
