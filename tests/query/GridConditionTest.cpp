@@ -15,17 +15,14 @@ class GridConditionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        add(QStringLiteral("A"), QStringLiteral("名称A"), QStringLiteral("T.A"), TQueryTypeClass::Text);
-        add(QStringLiteral("B"), QStringLiteral("名称B"), QStringLiteral("T.B"), TQueryTypeClass::Text);
-        add(QStringLiteral("N"), QStringLiteral("Amount"), QStringLiteral("T.N"), TQueryTypeClass::Numeric);
-        TRecordInfo& status = add(QStringLiteral("S"), QStringLiteral("状态"), QStringLiteral("T.S"),
-                                  TQueryTypeClass::Text);
-        status.PickList = {QStringLiteral("已审核\tY"), QStringLiteral("未审核\tN")};
-        add(QStringLiteral("D"), QStringLiteral("日期"), QStringLiteral("T.D"), TQueryTypeClass::Text).EditMask =
-            kDateMask;
-        add(QStringLiteral("M"), QStringLiteral("年月"), QStringLiteral("T.M"), TQueryTypeClass::Text).EditMask =
-            kYearMonthMask;
-        for (const auto& [name, info] : m_pending) m_infos.Add(name, info);
+        using C = TQueryTypeClass;
+        add(QStringLiteral("名称A"), QStringLiteral("T.A"), C::Text);
+        add(QStringLiteral("名称B"), QStringLiteral("T.B"), C::Text);
+        add(QStringLiteral("Amount"), QStringLiteral("T.N"), C::Numeric);
+        add(QStringLiteral("状态"), QStringLiteral("T.S"), C::Text, {},
+            {QStringLiteral("已审核\tY"), QStringLiteral("未审核\tN")});
+        add(QStringLiteral("日期"), QStringLiteral("T.D"), C::Text, kDateMask);
+        add(QStringLiteral("年月"), QStringLiteral("T.M"), C::Text, kYearMonthMask);
 
         m_settings.RecordInfos = &m_infos;
         m_settings.OperatorPickList = PickListLines(DefaultOperatorPickListText());
@@ -35,15 +32,16 @@ protected:
         m_settings.DateSeparator = QStringLiteral("/");
     }
 
-    TRecordInfo& add(const QString& name, const QString& label, const QString& expression,
-                     TQueryTypeClass typeClass)
+    void add(const QString& label, const QString& expression, TQueryTypeClass typeClass,
+             const QString& editMask = {}, const QStringList& pickList = {})
     {
         TRecordInfo info;
         info.DisplayLabel = label;
         info.ColumnExpression = expression;
         info.TypeClass = typeClass;
-        m_pending.append({name, info});
-        return m_pending.last().second;
+        info.EditMask = editMask;
+        info.PickList = pickList;
+        m_infos.Add(expression.mid(2), info);
     }
 
     QString row(const char* field, const char* op, const char* value, const char* connective = "AND")
@@ -53,7 +51,6 @@ protected:
                                 m_settings);
     }
 
-    QList<QPair<QString, TRecordInfo>> m_pending;
     TRecordInfoList m_infos;
     TGridConditionSettings m_settings;
 };
@@ -115,6 +112,13 @@ TEST_F(GridConditionTest, DatesFollowTheOwningFormsDateOrder)
     EXPECT_EQ(row("日期", "等于", "93/5/7"), QStringLiteral("T.D = '20040507' AND"));
     m_settings.DateOrder = 2;
     EXPECT_EQ(row("日期", "等于", "5/7/2004"), QStringLiteral("T.D = '20040507' AND"));
+}
+
+TEST_F(GridConditionTest, UnmaskedFieldsAreNoDatesEvenWithoutDateMask)
+{
+    m_settings.DateMask.clear();
+    m_settings.YearMonthMask.clear();
+    EXPECT_EQ(row("名称A", "等于", "2004/5/7"), QStringLiteral("T.A = '2004/5/7' AND"));
 }
 
 TEST_F(GridConditionTest, ConnectivesCloseEachRowAndOnlyKnownOnesPass)
