@@ -6,6 +6,8 @@
 #include "controls/GridControlTypes.h"
 #include "platform/ApplicationErrors.h"
 #include "platform/ClientDataSet.h"
+#include "platform/Component.h"
+#include "platform/DBComboBox.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -231,6 +233,22 @@ std::optional<int> TFDBGrid::LedgerDecimalsOf(const qx::Field* field) const
     return m_currency->LedgerDecimals(field->fieldName());
 }
 
+QString TFDBGrid::CellText(const QModelIndex& index) const
+{
+    const QString text = m_model->data(index, Qt::DisplayRole).toString();
+    const qx::Field* field = m_model->fieldAt(index.column());
+    const qx::ClientDataSet* ds = DataSet();
+    if (!field || !ds) return text;
+    const auto type = FindGridControlType(ds->controlType(), field->fieldName());
+    if (!type || type->Kind.compare(QLatin1String("CustomEdit"), Qt::CaseInsensitive) != 0 || type->Params.isEmpty())
+        return text;
+    const auto* combo =
+        qobject_cast<const qx::DBComboBox*>(qx::findComponent(qx::ownerOf(this), type->Params.first().trimmed()));
+    if (!combo || !combo->MapList()) return text;
+    const int entry = combo->IndexOfValue(m_model->data(index, Qt::EditRole).toString());
+    return entry >= 0 ? combo->ItemText(entry) : text;
+}
+
 void TFDBGrid::paintLines(QPainter& painter, const QRect& cell) const
 {
     if (m_options & dgColLines)
@@ -273,7 +291,7 @@ void TFDBGrid::paintCell(QPainter& painter, const QRect& rect, const QModelIndex
         painter.setPen(fontColor);
         const auto alignment = Qt::Alignment(m_model->data(index, Qt::TextAlignmentRole).toInt());
         const int flags = int(alignment) | (m_options & dgWordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-        painter.drawText(inner.adjusted(kTextMargin, 0, -kTextMargin, 0), flags, m_model->data(index, Qt::DisplayRole).toString());
+        painter.drawText(inner.adjusted(kTextMargin, 0, -kTextMargin, 0), flags, CellText(index));
         painter.restore();
     }
     paintLines(painter, rect);

@@ -74,6 +74,10 @@ public:
     int SelectedIndex() const;
     void SetSelectedIndex(int column);
     qx::Field* GetField(int column) const { return m_model->fieldAt(column); }
+    // The text a cell shows: for a field the control types edit through a
+    // combo box of the form ("FIELD;CustomEdit;cboName") with a map list,
+    // the shown text of the entry holding the value; else the field's text.
+    QString CellText(const QModelIndex& index) const;
 
     // Records picked out by the person (multi-select), by bookmark.
     QList<qx::Bookmark> SelectedList() const { return m_selected; }

@@ -3,6 +3,7 @@
 
 #include "ScreenSession.h"
 
+#include "controls/FDBGrid.h"
 #include "controls/QrxEdit.h"
 #include "module/Kpvi42CF.h"
 #include "module/Kpvi42CD.h"
@@ -268,3 +269,28 @@ TEST_F(ScreenFlow, SplitAccountsAreRequiredOtherwise)
 }
 
 }  // namespace
+
+// The browse grid shows how vouchers are made through the page's combo box:
+// its shown text for the stored value, not the bare code.
+TEST_F(ScreenFlow, BrowseGridShowsVoucherCreationByItsComboText)
+{
+    prepareRuntime(QStringLiteral("936"));
+    openScreen();
+    TFDBGrid* grid = form->gdHead;
+    int column = -1;
+    for (int c = 0; c < grid->Model()->columnCount(); ++c)
+        if (grid->GetField(c) && grid->GetField(c)->fieldName() == QStringLiteral("MB048")) column = c;
+    ASSERT_GE(column, 0);
+    ASSERT_GT(grid->Model()->rowCount(), 0);
+    const QHash<QString, QString> shown{{QStringLiteral("1"), QStringLiteral("1:逐张")},
+                                        {QStringLiteral("2"), QStringLiteral("2:汇总")}};
+    for (int row = 0; row < grid->Model()->rowCount(); ++row) {
+        const QModelIndex cell = grid->Model()->index(row, column);
+        const QString stored = grid->Model()->data(cell, Qt::EditRole).toString();
+        ASSERT_TRUE(shown.contains(stored)) << "row " << row << " holds " << stored.toStdString();
+        EXPECT_EQ(grid->CellText(cell), shown.value(stored)) << "row " << row;
+    }
+    // Another column shows its text as it is.
+    const QModelIndex other = grid->Model()->index(0, column == 0 ? 1 : 0);
+    EXPECT_EQ(grid->CellText(other), grid->Model()->data(other, Qt::DisplayRole).toString());
+}
