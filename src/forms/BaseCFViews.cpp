@@ -182,7 +182,7 @@ void TfrmBase::DoF11Key(quint16& Key, QWidget* Control)
     if (!ds || !field || field->isReadOnly()) return;
     if (!FieldSpecFieldsOf(FItemFields, ds->objectName()).contains(field->fieldName(), Qt::CaseInsensitive)) return;
 
-    const QString picked = FBrokers->ShowCharacters();
+    const QString picked = FBrokers->ShowCharacters(2);
     if (picked.isEmpty() || (FFormState != fsChange && FFormState != fsAdd)) return;
     if (ds->state() != qx::dsEdit && ds->state() != qx::dsInsert) ds->edit();
     field->setAsString(picked);

@@ -277,11 +277,16 @@ QString TBrokers::GetPhrase(const QString& text)
     return args[3].isEmptyOrNull() ? QString() : args[3].toString();
 }
 
-QString TBrokers::ShowCharacters()
+QString TBrokers::ShowCharacters(int kind)
 {
     if (!isUsableObject(m_lookupWindow)) return {};
-    const Variant answer = qx::oleInvoke(m_lookupWindow, QStringLiteral("ShowCharaters"));
-    return answer.isEmptyOrNull() ? QString() : answer.toString();
+    Variant answer = qx::oleInvoke(m_lookupWindow, QStringLiteral("ShowCharaters"), {Variant(kind)});
+    if (answer.isArray()) {
+        const qx::VariantArray& values = answer.toArray();
+        answer = values.dimCount() == 1 && values.count() > 0 ? values.at(values.lowBound()) : Variant();
+    }
+    // Anything but a plain value is no pick.
+    return answer.isArray() || answer.isObject() ? QString() : qx::varToStr(answer);
 }
 
 QString TBrokers::GetCalcValue(const QString& text)

@@ -126,7 +126,10 @@ public:
     Variant LookupData(const TLookupRequest& request);
     // The request array the look-up window is sent.
     Variant LookupRequestArray(const TLookupRequest& request) const;
-    QString ShowCharacters();
+    // The characteristics window of the given kind (the screens' F11 pick
+    // asks for kind 2): the picked value, the first one when the window
+    // answers with several; empty when nothing was picked.
+    QString ShowCharacters(int kind);
     // The calculator's answer for text; on failure the user is told to
     // update the look-up component and the text comes back unchanged.
     QString GetCalcValue(const QString& text);

@@ -41,9 +41,12 @@ class StandInLookupWindow : public qx::DispatchObject {
 public:
     explicit StandInLookupWindow(BaseSuiteLog& log) : DispatchObject(QStringLiteral("F2Window"))
     {
-        addMethod(QStringLiteral("ShowCharaters"), [&log](qx::VariantList&) {
+        // Answers as the framework expects of the window: the picked values
+        // as an array.
+        addMethod(QStringLiteral("ShowCharaters"), [&log](qx::VariantList& a) {
             log.calls << QStringLiteral("ShowCharaters");
-            return qx::Variant(log.characters);
+            log.characterKinds << (a.isEmpty() ? -1 : a[0].toInt());
+            return qx::Variant::array({log.characters, QStringLiteral("not the first")});
         });
     }
 };

@@ -18,6 +18,7 @@ struct BaseSuiteLog {
     QStringList calls;                    // "CheckValue INVMB 12 5A", "CheckOut ADMIN R DOC-7 V2" ...
     QHash<QString, QString> userDefines;  // section -> XML answer of GetUserDefine
     QString characters;                   // what the characteristics window picks
+    QList<int> characterKinds;            // the kind each opening asked for
 };
 
 class BaseFormTest : public ::testing::Test {

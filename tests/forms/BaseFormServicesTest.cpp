@@ -67,6 +67,7 @@ TEST_F(BaseFormTest, F11WritesThePickedCharacteristicOnlyWhileEditing)
     key = TfrmRadical::VK_F11;
     screen->DoF11Key(key, screen->edMB019);
     EXPECT_EQ(s(main()->findField("MB019")->asString()), "红色");
+    EXPECT_EQ(suite.characterKinds, (QList<int>{2, 2}));
 
     // A field that is no item field opens nothing.
     suite.calls.clear();
