@@ -5,9 +5,9 @@
 
 #include "forms/BaseCF.h"
 
-#include "forms/BaseImages.h"
 #include "controls/StatusBar.h"
 #include "forms/BaseFieldLists.h"
+#include "forms/BaseImages.h"
 #include "settings/MT_Doc.h"
 
 #include <QAction>
