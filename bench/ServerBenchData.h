@@ -5,7 +5,7 @@
 // types each. A cached file of an older schema version is migrated rather
 // than generated again; an interrupted generation leaves no file behind.
 
-#include "auth/PasswordHash.h"
+#include "platform/wire/PasswordHash.h"
 #include "core/Database.h"
 #include "core/SrvIS01S.h"
 #include "demo/DemoData.h"

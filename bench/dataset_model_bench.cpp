@@ -16,14 +16,14 @@
 
 #include "Goals.h"
 
-#include "auth/PasswordHash.h"
+#include "platform/wire/PasswordHash.h"
 #include "core/Database.h"
 #include "core/SrvIS01S.h"
 #include "demo/DemoData.h"
-#include "platform/ClientDataSet.h"
-#include "platform/CodePage.h"
-#include "platform/DataSetModel.h"
-#include "platform/DataSource.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/CodePage.h"
+#include "platform/dataset/DataSetModel.h"
+#include "platform/dataset/DataSource.h"
 #include "schema/Migrations.h"
 
 #include <QCoreApplication>

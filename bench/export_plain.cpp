@@ -14,9 +14,9 @@
 
 #include "export/PlainExport.h"
 #include "export/PlainExportSheet.h"
-#include "platform/ClientDataSet.h"
-#include "platform/ScriptedPresenter.h"
-#include "platform/XlsWriter.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/widgets/ScriptedPresenter.h"
+#include "platform/worksheet/XlsWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>

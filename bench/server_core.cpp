@@ -13,11 +13,11 @@
 #include "Goals.h"
 #include "ServerBenchData.h"
 
-#include "auth/PasswordHash.h"
+#include "platform/wire/PasswordHash.h"
 #include "core/Database.h"
 #include "core/SrvIS01S.h"
 #include "demo/DemoData.h"
-#include "platform/DataPacket.h"
+#include "platform/wire/DataPacket.h"
 #include "schema/Migrations.h"
 
 #include <QCoreApplication>

@@ -22,8 +22,8 @@
 #include "core/UserCredentialStore.h"
 #include "daemon/ApplicationServer.h"
 #include "daemon/DaemonThread.h"
-#include "platform/DataPacket.h"
-#include "platform/SocketConnection.h"
+#include "platform/wire/DataPacket.h"
+#include "platform/wire/SocketConnection.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -4,10 +4,10 @@
 
 #include "Goals.h"
 
-#include "auth/PasswordHash.h"
+#include "platform/wire/PasswordHash.h"
 #include "daemon/SessionServer.h"
-#include "platform/SocketConnection.h"
-#include "platform/VariantStream.h"
+#include "platform/wire/SocketConnection.h"
+#include "platform/wire/VariantStream.h"
 
 #include <QCoreApplication>
 #include <QThread>

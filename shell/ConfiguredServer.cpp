@@ -1,7 +1,7 @@
 #include "ConfiguredServer.h"
 
-#include "platform/IniFile.h"
-#include "platform/Registry.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Registry.h"
 
 #include <QFileInfo>
 

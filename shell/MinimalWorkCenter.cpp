@@ -1,6 +1,6 @@
 #include "MinimalWorkCenter.h"
 
-#include "platform/ClassRegistry.h"
+#include "platform/core/ClassRegistry.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ShellPasswordWindow.h"
 
-#include "platform/Presenter.h"
+#include "platform/core/Presenter.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

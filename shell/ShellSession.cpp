@@ -4,10 +4,10 @@
 #include "MinimalWorkCenter.h"
 #include "ShellPasswordWindow.h"
 #include "hosting/DLLBaseCtrller.h"
-#include "platform/ClassRegistry.h"
-#include "platform/LoginPassword.h"
-#include "platform/Presenter.h"
-#include "platform/SocketConnection.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/LoginPassword.h"
+#include "platform/core/Presenter.h"
+#include "platform/wire/SocketConnection.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -4,6 +4,7 @@
 #include "ModuleLoader.h"
 #include "ShellOptions.h"
 #include "ShellSession.h"
+#include "platform/widgets/QtPresenter.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Screens free themselves when closed; the session decides when to end.
     app.setQuitOnLastWindowClosed(false);
+    qx::setPresenter(std::make_shared<qx::QtPresenter>());
     QTextStream out(stdout);
     QTextStream err(stderr);
 

@@ -11,7 +11,7 @@
 
 #include "suite/AttachmentWindow.h"
 
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 namespace qx::suite {
 

@@ -1,6 +1,6 @@
 #include "suite/AttachmentWindow.h"
 
-#include "platform/Presenter.h"
+#include "platform/core/Presenter.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

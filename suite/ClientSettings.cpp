@@ -1,8 +1,8 @@
 #include "suite/ClientSettings.h"
 
-#include "platform/CodePage.h"
-#include "platform/IniFile.h"
-#include "platform/Registry.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Registry.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "suite/ProgIds.h"
 #include "suite/SqlText.h"
 
-#include "platform/Presenter.h"
+#include "platform/core/Presenter.h"
 
 namespace qx::suite {
 

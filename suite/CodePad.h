@@ -11,7 +11,7 @@
 
 #include "suite/SuiteSession.h"
 
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 namespace qx::suite {
 

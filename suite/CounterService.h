@@ -19,7 +19,7 @@
 
 #include "suite/SuiteSession.h"
 
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 namespace qx::suite {
 

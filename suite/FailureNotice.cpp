@@ -1,6 +1,6 @@
 #include "suite/FailureNotice.h"
 
-#include "platform/Presenter.h"
+#include "platform/core/Presenter.h"
 
 namespace qx::suite {
 

@@ -10,7 +10,7 @@
 #include "suite/SqlText.h"
 #include "suite/WorkCenter.h"
 
-#include "platform/Presenter.h"
+#include "platform/core/Presenter.h"
 
 #include <QRegularExpression>
 

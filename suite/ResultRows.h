@@ -2,7 +2,7 @@
 // Rows as the server answers them (a 2-D array [row, column]) and as the
 // services hand them on: one row as a 1-D array, several as a 2-D array.
 
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 
 #include <QList>
 

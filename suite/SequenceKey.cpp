@@ -2,7 +2,7 @@
 
 #include "suite/SqlText.h"
 
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 namespace qx::suite {
 

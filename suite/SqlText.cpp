@@ -1,7 +1,7 @@
 #include "suite/SqlText.h"
 
-#include "platform/CodePage.h"
-#include "platform/Dispatch.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Dispatch.h"
 
 #include <QRegularExpression>
 

@@ -9,7 +9,7 @@
 //   {n+}   the values from the n-th on, as literals separated by ","
 // A value the template needs but the caller did not give raises DispatchError.
 
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 
 #include <QStringList>
 

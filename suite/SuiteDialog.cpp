@@ -1,6 +1,6 @@
 #include "suite/SuiteDialog.h"
 
-#include "platform/Presenter.h"
+#include "platform/core/Presenter.h"
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>

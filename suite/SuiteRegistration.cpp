@@ -9,7 +9,7 @@
 #include "suite/Validator.h"
 #include "suite/WorkCenter.h"
 
-#include "platform/ClassRegistry.h"
+#include "platform/core/ClassRegistry.h"
 
 namespace qx::suite {
 

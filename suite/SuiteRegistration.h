@@ -10,7 +10,7 @@
 //   [HKEY_CLASSES_ROOT\AnnexC.Class1]              Library=libqxsuite.so  Factory=CreateAnnex
 //   [HKEY_CLASSES_ROOT\DocVaultC.DVClass1]         Library=libqxsuite.so  Factory=CreateDocVault
 
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 #include <QStringList>
 

@@ -4,9 +4,9 @@
 #include "suite/ProgIds.h"
 #include "suite/SqlText.h"
 
-#include "platform/ClassRegistry.h"
-#include "platform/Presenter.h"
-#include "platform/SocketConnection.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Presenter.h"
+#include "platform/wire/SocketConnection.h"
 
 namespace qx::suite {
 

@@ -15,7 +15,7 @@
 
 #include "suite/ClientSettings.h"
 
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 #include <QStringList>
 

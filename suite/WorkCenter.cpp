@@ -8,7 +8,7 @@
 #include "suite/SqlText.h"
 #include "suite/Validator.h"
 
-#include "platform/Presenter.h"
+#include "platform/core/Presenter.h"
 
 namespace qx::suite {
 

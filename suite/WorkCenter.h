@@ -23,7 +23,7 @@
 #include "suite/ModuleLauncher.h"
 #include "suite/SuiteSession.h"
 
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 namespace qx::suite {
 

@@ -13,7 +13,7 @@
 
 #include "core/Database.h"
 #include "core/LoginState.h"
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 
 namespace qx::server {
 

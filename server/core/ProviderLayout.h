@@ -4,7 +4,7 @@
 // instructions), the scope that confines it to the login's own rows, and its
 // key.
 
-#include "platform/DataPacket.h"
+#include "platform/wire/DataPacket.h"
 #include "schema/SchemaModel.h"
 
 #include <QVariantList>

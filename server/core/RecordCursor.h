@@ -8,7 +8,7 @@
 #include "core/Database.h"
 #include "core/OrderTerms.h"
 #include "core/ProviderLayout.h"
-#include "platform/DataPacket.h"
+#include "platform/wire/DataPacket.h"
 
 namespace qx::server {
 

@@ -1,7 +1,7 @@
 #include "core/ServerConfig.h"
 
-#include "platform/IniFile.h"
-#include "platform/Registry.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Registry.h"
 
 #include <QDir>
 #include <QFileInfo>

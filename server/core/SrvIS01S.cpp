@@ -7,7 +7,7 @@
 #include "core/SuiteSql.h"
 #include "core/UpdateApplier.h"
 #include "core/ValueCodec.h"
-#include "platform/ClassRegistry.h"
+#include "platform/core/ClassRegistry.h"
 #include "schema/Migrations.h"
 #include "schema/SchemaCatalog.h"
 #include "sql/SqlGrammar.h"

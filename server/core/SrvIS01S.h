@@ -17,7 +17,7 @@
 #include "core/LoginState.h"
 #include "core/ProviderLayout.h"
 #include "core/RecordCursor.h"
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 #include "sql/SqlGrammar.h"
 
 #include <QHash>

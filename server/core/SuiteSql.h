@@ -28,7 +28,7 @@
 
 #include "core/Database.h"
 #include "core/LoginState.h"
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 #include "sql/SqlGrammar.h"
 
 #include <functional>

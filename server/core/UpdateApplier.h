@@ -15,7 +15,7 @@
 
 #include "core/Database.h"
 #include "core/ProviderLayout.h"
-#include "platform/DataPacket.h"
+#include "platform/wire/DataPacket.h"
 
 namespace qx::server {
 

@@ -1,6 +1,6 @@
 #include "core/ValueCodec.h"
 
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include "daemon/ApplicationServer.h"
 
 #include "core/SrvIS01S.h"
-#include "platform/ClassRegistry.h"
+#include "platform/core/ClassRegistry.h"
 
 namespace qx::daemon {
 

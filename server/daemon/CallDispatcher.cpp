@@ -1,7 +1,7 @@
 #include "daemon/CallDispatcher.h"
 
 #include "daemon/ConnectGuard.h"
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 namespace qx::daemon {
 

@@ -2,7 +2,7 @@
 // Carries out one call of a session on its server object and describes the
 // outcome as a reply; nothing the server object raises escapes.
 
-#include "platform/WireMessage.h"
+#include "platform/wire/WireMessage.h"
 
 namespace qx {
 class Dispatch;

@@ -3,7 +3,7 @@
 // to the daemon: the server's Connect takes a six-element array whose
 // element 1 is the user ID.
 
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 
 namespace qx::daemon {
 

@@ -5,7 +5,7 @@
 // tests); the file is read once.
 
 #include "auth/CredentialStore.h"
-#include "platform/IniFile.h"
+#include "platform/core/IniFile.h"
 
 namespace qx::daemon {
 

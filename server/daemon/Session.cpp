@@ -1,6 +1,6 @@
 #include "daemon/Session.h"
 
-#include "auth/ChallengeResponse.h"
+#include "platform/wire/ChallengeResponse.h"
 #include "daemon/CallDispatcher.h"
 
 #include <QTcpSocket>

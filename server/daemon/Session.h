@@ -10,7 +10,7 @@
 
 #include "auth/CredentialStore.h"
 #include "daemon/SessionSettings.h"
-#include "platform/WireChannel.h"
+#include "platform/wire/WireChannel.h"
 
 #include <atomic>
 #include <optional>

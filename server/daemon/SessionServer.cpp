@@ -1,8 +1,8 @@
 #include "daemon/SessionServer.h"
 
 #include "daemon/Session.h"
-#include "platform/ClassRegistry.h"
-#include "platform/WireMessage.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/wire/WireMessage.h"
 
 #include <QTcpSocket>
 #include <QThread>

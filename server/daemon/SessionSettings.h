@@ -1,7 +1,7 @@
 #pragma once
 // How the daemon treats its connections.
 
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 #include <QStringList>
 

@@ -2,14 +2,14 @@
 // Prints "srvis01s listening on <address>:<port>" once it accepts
 // connections (useful with --port 0) and runs until SIGINT or SIGTERM.
 
-#include "auth/PasswordHash.h"
+#include "platform/wire/PasswordHash.h"
 #include "core/ServerConfig.h"
 #include "core/UserCredentialStore.h"
 #include "daemon/ApplicationServer.h"
 #include "daemon/DaemonOptions.h"
 #include "daemon/IniCredentialStore.h"
 #include "daemon/SessionServer.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "demo/DemoData.h"
 
-#include "auth/PasswordHash.h"
+#include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"
 
 #include <utility>

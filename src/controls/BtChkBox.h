@@ -3,7 +3,7 @@
 // (grayed) state.
 
 #include "controls/ControlTypes.h"
-#include "platform/Events.h"
+#include "platform/core/Events.h"
 
 #include <QImage>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // painting of one ledger cell. Every change of a setting raises OnChange
 // (and the `changed` signal the grid repaints on).
 
-#include "platform/Events.h"
+#include "platform/core/Events.h"
 
 #include <QColor>
 #include <QFont>

@@ -2,12 +2,12 @@
 
 #include "controls/ControlPlacement.h"
 #include "controls/SingleAttachment.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Component.h"
-#include "platform/DataSource.h"
-#include "platform/Field.h"
-#include "platform/Presenter.h"
-#include "platform/RegisteredMessages.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Component.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/core/Presenter.h"
+#include "platform/core/RegisteredMessages.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 // properties, and on the window message registered under its own name.
 
 #include "controls/ControlTypes.h"
-#include "platform/WindowMessages.h"
+#include "platform/widgets/WindowMessages.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "controls/ControlPlacement.h"
 #include "controls/SGSpdBtn.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <QEvent>
 

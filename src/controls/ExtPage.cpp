@@ -2,7 +2,7 @@
 
 #include "controls/SystemColors.h"
 #include "controls/TabOrder.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // in caption colours (or by OnDrawTab), and it finds the last control of
 // each page, where Enter moves on to the next page.
 
-#include "platform/Events.h"
+#include "platform/core/Events.h"
 
 #include <QPointer>
 #include <QTabBar>

@@ -3,10 +3,10 @@
 #include "controls/ControlPlacement.h"
 #include "controls/SingleAttachment.h"
 #include "controls/QrxEdit.h"
-#include "platform/Component.h"
-#include "platform/ControlFocus.h"
-#include "platform/Presenter.h"
-#include "platform/WindowMessages.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/ControlFocus.h"
+#include "platform/core/Presenter.h"
+#include "platform/widgets/WindowMessages.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "controls/FDbChkBox.h"
 #include "controls/GlyphImage.h"
 #include "controls/GridControlTypes.h"
-#include "platform/ApplicationErrors.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Component.h"
-#include "platform/DBComboBox.h"
+#include "platform/core/ApplicationErrors.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/DBComboBox.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -231,6 +231,12 @@ std::optional<int> TFDBGrid::LedgerDecimalsOf(const qx::Field* field) const
     if (!field || !m_currency->Enabled())
         return std::nullopt;
     return m_currency->LedgerDecimals(field->fieldName());
+}
+
+QString TFDBGrid::ColumnFieldName(int column) const
+{
+    const qx::Field* field = GetField(column);
+    return field ? field->fieldName() : QString();
 }
 
 QString TFDBGrid::CellText(const QModelIndex& index) const

@@ -9,12 +9,12 @@
 #include "controls/ControlTypes.h"
 #include "controls/CurrencyStyle.h"
 #include "controls/GridColors.h"
-#include "platform/ClientDataSet.h"
-#include "platform/DataSetModel.h"
-#include "platform/DataSetTypes.h"
-#include "platform/DataSource.h"
-#include "platform/Events.h"
-#include "platform/Field.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetModel.h"
+#include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/core/Events.h"
+#include "platform/dataset/Field.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -77,7 +77,9 @@ public:
     // The text a cell shows: for a field the control types edit through a
     // combo box of the form ("FIELD;CustomEdit;cboName") with a map list,
     // the shown text of the entry holding the value; else the field's text.
-    QString CellText(const QModelIndex& index) const;
+    Q_INVOKABLE QString CellText(const QModelIndex& index) const;
+    // The name of the field a column shows; empty for none.
+    Q_INVOKABLE QString ColumnFieldName(int column) const;
 
     // Records picked out by the person (multi-select), by bookmark.
     QList<qx::Bookmark> SelectedList() const { return m_selected; }

@@ -1,7 +1,7 @@
 #include "controls/FDbChkBox.h"
 
-#include "platform/DataControlEdit.h"
-#include "platform/Field.h"
+#include "platform/widgets/DataControlEdit.h"
+#include "platform/dataset/Field.h"
 
 #include <QKeyEvent>
 

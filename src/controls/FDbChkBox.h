@@ -5,7 +5,7 @@
 // written); a text matching neither shows a grayed box.
 
 #include "controls/BtChkBox.h"
-#include "platform/FieldBinding.h"
+#include "platform/widgets/FieldBinding.h"
 
 // The state a field's text stands for (case-insensitive).
 TCheckBoxState CheckStateFromText(const QString& text, const QString& valueChecked, const QString& valueUnchecked);

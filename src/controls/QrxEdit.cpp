@@ -1,8 +1,8 @@
 #include "controls/QrxEdit.h"
 
 #include "controls/SGSpdBtn.h"
-#include "platform/ControlFocus.h"
-#include "platform/WindowMessages.h"
+#include "platform/widgets/ControlFocus.h"
+#include "platform/widgets/WindowMessages.h"
 
 // --- TQxDBEdit --------------------------------------------------------------
 

@@ -5,7 +5,7 @@
 // button's value when the record is updated.
 
 #include "controls/QxRadioGroup.h"
-#include "platform/FieldBinding.h"
+#include "platform/widgets/FieldBinding.h"
 
 // The value of button `index`: Values[index] when present and not empty,
 // else Items[index], else empty.

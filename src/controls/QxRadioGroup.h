@@ -3,7 +3,7 @@
 // entry of Items, arranged in Columns; ItemIndex is the selected one (-1
 // none).
 
-#include "platform/Events.h"
+#include "platform/core/Events.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 
 #include "controls/BitmapLibrary.h"
 #include "controls/GlyphImage.h"
-#include "platform/Presenter.h"
+#include "platform/core/Presenter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // TGSpeedButton: a flat-capable tool button whose glyph is chosen by number
 // from the suite's bitmap library.
 
-#include "platform/Events.h"
+#include "platform/core/Events.h"
 
 #include <QImage>
 #include <QToolButton>

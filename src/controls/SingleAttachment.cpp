@@ -1,6 +1,6 @@
 #include "controls/SingleAttachment.h"
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 QList<QObject*> fellowComponents(const QObject* object)
 {

@@ -10,6 +10,7 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
 QLabel* TStatusBar::AddPanel(const QString& text, int width, bool stretch)
 {
     auto* panel = new QLabel(text, this);
+    panel->setObjectName(QStringLiteral("Panel%1").arg(m_panels.size()));
     panel->setMinimumWidth(width);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);

@@ -2,7 +2,7 @@
 // TStatusBar: a status bar of fixed panels, each a sunken text field. The
 // panels' texts are published as one list, "Panels", so that language
 // packages ("Panels_2") and the code-page conversion reach them like any
-// other list of texts.
+// other list of texts. Panel n is the label named "Panel<n>".
 
 #include <QList>
 #include <QStatusBar>

@@ -10,9 +10,9 @@
 #include "lib/Amounts.h"
 #include "lib/HostPath.h"
 #include "lib/Variants.h"
-#include "platform/Abort.h"
-#include "platform/Exception.h"
-#include "platform/ValueFormat.h"
+#include "platform/core/Abort.h"
+#include "platform/core/Exception.h"
+#include "platform/core/ValueFormat.h"
 
 using qx::ClientDataSet;
 using qx::Field;

@@ -9,7 +9,7 @@
 
 #include "data/RadicalCD.h"
 #include "data/SocketRemoteServer.h"
-#include "platform/DataSource.h"
+#include "platform/dataset/DataSource.h"
 
 #include <QHash>
 #include <QMap>

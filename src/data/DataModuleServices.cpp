@@ -4,7 +4,7 @@
 
 #include "data/RadicalCD.h"
 
-#include "platform/Abort.h"
+#include "platform/core/Abort.h"
 
 using qx::Variant;
 

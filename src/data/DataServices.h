@@ -4,7 +4,7 @@
 // service's calls. The form's brokers provide it (RadicalServices.cpp);
 // tests give a data module a stand-in of their own.
 
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 
 #include <QString>
 #include <QStringList>

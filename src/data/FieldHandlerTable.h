@@ -5,7 +5,7 @@
 // modules register their handlers here under those names, and binding looks
 // them up (without regard to case).
 
-#include "platform/Field.h"
+#include "platform/dataset/Field.h"
 
 #include <QHash>
 #include <QString>

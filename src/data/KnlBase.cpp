@@ -5,9 +5,9 @@
 #include "lib/AlertLog.h"
 #include "lib/HostPath.h"
 #include "lib/Variants.h"
-#include "platform/Exception.h"
-#include "platform/Field.h"
-#include "platform/IniFile.h"
+#include "platform/core/Exception.h"
+#include "platform/dataset/Field.h"
+#include "platform/core/IniFile.h"
 #include "settings/StagehandINI.h"
 
 #include <QCursor>

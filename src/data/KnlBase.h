@@ -4,8 +4,8 @@
 // fetching packets, finding an empty required field, and the field and
 // grid layout files of the user.
 
-#include "platform/ClientDataSet.h"
-#include "platform/Variant.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Variant.h"
 
 #include <QString>
 

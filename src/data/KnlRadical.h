@@ -1,24 +1,16 @@
 #pragma once
 // Routines of the radical data module that other parts of the framework
-// call directly: composing a year-month entry, the second half of the FLAG
-// protocol (finalising the counters before an apply), applying a dataset's
-// changes, suspending a dataset's events for a walk over its records, and
+// call directly: the second half of the FLAG protocol (finalising the
+// counters before an apply), applying a dataset's changes, suspending a dataset's events for a walk over its records, and
 // the file properties sheet.
 
-#include "platform/ClientDataSet.h"
+#include "platform/dataset/ClientDataSet.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 
 class TBrokers;
-
-// An entered year-month ("2026/05", "05/2026", "115/05" ...) as the six
-// digits "YYYYMM"; empty for an empty text, a part that is missing or not
-// above "0", or a format number outside 1..5. With an empty separator the
-// parts are taken by position (the month is the last two digits for
-// formats 1, 4 and 5, the first two for formats 2 and 3).
-QString ComposeYearMonth(const QString& Text, int FormatNo, const QString& Separator);
 
 // True when the current record was stamped since the last apply, so that
 // stamping it again would count one change twice: its FLAG is negative, it

@@ -10,11 +10,11 @@
 #include "lib/HostPath.h"
 #include "lib/TimeSpans.h"
 #include "lib/Variants.h"
-#include "platform/Abort.h"
-#include "platform/ClassRegistry.h"
-#include "platform/Exception.h"
-#include "platform/LoginPassword.h"
-#include "platform/Presenter.h"
+#include "platform/core/Abort.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Exception.h"
+#include "platform/core/LoginPassword.h"
+#include "platform/core/Presenter.h"
 #include "settings/StagehandINI.h"
 
 #include <QDate>

@@ -19,10 +19,10 @@
 #include "data/DataModuleHost.h"
 #include "data/DataServices.h"
 #include "data/FieldHandlerTable.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Component.h"
-#include "platform/SocketConnection.h"
-#include "platform/Variant.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Component.h"
+#include "platform/wire/SocketConnection.h"
+#include "platform/core/Variant.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "data/SingleCD.h"
 
 #include "lib/AlertLog.h"
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 
 using qx::ClientDataSet;
 using qx::Field;

@@ -1,6 +1,6 @@
 #include "data/SingleModuleHost.h"
 
-#include "platform/Presenter.h"
+#include "platform/core/Presenter.h"
 
 void TSingleModuleHost::ShowErrorBox(const QString& text)
 {

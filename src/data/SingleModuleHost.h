@@ -7,7 +7,7 @@
 // TdmSingle::SetSingleHost. Every operation has a harmless default so that a
 // form without grid or colours still works.
 
-#include "platform/DataSetTypes.h"
+#include "platform/dataset/DataSetTypes.h"
 
 #include <QList>
 #include <QString>

@@ -4,8 +4,8 @@
 // first talks to its provider, so a dataset may be wired to the connection
 // before the connection is opened.
 
-#include "platform/RemoteServer.h"
-#include "platform/SocketConnection.h"
+#include "platform/dataset/RemoteServer.h"
+#include "platform/wire/SocketConnection.h"
 
 #include <QPointer>
 

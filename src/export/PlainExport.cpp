@@ -3,10 +3,10 @@
 #include "export/PlainExportFile.h"
 #include "export/PlainExportSheet.h"
 #include "export/XLSExport.h"
-#include "platform/Abort.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Exception.h"
-#include "platform/Presenter.h"
+#include "platform/core/Abort.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Presenter.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "export/PlainExportSheet.h"
 
-#include "platform/Field.h"
+#include "platform/dataset/Field.h"
 
 // Integer and float fields are numbers, Boolean fields "Y"/"N"; a text field
 // without a text handler shows its value as it is, every other field its

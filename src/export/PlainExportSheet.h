@@ -4,7 +4,7 @@
 // the next one starts with the labels again.
 
 #include "export/XLSExport.h"
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 
 #include <QList>
 

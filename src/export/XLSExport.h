@@ -6,7 +6,7 @@
 // Each stored page becomes a sheet of its own; a cell written after
 // StorePage starts the next sheet.
 
-#include "platform/XlsWriter.h"
+#include "platform/worksheet/XlsWriter.h"
 
 #include <QString>
 

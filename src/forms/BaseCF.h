@@ -33,6 +33,7 @@ namespace qx { class ClientDataSet; class Field; }
 
 class TfrmBase : public TfrmRadical {
     Q_OBJECT
+    Q_PROPERTY(QString RequiredFields READ RequiredFields WRITE SetRequiredFields)
 
 public:
     explicit TfrmBase(QWidget* parent = nullptr);

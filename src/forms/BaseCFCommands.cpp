@@ -8,10 +8,10 @@
 #include "data/KnlBase.h"
 #include "forms/BaseTexts.h"
 #include "lib/AlertLog.h"
-#include "platform/Abort.h"
-#include "platform/ClientDataSet.h"
-#include "platform/DataSource.h"
-#include "platform/Presenter.h"
+#include "platform/core/Abort.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/core/Presenter.h"
 #include "settings/Brokers.h"
 
 #include <QAction>

@@ -8,11 +8,11 @@
 #include "data/FieldGroups.h"
 #include "data/KnlBase.h"
 #include "forms/BaseTexts.h"
-#include "platform/Abort.h"
-#include "platform/ClientDataSet.h"
-#include "platform/DataSource.h"
-#include "platform/Field.h"
-#include "platform/SocketConnection.h"
+#include "platform/core/Abort.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/wire/SocketConnection.h"
 #include "settings/Brokers.h"
 
 #include <QPalette>

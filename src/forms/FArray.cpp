@@ -6,8 +6,8 @@
 #include "forms/FArraySortOrder.h"
 #include "forms/QXDialogControls.h"
 #include "forms/QXDialogConverter.h"
-#include "platform/Component.h"
-#include "platform/Presenter.h"
+#include "platform/core/Component.h"
+#include "platform/core/Presenter.h"
 
 #include <QDropEvent>
 #include <QFontMetricsF>

@@ -5,7 +5,7 @@
 // caller decides which page the user sees.
 
 #include "forms/QXForm.h"
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 
 class QListWidget;
 class QTabWidget;

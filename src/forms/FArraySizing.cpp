@@ -1,6 +1,6 @@
 #include "forms/FArraySizing.h"
 
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <algorithm>
 #include <cmath>

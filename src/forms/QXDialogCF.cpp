@@ -3,8 +3,8 @@
 #include "forms/QXDialogConverter.h"
 #include "forms/RadicalCF.h"
 #include "lang/CodeConverter.h"
-#include "platform/Component.h"
-#include "platform/DBComboBox.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/DBComboBox.h"
 
 #include <QAbstractItemView>
 #include <QPlainTextEdit>

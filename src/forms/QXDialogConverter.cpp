@@ -2,7 +2,7 @@
 
 #include "forms/QXForm.h"
 #include "lang/CodeConverter.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 
 TCodeConverter* FormConverter(const QObject* form)

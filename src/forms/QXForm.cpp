@@ -8,8 +8,8 @@
 #include "lang/FontCharset.h"
 #include "lang/LangReader.h"
 #include "lang/LanguageController.h"
-#include "platform/Exception.h"
-#include "platform/Presenter.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Presenter.h"
 
 #include <QCloseEvent>
 #include <QFile>

@@ -15,11 +15,11 @@
 // glyphs for single-image buttons) and, unless a descendant translates
 // during its own initialisation, applies its language files when shown.
 
-#include "platform/Component.h"
-#include "platform/Events.h"
-#include "platform/Presenter.h"
-#include "platform/Variant.h"
-#include "platform/WindowMessages.h"
+#include "platform/core/Component.h"
+#include "platform/core/Events.h"
+#include "platform/core/Presenter.h"
+#include "platform/core/Variant.h"
+#include "platform/widgets/WindowMessages.h"
 
 #include <QWidget>
 

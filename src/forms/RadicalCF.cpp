@@ -4,14 +4,13 @@
 #include "forms/RadicalCF.h"
 
 #include "data/RadicalCD.h"
-#include "hosting/DLLFunc.h"
-#include "hosting/ModuleIdentity.h"
+#include "lib/ModuleIdentity.h"
 #include "lang/CodeConverter.h"
 #include "lang/LanguageController.h"
-#include "platform/ClassRegistry.h"
-#include "platform/Dispatch.h"
-#include "platform/Exception.h"
-#include "platform/Presenter.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Presenter.h"
 #include "settings/Brokers.h"
 #include "settings/StagehandINI.h"
 
@@ -32,9 +31,12 @@ int loginCount(const qx::Variant& params)
     return params.isArray() ? params.toArray().count() : 0;
 }
 
-} // namespace
+// How many controllers are making a screen just now.
+int g_controllerCreations = 0;
 
-TfrmRadical::TfrmRadical(QWidget* parent) : TQXForm(parent)
+}  // namespace
+
+TfrmRadical::TfrmRadical(QWidget* parent) : TQXForm(parent), FHostedByController(g_controllerCreations > 0)
 {
     OnClose = [this](QObject* sender, qx::CloseAction& action) { FormClose(sender, action); };
 }
@@ -50,10 +52,13 @@ void TfrmRadical::SetModulePath(const QString& Path)
     FModulePath = Path;
 }
 
+TfrmRadical::ControllerCreation::ControllerCreation() { ++g_controllerCreations; }
+TfrmRadical::ControllerCreation::~ControllerCreation() { --g_controllerCreations; }
+
 bool TfrmRadical::IsHostedByShell()
 {
     const HostCheck check =
-        checkHostedByShell(FModulePath, QCoreApplication::applicationFilePath(), ControllerRequested());
+        checkHostedByShell(FModulePath, QCoreApplication::applicationFilePath(), FHostedByController);
     FModulePath = check.modulePath;
     return check.hosted;
 }

@@ -14,7 +14,7 @@
 #include "forms/QXForm.h"
 #include "forms/RadicalLookupParam.h"
 #include "forms/UserRights.h"
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 #include "settings/BrokersHost.h"
 
 #include <QStringList>
@@ -81,6 +81,16 @@ public:
     // ---- host and module
     // The full file name of the library the screen was loaded from.
     void SetModulePath(const QString& Path);
+    // Screens made while one lives are made by a controller, which the shell
+    // obtained through the library's export: they know it before their
+    // creation handlers ask whether they run inside the shell.
+    class ControllerCreation {
+    public:
+        ControllerCreation();
+        ~ControllerCreation();
+        ControllerCreation(const ControllerCreation&) = delete;
+        ControllerCreation& operator=(const ControllerCreation&) = delete;
+    };
     // Whether the screen runs inside the shell; when it runs alone the
     // program's file becomes the module path.
     bool IsHostedByShell();
@@ -177,6 +187,7 @@ public:
     QString FCreateGifBeforeSendEF;
     bool FExtraFlag = false;
     QString FModulePath;
+    bool FHostedByController = false;
     QString FExPower;                  // EX_POWER of the login: extra field rights
     quint8 FLookupState = 0;           // 0 normal, 1 in GetBaseClassParam, 2 in SetReturn
     bool FFastInput = false;

@@ -6,9 +6,9 @@
 
 #include "forms/FArray.h"
 #include "lib/AlertLog.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Exception.h"
-#include "platform/Field.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Exception.h"
+#include "platform/dataset/Field.h"
 #include "settings/Brokers.h"
 
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 // The record belongs to the suite's component package; these are the
 // fields a screen writes.
 
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 
 #include <QMetaType>
 #include <QString>

@@ -4,8 +4,8 @@
 #include "forms/RadicalCF.h"
 
 #include "lang/CodeConverter.h"
-#include "platform/Component.h"
-#include "platform/DataSource.h"
+#include "platform/core/Component.h"
+#include "platform/dataset/DataSource.h"
 
 #include <QAbstractButton>
 #include <QLayout>

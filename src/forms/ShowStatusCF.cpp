@@ -4,7 +4,7 @@
 #include "forms/QXDialogConverter.h"
 #include "forms/ShowStatusGauge.h"
 #include "lang/CodeConverter.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <QApplication>
 #include <QGuiApplication>

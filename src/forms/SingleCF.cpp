@@ -4,11 +4,12 @@
 #include "controls/FDBGrid.h"
 #include "data/SingleCD.h"
 #include "forms/BaseImages.h"
+#include "forms/PlainExportInstall.h"
 #include "forms/SingleFormHost.h"
 #include "forms/SingleGridTitles.h"
 #include "forms/SingleImages.h"
 #include "forms/SingleStartModes.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 #include "settings/Brokers.h"
 
 #include <QItemSelectionModel>
@@ -34,6 +35,7 @@ constexpr int kStatusWidths[] = {45, 0, 65, 50, 50};
 
 TfrmSingle::TfrmSingle(QWidget* parent) : TfrmBase(parent), m_moduleHost(std::make_unique<TSingleFormHost>(this))
 {
+    InstallPlainExport();
     CreatePages();
     CreateGrid();
     CreateMenus();

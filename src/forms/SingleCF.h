@@ -10,7 +10,7 @@
 // including the import of records from an XML text.
 //
 // The rules it follows are pure units: SinglePages.h (page rights and page
-// keys), SingleKeys.h (Enter and calculator), SingleFieldColors.h,
+// keys), SingleKeys.h (Enter and calculator), display/SingleFieldColors.h,
 // SingleStartModes.h and ImportText.h.
 
 #include "forms/BaseCF.h"

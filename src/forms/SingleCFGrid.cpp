@@ -5,11 +5,11 @@
 
 #include "controls/FDBGrid.h"
 #include "data/SingleCD.h"
-#include "forms/SingleFieldColors.h"
+#include "display/SingleFieldColors.h"
 #include "forms/SingleGridTitles.h"
-#include "platform/ClientDataSet.h"
-#include "platform/DataSetIndex.h"
-#include "platform/Field.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetIndex.h"
+#include "platform/dataset/Field.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

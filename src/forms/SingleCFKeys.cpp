@@ -9,9 +9,9 @@
 #include "data/SingleCD.h"
 #include "forms/SingleKeys.h"
 #include "forms/SinglePages.h"
-#include "platform/ClientDataSet.h"
-#include "platform/DataSource.h"
-#include "platform/Field.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
 #include "settings/Brokers.h"
 
 #include <QLineEdit>

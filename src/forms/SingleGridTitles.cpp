@@ -1,7 +1,7 @@
 #include "forms/SingleGridTitles.h"
 
 #include "controls/FDBGrid.h"
-#include "platform/Field.h"
+#include "platform/dataset/Field.h"
 
 #include <QPainter>
 #include <QPolygon>

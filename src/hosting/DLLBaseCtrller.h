@@ -7,9 +7,9 @@
 // before them and reorder nothing. The destructor is declared last so that
 // the operations keep table positions 0 to 17.
 
-#include "platform/Events.h"
-#include "platform/Variant.h"
-#include "platform/WindowMessages.h"
+#include "platform/core/Events.h"
+#include "platform/core/Variant.h"
+#include "platform/widgets/WindowMessages.h"
 
 #include <QString>
 #include <functional>

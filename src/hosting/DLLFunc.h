@@ -21,9 +21,6 @@ TDLLBaseController* CreateController()
     return new Controller();
 }
 
-// True once the shell has asked this library for a controller.
-bool ControllerRequested();
-
 // A new controller on every call; the caller owns it. Raises qx::Exception
 // when no controller class is registered.
 extern "C" __attribute__((visibility("default"))) TDLLBaseController* GetController();

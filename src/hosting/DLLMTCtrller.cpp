@@ -3,10 +3,10 @@
 #include "forms/RadicalCF.h"
 #include "hosting/DLLFunc.h"
 #include "hosting/HostActions.h"
-#include "platform/Dispatch.h"
-#include "platform/Exception.h"
-#include "platform/ModuleFile.h"
-#include "platform/Presenter.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Exception.h"
+#include "platform/core/ModuleFile.h"
+#include "platform/core/Presenter.h"
 #include "settings/Brokers.h"
 
 namespace {
@@ -99,6 +99,7 @@ void TDLLMTCtrller::CreateForm()
 {
     if (!frmRadicalClass)
         throw qx::Exception(QStringLiteral("QRX DLL Internal Error :\rNot Assign \"frmRadicalClass\" varible"));
+    const TfrmRadical::ControllerCreation byController;
     FForm = frmRadicalClass();
     QObject* form = FForm;
     m_formWatch = QObject::connect(form, &QObject::destroyed, [this, form] {

@@ -1,8 +1,8 @@
 #include "lang/CodeConverter.h"
 
 #include "lang/FontCharset.h"
-#include "platform/CodePage.h"
-#include "platform/Component.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Component.h"
 
 #include <QWidget>
 

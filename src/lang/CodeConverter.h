@@ -10,8 +10,8 @@
 
 #include "lang/LangCommon.h"
 #include "lang/TranslatorU.h"
-#include "platform/Presenter.h"
-#include "platform/Variant.h"
+#include "platform/core/Presenter.h"
+#include "platform/core/Variant.h"
 
 #include <QFont>
 #include <QObject>

@@ -26,7 +26,7 @@
 #include "lang/CodeConverter.h"
 
 #include "lang/LangProperty.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <QApplication>
 #include <QComboBox>

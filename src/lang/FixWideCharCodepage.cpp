@@ -1,7 +1,7 @@
 #include "lang/FixWideCharCodepage.h"
 
-#include "platform/CodePage.h"
-#include "platform/Registry.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Registry.h"
 
 #include <QByteArray>
 #include <QString>

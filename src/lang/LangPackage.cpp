@@ -1,6 +1,6 @@
 #include "lang/LangPackage.h"
 
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -7,7 +7,7 @@
 // 936) or Big5 (950) and say so in their XML declaration; they are read in
 // that code page. Other packages are UTF-8 or UTF-16, as XML defaults to.
 
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 
 #include <QString>
 

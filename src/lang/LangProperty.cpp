@@ -2,7 +2,7 @@
 
 #include "lang/FontCharset.h"
 #include "lang/LangIdentifiers.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <QColor>
 #include <QComboBox>

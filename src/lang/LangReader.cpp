@@ -2,7 +2,7 @@
 
 #include "lang/LangPackage.h"
 #include "lang/LangProperty.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <QComboBox>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "lang/LanguageController.h"
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <QFileInfo>
 #include <QMetaObject>

@@ -6,7 +6,7 @@
 #include "lang/LangCommon.h"
 #include "lang/LangPackage.h"
 #include "lang/LangReader.h"
-#include "platform/Events.h"
+#include "platform/core/Events.h"
 
 #include <QObject>
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 #include "lang/LangCommon.h"
 #include "lang/LanguageTableIndex.h"
-#include "platform/CodePage.h"
-#include "platform/Presenter.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Presenter.h"
 
 #include <QDir>
 #include <QFile>

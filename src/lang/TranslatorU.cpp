@@ -1,6 +1,6 @@
 #include "lang/TranslatorU.h"
 
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "lib/AlertLog.h"
 
 #include "lib/HostPath.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <QDateTime>
 #include <QDir>

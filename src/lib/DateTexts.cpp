@@ -197,3 +197,33 @@ double YMDHMSToDateTime(const QString& text)
     const double days = dayCountOf(date);
     return days < 0 ? days - timeOfDay : days + timeOfDay;
 }
+
+namespace {
+bool aboveZeroText(const QString& text) { return text.compare(QLatin1String("0")) > 0; }
+} // namespace
+
+QString ComposeYearMonth(const QString& Text, int FormatNo, const QString& Separator)
+{
+    const QString text = Text.trimmed();
+    if (text.isEmpty() || FormatNo < 1 || FormatNo > 5) return {};
+    const QString separator = Separator.left(1);
+    const bool monthFirst = FormatNo == 2 || FormatNo == 3;
+    QString first, second;
+    if (separator.isEmpty()) {
+        first = monthFirst ? text.left(2) : text.left(text.size() - 2);
+        second = monthFirst ? text.mid(2) : text.right(2);
+    } else {
+        first = GetToken(text, separator, 1);
+        second = GetToken(text, separator, 2);
+    }
+    first = first.trimmed();
+    second = second.trimmed();
+    if (!aboveZeroText(first) || !aboveZeroText(second)) return {};
+    const QString yearText = monthFirst ? second : first;
+    const QString monthText = monthFirst ? first : second;
+    bool ok = false;
+    qint64 year = yearText.toLongLong(&ok);
+    if (!ok) year = 0;
+    if (FormatNo >= 4) year += 1911;
+    return PadLeft(QString::number(year), {4, int('0')}) + PadLeft(monthText, {2, int('0')});
+}

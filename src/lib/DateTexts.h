@@ -41,3 +41,10 @@ bool IsValidYMD(const QString& text);
 // Compact date-time text to a date-time; only the time of day when the year,
 // month or day is zero; 0 for any invalid part.
 double YMDHMSToDateTime(const QString& text);
+
+// An entered year-month ("2026/05", "05/2026", "115/05" ...) as the six
+// digits "YYYYMM"; empty for an empty text, a part that is missing or not
+// above "0", or a format number outside 1..5. With an empty separator the
+// parts are taken by position (the month is the last two digits for
+// formats 1, 4 and 5, the first two for formats 2 and 3).
+QString ComposeYearMonth(const QString& Text, int FormatNo, const QString& Separator);

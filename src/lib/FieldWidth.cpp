@@ -1,6 +1,6 @@
 #include "lib/FieldWidth.h"
 
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 namespace {
 

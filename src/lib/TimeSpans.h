@@ -2,7 +2,7 @@
 // Time spans written as hours, minutes and seconds separated by colons
 // ("0011:15:30"), with a leading "-" when negative.
 
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "lib/Variants.h"
 
 #include "lib/AlertLog.h"
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <exception>
 #include <functional>

@@ -2,7 +2,7 @@
 // Small variant helpers and the conversion of variant texts between Unicode
 // and a byte code page (936 towards the application server).
 
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 
 #include <QByteArray>
 #include <QString>

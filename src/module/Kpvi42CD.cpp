@@ -1,6 +1,6 @@
 #include "module/Kpvi42CD.h"
 
-#include "platform/Abort.h"
+#include "platform/core/Abort.h"
 
 using qx::ClientDataSet;
 using qx::Field;

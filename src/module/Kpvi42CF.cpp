@@ -9,12 +9,12 @@
 #include "module/Kpvi42CD.h"
 #include "module/Kpvi42SummarySources.h"
 #include "module/Memo.h"
-#include "platform/ClassRegistry.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Component.h"
-#include "platform/DBComboBox.h"
-#include "platform/Dispatch.h"
-#include "platform/Field.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/DBComboBox.h"
+#include "platform/core/Dispatch.h"
+#include "platform/dataset/Field.h"
 #include "settings/Brokers.h"
 
 #include <QFile>

@@ -17,6 +17,7 @@ class Field;
 
 class TfrmKpvi42 : public TfrmSingle {
     Q_OBJECT
+    Q_PROPERTY(QString MA006 READ MA006)
 
 public:
     explicit TfrmKpvi42(QWidget* parent = nullptr);

@@ -6,10 +6,10 @@
 #include "controls/QxDBRadioGroup.h"
 #include "module/Kpvi42SummarySources.h"
 #include "module/Memo.h"
-#include "platform/Component.h"
-#include "platform/DBComboBox.h"
-#include "platform/DBEdit.h"
-#include "platform/DBText.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/DBComboBox.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/widgets/DBText.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "query/DateCondition.h"
 
-#include "data/KnlRadical.h"
+#include "lib/DateTexts.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "query/QueryTexts.h"
 
-#include "platform/ValueFormat.h"
+#include "platform/core/ValueFormat.h"
 
 #include <cmath>
 

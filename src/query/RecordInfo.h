@@ -2,7 +2,7 @@
 // The query grid's field catalogue: one entry per field the user may query
 // in the grid, looked up by its display label.
 
-#include "platform/DataPacket.h"
+#include "platform/wire/DataPacket.h"
 
 #include <QList>
 #include <QString>

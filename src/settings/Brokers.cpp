@@ -1,12 +1,12 @@
 #include "settings/Brokers.h"
 
-#include "platform/Component.h"
-#include "platform/Abort.h"
-#include "platform/ClientDataSet.h"
-#include "platform/CodePage.h"
-#include "platform/Field.h"
-#include "platform/Dispatch.h"
-#include "platform/Presenter.h"
+#include "platform/core/Component.h"
+#include "platform/core/Abort.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/CodePage.h"
+#include "platform/dataset/Field.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Presenter.h"
 #include "settings/MessageDialogKinds.h"
 
 #include <QApplication>

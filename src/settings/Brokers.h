@@ -5,7 +5,7 @@
 // by member name; the brokers never hold a server connection themselves.
 // The radical form owns one and fills its identity.
 
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 #include "settings/BrokersHost.h"
 
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "settings/MT_Doc.h"
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
-#include "platform/ClientDataSet.h"
-#include "platform/DBComboBox.h"
-#include "platform/Field.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/widgets/DBComboBox.h"
+#include "platform/dataset/Field.h"
 
 #include <QMetaProperty>
 #include <QObject>

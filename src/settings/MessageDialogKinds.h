@@ -2,7 +2,7 @@
 // The shape of the suite's numbered-message dialogs: the dialog kind and
 // buttons of each message type, the button captions and the font charset.
 
-#include "platform/Presenter.h"
+#include "platform/core/Presenter.h"
 #include "settings/BrokersHost.h"
 
 #include <QList>

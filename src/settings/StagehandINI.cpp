@@ -3,9 +3,9 @@
 #include "lib/AlertLog.h"
 #include "lib/HostPath.h"
 #include "lib/PasswordScrambling.h"
-#include "platform/CodePage.h"
-#include "platform/IniFile.h"
-#include "platform/Registry.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Registry.h"
 
 #include <QFileInfo>
 #include <exception>

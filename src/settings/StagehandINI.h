@@ -13,7 +13,7 @@
 // host's registry key is missing, "E;000016" when no server host name is
 // configured) and by whether the installation folder and Servers are filled.
 
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 
 #include <QString>
 #include <QStringList>

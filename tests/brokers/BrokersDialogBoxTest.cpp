@@ -5,9 +5,9 @@
 #include "settings/Brokers.h"
 
 #include "lib/ButtonCaptions.h"
-#include "platform/Dispatch.h"
-#include "platform/QtPresenterMessageBox.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Dispatch.h"
+#include "platform/widgets/QtPresenterMessageBox.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "settings/MessageDialogKinds.h"
 
 #include "lib/ButtonCaptions.h"
-#include "platform/Abort.h"
-#include "platform/Dispatch.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Abort.h"
+#include "platform/core/Dispatch.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <gtest/gtest.h>
 

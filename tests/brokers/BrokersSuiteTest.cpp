@@ -5,16 +5,16 @@
 
 #include "settings/Brokers.h"
 
-#include "auth/PasswordHash.h"
+#include "platform/wire/PasswordHash.h"
 #include "core/Database.h"
 #include "demo/DemoData.h"
 #include "lib/ButtonCaptions.h"
-#include "platform/ClassRegistry.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Field.h"
-#include "platform/Dispatch.h"
-#include "platform/Registry.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Registry.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "settings/Brokers.h"
 
-#include "platform/ClientDataSet.h"
-#include "platform/Dispatch.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Dispatch.h"
 
 #include <gtest/gtest.h>
 

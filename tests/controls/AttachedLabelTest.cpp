@@ -1,7 +1,7 @@
 #include "controls/ControlPlacement.h"
 #include "controls/DBLabel.h"
-#include "platform/Component.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 #include "VoucherDataFixture.h"
 #include "controls/FDbChkBox.h"
 #include "controls/QxDBRadioGroup.h"
-#include "platform/DBComboBox.h"
-#include "platform/Exception.h"
-#include "platform/Field.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/widgets/DBComboBox.h"
+#include "platform/core/Exception.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QLineEdit>
 

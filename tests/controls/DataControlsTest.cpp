@@ -4,11 +4,11 @@
 #include "controls/FDbChkBox.h"
 #include "controls/QrxEdit.h"
 #include "controls/QxDBRadioGroup.h"
-#include "platform/Abort.h"
-#include "platform/Component.h"
-#include "platform/Exception.h"
-#include "platform/Field.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Abort.h"
+#include "platform/core/Component.h"
+#include "platform/core/Exception.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QLineEdit>
 

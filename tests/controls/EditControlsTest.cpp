@@ -2,8 +2,8 @@
 #include "controls/ControlPlacement.h"
 #include "controls/QrxEdit.h"
 #include "controls/SGSpdBtn.h"
-#include "platform/Component.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "controls/ControlBitmaps.h"
 #include "controls/FDBGrid.h"
 #include "controls/GridControlTypes.h"
-#include "platform/ClientDataSet.h"
+#include "platform/dataset/ClientDataSet.h"
 
 #include <QHeaderView>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in form for control tests: records the window messages it gets.
 
-#include "platform/WindowMessages.h"
+#include "platform/widgets/WindowMessages.h"
 
 #include <QList>
 #include <QWidget>

@@ -4,8 +4,8 @@
 #include "controls/GlyphImage.h"
 #include "controls/QrxEdit.h"
 #include "controls/osres/OsResD5.h"
-#include "platform/Component.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // A local dataset shaped like the voucher settings, with a data source, for
 // the data-aware control tests.
 
-#include "platform/ClientDataSet.h"
-#include "platform/DataSource.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 
 #include "data/KnlBase.h"
 #include "data/KnlRadical.h"
-#include "platform/Abort.h"
-#include "platform/Exception.h"
-#include "platform/Registry.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Abort.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Registry.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "DataModuleFixture.h"
 
-#include "auth/PasswordHash.h"
+#include "platform/wire/PasswordHash.h"
 #include "core/SrvIS01S.h"
 #include "demo/DemoData.h"
-#include "platform/Abort.h"
-#include "platform/ClassRegistry.h"
-#include "platform/Presenter.h"
-#include "platform/Registry.h"
+#include "platform/core/Abort.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Presenter.h"
+#include "platform/core/Registry.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -7,9 +7,9 @@
 #include "DataModuleFixture.h"
 
 #include "data/KnlRadical.h"
-#include "platform/Abort.h"
-#include "platform/Presenter.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Abort.h"
+#include "platform/core/Presenter.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QDate>
 

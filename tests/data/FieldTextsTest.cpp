@@ -6,7 +6,7 @@
 #include "data/NumberFieldTexts.h"
 #include "data/TimeFieldTexts.h"
 #include "lib/DateTexts.h"
-#include "platform/ValueFormat.h"
+#include "platform/core/ValueFormat.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

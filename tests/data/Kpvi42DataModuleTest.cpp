@@ -8,8 +8,8 @@
 #include "SuiteLoginFixture.h"
 
 #include "module/Kpvi42CD.h"
-#include "platform/Abort.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Abort.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QDate>
 

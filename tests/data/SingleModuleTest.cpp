@@ -7,10 +7,10 @@
 #include "DataModuleFixture.h"
 
 #include "data/SingleCD.h"
-#include "platform/Abort.h"
-#include "platform/DataSetModel.h"
-#include "platform/DataSource.h"
-#include "platform/Exception.h"
+#include "platform/core/Abort.h"
+#include "platform/dataset/DataSetModel.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/core/Exception.h"
 
 using namespace datatest;
 using qx::ClientDataSet;

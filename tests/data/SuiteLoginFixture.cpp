@@ -1,7 +1,7 @@
 #include "SuiteLoginFixture.h"
 
 #include "data/RadicalCD.h"
-#include "platform/ClassRegistry.h"
+#include "platform/core/ClassRegistry.h"
 #include "settings/Brokers.h"
 #include "suite/SuiteRegistration.h"
 

@@ -5,9 +5,9 @@
 
 #include "SuiteLoginFixture.h"
 
-#include "platform/Abort.h"
-#include "platform/Presenter.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Abort.h"
+#include "platform/core/Presenter.h"
+#include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 
 

@@ -1,8 +1,8 @@
 #include "DataSetFixture.h"
 
-#include "platform/DataLink.h"
-#include "platform/DataSource.h"
-#include "platform/DatabaseError.h"
+#include "platform/dataset/DataLink.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/DatabaseError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "DataSetFixture.h"
 
-#include "platform/Abort.h"
-#include "platform/DatabaseError.h"
+#include "platform/core/Abort.h"
+#include "platform/dataset/DatabaseError.h"
 
 #include <gtest/gtest.h>
 

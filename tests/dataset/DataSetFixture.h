@@ -4,7 +4,7 @@
 
 #include "MemoryProvider.h"
 
-#include "platform/ClientDataSet.h"
+#include "platform/dataset/ClientDataSet.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "DataSetFixture.h"
 
-#include "platform/DataSetModel.h"
-#include "platform/DataSource.h"
+#include "platform/dataset/DataSetModel.h"
+#include "platform/dataset/DataSource.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "DataSetFixture.h"
 
-#include "platform/DatabaseError.h"
+#include "platform/dataset/DatabaseError.h"
 
 #include <gtest/gtest.h>
 

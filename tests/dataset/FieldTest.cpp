@@ -1,6 +1,6 @@
-#include "platform/Abort.h"
-#include "platform/ClientDataSet.h"
-#include "platform/DatabaseError.h"
+#include "platform/core/Abort.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DatabaseError.h"
 
 #include <gtest/gtest.h>
 

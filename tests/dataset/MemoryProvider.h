@@ -6,8 +6,8 @@
 // and keys listed with refuse() fail on purpose. When more records fail
 // than maxErrors allows, nothing is stored.
 
-#include "platform/DataPacket.h"
-#include "platform/Dispatch.h"
+#include "platform/wire/DataPacket.h"
+#include "platform/core/Dispatch.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "platform/DatabaseError.h"
-#include "platform/RecordCodec.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/RecordCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/ValueFormat.h"
-#include "platform/Variant.h"
+#include "platform/core/ValueFormat.h"
+#include "platform/core/Variant.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "export/PlainExport.h"
 #include "export/PlainExportFile.h"
-#include "platform/ClientDataSet.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // with) gives exactly what the fields read one by one, in any field order,
 // for calculated fields and for the record being edited.
 
-#include "platform/ClientDataSet.h"
+#include "platform/dataset/ClientDataSet.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,14 @@
 
 #include "data/SingleCD.h"
 #include "export/PlainExport.h"
-#include "export/StatusWindowProgress.h"
+#include "forms/PlainExportInstall.h"
+#include "forms/StatusWindowProgress.h"
 #include "forms/QXDialogControls.h"
 #include "forms/ShowStatusCF.h"
 #include "forms/ShowStatusGauge.h"
 #include "lib/TempInstallation.h"
-#include "platform/ClientDataSet.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ TEST(StatusWindowExportTest, DataModuleExportsIntoTheUsersFolder)
     TBrokers brokers(nullptr);
     brokers.SetUserID("ADMIN");
     brokers.SetProgramCode("kpvi42");
+    InstallPlainExport();  // as the single-table form does
     TdmSingle dm(nullptr);
     dm.SetBrokers(&brokers);
     dm.cdsMain->setPacketData(codesPacket(30));

@@ -4,7 +4,7 @@
 
 #include "XlsReadBack.h"
 
-#include "platform/XlsWriter.h"
+#include "platform/worksheet/XlsWriter.h"
 
 #include <QDir>
 #include <QFile>

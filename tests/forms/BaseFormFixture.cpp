@@ -1,9 +1,9 @@
 #include "BaseFormFixture.h"
 #include "FormFixtureSupport.h"
 
-#include "platform/ClientDataSet.h"
-#include "platform/ClassRegistry.h"
-#include "platform/Dispatch.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Dispatch.h"
 #include "settings/Brokers.h"
 
 namespace {

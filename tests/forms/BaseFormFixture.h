@@ -7,7 +7,7 @@
 #include "BaseTestScreen.h"
 
 #include "../data/DataModuleFixture.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QHash>
 #include <QPointer>

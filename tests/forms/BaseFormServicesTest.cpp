@@ -6,9 +6,9 @@
 
 #include "controls/ExtPage.h"
 #include "data/KnlBase.h"
-#include "platform/ClientDataSet.h"
-#include "platform/DBEdit.h"
-#include "platform/Field.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/dataset/Field.h"
 #include "settings/Brokers.h"
 #include "settings/MT_Doc.h"
 

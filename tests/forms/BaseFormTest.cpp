@@ -8,10 +8,10 @@
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
 #include "forms/BaseImages.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Abort.h"
-#include "platform/DBEdit.h"
-#include "platform/Field.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Abort.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/dataset/Field.h"
 #include "settings/Brokers.h"
 
 #include <QAction>

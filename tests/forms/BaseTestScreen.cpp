@@ -3,8 +3,8 @@
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
 #include "data/KnlRadical.h"
-#include "platform/ClientDataSet.h"
-#include "platform/DBEdit.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/widgets/DBEdit.h"
 
 #include <QVBoxLayout>
 

@@ -11,9 +11,9 @@
 #include "controls/ChkList.h"
 #include "controls/SGSpdBtn.h"
 #include "lang/CodeConverter.h"
-#include "platform/Component.h"
-#include "platform/Registry.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "forms/QXDialogControls.h"
 #include "forms/RadicalCF.h"
 #include "lang/CodeConverter.h"
-#include "platform/Component.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 
 #include <gtest/gtest.h>

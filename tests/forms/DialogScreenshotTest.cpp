@@ -7,9 +7,9 @@
 #include "forms/QXDialogControls.h"
 #include "forms/ShowStatusCF.h"
 #include "forms/ShowStatusGauge.h"
-#include "platform/Component.h"
-#include "platform/ScriptedPresenter.h"
-#include "platform/Variant.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/ScriptedPresenter.h"
+#include "platform/core/Variant.h"
 
 #include <gtest/gtest.h>
 

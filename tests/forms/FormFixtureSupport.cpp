@@ -2,7 +2,7 @@
 
 #include "data/RadicalCD.h"
 #include "forms/RadicalCF.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // work centre that answers message texts with their type and number, and
 // the helpers that read messages and press keys.
 
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 #include <QString>
 #include <QStringList>

@@ -9,10 +9,10 @@
 #include "lang/CodeConverter.h"
 #include "lang/FontCharset.h"
 #include "lang/LanguageController.h"
-#include "platform/ClassRegistry.h"
-#include "platform/Dispatch.h"
-#include "platform/Registry.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Registry.h"
+#include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "RadicalTestScreen.h"
 
 #include "../data/DataModuleFixture.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Dispatch.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Dispatch.h"
+#include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 
 #include <QPointer>

@@ -7,9 +7,9 @@
 #include "../data/DataModuleFixture.h"
 #include "data/BaseCD.h"
 #include "forms/UserRights.h"
-#include "platform/ClassRegistry.h"
-#include "platform/Dispatch.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Dispatch.h"
+#include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 #include "suite/SuiteRegistration.h"
 

@@ -7,8 +7,8 @@
 #include "controls/FDBGrid.h"
 #include "controls/QrxEdit.h"
 #include "controls/SGSpdBtn.h"
-#include "platform/Dispatch.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Dispatch.h"
+#include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 
 #include <QApplication>

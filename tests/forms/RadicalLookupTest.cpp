@@ -5,8 +5,8 @@
 
 #include "controls/QrxEdit.h"
 #include "forms/UserRights.h"
-#include "platform/Component.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QApplication>
 #include <QPointer>

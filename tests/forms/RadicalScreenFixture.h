@@ -5,8 +5,8 @@
 
 #include "RadicalTestScreen.h"
 
-#include "platform/Component.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 
 #include "RadicalScreenFixture.h"
 
-#include "platform/DBEdit.h"
-#include "platform/DataSource.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/dataset/DataSource.h"
 
 #include <QToolButton>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "HostingFixture.h"
 
 #include "hosting/DLLMTCtrller.h"
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 #include "settings/Brokers.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "HostingFixture.h"
 
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 
 namespace {
 

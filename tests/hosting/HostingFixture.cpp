@@ -62,7 +62,7 @@ QString binDir()
 
 QString HostingTest::libraryPath()
 {
-    return binDir() + QStringLiteral("/KPVI42C.so");
+    return binDir() + QStringLiteral("/hosting_tests.d/KPVI42C.so");
 }
 
 GetControllerFunc HostingTest::exportedGetController()

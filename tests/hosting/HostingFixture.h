@@ -1,13 +1,14 @@
 #pragma once
-// What the controller tests share: the library loaded through dlopen as the
-// shell loads it, a small screen class registered in it, work centres that
+// What the controller tests share: the export of the module library they run
+// in (found through dlopen as the shell finds it), a small screen class
+// registered in that library, work centres that
 // answer the version handshake, a scripted presenter and a log of the
 // notifications the controller sends.
 
 #include "forms/RadicalCF.h"
 #include "hosting/DLLFunc.h"
-#include "platform/Dispatch.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Dispatch.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "hosting/ModuleIdentity.h"
+#include "lib/ModuleIdentity.h"
 
 #include <gtest/gtest.h>
 

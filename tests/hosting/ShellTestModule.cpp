@@ -4,7 +4,7 @@
 
 #include "forms/RadicalCF.h"
 #include "hosting/DLLFunc.h"
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -3,8 +3,8 @@
 #include "LangTestSupport.h"
 #include "TestForm.h"
 #include "lang/FontCharset.h"
-#include "platform/Registry.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/Registry.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "lang/FixWideCharCodepage.h"
 
 #include "LangTestSupport.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <QFile>
 #include <QTemporaryDir>

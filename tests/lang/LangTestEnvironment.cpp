@@ -3,7 +3,7 @@
 // that nothing reads the configuration of a real installation. Tests that
 // need a host configuration write their own and point QX_REGISTRY at it.
 
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the language tests.
 
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <QByteArray>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 #include "lang/Language_Convert.h"
 
 #include "LangTestSupport.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QDir>
 #include <QFile>

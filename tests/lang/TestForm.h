@@ -3,7 +3,7 @@
 // properties a designed form's controls have (Caption, Hint, Items, ...),
 // owned by the form in creation order.
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <QComboBox>
 #include <QLabel>

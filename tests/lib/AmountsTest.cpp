@@ -1,6 +1,6 @@
 #include "lib/Amounts.h"
 
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

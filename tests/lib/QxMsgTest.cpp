@@ -1,8 +1,8 @@
 #include "lib/QxMsg.h"
 
 #include "lib/TempInstallation.h"
-#include "platform/ScriptedPresenter.h"
-#include "platform/Variant.h"
+#include "platform/widgets/ScriptedPresenter.h"
+#include "platform/core/Variant.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 // QX_REGISTRY for the fixture's life (the previous registry comes back
 // afterwards).
 
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "lib/AlertLog.h"
 #include "lib/TempInstallation.h"
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -9,12 +9,12 @@
 #include "controls/SGSpdBtn.h"
 #include "module/Kpvi42Page.h"
 #include "module/Memo.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Component.h"
-#include "platform/DBComboBox.h"
-#include "platform/DBEdit.h"
-#include "platform/DBText.h"
-#include "platform/DataSource.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/DBComboBox.h"
+#include "platform/widgets/DBEdit.h"
+#include "platform/widgets/DBText.h"
+#include "platform/dataset/DataSource.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -9,10 +9,10 @@
 #include "lang/LangReader.h"
 #include "module/Kpvi42Page.h"
 #include "module/Memo.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Component.h"
-#include "platform/DBComboBox.h"
-#include "platform/DataSource.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/DBComboBox.h"
+#include "platform/dataset/DataSource.h"
 
 #include <QDir>
 #include <QSet>

@@ -4,11 +4,11 @@
 
 #include "settings/MT_Doc.h"
 
-#include "platform/ClientDataSet.h"
-#include "platform/Component.h"
-#include "platform/DBComboBox.h"
-#include "platform/DataSource.h"
-#include "platform/Field.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Component.h"
+#include "platform/widgets/DBComboBox.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
 #include "platform/GuiTestApp.h"
 
 #include <gtest/gtest.h>

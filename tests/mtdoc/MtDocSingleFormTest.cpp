@@ -7,8 +7,8 @@
 
 #include "controls/ExtPage.h"
 #include "controls/QrxEdit.h"
-#include "platform/DBComboBox.h"
-#include "platform/DataSource.h"
+#include "platform/widgets/DBComboBox.h"
+#include "platform/dataset/DataSource.h"
 #include "settings/MT_Doc.h"
 
 #include <QWidget>

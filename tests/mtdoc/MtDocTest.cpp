@@ -3,9 +3,9 @@
 
 #include "settings/MT_Doc.h"
 
-#include "platform/ClientDataSet.h"
-#include "platform/Component.h"
-#include "platform/Field.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Component.h"
+#include "platform/dataset/Field.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/ClassRegistry.h"
-#include "platform/Registry.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Registry.h"
 
 #include <QFile>
 #include <QTemporaryDir>

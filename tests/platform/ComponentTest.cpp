@@ -1,4 +1,4 @@
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 #include <QFont>
 #include <QPointer>

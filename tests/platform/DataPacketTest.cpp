@@ -1,4 +1,4 @@
-#include "platform/DataPacket.h"
+#include "platform/wire/DataPacket.h"
 
 #include <gtest/gtest.h>
 

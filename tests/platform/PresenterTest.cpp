@@ -1,4 +1,4 @@
-#include "platform/ScriptedPresenter.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QApplication>
 #include <QWidget>

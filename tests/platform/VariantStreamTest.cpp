@@ -1,5 +1,5 @@
-#include "platform/Dispatch.h"
-#include "platform/VariantStream.h"
+#include "platform/core/Dispatch.h"
+#include "platform/wire/VariantStream.h"
 
 #include <QRandomGenerator>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "platform/Variant.h"
+#include "platform/core/Variant.h"
 
 #include <gtest/gtest.h>
 

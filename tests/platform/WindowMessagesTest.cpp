@@ -1,4 +1,4 @@
-#include "platform/WindowMessages.h"
+#include "platform/widgets/WindowMessages.h"
 
 #include "GuiTestApp.h"
 

@@ -3,18 +3,15 @@
 
 #include "ScreenSession.h"
 
-#include "controls/FDBGrid.h"
-#include "controls/QrxEdit.h"
-#include "module/Kpvi42CF.h"
-#include "module/Kpvi42CD.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Component.h"
-#include "platform/Field.h"
-#include "platform/Presenter.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Component.h"
+#include "platform/dataset/Field.h"
+#include "platform/core/Presenter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -62,6 +59,18 @@ qx::ScriptedPresenter::ModalHandler pickCode(const QString& code)
     };
 }
 
+QString editText(QWidget* edit)
+{
+    auto* line = qobject_cast<QLineEdit*>(edit);
+    return line ? line->text() : QStringLiteral("<not an edit>");
+}
+
+// Enabled as far as its own state goes (the window may not be shown).
+bool enabledOnItsPage(const QWidget* control)
+{
+    return control && control->isEnabledTo(control->parentWidget());
+}
+
 bool anyMessageContains(const QStringList& texts, const QString& part)
 {
     for (const QString& text : texts)
@@ -87,8 +96,8 @@ TEST_F(ScreenFlow, AddsASettingByKeysAndLookUps)
 {
     prepareRuntime(QStringLiteral("936"));
     openScreen();
-    ASSERT_EQ(form->FVersion, QStringLiteral("890412-1.00.01"));
-    EXPECT_TRUE(form->Page().edMB007->isEnabledTo(form->Page().edMB007->parentWidget())) << "the demo company splits work in process";
+    ASSERT_EQ(version(), QStringLiteral("890412-1.00.01"));
+    EXPECT_TRUE(enabledOnItsPage(control("edMB007"))) << "the demo company splits work in process";
 
     // F5: a new record, the focus on the document type.
     press(Qt::Key_F5);
@@ -131,10 +140,10 @@ TEST_F(ScreenFlow, AddsASettingByKeysAndLookUps)
     // pick list appends 9.
     focusControl("edMB018");
     type(QStringLiteral("2572"));
-    EXPECT_EQ(form->Page().edMB018->text(), QStringLiteral("2"));
+    EXPECT_EQ(editText(control("edMB018")), QStringLiteral("2"));
     presenter->onModal(pickCode(QStringLiteral("9")));
     press(Qt::Key_F2);
-    EXPECT_EQ(form->Page().edMB018->text(), QStringLiteral("29"));
+    EXPECT_EQ(editText(control("edMB018")), QStringLiteral("29"));
     focusControl("edMB022");
     type(QStringLiteral("13"));
 
@@ -238,12 +247,13 @@ TEST_F(ScreenFlow, OneDebitAccountWhenWorkInProcessIsNotSplit)
 {
     prepareRuntime(QStringLiteral("936"), QStringLiteral("N"));
     openScreen();
-    EXPECT_EQ(form->MA006(), QStringLiteral("N"));
-    for (const QWidget* edit : {static_cast<QWidget*>(form->Page().edMB007), static_cast<QWidget*>(form->Page().edMB008),
-                                static_cast<QWidget*>(form->Page().edMB009)})
-        EXPECT_FALSE(edit->isEnabledTo(edit->parentWidget())) << edit->objectName().toStdString();
-    EXPECT_EQ(form->RequiredFields(), QStringLiteral("cdsMain:MB002,MB003,MB006,MB012"));
-    EXPECT_EQ(form->Page().edMB006->Caption(), QStringLiteral("借方会计科目(在产品)"));
+    EXPECT_EQ(published("MA006").toString(), QStringLiteral("N"));
+    for (const char* edit : {"edMB007", "edMB008", "edMB009"}) {
+        ASSERT_NE(control(edit), nullptr) << edit;
+        EXPECT_FALSE(enabledOnItsPage(control(edit))) << edit;
+    }
+    EXPECT_EQ(published("RequiredFields").toString(), QStringLiteral("cdsMain:MB002,MB003,MB006,MB012"));
+    EXPECT_EQ(caption("edMB006"), QStringLiteral("借方会计科目(在产品)"));
 
     // A record without the split accounts saves.
     press(Qt::Key_F5);
@@ -264,8 +274,9 @@ TEST_F(ScreenFlow, SplitAccountsAreRequiredOtherwise)
 {
     prepareRuntime(QStringLiteral("936"));
     openScreen();
-    EXPECT_EQ(form->RequiredFields(), QStringLiteral("cdsMain:MB002,MB003,MB006,MB007,MB008,MB009,MB012"));
-    EXPECT_EQ(form->Page().edMB006->Caption(), QStringLiteral("借方会计科目(在产品_材料)"));
+    EXPECT_EQ(published("RequiredFields").toString(),
+              QStringLiteral("cdsMain:MB002,MB003,MB006,MB007,MB008,MB009,MB012"));
+    EXPECT_EQ(caption("edMB006"), QStringLiteral("借方会计科目(在产品_材料)"));
 }
 
 }  // namespace
@@ -276,21 +287,34 @@ TEST_F(ScreenFlow, BrowseGridShowsVoucherCreationByItsComboText)
 {
     prepareRuntime(QStringLiteral("936"));
     openScreen();
-    TFDBGrid* grid = form->gdHead;
+    auto* grid = qobject_cast<QTableView*>(control("gdHead"));
+    ASSERT_NE(grid, nullptr);
+    QAbstractItemModel* model = grid->model();
+    const auto fieldName = [grid](int column) {
+        QString name;
+        QMetaObject::invokeMethod(grid, "ColumnFieldName", Q_RETURN_ARG(QString, name), Q_ARG(int, column));
+        return name;
+    };
+    const auto cellText = [grid](const QModelIndex& cell) {
+        QString text;
+        EXPECT_TRUE(QMetaObject::invokeMethod(grid, "CellText", Q_RETURN_ARG(QString, text),
+                                              Q_ARG(QModelIndex, cell)));
+        return text;
+    };
     int column = -1;
-    for (int c = 0; c < grid->Model()->columnCount(); ++c)
-        if (grid->GetField(c) && grid->GetField(c)->fieldName() == QStringLiteral("MB048")) column = c;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (fieldName(c) == QStringLiteral("MB048")) column = c;
     ASSERT_GE(column, 0);
-    ASSERT_GT(grid->Model()->rowCount(), 0);
+    ASSERT_GT(model->rowCount(), 0);
     const QHash<QString, QString> shown{{QStringLiteral("1"), QStringLiteral("1:逐张")},
                                         {QStringLiteral("2"), QStringLiteral("2:汇总")}};
-    for (int row = 0; row < grid->Model()->rowCount(); ++row) {
-        const QModelIndex cell = grid->Model()->index(row, column);
-        const QString stored = grid->Model()->data(cell, Qt::EditRole).toString();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex cell = model->index(row, column);
+        const QString stored = model->data(cell, Qt::EditRole).toString();
         ASSERT_TRUE(shown.contains(stored)) << "row " << row << " holds " << stored.toStdString();
-        EXPECT_EQ(grid->CellText(cell), shown.value(stored)) << "row " << row;
+        EXPECT_EQ(cellText(cell), shown.value(stored)) << "row " << row;
     }
     // Another column shows its text as it is.
-    const QModelIndex other = grid->Model()->index(0, column == 0 ? 1 : 0);
-    EXPECT_EQ(grid->CellText(other), grid->Model()->data(other, Qt::DisplayRole).toString());
+    const QModelIndex other = model->index(0, column == 0 ? 1 : 0);
+    EXPECT_EQ(cellText(other), model->data(other, Qt::DisplayRole).toString());
 }

@@ -3,11 +3,6 @@
 
 #include "ScreenSession.h"
 
-#include "controls/ExtPage.h"
-#include "controls/FDbChkBox.h"
-#include "controls/QrxEdit.h"
-#include "module/Kpvi42CF.h"
-
 #include <QImage>
 #include <QLabel>
 
@@ -43,14 +38,17 @@ TEST_P(ScreenPictures, BrowseAndEntryPages)
     const PictureCase& c = GetParam();
     prepareRuntime(QString::fromLatin1(c.codePage));
     openScreen();
-    EXPECT_EQ(form->Page().edMB002->Caption(), QString::fromUtf8(c.mb002Caption));
-    EXPECT_EQ(form->Page().chkMB021->Caption(), QString::fromUtf8(c.mb021Caption));
-    EXPECT_EQ(form->StatusText(0), QString::fromUtf8(c.stateText));
-    EXPECT_EQ(form->StatusText(2), QString::fromUtf8(c.countLabel));
+    EXPECT_EQ(caption("edMB002"), QString::fromUtf8(c.mb002Caption));
+    EXPECT_EQ(caption("chkMB021"), QString::fromUtf8(c.mb021Caption));
+    ASSERT_NE(statusPanel(0), nullptr);
+    EXPECT_EQ(statusPanel(0)->text(), QString::fromUtf8(c.stateText));
+    EXPECT_EQ(statusPanel(2)->text(), QString::fromUtf8(c.countLabel));
     // Every panel but the free one shows its whole text.
-    for (int panel : {0, 2, 3, 4})
-        EXPECT_GE(form->StatusPanel(panel)->width(), form->StatusPanel(panel)->sizeHint().width())
-            << "panel " << panel << " cuts " << form->StatusText(panel).toStdString();
+    for (int panel : {0, 2, 3, 4}) {
+        const QLabel* label = statusPanel(panel);
+        ASSERT_NE(label, nullptr) << "panel " << panel;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << "panel " << panel << " cuts " << label->text().toStdString();
+    }
     const QString browse = saveScreenshot(QStringLiteral("browse-%1").arg(c.language));
     EXPECT_TRUE(hasInk(browse)) << browse.toStdString();
     press(Qt::Key_F5);

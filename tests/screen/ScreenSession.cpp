@@ -1,22 +1,23 @@
 #include "ScreenSession.h"
 
 #include "ModuleLoader.h"
-#include "module/Kpvi42CF.h"
-#include "module/Kpvi42CD.h"
-#include "platform/ClassRegistry.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Component.h"
-#include "platform/Dispatch.h"
-#include "platform/Field.h"
-#include "platform/Registry.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Component.h"
+#include "platform/core/Dispatch.h"
+#include "platform/dataset/Field.h"
+#include "platform/core/Registry.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+
+#include <stdexcept>
 
 namespace {
 
@@ -115,7 +116,7 @@ void ScreenSession::openScreen()
                                                   QStringLiteral("DEMO"), qint64(0), qx::VariantArray(0, 11)});
     ASSERT_EQ(controller->Initialize(login), 0) << messageTexts().join('\n').toStdString();
     controller->SetVisible(true);
-    form = qobject_cast<TfrmKpvi42*>(QWidget::find(WId(controller->GetHandle())));
+    form = QWidget::find(WId(controller->GetHandle()));
     ASSERT_NE(form, nullptr);
     form->activateWindow();
     QApplication::setActiveWindow(form);
@@ -143,10 +144,39 @@ void ScreenSession::type(const QString& text)
 
 void ScreenSession::focusControl(const char* name)
 {
-    auto* control = qobject_cast<QWidget*>(qx::findComponent(form, QLatin1String(name)));
-    ASSERT_NE(control, nullptr) << name;
-    control->setFocus(Qt::MouseFocusReason);
+    QWidget* widget = control(name);
+    ASSERT_NE(widget, nullptr) << name;
+    widget->setFocus(Qt::MouseFocusReason);
     processEvents();
+}
+
+QWidget* ScreenSession::control(const char* name) const
+{
+    return qobject_cast<QWidget*>(qx::findComponent(form, QLatin1String(name)));
+}
+
+QVariant ScreenSession::published(const char* name, const char* property) const
+{
+    const QObject* part = qx::findComponent(form, QLatin1String(name));
+    return part ? part->property(property) : QVariant();
+}
+
+QVariant ScreenSession::published(const char* property) const
+{
+    return form->property(property);
+}
+
+QLabel* ScreenSession::statusPanel(int index) const
+{
+    const QWidget* status = control("Status");
+    return status ? status->findChild<QLabel*>(QStringLiteral("Panel%1").arg(index)) : nullptr;
+}
+
+QString ScreenSession::version() const
+{
+    QString text;
+    controller->GetVersion(text);
+    return text;
 }
 
 void ScreenSession::processEvents()
@@ -157,7 +187,9 @@ void ScreenSession::processEvents()
 
 qx::ClientDataSet& ScreenSession::mainData() const
 {
-    return *form->Kpvi42DataModule()->cdsMain;
+    auto* data = qx::findOwnedComponent<qx::ClientDataSet>(form, QStringLiteral("cdsMain"));
+    if (!data) throw std::runtime_error("the screen has no cdsMain");
+    return *data;
 }
 
 QString ScreenSession::fieldText(const char* field) const

@@ -4,11 +4,13 @@
 // language table and packages, a fresh demo database), the library loaded
 // with dlopen, a controller from its export, the real work centre logged
 // in, Initialize and show. Messages and modal windows go through a scripted
-// presenter; keys are typed into whatever has the focus.
+// presenter; keys are typed into whatever has the focus. Like the shell,
+// the session knows nothing of the module's classes: it reaches the screen
+// through the controller and the names of its parts.
 
 #include "hosting/DLLBaseCtrller.h"
-#include "platform/ScriptedPresenter.h"
-#include "platform/Variant.h"
+#include "platform/widgets/ScriptedPresenter.h"
+#include "platform/core/Variant.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,8 +18,8 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QWidget;
-class TfrmKpvi42;
 namespace qx { class ClientDataSet; }
 
 class ScreenSession : public ::testing::Test {
@@ -40,6 +42,15 @@ protected:
     void processEvents();
 
     // ---- what the screen and the database hold
+    // The screen's part of that name (a control, a component it owns).
+    QWidget* control(const char* name) const;
+    // A published property of a named part, or of the screen itself.
+    QVariant published(const char* name, const char* property) const;
+    QVariant published(const char* property) const;
+    // The caption a labelled edit or check box shows.
+    QString caption(const char* name) const { return published(name, "Caption").toString(); }
+    QLabel* statusPanel(int index) const;
+    QString version() const;
     qx::ClientDataSet& mainData() const;
     QString fieldText(const char* field) const;
     // Columns of the KPVMB row of document type `type`, by SQL; empty when
@@ -56,5 +67,5 @@ protected:
     std::unique_ptr<TDLLBaseController> controller;
     qx::Variant workCenter;
     QList<int> notifications;
-    TfrmKpvi42* form = nullptr;
+    QWidget* form = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "ServerTestSupport.h"
 
 #include "core/UpdateApplier.h"
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 using namespace qx;
 using namespace qx::server;

@@ -5,8 +5,8 @@
 #include "ServerTestSupport.h"
 
 #include "core/LoginService.h"
-#include "platform/CodePage.h"
-#include "platform/Dispatch.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Dispatch.h"
 
 #include <QDate>
 

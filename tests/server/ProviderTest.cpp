@@ -4,8 +4,8 @@
 #include "ServerTestSupport.h"
 
 #include "core/ValueCodec.h"
-#include "platform/CodePage.h"
-#include "platform/Dispatch.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Dispatch.h"
 #include "schema/Migrations.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ServerTestSupport.h"
 
-#include "auth/PasswordHash.h"
+#include "platform/wire/PasswordHash.h"
 #include "demo/DemoData.h"
 #include "schema/Migrations.h"
 

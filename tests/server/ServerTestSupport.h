@@ -5,7 +5,7 @@
 
 #include "core/Database.h"
 #include "core/SrvIS01S.h"
-#include "platform/DataPacket.h"
+#include "platform/wire/DataPacket.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -3,14 +3,14 @@
 
 #include "ServerTestSupport.h"
 
-#include "auth/PasswordHash.h"
+#include "platform/wire/PasswordHash.h"
 #include "core/OrderTerms.h"
 #include "core/ServerConfig.h"
 #include "core/UserCredentialStore.h"
 #include "core/ValueCodec.h"
-#include "platform/ClassRegistry.h"
-#include "platform/Dispatch.h"
-#include "platform/Registry.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Registry.h"
 #include "schema/Migrations.h"
 #include "schema/SchemaCatalog.h"
 

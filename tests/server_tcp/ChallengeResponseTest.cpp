@@ -1,4 +1,4 @@
-#include "auth/ChallengeResponse.h"
+#include "platform/wire/ChallengeResponse.h"
 #include "auth/CredentialStore.h"
 
 #include <gtest/gtest.h>

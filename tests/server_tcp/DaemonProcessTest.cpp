@@ -1,8 +1,8 @@
 // srvis01s as a child process: command line, the printed port, a server
 // class found through a registry file, and a daemon killed in mid-call.
 
-#include "auth/PasswordHash.h"
-#include "platform/SocketConnection.h"
+#include "platform/wire/PasswordHash.h"
+#include "platform/wire/SocketConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>

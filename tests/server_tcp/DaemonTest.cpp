@@ -4,7 +4,7 @@
 #include "EchoServer.h"
 #include "InProcessDaemon.h"
 #include "RawClient.h"
-#include "platform/SocketConnection.h"
+#include "platform/wire/SocketConnection.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>

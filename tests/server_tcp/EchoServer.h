@@ -3,7 +3,7 @@
 // application server's class name by each test program (in process) or
 // through a registry file (for the daemon as a child process).
 
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 #include <QStringList>
 

@@ -3,12 +3,12 @@
 // table, the login array checked against the authenticated user, and a record
 // packet fetched over the wire.
 
-#include "auth/PasswordHash.h"
+#include "platform/wire/PasswordHash.h"
 #include "core/Database.h"
 #include "core/ServerConfig.h"
 #include "demo/DemoData.h"
-#include "platform/DataPacket.h"
-#include "platform/SocketConnection.h"
+#include "platform/wire/DataPacket.h"
+#include "platform/wire/SocketConnection.h"
 
 #include <QCoreApplication>
 #include <QProcess>

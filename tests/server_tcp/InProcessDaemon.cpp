@@ -1,8 +1,8 @@
 #include "InProcessDaemon.h"
 
 #include "EchoServer.h"
-#include "auth/PasswordHash.h"
-#include "platform/ClassRegistry.h"
+#include "platform/wire/PasswordHash.h"
+#include "platform/core/ClassRegistry.h"
 
 #include <QDeadlineTimer>
 

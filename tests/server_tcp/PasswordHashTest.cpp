@@ -1,4 +1,4 @@
-#include "auth/PasswordHash.h"
+#include "platform/wire/PasswordHash.h"
 
 #include <QStringList>
 

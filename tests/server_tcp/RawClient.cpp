@@ -1,6 +1,6 @@
 #include "RawClient.h"
 
-#include "auth/ChallengeResponse.h"
+#include "platform/wire/ChallengeResponse.h"
 
 using namespace qx;
 using namespace qx::wire;

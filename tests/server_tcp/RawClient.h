@@ -2,7 +2,7 @@
 // A client that speaks the wire protocol by hand, to send what the socket
 // connection never would: calls before login, malformed or oversized frames.
 
-#include "platform/WireChannel.h"
+#include "platform/wire/WireChannel.h"
 
 #include <QTcpSocket>
 

@@ -1,5 +1,5 @@
-#include "platform/Dispatch.h"
-#include "platform/WireMessage.h"
+#include "platform/core/Dispatch.h"
+#include "platform/wire/WireMessage.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
 // Key list reading and the key and required colours.
 
-#include "forms/SingleFieldColors.h"
+#include "display/SingleFieldColors.h"
 
 #include <gtest/gtest.h>
 

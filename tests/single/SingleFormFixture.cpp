@@ -2,8 +2,8 @@
 
 #include "../forms/FormFixtureSupport.h"
 
-#include "platform/ClientDataSet.h"
-#include "platform/Dispatch.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Dispatch.h"
 #include "settings/Brokers.h"
 
 namespace {

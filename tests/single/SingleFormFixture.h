@@ -7,7 +7,7 @@
 #include "SingleTestScreen.h"
 
 #include "../data/DataModuleFixture.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>

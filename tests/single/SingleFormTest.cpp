@@ -8,10 +8,10 @@
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
 #include "controls/QrxEdit.h"
-#include "forms/SingleFieldColors.h"
+#include "display/SingleFieldColors.h"
 #include "forms/SingleGridTitles.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Field.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 #include "settings/Brokers.h"
 
 #include <QApplication>

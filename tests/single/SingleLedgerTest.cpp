@@ -8,8 +8,8 @@
 #include "controls/CurrencyStyle.h"
 #include "controls/FDBGrid.h"
 #include "controls/LedgerLayout.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Field.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 
 #include <QDir>
 #include <QTest>
@@ -26,7 +26,7 @@ bool HasDarkPixel(const QImage& image, const QRect& rect)
 
 QString ArtefactFolder()
 {
-    const QString folder = qEnvironmentVariable("QX_BIN_DIR", QStringLiteral(QX_BIN_DIR_DEFAULT)) +
+    const QString folder = qEnvironmentVariable("QX_BIN_DIR") +
                            QStringLiteral("/../test-artefacts/single");
     QDir().mkpath(folder);
     return folder;

@@ -2,7 +2,7 @@
 
 #include "controls/ExtPage.h"
 #include "controls/QrxEdit.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 TdmSingleTest::TdmSingleTest(QObject* owner) : TdmSingle(owner)
 {

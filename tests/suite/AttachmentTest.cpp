@@ -6,7 +6,7 @@
 #include "suite/AttachmentWindow.h"
 #include "suite/DocVault.h"
 
-#include "platform/Presenter.h"
+#include "platform/core/Presenter.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -6,8 +6,8 @@
 #include "suite/AccountTree.h"
 #include "suite/AccountTreeWindow.h"
 
-#include "platform/ClassRegistry.h"
-#include "platform/Presenter.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Presenter.h"
 
 #include <QTreeWidget>
 

@@ -8,8 +8,8 @@
 #include "suite/CharacterWindow.h"
 #include "suite/PickWindow.h"
 
-#include "platform/ClassRegistry.h"
-#include "platform/Presenter.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Presenter.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "suite/SequenceKey.h"
 
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 #include <gtest/gtest.h>
 

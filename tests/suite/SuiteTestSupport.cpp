@@ -1,10 +1,10 @@
 #include "SuiteTestSupport.h"
 
-#include "auth/PasswordHash.h"
+#include "platform/wire/PasswordHash.h"
 #include "core/SrvIS01S.h"
 #include "demo/DemoData.h"
-#include "platform/ClassRegistry.h"
-#include "platform/Registry.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Registry.h"
 #include "schema/Migrations.h"
 #include "suite/ProgIds.h"
 #include "suite/SqlText.h"

@@ -6,9 +6,9 @@
 // message and drives every window.
 
 #include "core/Database.h"
-#include "platform/ClassRegistry.h"
-#include "platform/Dispatch.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Dispatch.h"
+#include "platform/widgets/ScriptedPresenter.h"
 #include "suite/SuiteSession.h"
 
 #include <QTemporaryDir>

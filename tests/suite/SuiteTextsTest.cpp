@@ -7,8 +7,8 @@
 #include "suite/SqlText.h"
 #include "suite/UserSettingsXml.h"
 
-#include "platform/CodePage.h"
-#include "platform/Dispatch.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Dispatch.h"
 
 #include <QDir>
 #include <QFile>

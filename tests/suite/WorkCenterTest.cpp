@@ -8,7 +8,7 @@
 #include "suite/ProgIds.h"
 #include "suite/WorkCenter.h"
 
-#include "platform/ClassRegistry.h"
+#include "platform/core/ClassRegistry.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // Usage: langtable <output file>
 
 #include "lang/LanguageTableIndex.h"
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <opencc/opencc.h>
 

@@ -3,7 +3,7 @@
 
 #include "lang/qxlanguage/QxlanguageApi.h"
 
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <opencc/opencc.h>
 

@@ -2,8 +2,8 @@
 // temporary SQLite database with the demo settings (DEMO company: document
 // types 5101, 5102, 5201, 5301).
 
-#include "platform/ClientDataSet.h"
-#include "platform/Dispatch.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Dispatch.h"
 #include "server/ServerTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // A class served from a shared library named in the registry file.
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 namespace {
 class Echo : public qx::DispatchObject {

@@ -5,8 +5,8 @@
 #include "RealServerDaemon.h"
 #include "server/ServerTestSupport.h"
 
-#include "auth/ChallengeResponse.h"
-#include "platform/WireChannel.h"
+#include "platform/wire/ChallengeResponse.h"
+#include "platform/wire/WireChannel.h"
 
 #include <QTcpSocket>
 

@@ -6,7 +6,7 @@
 #include "server/ServerTestSupport.h"
 
 #include "daemon/DaemonOptions.h"
-#include "platform/SocketConnection.h"
+#include "platform/wire/SocketConnection.h"
 
 using namespace qx;
 using namespace qx::server;

@@ -6,7 +6,7 @@
 
 #include "settings/Brokers.h"
 
-#include "platform/ClientDataSet.h"
+#include "platform/dataset/ClientDataSet.h"
 
 namespace qx::suite::test {
 namespace {

@@ -11,15 +11,14 @@
 #include "ShellPasswordWindow.h"
 #include "ShellSession.h"
 #include "hosting/DLLBaseCtrller.h"
-#include "module/Kpvi42CD.h"
-#include "module/Kpvi42CF.h"
-#include "platform/ClassRegistry.h"
-#include "platform/ClientDataSet.h"
-#include "platform/Dispatch.h"
-#include "platform/SocketConnection.h"
-#include "platform/LoginPassword.h"
-#include "platform/Registry.h"
-#include "platform/ScriptedPresenter.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/core/Dispatch.h"
+#include "platform/wire/SocketConnection.h"
+#include "platform/core/LoginPassword.h"
+#include "platform/core/Registry.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <QApplication>
 #include <QFile>
@@ -112,9 +111,13 @@ protected:
         return session.start(*m_controller);
     }
 
-    TfrmKpvi42* form() const
+    // The screen as the shell knows it: a window found by its handle, its
+    // parts by their names.
+    QWidget* form() const { return QWidget::find(WId(m_controller->GetHandle())); }
+    template <class Part>
+    Part* part(const char* name) const
     {
-        return qobject_cast<TfrmKpvi42*>(QWidget::find(WId(m_controller->GetHandle())));
+        return qx::findOwnedComponent<Part>(form(), QLatin1String(name));
     }
 
     QTemporaryDir m_runtime;
@@ -131,9 +134,10 @@ TEST_F(RemoteScreen, TheAskedPasswordOpensTheMainDataOverTheNetwork)
     ASSERT_TRUE(startScreen()) << m_errText.toStdString() << m_presenter->messageTexts().join('\n').toStdString();
     EXPECT_EQ(m_presenter->modalWindows(), QList<QString>{"ShellPasswordWindow"});
 
-    TfrmKpvi42* screen = form();
-    ASSERT_NE(screen, nullptr);
-    qx::ClientDataSet& main = *screen->Kpvi42DataModule()->cdsMain;
+    ASSERT_NE(form(), nullptr);
+    auto* mainData = part<qx::ClientDataSet>("cdsMain");
+    ASSERT_NE(mainData, nullptr);
+    qx::ClientDataSet& main = *mainData;
     if (!main.isActive()) main.open();
     EXPECT_TRUE(main.isActive());
     EXPECT_GT(main.recordCount(), 0);
@@ -149,10 +153,10 @@ TEST_F(RemoteScreen, ARefusedPasswordIsToldAndOpensNoScreen)
     const QString told = m_presenter->messageTexts().join('\n');
     EXPECT_TRUE(told.contains(QStringLiteral("Cannot log in to the application server"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("ADMIN"))) << told.toStdString();
-    TfrmKpvi42* screen = form();
-    if (screen) {
+    if (QWidget* screen = form()) {
         EXPECT_FALSE(screen->isVisible());
-        EXPECT_FALSE(screen->Kpvi42DataModule()->cdsMain->isActive());
+        ASSERT_NE(part<qx::ClientDataSet>("cdsMain"), nullptr);
+        EXPECT_FALSE(part<qx::ClientDataSet>("cdsMain")->isActive());
     }
 }
 
@@ -176,11 +180,13 @@ TEST_F(RemoteScreen, TheDataModuleTellsARefusedPasswordAndStaysUnconnected)
     const QString told = m_presenter->messageTexts().join('\n');
     EXPECT_TRUE(told.contains(QStringLiteral("Cannot log in to the application server %1").arg(kRemoteAddress)))
         << told.toStdString();
-    TfrmKpvi42* screen = form();
+    QWidget* screen = form();
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->isVisible());
-    EXPECT_FALSE(screen->Kpvi42DataModule()->MIDAS->connected());
-    EXPECT_FALSE(screen->Kpvi42DataModule()->scLookUpData->connected());
+    for (const char* connection : {"MIDAS", "scLookUpData"}) {
+        ASSERT_NE(part<qx::SocketConnection>(connection), nullptr) << connection;
+        EXPECT_FALSE(part<qx::SocketConnection>(connection)->connected()) << connection;
+    }
 }
 
 TEST_F(RemoteScreen, NoPasswordGivenEndsTheStartBeforeAnyConnection)

@@ -8,8 +8,8 @@
 #include "suite/SuiteTestSupport.h"
 #include "server/tcp/RealServerDaemon.h"
 
-#include "platform/ClassRegistry.h"
-#include "platform/SocketConnection.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/wire/SocketConnection.h"
 #include "suite/PasswordWindow.h"
 #include "suite/PickWindow.h"
 #include "suite/ProgIds.h"

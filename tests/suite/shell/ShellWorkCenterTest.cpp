@@ -2,7 +2,7 @@
 // names the suite's classes: the screen it runs gets the real work centre,
 // logged in with the shell's login, and reaches the services through it.
 
-#include "auth/PasswordHash.h"
+#include "platform/wire/PasswordHash.h"
 #include "core/Database.h"
 #include "demo/DemoData.h"
 

@@ -5,7 +5,7 @@
 
 #include "forms/RadicalCF.h"
 #include "hosting/DLLFunc.h"
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 #include "settings/Brokers.h"
 
 #include <QStringList>

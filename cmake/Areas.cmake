@@ -1,0 +1,59 @@
+# How the tree's libraries are made.
+#
+#   qx_library(<name> SHARED|STATIC [PCH CORE|WIDGETS] SOURCES ... LINKS ...)
+#       A library of the platform, the server or the suite: default
+#       visibility, so that its classes are one per process.
+#   qx_area(<name> [PCH CORE|WIDGETS] SOURCES ... LINKS ...)
+#       One area of the module: a static library compiled with hidden
+#       visibility, linked into KPVI42C.so and into the tests.
+#   qx_module_library(<name> SOURCES ... LINKS <areas...>)
+#       A module library the shell loads: the listed areas (and every area
+#       below them) linked whole, so that what their units register while
+#       the library loads is kept; only GetController is exported.
+#
+# The sources are listed relative to the calling folder; every target sees
+# the tree's src/ folder, so includes read "area/File.h".
+
+set(QX_MODULE_AREAS qxlib qxsettings qxlang qxdata qxquery qxexport qxdisplay qxcontrols qxforms
+    qxhosting kpvi42)
+
+function(qx_library name kind)
+  cmake_parse_arguments(L "" "PCH" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} ${kind} ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} ${L_LINKS})
+  if(L_PCH)
+    qx_precompiled_headers(${name} ${L_PCH})
+  endif()
+endfunction()
+
+function(qx_area name)
+  cmake_parse_arguments(L "" "PCH" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} ${L_LINKS})
+  if(L_PCH)
+    qx_precompiled_headers(${name} AREA_${L_PCH})
+  endif()
+endfunction()
+
+# Links the module's areas whole into <target>: units that only register
+# something while the program or library loads have no caller to pull them.
+function(qx_link_areas_whole target)
+  list(JOIN QX_MODULE_AREAS "," areas)
+  set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${areas}")
+endfunction()
+
+function(qx_module_library name)
+  cmake_parse_arguments(L "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} SHARED ${L_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name} PRIVATE ${L_LINKS})
+  # The entry point is exported and nothing else, whatever the objects say.
+  target_link_options(${name} PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/module.map)
+  qx_link_areas_whole(${name})
+  qx_precompiled_headers(${name} AREA_WIDGETS)
+endfunction()

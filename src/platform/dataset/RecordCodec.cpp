@@ -1,0 +1,334 @@
+#include "platform/dataset/RecordCodec.h"
+
+#include "platform/dataset/DatabaseError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qx::RecordCodec {
+
+namespace {
+
+enum Tag : uchar {
+    TagNull = 0,
+    TagEmpty,        // unassigned
+    TagFalse,
+    TagTrue,
+    TagInt32,        // zigzag varint
+    TagInt64,        // zigzag varint
+    TagDouble,       // 8 bytes
+    TagWholeDouble,  // a double without fraction, as zigzag varint
+    TagDate,         // 8 bytes
+    TagWholeDate,    // a date without time, as zigzag varint
+    TagEmptyText,
+    TagLatin1Text,   // varint length, one byte per character
+    TagUtf16Text,    // varint length in characters, two bytes per character
+    TagCodePageText  // varint code page, varint length, bytes
+};
+
+// Appends to a byte array through a raw pointer: room for a value is made
+// once (for its largest encoding) and the bytes are written directly, as a
+// browse set of 100,000 rows passes through here value by value.
+class Writer {
+public:
+    explicit Writer(QByteArray& out) : m_out(out), m_size(out.size()) { remember(); }
+    ~Writer() { m_out.resize(m_size); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Room for at least n more bytes; returns where they go.
+    uchar* room(qsizetype n)
+    {
+        if (m_capacity < m_size + n) {
+            m_out.resize(std::max(m_size + n, m_capacity * 2 + 64));
+            remember();
+        }
+        return m_begin + m_size;
+    }
+    void advanceTo(const uchar* end) { m_size = end - m_begin; }
+
+private:
+    void remember()
+    {
+        m_begin = reinterpret_cast<uchar*>(m_out.data());
+        m_capacity = m_out.size();
+    }
+
+    QByteArray& m_out;
+    qsizetype m_size;
+    uchar* m_begin = nullptr;
+    qsizetype m_capacity = 0;
+};
+
+constexpr qsizetype kMaxVarint = 10;
+
+uchar* putVarint(uchar* p, quint64 v)
+{
+    while (v >= 0x80) {
+        *p++ = uchar(v) | 0x80;
+        v >>= 7;
+    }
+    *p++ = uchar(v);
+    return p;
+}
+
+quint64 readVarint(const uchar*& p)
+{
+    quint64 v = 0;
+    int shift = 0;
+    while (true) {
+        uchar b = *p++;
+        v |= quint64(b & 0x7F) << shift;
+        if (!(b & 0x80)) return v;
+        shift += 7;
+    }
+}
+
+const uchar* skipVarint(const uchar* p)
+{
+    while (*p & 0x80) ++p;
+    return p + 1;
+}
+
+quint64 zigzag(qint64 v) { return (quint64(v) << 1) ^ quint64(v >> 63); }
+qint64 unzigzag(quint64 v) { return qint64(v >> 1) ^ -qint64(v & 1); }
+
+// Whole numbers of moderate size are stored as integers: dates without a
+// time and amounts without cents are the common case.
+bool isWhole(double d)
+{
+    return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15 && !(d == 0.0 && std::signbit(d));
+}
+
+uchar* putDouble(uchar* p, Tag wholeTag, Tag fullTag, double d)
+{
+    if (isWhole(d)) {
+        *p++ = wholeTag;
+        return putVarint(p, zigzag(qint64(d)));
+    }
+    *p++ = fullTag;
+    std::memcpy(p, &d, sizeof d);
+    return p + sizeof d;
+}
+
+double readDouble(const uchar*& p)
+{
+    double d;
+    std::memcpy(&d, p, sizeof d);
+    p += sizeof d;
+    return d;
+}
+
+void putText(Writer& w, const QString& text)
+{
+    const qsizetype n = text.size();
+    uchar* p = w.room(1 + kMaxVarint + 2 * n);
+    if (n == 0) {
+        *p++ = TagEmptyText;
+        w.advanceTo(p);
+        return;
+    }
+    // constData, not utf16: that one copies static texts to terminate them.
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    // Optimistically one byte per character; a character beyond Latin-1
+    // switches to two.
+    uchar* start = p;
+    *p++ = TagLatin1Text;
+    p = putVarint(p, quint64(n));
+    qsizetype i = 0;
+    for (; i < n && chars[i] <= 0xFF; ++i) p[i] = uchar(chars[i]);
+    if (i == n) {
+        w.advanceTo(p + n);
+        return;
+    }
+    p = start;
+    *p++ = TagUtf16Text;
+    p = putVarint(p, quint64(n));
+    std::memcpy(p, chars, size_t(n) * 2);
+    w.advanceTo(p + 2 * n);
+}
+
+void putValue(Writer& w, const Variant& value)
+{
+    switch (value.type()) {
+    case VarType::String:
+        putText(w, value.toString());
+        return;
+    case VarType::CodePage: {
+        const CodePageText& t = value.codePageText();
+        uchar* p = w.room(1 + 2 * kMaxVarint + t.bytes.size());
+        *p++ = TagCodePageText;
+        p = putVarint(p, quint64(t.codePage));
+        p = putVarint(p, quint64(t.bytes.size()));
+        std::memcpy(p, t.bytes.constData(), size_t(t.bytes.size()));
+        w.advanceTo(p + t.bytes.size());
+        return;
+    }
+    case VarType::Array:
+    case VarType::Object:
+        throw DatabaseError(QStringLiteral("A field cannot hold a value of type %1").arg(value.typeName()));
+    default:
+        break;
+    }
+    uchar* p = w.room(1 + kMaxVarint);
+    switch (value.type()) {
+    case VarType::Empty: *p++ = TagEmpty; break;
+    case VarType::Null: *p++ = TagNull; break;
+    case VarType::Bool: *p++ = value.toBool() ? TagTrue : TagFalse; break;
+    case VarType::Int32:
+        *p++ = TagInt32;
+        p = putVarint(p, zigzag(value.toInt()));
+        break;
+    case VarType::Int64:
+        *p++ = TagInt64;
+        p = putVarint(p, zigzag(value.toInt64()));
+        break;
+    case VarType::Double: p = putDouble(p, TagWholeDouble, TagDouble, value.toDouble()); break;
+    case VarType::Date: p = putDouble(p, TagWholeDate, TagDate, value.toDate()); break;
+    default: break;
+    }
+    w.advanceTo(p);
+}
+
+} // namespace
+
+void appendValue(QByteArray& out, const Variant& value)
+{
+    Writer w(out);
+    putValue(w, value);
+}
+
+void appendValues(QByteArray& out, const VariantList& values)
+{
+    Writer w(out);
+    for (const Variant& v : values) putValue(w, v);
+}
+
+void appendNulls(QByteArray& out, int count)
+{
+    if (count <= 0) return;
+    Writer w(out);
+    uchar* p = w.room(count);
+    std::memset(p, TagNull, size_t(count));
+    w.advanceTo(p + count);
+}
+
+const uchar* skipValue(const uchar* p)
+{
+    switch (*p++) {
+    case TagInt32: case TagInt64: case TagWholeDouble: case TagWholeDate:
+        return skipVarint(p);
+    case TagDouble: case TagDate:
+        return p + 8;
+    case TagLatin1Text: {
+        quint64 n = readVarint(p);
+        return p + n;
+    }
+    case TagUtf16Text: {
+        quint64 n = readVarint(p);
+        return p + 2 * n;
+    }
+    case TagCodePageText: {
+        p = skipVarint(p);
+        quint64 n = readVarint(p);
+        return p + n;
+    }
+    default:
+        return p;
+    }
+}
+
+Variant readValue(const uchar*& p)
+{
+    switch (*p++) {
+    case TagNull: return Variant::null();
+    case TagEmpty: return Variant();
+    case TagFalse: return Variant(false);
+    case TagTrue: return Variant(true);
+    case TagInt32: return Variant(qint32(unzigzag(readVarint(p))));
+    case TagInt64: return Variant(qint64(unzigzag(readVarint(p))));
+    case TagDouble: return Variant(readDouble(p));
+    case TagWholeDouble: return Variant(double(unzigzag(readVarint(p))));
+    case TagDate: return Variant::fromDate(readDouble(p));
+    case TagWholeDate: return Variant::fromDate(double(unzigzag(readVarint(p))));
+    case TagEmptyText: return Variant(QString());
+    case TagLatin1Text: {
+        qsizetype n = qsizetype(readVarint(p));
+        QString text = QString::fromLatin1(reinterpret_cast<const char*>(p), n);
+        p += n;
+        return Variant(text);
+    }
+    case TagUtf16Text: {
+        qsizetype n = qsizetype(readVarint(p));
+        QString text(n, Qt::Uninitialized);
+        std::memcpy(text.data(), p, size_t(n) * 2);
+        p += 2 * n;
+        return Variant(text);
+    }
+    case TagCodePageText: {
+        int codePage = int(readVarint(p));
+        qsizetype n = qsizetype(readVarint(p));
+        QByteArray bytes(reinterpret_cast<const char*>(p), n);
+        p += n;
+        return Variant::fromCodePage(bytes, codePage);
+    }
+    default:
+        throw DatabaseError(QStringLiteral("Corrupt record value"));
+    }
+}
+
+void readValueInto(const uchar*& p, Variant& slot)
+{
+    const uchar tag = *p;
+    QString* held = slot.stringIf();
+    if (!held || (tag != TagLatin1Text && tag != TagUtf16Text)) {
+        slot = readValue(p);
+        return;
+    }
+    // The text is decoded into the slot's own buffer: once the reader let
+    // go of the previous record's text, no allocation is needed.
+    const uchar* text = p + 1;
+    const qsizetype n = qsizetype(readVarint(text));
+    held->resize(n);
+    char16_t* chars = reinterpret_cast<char16_t*>(held->data());
+    if (tag == TagLatin1Text) {
+        for (qsizetype i = 0; i < n; ++i) chars[i] = text[i];
+        p = text + n;
+    } else {
+        std::memcpy(chars, text, size_t(n) * 2);
+        p = text + 2 * n;
+    }
+}
+
+Variant valueAt(const uchar* record, int column)
+{
+    const uchar* p = record;
+    for (int i = 0; i < column; ++i) p = skipValue(p);
+    return readValue(p);
+}
+
+bool isNullAt(const uchar* record, int column)
+{
+    const uchar* p = record;
+    for (int i = 0; i < column; ++i) p = skipValue(p);
+    return *p == TagNull || *p == TagEmpty;
+}
+
+VariantList values(const uchar* record, int count)
+{
+    VariantList result;
+    result.reserve(count);
+    const uchar* p = record;
+    for (int i = 0; i < count; ++i) result.append(readValue(p));
+    return result;
+}
+
+int byteLength(const uchar* record, int count)
+{
+    const uchar* p = record;
+    for (int i = 0; i < count; ++i) p = skipValue(p);
+    return int(p - record);
+}
+
+} // namespace qx::RecordCodec

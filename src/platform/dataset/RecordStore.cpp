@@ -1,0 +1,226 @@
+#include "platform/dataset/RecordStore.h"
+
+#include "platform/dataset/RecordCodec.h"
+
+#include <cstring>
+
+namespace qx {
+
+namespace {
+constexpr size_t kChunkSize = 256 * 1024;
+}
+
+bool RecordStore::Bytes::operator==(const Bytes& o) const
+{
+    return size == o.size && (size == 0 || std::memcmp(data, o.data, size_t(size)) == 0);
+}
+
+void RecordStore::clear()
+{
+    m_slots.clear();
+    m_slots.shrink_to_fit();
+    m_chunks.clear();
+    m_originals.clear();
+    m_changeOrder.clear();
+}
+
+const uchar* RecordStore::keep(const QByteArray& encoded)
+{
+    const size_t n = size_t(encoded.size());
+    if (n == 0) return nullptr;
+    if (n > kChunkSize / 4) {
+        // A big record gets a chunk of its own, placed before the current
+        // chunk so that the current chunk's free space is still used.
+        Chunk own{std::make_unique_for_overwrite<uchar[]>(n), n, n};
+        std::memcpy(own.bytes.get(), encoded.constData(), n);
+        const uchar* at = own.bytes.get();
+        m_chunks.insert(m_chunks.empty() ? m_chunks.end() : m_chunks.end() - 1, std::move(own));
+        return at;
+    }
+    if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < n)
+        m_chunks.push_back(Chunk{std::make_unique_for_overwrite<uchar[]>(kChunkSize), 0, kChunkSize});
+    Chunk& chunk = m_chunks.back();
+    uchar* at = chunk.bytes.get() + chunk.used;
+    std::memcpy(at, encoded.constData(), n);
+    chunk.used += n;
+    return at;
+}
+
+quint32 RecordStore::add(const QByteArray& encoded, Status status)
+{
+    Slot slot;
+    slot.data = keep(encoded);
+    slot.size = quint32(encoded.size());
+    slot.status = status;
+    m_slots.push_back(slot);
+    return quint32(m_slots.size() - 1);
+}
+
+void RecordStore::setBytes(quint32 id, const QByteArray& encoded)
+{
+    m_slots[id].data = keep(encoded);
+    m_slots[id].size = quint32(encoded.size());
+}
+
+RecordStore::Bytes RecordStore::original(quint32 id) const
+{
+    auto it = m_originals.constFind(id);
+    return it == m_originals.constEnd() ? bytes(id) : it.value();
+}
+
+bool RecordStore::isLive(quint32 id) const
+{
+    if (id >= m_slots.size()) return false;
+    Status s = status(id);
+    return s != Deleted && s != Discarded;
+}
+
+void RecordStore::logChange(quint32 id)
+{
+    if (!m_changeOrder.contains(id)) m_changeOrder.append(id);
+}
+
+void RecordStore::unlogChange(quint32 id)
+{
+    m_changeOrder.removeOne(id);
+}
+
+bool RecordStore::sameData(Bytes a, Bytes b, int dataColumns)
+{
+    if (!a.data || !b.data) return a.data == b.data;
+    const int lengthA = RecordCodec::byteLength(a.data, dataColumns);
+    const int lengthB = RecordCodec::byteLength(b.data, dataColumns);
+    return lengthA == lengthB && std::memcmp(a.data, b.data, size_t(lengthA)) == 0;
+}
+
+void RecordStore::post(quint32 id, const QByteArray& encoded, int dataColumns)
+{
+    const Bytes incoming{reinterpret_cast<const uchar*>(encoded.constData()), int(encoded.size())};
+    switch (status(id)) {
+    case Pending:
+        setBytes(id, encoded);
+        m_slots[id].status = Inserted;
+        logChange(id);
+        break;
+    case Inserted:
+        setBytes(id, encoded);
+        break;
+    case Unmodified:
+        if (bytes(id) == incoming) break;
+        if (!sameData(bytes(id), incoming, dataColumns)) {
+            m_originals.insert(id, bytes(id));
+            m_slots[id].status = Modified;
+            logChange(id);
+        }
+        setBytes(id, encoded);
+        break;
+    case Modified:
+        setBytes(id, encoded);
+        if (sameData(m_originals.value(id), incoming, dataColumns)) {
+            // Changed back to what the server has: nothing left to apply.
+            m_slots[id].status = Unmodified;
+            m_originals.remove(id);
+            unlogChange(id);
+        }
+        break;
+    case Deleted:
+    case Discarded:
+        break;
+    }
+}
+
+void RecordStore::remove(quint32 id)
+{
+    switch (status(id)) {
+    case Inserted:
+    case Pending:
+        m_slots[id].status = Discarded;
+        unlogChange(id);
+        break;
+    case Unmodified:
+        m_originals.insert(id, bytes(id));
+        m_slots[id].status = Deleted;
+        logChange(id);
+        break;
+    case Modified:
+        m_slots[id].status = Deleted;
+        break;
+    case Deleted:
+    case Discarded:
+        break;
+    }
+}
+
+void RecordStore::revert(quint32 id)
+{
+    switch (status(id)) {
+    case Inserted:
+    case Pending:
+        m_slots[id].status = Discarded;
+        break;
+    case Modified:
+    case Deleted: {
+        Bytes before = m_originals.take(id);
+        m_slots[id].data = before.data;
+        m_slots[id].size = quint32(before.size);
+        m_slots[id].status = Unmodified;
+        break;
+    }
+    default:
+        break;
+    }
+    unlogChange(id);
+}
+
+void RecordStore::merge(quint32 id)
+{
+    switch (status(id)) {
+    case Inserted:
+    case Modified:
+        m_slots[id].status = Unmodified;
+        break;
+    case Deleted:
+        m_slots[id].status = Discarded;
+        break;
+    default:
+        break;
+    }
+    m_originals.remove(id);
+    unlogChange(id);
+}
+
+void RecordStore::rebase(quint32 id, const QByteArray& original)
+{
+    const uchar* at = keep(original);
+    m_originals.insert(id, Bytes{at, int(original.size())});
+    if (status(id) == Unmodified) {
+        m_slots[id].status = Modified;
+        logChange(id);
+    }
+}
+
+void RecordStore::replace(quint32 id, const QByteArray& encoded)
+{
+    setBytes(id, encoded);
+    m_slots[id].status = Unmodified;
+    m_originals.remove(id);
+    unlogChange(id);
+}
+
+void RecordStore::discard(quint32 id)
+{
+    m_slots[id].status = Discarded;
+    m_originals.remove(id);
+    unlogChange(id);
+}
+
+qint64 RecordStore::memoryBytes() const
+{
+    qint64 total = qint64(m_slots.capacity() * sizeof(Slot));
+    for (const Chunk& c : m_chunks) total += qint64(c.capacity);
+    total += qint64(m_originals.capacity()) * qint64(sizeof(quint32) + sizeof(Bytes) + 8);
+    total += qint64(m_changeOrder.capacity()) * qint64(sizeof(quint32));
+    return total;
+}
+
+} // namespace qx

@@ -1,0 +1,126 @@
+#include "platform/widgets/DBEdit.h"
+
+#include "platform/core/ApplicationErrors.h"
+#include "platform/widgets/DataControlEdit.h"
+#include "platform/dataset/Field.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace qx {
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
+{
+    m_link.setOnDataChange([this] { dataChange(); });
+    m_link.setOnUpdateData([this] { updateData(); });
+    m_link.setOnActiveChange([this] { dataChange(); });
+    m_link.setOnFocusControl([this](Field*) {
+        if (isEnabled() && isVisibleTo(window()))
+            setFocus(Qt::OtherFocusReason);
+    });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        // Text dropped or pasted from a menu arrives without a key: the
+        // same rule as typing.
+        if (!m_link.editing()) {
+            if (!TryEdit(m_link)) {
+                dataChange();
+                return;
+            }
+            // Going into edit shows the field again; keep what was typed.
+            if (text() != typed)
+                setText(typed);
+        }
+        m_link.modified();
+    });
+}
+
+void DBEdit::SetDataSource(qx::DataSource* source)
+{
+    m_link.setDataSource(source);
+    dataChange();
+}
+
+void DBEdit::SetDataField(const QString& name)
+{
+    m_link.setFieldName(name);
+    dataChange();
+}
+
+void DBEdit::SetReadOnly(bool readOnly)
+{
+    m_link.setReadOnly(readOnly);
+    setReadOnly(readOnly);
+}
+
+void DBEdit::dataChange()
+{
+    const Field* field = m_link.field();
+    if (!field) {
+        clear();
+        return;
+    }
+    const QString shown = hasFocus() && m_link.canModify() ? field->text() : field->displayText();
+    // Showing the same text again keeps the cursor and the selection.
+    if (shown != text()) {
+        setText(shown);
+        setCursorPosition(0);
+    }
+}
+
+void DBEdit::updateData()
+{
+    if (Field* field = m_link.field())
+        field->setText(text());
+}
+
+bool DBEdit::isModifyingKey(const QKeyEvent* event) const
+{
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut))
+        return true;
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+        return true;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+void DBEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_link.field()) {
+        m_link.reset();
+        selectAll();
+        return;
+    }
+    // Without a field that can be changed the edit is read-only.
+    if (isModifyingKey(event) && !TryEdit(m_link)) {
+        QApplication::beep();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DBEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!m_link.isModified())
+        dataChange();
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Switching windows or opening a menu is no leaving of the control.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    try {
+        m_link.updateRecord();
+    } catch (const std::exception& error) {
+        selectAll();
+        setFocus(Qt::OtherFocusReason);
+        HandleException(error);
+        return;
+    }
+    if (!m_link.isModified())
+        dataChange();
+}
+
+} // namespace qx

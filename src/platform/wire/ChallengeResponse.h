@@ -1,0 +1,44 @@
+#pragma once
+// Login by challenge and response, so that a password never crosses the wire
+// and the server never holds it:
+//   server -> client  nonce, salt and iteration count of the user's stored hash
+//   client -> server  HMAC-SHA256(PBKDF2(password, salt, iterations), nonce)
+// The server computes the same HMAC from the stored key. A fresh nonce per
+// connection makes a captured answer useless for any other login.
+
+#include "platform/wire/PasswordHash.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace qx::auth {
+
+inline constexpr int kNonceBytes = 32;
+
+struct LoginChallenge {
+    QByteArray nonce;
+    QByteArray salt;
+    int iterations = 0;
+};
+
+QByteArray makeNonce();
+
+// The challenge for a user whose stored hash is `stored` (empty when the
+// user is unknown). Unknown users and unreadable hashes get a decoy salt that
+// is stable for the user within this process, so that the challenge does not
+// reveal which user names exist.
+LoginChallenge makeChallenge(const std::optional<QString>& stored, const QString& user);
+
+// The client's answer; empty when the challenge asks for an iteration count
+// outside the accepted bounds (a server trying to weaken the answer).
+std::optional<QByteArray> answerChallenge(const QString& password, const LoginChallenge& challenge);
+
+// True only for a known user with a readable hash whose key gives `answer`.
+bool checkAnswer(const std::optional<QString>& stored, const QByteArray& nonce,
+                 const QByteArray& answer);
+
+QByteArray hmacSha256(const QByteArray& key, const QByteArray& message);
+
+} // namespace qx::auth

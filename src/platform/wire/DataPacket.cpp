@@ -1,0 +1,157 @@
+#include "platform/wire/DataPacket.h"
+
+namespace qx {
+
+namespace {
+
+const char* const kPacketTag = "QXPKT1";
+const char* const kDeltaTag = "QXDLT1";
+const char* const kResultTag = "QXRES1";
+
+[[noreturn]] void malformed(const char* what)
+{
+    throw VariantError(QStringLiteral("Malformed %1").arg(QLatin1String(what)));
+}
+
+const VariantArray& expectArray(const Variant& v, int minCount, const char* what)
+{
+    if (!v.isArray() || v.toArray().dimCount() != 1 || v.toArray().count() < minCount) malformed(what);
+    return v.toArray();
+}
+
+void expectTag(const VariantArray& a, const char* tag, const char* what)
+{
+    const Variant& first = a.raw().first();
+    if (first.type() != VarType::String || first.toString() != QLatin1String(tag)) malformed(what);
+}
+
+Variant encodeFields(const QList<FieldDef>& fields)
+{
+    QList<Variant> items;
+    items.reserve(fields.size());
+    for (const FieldDef& f : fields) {
+        int flags = (f.required ? 1 : 0) | (f.readOnly ? 2 : 0) | (f.inKey ? 4 : 0);
+        items << Variant::array({f.name, int(f.type), f.size, flags});
+    }
+    return Variant::array(items);
+}
+
+QList<FieldDef> decodeFields(const Variant& v)
+{
+    QList<FieldDef> fields;
+    for (const Variant& item : expectArray(v, 0, "field list").raw()) {
+        const VariantArray& a = expectArray(item, 4, "field definition");
+        int type = a.raw()[1].toInt();
+        if (type < int(FieldType::String) || type > int(FieldType::Memo)) malformed("field type");
+        int flags = a.raw()[3].toInt();
+        fields << FieldDef{a.raw()[0].toString(), FieldType(type), a.raw()[2].toInt(),
+                           bool(flags & 1), bool(flags & 2), bool(flags & 4)};
+    }
+    return fields;
+}
+
+Variant encodeValues(const VariantList& values) { return Variant::array(values); }
+
+VariantList decodeValues(const Variant& v, const char* what)
+{
+    return expectArray(v, 0, what).raw();
+}
+
+UpdateKind decodeKind(const Variant& v)
+{
+    int kind = v.toInt();
+    if (kind < int(UpdateKind::Insert) || kind > int(UpdateKind::Delete)) malformed("update kind");
+    return UpdateKind(kind);
+}
+
+} // namespace
+
+QString fieldTypeName(FieldType type)
+{
+    static const char* names[] = {"String", "Integer", "LargeInt", "Float", "Boolean", "DateTime", "Memo"};
+    return QLatin1String(names[int(type)]);
+}
+
+int DataPacket::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+Variant DataPacket::toVariant() const
+{
+    QList<Variant> encodedRows;
+    encodedRows.reserve(rows.size());
+    for (const VariantList& row : rows) encodedRows << encodeValues(row);
+    return Variant::array({kPacketTag, encodeFields(fields), Variant::array(encodedRows), endOfData});
+}
+
+DataPacket DataPacket::fromVariant(const Variant& v)
+{
+    const VariantArray& a = expectArray(v, 4, "record packet");
+    expectTag(a, kPacketTag, "record packet");
+    DataPacket packet;
+    packet.fields = decodeFields(a.raw()[1]);
+    for (const Variant& row : expectArray(a.raw()[2], 0, "record packet rows").raw()) {
+        VariantList values = decodeValues(row, "record packet row");
+        if (values.size() != packet.fields.size()) malformed("record packet row (field count)");
+        packet.rows << values;
+    }
+    packet.endOfData = a.raw()[3].toBool();
+    return packet;
+}
+
+Variant Delta::toVariant() const
+{
+    QList<Variant> encoded;
+    encoded.reserve(records.size());
+    for (const DeltaRecord& r : records)
+        encoded << Variant::array({int(r.kind), encodeValues(r.original), encodeValues(r.current)});
+    return Variant::array({kDeltaTag, encodeFields(fields), Variant::array(encoded)});
+}
+
+Delta Delta::fromVariant(const Variant& v)
+{
+    const VariantArray& a = expectArray(v, 3, "change log");
+    expectTag(a, kDeltaTag, "change log");
+    Delta delta;
+    delta.fields = decodeFields(a.raw()[1]);
+    const int width = int(delta.fields.size());
+    for (const Variant& item : expectArray(a.raw()[2], 0, "change log records").raw()) {
+        const VariantArray& r = expectArray(item, 3, "change log record");
+        DeltaRecord record{decodeKind(r.raw()[0]), decodeValues(r.raw()[1], "original values"),
+                           decodeValues(r.raw()[2], "new values")};
+        bool needsOriginal = record.kind != UpdateKind::Insert;
+        bool needsCurrent = record.kind != UpdateKind::Delete;
+        if ((needsOriginal && record.original.size() != width) || (needsCurrent && record.current.size() != width))
+            malformed("change log record (field count)");
+        delta.records << record;
+    }
+    return delta;
+}
+
+Variant ApplyResult::toVariant() const
+{
+    QList<Variant> encoded;
+    for (const ApplyError& e : errors)
+        encoded << Variant::array({e.recordIndex, int(e.kind), e.errorCode, e.message, encodeValues(e.serverValues)});
+    return Variant::array({kResultTag, errorCount, applied, Variant::array(encoded)});
+}
+
+ApplyResult ApplyResult::fromVariant(const Variant& v)
+{
+    const VariantArray& a = expectArray(v, 4, "apply result");
+    expectTag(a, kResultTag, "apply result");
+    ApplyResult result;
+    result.errorCount = a.raw()[1].toInt();
+    result.applied = a.raw()[2].toBool();
+    for (const Variant& item : expectArray(a.raw()[3], 0, "apply errors").raw()) {
+        const VariantArray& e = expectArray(item, 5, "apply error");
+        result.errors << ApplyError{e.raw()[0].toInt(), decodeKind(e.raw()[1]), e.raw()[2].toInt(),
+                                    e.raw()[3].toString(), decodeValues(e.raw()[4], "server values")};
+    }
+    return result;
+}
+
+} // namespace qx

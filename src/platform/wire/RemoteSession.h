@@ -1,0 +1,72 @@
+#pragma once
+// The client end of one logged-in connection to the application-server
+// daemon, and the automation proxy whose members are called over it. All
+// calls block the calling thread until the answer or the deadline; the
+// session belongs to the thread that opened it.
+
+#include "platform/core/Dispatch.h"
+#include "platform/wire/WireChannel.h"
+
+#include <QTcpSocket>
+
+#include <memory>
+
+namespace qx {
+
+struct RemoteEndpoint {
+    QString address;
+    quint16 port = 0;
+    QString serverName;  // class of the server object; empty: the application server
+    QString user;
+    QString password;
+    int connectTimeoutMs = 30000;  // connecting and logging in
+    int callTimeoutMs = 30000;     // each call, from sending to the whole answer
+};
+
+class RemoteSession {
+public:
+    // Connects and logs in; raises DispatchError saying why when either fails.
+    static std::shared_ptr<RemoteSession> open(const RemoteEndpoint& endpoint);
+    ~RemoteSession();
+
+    bool isOpen() const;
+    void close();
+
+    // One call. Changed by-reference arguments are written back into args.
+    // A failure of the server object raises DispatchError with its text and
+    // leaves the session open; a transport failure or timeout closes it.
+    Variant call(wire::CallKind kind, const QString& member, VariantList& args);
+
+private:
+    explicit RemoteSession(const RemoteEndpoint& endpoint);
+    void connectAndLogIn();
+    [[noreturn]] void failTransport(const QString& reason);
+    QString where() const;
+
+    RemoteEndpoint m_endpoint;
+    QTcpSocket m_socket;
+    wire::WireChannel m_channel;
+    quint32 m_lastCallId = 0;
+    bool m_inCall = false;
+};
+
+// Members reached through a remote session. The proxy does not keep the
+// session alive: once its connection is closed every call raises.
+class RemoteDispatch : public Dispatch {
+public:
+    RemoteDispatch(std::weak_ptr<RemoteSession> session, QString className);
+
+    QString className() const override { return m_className; }
+    bool hasMember(const QString& name) const override;
+    Variant invoke(const QString& name, VariantList& args) override;
+    Variant getProperty(const QString& name, const VariantList& index = {}) override;
+    void setProperty(const QString& name, const Variant& value) override;
+
+private:
+    std::shared_ptr<RemoteSession> session(const QString& member) const;
+
+    std::weak_ptr<RemoteSession> m_session;
+    QString m_className;
+};
+
+} // namespace qx

@@ -1,0 +1,303 @@
+#include "platform/wire/VariantStream.h"
+
+#include "platform/core/Dispatch.h"
+
+#include <QtEndian>
+
+#include <climits>
+#include <cstring>
+
+namespace qx {
+
+namespace {
+enum Tag : quint8 {
+    TagEmpty = 0,
+    TagNull,
+    TagBool,
+    TagInt32,
+    TagInt64,
+    TagDouble,
+    TagDate,
+    TagString,
+    TagCodePage,
+    TagArray1,
+    TagArray2,
+};
+
+[[noreturn]] void fail(const QString& why)
+{
+    throw VariantError(QStringLiteral("Malformed variant stream: %1").arg(why));
+}
+
+// Bounds at the very ends of the integer range, or a dimension wider than an
+// int can count, would overflow the array's own index arithmetic; no real
+// array uses them.
+bool usableBounds(qint32 low, qint32 high)
+{
+    const qint64 count = qint64(high) - low + 1;
+    return low > INT_MIN && high < INT_MAX && count >= 0 && count <= INT_MAX;
+}
+} // namespace
+
+// ---------------------------------------------------------------- writer
+
+VariantWriter::VariantWriter(const VariantStreamLimits& limits) : m_limits(limits) {}
+
+void VariantWriter::append(const void* bytes, qint64 count)
+{
+    if (m_data.size() + count > m_limits.maxBytes)
+        throw VariantError(QStringLiteral("Value too large to send: more than %1 bytes")
+                               .arg(m_limits.maxBytes));
+    m_data.append(static_cast<const char*>(bytes), count);
+}
+
+template <typename T> void VariantWriter::writeRaw(T value)
+{
+    const T little = qToLittleEndian(value);
+    append(&little, sizeof little);
+}
+
+void VariantWriter::writeUInt8(quint8 value) { append(&value, 1); }
+void VariantWriter::writeInt32(qint32 value) { writeRaw(value); }
+void VariantWriter::writeUInt32(quint32 value) { writeRaw(value); }
+
+void VariantWriter::writeString(const QString& text)
+{
+    writeUInt32(quint32(text.size()));
+    QByteArray units(text.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<quint16>(text.utf16(), text.size(), units.data());
+    append(units.constData(), units.size());
+}
+
+void VariantWriter::writeBytes(const QByteArray& bytes)
+{
+    writeUInt32(quint32(bytes.size()));
+    append(bytes.constData(), bytes.size());
+}
+
+void VariantWriter::writeVariant(const Variant& value) { writeVariantAt(value, 0); }
+
+void VariantWriter::writeVariantAt(const Variant& value, int depth)
+{
+    switch (value.type()) {
+    case VarType::Empty: writeUInt8(TagEmpty); return;
+    case VarType::Null: writeUInt8(TagNull); return;
+    case VarType::Bool:
+        writeUInt8(TagBool);
+        writeUInt8(value.toBool() ? 1 : 0);
+        return;
+    case VarType::Int32:
+        writeUInt8(TagInt32);
+        writeInt32(value.toInt());
+        return;
+    case VarType::Int64:
+        writeUInt8(TagInt64);
+        writeRaw(value.toInt64());
+        return;
+    case VarType::Double:
+    case VarType::Date: {
+        writeUInt8(value.type() == VarType::Date ? TagDate : TagDouble);
+        const double d = value.type() == VarType::Date ? value.toDate() : value.toDouble();
+        quint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        writeRaw(bits);
+        return;
+    }
+    case VarType::String:
+        writeUInt8(TagString);
+        writeString(value.toString());
+        return;
+    case VarType::CodePage:
+        writeUInt8(TagCodePage);
+        writeInt32(value.codePageText().codePage);
+        writeBytes(value.codePageText().bytes);
+        return;
+    case VarType::Array:
+        writeArray(value.toArray(), depth);
+        return;
+    case VarType::Object: {
+        const DispatchPtr object = value.toObject();
+        throw VariantError(
+            QStringLiteral("An automation object (%1) cannot be sent over the network")
+                .arg(object ? object->className() : QStringLiteral("nil")));
+    }
+    }
+}
+
+void VariantWriter::writeArray(const VariantArray& array, int depth)
+{
+    if (depth >= m_limits.maxDepth)
+        throw VariantError(QStringLiteral("Value too deeply nested to send (more than %1 levels)")
+                               .arg(m_limits.maxDepth));
+    m_elements += array.raw().size();
+    if (m_elements > m_limits.maxElements)
+        throw VariantError(QStringLiteral("Value has too many array elements to send (more than %1)")
+                               .arg(m_limits.maxElements));
+    if (array.dimCount() == 1) {
+        writeUInt8(TagArray1);
+        writeInt32(array.lowBound(1));
+        writeInt32(array.highBound(1));
+    } else {
+        writeUInt8(TagArray2);
+        writeInt32(array.lowBound(1));
+        writeInt32(array.highBound(1));
+        writeInt32(array.lowBound(2));
+        writeInt32(array.highBound(2));
+    }
+    // Element order is the array's own storage order (rows of a 2-D array).
+    for (const Variant& item : array.raw()) writeVariantAt(item, depth + 1);
+}
+
+// ---------------------------------------------------------------- reader
+
+VariantReader::VariantReader(const QByteArray& data, const VariantStreamLimits& limits)
+    : m_data(data), m_limits(limits)
+{
+    if (data.size() > limits.maxBytes)
+        fail(QStringLiteral("%1 bytes exceed the limit of %2").arg(data.size()).arg(limits.maxBytes));
+}
+
+void VariantReader::need(qint64 count) const
+{
+    if (count < 0 || count > m_data.size() - m_pos)
+        fail(QStringLiteral("truncated at byte %1").arg(m_pos));
+}
+
+template <typename T> T VariantReader::readRaw()
+{
+    need(sizeof(T));
+    const T value = qFromLittleEndian<T>(m_data.constData() + m_pos);
+    m_pos += sizeof(T);
+    return value;
+}
+
+quint8 VariantReader::readUInt8() { return readRaw<quint8>(); }
+qint32 VariantReader::readInt32() { return readRaw<qint32>(); }
+quint32 VariantReader::readUInt32() { return readRaw<quint32>(); }
+
+QString VariantReader::readString()
+{
+    const qint64 units = readUInt32();
+    need(units * 2);  // before allocating: the input must hold the text
+    QString text(units, Qt::Uninitialized);
+    qFromLittleEndian<quint16>(m_data.constData() + m_pos, units, text.data());
+    m_pos += units * 2;
+    return text;
+}
+
+QByteArray VariantReader::readBytes()
+{
+    const qint64 count = readUInt32();
+    need(count);
+    QByteArray bytes = m_data.mid(m_pos, count);
+    m_pos += count;
+    return bytes;
+}
+
+Variant VariantReader::readVariant() { return readVariantAt(0); }
+
+Variant VariantReader::readVariantAt(int depth)
+{
+    const quint8 tag = readUInt8();
+    switch (tag) {
+    case TagEmpty: return Variant();
+    case TagNull: return Variant::null();
+    case TagBool: {
+        const quint8 b = readUInt8();
+        if (b > 1) fail(QStringLiteral("boolean byte %1").arg(b));
+        return Variant(b == 1);
+    }
+    case TagInt32: return Variant(int(readInt32()));
+    case TagInt64: return Variant(qint64(readRaw<qint64>()));
+    case TagDouble:
+    case TagDate: {
+        const quint64 bits = readRaw<quint64>();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return tag == TagDate ? Variant::fromDate(d) : Variant(d);
+    }
+    case TagString: return Variant(readString());
+    case TagCodePage: {
+        const qint32 codePage = readInt32();
+        return Variant::fromCodePage(readBytes(), codePage);
+    }
+    case TagArray1: return readArray1(depth);
+    case TagArray2: return readArray2(depth);
+    default: fail(QStringLiteral("unknown type tag %1 at byte %2").arg(tag).arg(m_pos - 1));
+    }
+}
+
+// Checks a declared element count against the limits and against what the
+// remaining input could hold (every element takes at least one byte), so a
+// forged count never makes us allocate.
+void VariantReader::claimElements(qint64 count)
+{
+    if (count < 0) fail(QStringLiteral("negative element count"));
+    if (m_elements + count > m_limits.maxElements)
+        fail(QStringLiteral("more than %1 elements").arg(m_limits.maxElements));
+    need(count);
+    m_elements += count;
+}
+
+Variant VariantReader::readArray1(int depth)
+{
+    if (depth >= m_limits.maxDepth) fail(QStringLiteral("nested deeper than %1").arg(m_limits.maxDepth));
+    const qint32 low = readInt32();
+    const qint32 high = readInt32();
+    if (!usableBounds(low, high)) fail(QStringLiteral("array bounds %1..%2").arg(low).arg(high));
+    claimElements(qint64(high) - low + 1);
+    VariantArray array(low, high);
+    readElements(array.raw(), depth);
+    return Variant(array);
+}
+
+Variant VariantReader::readArray2(int depth)
+{
+    if (depth >= m_limits.maxDepth) fail(QStringLiteral("nested deeper than %1").arg(m_limits.maxDepth));
+    const qint32 low1 = readInt32();
+    const qint32 high1 = readInt32();
+    const qint32 low2 = readInt32();
+    const qint32 high2 = readInt32();
+    if (!usableBounds(low1, high1) || !usableBounds(low2, high2))
+        fail(QStringLiteral("array bounds [%1..%2, %3..%4]").arg(low1).arg(high1).arg(low2).arg(high2));
+    const qint64 rows = qint64(high1) - low1 + 1;
+    const qint64 columns = qint64(high2) - low2 + 1;
+    // Both factors are below 2^32, so the product cannot overflow.
+    claimElements(rows * columns);
+    VariantArray array(low1, high1, low2, high2);
+    readElements(array.raw(), depth);
+    return Variant(array);
+}
+
+void VariantReader::readElements(QList<Variant>& items, int depth)
+{
+    for (Variant& item : items) item = readVariantAt(depth + 1);
+}
+
+void VariantReader::expectEnd() const
+{
+    if (!atEnd()) fail(QStringLiteral("%1 bytes left over").arg(m_data.size() - m_pos));
+}
+
+// ---------------------------------------------------------------- whole values
+
+QByteArray encodeVariant(const Variant& value, const VariantStreamLimits& limits)
+{
+    VariantWriter writer(limits);
+    writer.writeUInt8(kVariantStreamVersion);
+    writer.writeVariant(value);
+    return writer.data();
+}
+
+Variant decodeVariant(const QByteArray& data, const VariantStreamLimits& limits)
+{
+    VariantReader reader(data, limits);
+    const quint8 version = reader.readUInt8();
+    if (version != kVariantStreamVersion)
+        throw VariantError(QStringLiteral("Unsupported variant stream version %1").arg(version));
+    Variant value = reader.readVariant();
+    reader.expectEnd();
+    return value;
+}
+
+} // namespace qx

@@ -1,0 +1,67 @@
+#include "platform/wire/WireChannel.h"
+
+#include <QTcpSocket>
+
+#include <algorithm>
+
+namespace qx::wire {
+
+namespace {
+// Long waits are cut into slices so that a stop request is seen promptly.
+constexpr int kWaitSliceMs = 100;
+
+int sliceOf(const QDeadlineTimer& deadline)
+{
+    if (deadline.isForever()) return kWaitSliceMs;
+    return int(std::min<qint64>(kWaitSliceMs, std::max<qint64>(0, deadline.remainingTime())));
+}
+} // namespace
+
+WireChannel::WireChannel(QTcpSocket& socket, qint64 maxFrameBytes)
+    : m_socket(socket), m_maxFrameBytes(maxFrameBytes), m_frames(maxFrameBytes) {}
+
+void WireChannel::setMaxFrameBytes(qint64 bytes)
+{
+    m_maxFrameBytes = bytes;
+    m_frames.setMaxFrameBytes(bytes);
+}
+
+void WireChannel::checkConnected() const
+{
+    if (m_socket.state() != QAbstractSocket::ConnectedState)
+        throw WireError(QStringLiteral("Connection closed (%1)").arg(m_socket.errorString()));
+}
+
+void WireChannel::send(const Message& message, QDeadlineTimer deadline)
+{
+    const QByteArray frame = framed(encodeMessage(message, m_maxFrameBytes));
+    checkConnected();
+    if (m_socket.write(frame) != frame.size())
+        throw WireError(QStringLiteral("Cannot send: %1").arg(m_socket.errorString()));
+    while (m_socket.bytesToWrite() > 0) {
+        if (deadline.hasExpired()) throw WireError(QStringLiteral("Timed out while sending"));
+        if (!m_socket.waitForBytesWritten(sliceOf(deadline))) checkConnected();
+    }
+}
+
+bool WireChannel::readAvailable()
+{
+    const qint64 available = m_socket.bytesAvailable();
+    if (available <= 0) return false;
+    m_frames.append(m_socket.read(available));
+    return true;
+}
+
+Message WireChannel::receive(QDeadlineTimer deadline, const std::atomic_bool* stop)
+{
+    for (;;) {
+        readAvailable();
+        if (auto payload = m_frames.takeFrame()) return decodeMessage(*payload, m_maxFrameBytes);
+        if (stop && stop->load()) throw WireError(QStringLiteral("Stopped"));
+        if (deadline.hasExpired()) throw WireError(QStringLiteral("Timed out waiting for an answer"));
+        if (!m_socket.waitForReadyRead(sliceOf(deadline)) && m_socket.bytesAvailable() == 0)
+            checkConnected();
+    }
+}
+
+} // namespace qx::wire

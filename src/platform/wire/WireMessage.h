@@ -1,0 +1,101 @@
+#pragma once
+// Messages between the socket connection and the application-server daemon.
+// Each travels in one frame: a 32-bit little-endian payload length, then the
+// payload: protocol version, message type and the message's fields written
+// with the variant stream.
+//
+// A session: LoginRequest -> LoginChallenge -> LoginAnswer -> LoginResult,
+// then any number of CallRequest -> CallReply, one at a time.
+
+#include "platform/wire/VariantStream.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <variant>
+
+namespace qx {
+
+// A transport fault: connection closed or refused, timeout, oversized frame.
+class WireError : public std::runtime_error {
+public:
+    explicit WireError(const QString& message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+namespace wire {
+
+inline constexpr quint8 kProtocolVersion = 1;
+inline constexpr qint64 kMaxFrameBytes = 64LL * 1024 * 1024;
+// Until a peer has logged in it has no reason to send more than a user name.
+inline constexpr qint64 kMaxLoginFrameBytes = 4096;
+
+enum class CallKind : quint8 { Invoke = 1, Get = 2, Put = 3, HasMember = 4 };
+
+struct LoginRequest {
+    QString user;
+    QString serverName;  // class of the server object wanted; empty: the application server
+};
+
+struct LoginChallenge {
+    QByteArray nonce;
+    QByteArray salt;
+    qint32 iterations = 0;
+};
+
+struct LoginAnswer {
+    QByteArray answer;
+};
+
+struct LoginResult {
+    bool accepted = false;
+    QString error;
+};
+
+struct CallRequest {
+    quint32 callId = 0;
+    CallKind kind = CallKind::Invoke;
+    QString member;
+    VariantList args;  // Get: the index; Put: the one value
+};
+
+struct CallReply {
+    quint32 callId = 0;
+    bool ok = false;
+    Variant result;
+    QList<QPair<qint32, Variant>> changedArgs;  // by-reference arguments the call changed
+    QString error;
+};
+
+using Message = std::variant<LoginRequest, LoginChallenge, LoginAnswer, LoginResult, CallRequest, CallReply>;
+
+// Payload without the length prefix. Raises VariantError when a value
+// cannot be sent (automation objects, size limits).
+QByteArray encodeMessage(const Message& message, qint64 maxBytes = kMaxFrameBytes);
+// Raises VariantError for anything but one well-formed message.
+Message decodeMessage(const QByteArray& payload, qint64 maxBytes = kMaxFrameBytes);
+
+QByteArray framed(const QByteArray& payload);
+
+// Collects received bytes and cuts them into frames.
+class FrameBuffer {
+public:
+    explicit FrameBuffer(qint64 maxFrameBytes) : m_maxFrameBytes(maxFrameBytes) {}
+    void setMaxFrameBytes(qint64 bytes) { m_maxFrameBytes = bytes; }
+
+    void append(const QByteArray& bytes) { m_buffer.append(bytes); }
+    // The next complete payload, if any. Raises WireError as soon as a frame
+    // announces more than the limit, before its bytes are collected.
+    std::optional<QByteArray> takeFrame();
+
+private:
+    qint64 m_maxFrameBytes;
+    QByteArray m_buffer;
+};
+
+} // namespace wire
+} // namespace qx
