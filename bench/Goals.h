@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -24,8 +24,8 @@ public:
     {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime() /
-                benchmark::GetTimeUnitMultiplier(run.time_unit);
+            m_seconds[run.benchmark_name()] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             for (const auto& [name, counter] : run.counters)
                 m_counters[run.benchmark_name() + "/" + name] = counter.value;
         }
@@ -57,7 +57,10 @@ inline void reportGoal(const char* goal, double measured, double limit)
     std::fflush(stdout);
 }
 
-inline double ratio(double a, double b) { return (a < 0 || b <= 0) ? -1.0 : a / b; }
+inline double ratio(double a, double b)
+{
+    return (a < 0 || b <= 0) ? -1.0 : a / b;
+}
 
 // Runs the registered benchmarks with a collecting reporter and hands it to
 // the caller to print goal lines.
@@ -72,4 +75,4 @@ int runWithGoals(int argc, char** argv, PrintGoals printGoals)
     return 0;
 }
 
-} // namespace bench
+}  // namespace bench

@@ -5,10 +5,10 @@
 // types each. A cached file of an older schema version is migrated rather
 // than generated again; an interrupted generation leaves no file behind.
 
-#include "platform/wire/PasswordHash.h"
 #include "core/Database.h"
 #include "core/SrvIS01S.h"
 #include "demo/DemoData.h"
+#include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"
 
 #include <QCoreApplication>
@@ -46,10 +46,11 @@ inline void generateSettingsTable(const QString& path, int rows)
         for (int i = 0; i < rows; ++i) {
             const int nature = i / perNature;
             const QString mb001 = QString(QChar('N' + nature / 10)) + QChar('0' + nature % 10);
-            db.runAffected("INSERT INTO \"KPVMB\" (\"COMPANY\", \"CREATOR\", \"USR_GROUP\", \"CREATE_DATE\", \"FLAG\", "
-                           "\"MB001\", \"MB002\", \"MB020\", \"MB003\", \"MB006\", \"MB012\", \"MB019\", \"MB021\", \"MB048\") "
-                           "VALUES ('DEMO', 'ADMIN', 'G01', '20240102', 1, ?, ?, '5', '9101', '500101', '1405', ?, 'Y', '1')",
-                           {mb001, QStringLiteral("%1").arg(i % perNature, 4, 10, QChar('0')), QStringLiteral("note %1").arg(i)});
+            db.runAffected(
+                "INSERT INTO \"KPVMB\" (\"COMPANY\", \"CREATOR\", \"USR_GROUP\", \"CREATE_DATE\", \"FLAG\", "
+                "\"MB001\", \"MB002\", \"MB020\", \"MB003\", \"MB006\", \"MB012\", \"MB019\", \"MB021\", \"MB048\") "
+                "VALUES ('DEMO', 'ADMIN', 'G01', '20240102', 1, ?, ?, '5', '9101', '500101', '1405', ?, 'Y', '1')",
+                {mb001, QStringLiteral("%1").arg(i % perNature, 4, 10, QChar('0')), QStringLiteral("note %1").arg(i)});
         }
         db.commit();
     }
@@ -85,4 +86,4 @@ inline qx::Variant demoLogin(const QString& user = QStringLiteral("ADMIN"))
     return qx::Variant::array({"KPVI42", user, "DEMO", "DEMO", true, false});
 }
 
-} // namespace bench
+}  // namespace bench

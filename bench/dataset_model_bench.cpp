@@ -16,14 +16,14 @@
 
 #include "Goals.h"
 
-#include "platform/wire/PasswordHash.h"
 #include "core/Database.h"
 #include "core/SrvIS01S.h"
 #include "demo/DemoData.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/CodePage.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"
 
 #include <QCoreApplication>
@@ -62,11 +62,12 @@ void generate(const QString& path)
         db.begin();
         static const char* const names[] = {"生产入库单", "委外入库单", "领料单", "退料单", "成本结转单"};
         for (int t = 0; t < 1000; ++t)
-            db.runAffected("INSERT INTO \"CMSMQ\" (\"COMPANY\", \"MQ001\", \"MQ002\", \"MQ003\", \"MQ004\", \"MQ005\", "
-                           "\"MQ006\", \"CREATOR\", \"USR_GROUP\", \"CREATE_DATE\", \"FLAG\") "
-                           "VALUES ('DEMO', ?, ?, '5A', '0', ?, 'Y', 'ADMIN', 'G01', '20240102', 1)",
-                           {QStringLiteral("%1").arg(t, 4, 10, QChar('0')), QString::fromUtf8(names[t % 5]),
-                            QString::fromUtf8(names[t % 5])});
+            db.runAffected(
+                "INSERT INTO \"CMSMQ\" (\"COMPANY\", \"MQ001\", \"MQ002\", \"MQ003\", \"MQ004\", \"MQ005\", "
+                "\"MQ006\", \"CREATOR\", \"USR_GROUP\", \"CREATE_DATE\", \"FLAG\") "
+                "VALUES ('DEMO', ?, ?, '5A', '0', ?, 'Y', 'ADMIN', 'G01', '20240102', 1)",
+                {QStringLiteral("%1").arg(t, 4, 10, QChar('0')), QString::fromUtf8(names[t % 5]),
+                 QString::fromUtf8(names[t % 5])});
         for (int i = 0; i < kRows; ++i) {
             const int nature = i / 1000;
             const QString mb001 = QString(QChar('N' + nature / 10)) + QChar('0' + nature % 10);
@@ -109,9 +110,9 @@ std::shared_ptr<SrvIS01S> loggedInServer()
 // The columns the browse grid of the screen shows; the rest are hidden.
 bool shownInGrid(const QString& field)
 {
-    static const QStringList shown = {"MB002", "MB002C", "MB003", "MB003C", "MB048", "MB021", "MB005",
-                                      "MB006", "MB006C", "MB007", "MB007C", "MB008", "MB008C", "MB009",
-                                      "MB009C", "MB012", "MB012C", "MB018", "MB022", "MB019"};
+    static const QStringList shown = {"MB002",  "MB002C", "MB003",  "MB003C", "MB048", "MB021",  "MB005",
+                                      "MB006",  "MB006C", "MB007",  "MB007C", "MB008", "MB008C", "MB009",
+                                      "MB009C", "MB012",  "MB012C", "MB018",  "MB022", "MB019"};
     return shown.contains(field);
 }
 
@@ -212,8 +213,10 @@ void BM_SortBrowseSet(benchmark::State& state)
     grid.dataSet.addIndex("MB019", "MB019", ixDescending, "MB019");
     bool descending = false;
     for (auto _ : state) {
-        if (descending) grid.dataSet.setIndexName("MB019");
-        else grid.dataSet.setIndexFieldNames("MB019");
+        if (descending)
+            grid.dataSet.setIndexName("MB019");
+        else
+            grid.dataSet.setIndexFieldNames("MB019");
         descending = !descending;
     }
     state.counters["rows"] = grid.dataSet.recordCount();
@@ -239,8 +242,7 @@ void BM_RowMemory(benchmark::State& state)
         int sampled = 0;
         for (int row = 0; row < rows; row += step, ++sampled) {
             ClientDataSet::RowScope scope(grid.dataSet, row);
-            for (Field* f : grid.dataSet.fields())
-                textBytes += double(textToCodePageBytes(f->asString(), 936).size());
+            for (Field* f : grid.dataSet.fields()) textBytes += double(textToCodePageBytes(f->asString(), 936).size());
         }
         state.counters["rows"] = rows;
         state.counters["heap_bytes_per_row"] = double(after - before) / std::max(rows, 1);
@@ -250,7 +252,7 @@ void BM_RowMemory(benchmark::State& state)
 }
 BENCHMARK(BM_RowMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

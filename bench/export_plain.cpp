@@ -129,7 +129,8 @@ void BM_WriterAlone(benchmark::State& state)
             for (const Cell& cell : page.cells) {
                 if (const double* number = std::get_if<double>(&cell.value))
                     writer.writeNumber(cell.row, cell.column, *number);
-                else writer.writeLabel(cell.row, cell.column, std::get<QString>(cell.value));
+                else
+                    writer.writeLabel(cell.row, cell.column, std::get<QString>(cell.value));
             }
         }
         writer.close();
@@ -156,7 +157,7 @@ void BM_ExportPlain(benchmark::State& state)
 }
 BENCHMARK(BM_ExportPlain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -171,9 +172,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     browseSet();  // built before any timing
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
-        bench::reportGoal("export-plain-100k-vs-writer",
-                          bench::ratio(r.seconds("BM_ExportPlain/min_time:2.000"),
-                                       r.seconds("BM_WriterAlone/min_time:2.000")),
-                          1.5);
+        bench::reportGoal(
+            "export-plain-100k-vs-writer",
+            bench::ratio(r.seconds("BM_ExportPlain/min_time:2.000"), r.seconds("BM_WriterAlone/min_time:2.000")), 1.5);
     });
 }

@@ -13,11 +13,11 @@
 #include "Goals.h"
 #include "ServerBenchData.h"
 
-#include "platform/wire/PasswordHash.h"
 #include "core/Database.h"
 #include "core/SrvIS01S.h"
 #include "demo/DemoData.h"
 #include "platform/wire/DataPacket.h"
+#include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"
 
 #include <QCoreApplication>
@@ -41,7 +41,10 @@ const char* const kCondition = bench::kOpenCondition;
 const char* const kDirectSql = bench::kOpenDirectSql;
 const int kPacket = bench::kPacketRows;
 
-QString tableFile(int rows) { return settingsTableFile(rows); }
+QString tableFile(int rows)
+{
+    return settingsTableFile(rows);
+}
 
 std::shared_ptr<SrvIS01S> loggedIn(const QString& path)
 {
@@ -60,7 +63,8 @@ void openInProcess(benchmark::State& state, int rows)
     }
     const DataPacket last = DataPacket::fromVariant(server->call("AS_GetRecords", {"pvdMain", kPacket, true}));
     if (last.rows.size() != kPacket)
-        state.SkipWithError(QStringLiteral("the first packet holds %1 rows").arg(last.rows.size()).toStdString().c_str());
+        state.SkipWithError(
+            QStringLiteral("the first packet holds %1 rows").arg(last.rows.size()).toStdString().c_str());
 }
 
 void openDirect(benchmark::State& state, int rows)
@@ -97,20 +101,35 @@ struct WritableCopy {
 QList<FieldDef> insertFields()
 {
     QList<FieldDef> fields;
-    for (const char* name : {"COMPANY", "CREATOR", "USR_GROUP", "CREATE_DATE", "FLAG", "MB001", "MB002", "MB020", "MB003",
-                             "MB006", "MB012", "MB019", "MB021", "MB048"})
+    for (const char* name : {"COMPANY", "CREATOR", "USR_GROUP", "CREATE_DATE", "FLAG", "MB001", "MB002", "MB020",
+                             "MB003", "MB006", "MB012", "MB019", "MB021", "MB048"})
         fields << FieldDef{name, QByteArray(name) == "FLAG" ? FieldType::Float : FieldType::String, 255};
     return fields;
 }
 
 VariantList insertValues(const QString& nature, int i)
 {
-    return {"DEMO", "ADMIN", "G01", "20240102", 1.0, nature, QStringLiteral("%1").arg(i, 4, 10, QChar('0')), "5",
-            "9101", "500101", "1405", QStringLiteral("note %1").arg(i), "Y", "1"};
+    return {"DEMO",
+            "ADMIN",
+            "G01",
+            "20240102",
+            1.0,
+            nature,
+            QStringLiteral("%1").arg(i, 4, 10, QChar('0')),
+            "5",
+            "9101",
+            "500101",
+            "1405",
+            QStringLiteral("note %1").arg(i),
+            "Y",
+            "1"};
 }
 
 // Natures not in the generated data: two letters, a new one per iteration.
-QString freshNature(int iteration) { return QString(QChar('A' + iteration / 26 % 26)) + QChar('A' + iteration % 26); }
+QString freshNature(int iteration)
+{
+    return QString(QChar('A' + iteration / 26 % 26)) + QChar('A' + iteration % 26);
+}
 
 void applyInProcess(benchmark::State& state)
 {
@@ -160,7 +179,7 @@ void applyDirect(benchmark::State& state)
     QSqlDatabase::removeDatabase("direct-apply");
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK_CAPTURE(openInProcess, 1m, 1000000)->Name("Open/InProcess/1m")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(openDirect, 1m, 1000000)->Name("Open/DirectSql/1m")->Unit(benchmark::kMicrosecond);
@@ -174,9 +193,11 @@ int main(int argc, char** argv)
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
         bench::reportGoal("open-1m-inprocess-vs-sqlite",
                           bench::ratio(r.seconds("Open/InProcess/1m"), r.seconds("Open/DirectSql/1m")), 2);
-        bench::reportGoal("open-1m-vs-1k", bench::ratio(r.seconds("Open/InProcess/1m"), r.seconds("Open/InProcess/1k")), 3);
+        bench::reportGoal("open-1m-vs-1k", bench::ratio(r.seconds("Open/InProcess/1m"), r.seconds("Open/InProcess/1k")),
+                          3);
         bench::reportGoal("apply-1k-inserts-vs-sqlite",
                           bench::ratio(r.seconds("Apply1kInserts/InProcess/iterations:20"),
-                                       r.seconds("Apply1kInserts/DirectSql/iterations:20")), 2);
+                                       r.seconds("Apply1kInserts/DirectSql/iterations:20")),
+                          2);
     });
 }

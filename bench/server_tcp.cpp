@@ -112,15 +112,20 @@ void openDirect(benchmark::State& state, int rows)
 // ---- many clients ------------------------------------------------------------
 
 // The shared records: natures N0 and N1, document types 0000..0009.
-QString hotNature(int record) { return record < 10 ? QStringLiteral("N0") : QStringLiteral("N1"); }
-QString hotType(int record) { return QStringLiteral("%1").arg(record % 10, 4, 10, QChar('0')); }
+QString hotNature(int record)
+{
+    return record < 10 ? QStringLiteral("N0") : QStringLiteral("N1");
+}
+QString hotType(int record)
+{
+    return QStringLiteral("%1").arg(record % 10, 4, 10, QChar('0'));
+}
 
 QList<FieldDef> changeFields()
 {
     return {FieldDef{"MB001", FieldType::String, 2, true, false, true},
             FieldDef{"MB002", FieldType::String, 4, true, false, true},
-            FieldDef{"MB020", FieldType::String, 1, true, false, true},
-            FieldDef{"MB019", FieldType::String, 255},
+            FieldDef{"MB020", FieldType::String, 1, true, false, true}, FieldDef{"MB019", FieldType::String, 255},
             FieldDef{"FLAG", FieldType::Float}};
 }
 
@@ -144,10 +149,11 @@ struct LoadTally {
 void changeOnce(SocketConnection& connection, int record, LoadTally& tally)
 {
     const DispatchPtr server = connection.AppServer();
-    const QString condition =
-        QStringLiteral("KPVMB.MB001 = '%1' AND KPVMB.MB002 = '%2' AND KPVMB.MB020 = '5'").arg(hotNature(record), hotType(record));
+    const QString condition = QStringLiteral("KPVMB.MB001 = '%1' AND KPVMB.MB002 = '%2' AND KPVMB.MB020 = '5'")
+                                  .arg(hotNature(record), hotType(record));
     server->call("AS_DataRequest", {"pvdMain", Variant::array({condition, ""})});
-    const DataPacket packet = DataPacket::fromVariant(server->call("AS_GetRecords", {"pvdMain", bench::kPacketRows, true}));
+    const DataPacket packet =
+        DataPacket::fromVariant(server->call("AS_GetRecords", {"pvdMain", bench::kPacketRows, true}));
     if (packet.rows.size() != 1) return tally.error(QStringLiteral("record %1 not found").arg(record));
     const int counter = varToStr(packet.rows[0][packet.fieldIndex("MB019")]).toInt();
     const double flag = packet.rows[0][packet.fieldIndex("FLAG")].toDouble();
@@ -185,7 +191,8 @@ void runClient(quint16 port, int seed, std::chrono::steady_clock::time_point end
             tally.error(QString::fromUtf8(e.what()));
             if (!connection->connected()) break;
         }
-        latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::lock_guard lock(tally.mutex);
     tally.latenciesMs.insert(tally.latenciesMs.end(), latencies.begin(), latencies.end());
@@ -213,8 +220,7 @@ void manyClients(benchmark::State& state)
         const auto begin = std::chrono::steady_clock::now();
         const auto end = begin + std::chrono::seconds(clientSeconds());
         std::vector<std::thread> clients;
-        for (int c = 0; c < kClients; ++c)
-            clients.emplace_back(runClient, daemon->port(), c + 1, end, std::ref(tally));
+        for (int c = 0; c < kClients; ++c) clients.emplace_back(runClient, daemon->port(), c + 1, end, std::ref(tally));
         for (std::thread& client : clients) client.join();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
@@ -223,16 +229,18 @@ void manyClients(benchmark::State& state)
     int lost = 0;
     Database db(DatabaseSettings::sqliteFile(path));
     for (int r = 0; r < kHotRecords; ++r) {
-        const int stored = db.selectValue("SELECT \"MB019\" FROM \"KPVMB\" WHERE \"COMPANY\" = 'DEMO' AND \"MB001\" = ? "
-                                          "AND \"MB002\" = ? AND \"MB020\" = '5'",
-                                          {hotNature(r), hotType(r)})
+        const int stored = db.selectValue(
+                                 "SELECT \"MB019\" FROM \"KPVMB\" WHERE \"COMPANY\" = 'DEMO' AND \"MB001\" = ? "
+                                 "AND \"MB002\" = ? AND \"MB020\" = '5'",
+                                 {hotNature(r), hotType(r)})
                                .toString()
                                .toInt();
         lost += std::abs(tally.applied[size_t(r)] - stored);
     }
     std::vector<double>& latencies = tally.latenciesMs;
     std::sort(latencies.begin(), latencies.end());
-    const double p99 = latencies.empty() ? -1 : latencies[std::min(latencies.size() - 1, size_t(latencies.size() * 0.99))];
+    const double p99 =
+        latencies.empty() ? -1 : latencies[std::min(latencies.size() - 1, size_t(latencies.size() * 0.99))];
     state.counters["errors"] = tally.errors.load();
     state.counters["lost_updates"] = lost;
     state.counters["refused"] = tally.refused.load();
@@ -241,7 +249,7 @@ void manyClients(benchmark::State& state)
     if (!tally.firstError.isEmpty()) std::fprintf(stderr, "first error: %s\n", qPrintable(tally.firstError));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK_CAPTURE(openTcp, 1m, 1000000)->Name("Open/Tcp/1m")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(openDirect, 1m, 1000000)->Name("Open/DirectSql/1m")->Unit(benchmark::kMicrosecond);
@@ -251,16 +259,18 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
-        bench::reportGoal("open-1m-tcp-vs-sqlite", bench::ratio(r.seconds("Open/Tcp/1m"), r.seconds("Open/DirectSql/1m")), 4);
+        bench::reportGoal("open-1m-tcp-vs-sqlite",
+                          bench::ratio(r.seconds("Open/Tcp/1m"), r.seconds("Open/DirectSql/1m")), 4);
         const std::string run = "Tcp50Clients/iterations:1/real_time";
         if (r.counter(run, "errors") < 0) {
             std::printf("tcp-50-clients: not measured (goal: 0 errors, 0 lost updates)\n");
             return;
         }
-        std::printf("tcp-50-clients: %.0f errors, %.0f lost updates, %.0f cycles/s, p99 %.1f ms, "
-                    "%.0f changes refused as made by another client first (goal: 0 errors, 0 lost updates)\n",
-                    r.counter(run, "errors"), r.counter(run, "lost_updates"), r.counter(run, "cycles_per_s"),
-                    r.counter(run, "p99_ms"), r.counter(run, "refused"));
+        std::printf(
+            "tcp-50-clients: %.0f errors, %.0f lost updates, %.0f cycles/s, p99 %.1f ms, "
+            "%.0f changes refused as made by another client first (goal: 0 errors, 0 lost updates)\n",
+            r.counter(run, "errors"), r.counter(run, "lost_updates"), r.counter(run, "cycles_per_s"),
+            r.counter(run, "p99_ms"), r.counter(run, "refused"));
         std::fflush(stdout);
     });
 }

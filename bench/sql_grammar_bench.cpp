@@ -14,16 +14,22 @@ class BenchCatalog : public qx::sql::Catalog {
 public:
     BenchCatalog()
     {
-        for (const char* name : {"COMPANY", "CREATOR", "USR_GROUP", "CREATE_DATE", "MODI_DATE", "MODIFIER", "MB002",
-                                 "MB003", "MB005", "MB006", "MB007", "MB008", "MB009", "MB012", "MB018", "MB019",
-                                 "MB021", "MB022", "MB048"})
+        for (const char* name :
+             {"COMPANY", "CREATOR", "USR_GROUP", "CREATE_DATE", "MODI_DATE", "MODIFIER", "MB002", "MB003", "MB005",
+              "MB006", "MB007", "MB008", "MB009", "MB012", "MB018", "MB019", "MB021", "MB022", "MB048"})
             m_columns.insert(QString::fromLatin1(name), qx::sql::ColumnType::Text);
         m_columns.insert(QStringLiteral("FLAG"), qx::sql::ColumnType::Integer);
         m_columns.insert(QStringLiteral("MB010"), qx::sql::ColumnType::Real);
     }
-    bool hasTable(const QString& table) const override { return table.compare(QLatin1String("KPVMB"), Qt::CaseInsensitive) == 0; }
+    bool hasTable(const QString& table) const override
+    {
+        return table.compare(QLatin1String("KPVMB"), Qt::CaseInsensitive) == 0;
+    }
     QString canonicalTable(const QString&) const override { return QStringLiteral("KPVMB"); }
-    bool hasColumn(const QString&, const QString& column) const override { return m_columns.contains(column.toUpper()); }
+    bool hasColumn(const QString&, const QString& column) const override
+    {
+        return m_columns.contains(column.toUpper());
+    }
     qx::sql::ColumnType columnType(const QString&, const QString& column) const override
     {
         return m_columns.value(column.toUpper(), qx::sql::ColumnType::Unknown);
@@ -50,7 +56,10 @@ void conditionOfTenRows(benchmark::State& state, qx::sql::Dialect dialect)
     }
 }
 
-void BM_ConditionOfTenRowsForSQLite(benchmark::State& state) { conditionOfTenRows(state, qx::sql::Dialect::SQLite); }
+void BM_ConditionOfTenRowsForSQLite(benchmark::State& state)
+{
+    conditionOfTenRows(state, qx::sql::Dialect::SQLite);
+}
 void BM_ConditionOfTenRowsForPostgreSQL(benchmark::State& state)
 {
     conditionOfTenRows(state, qx::sql::Dialect::PostgreSQL);
@@ -59,6 +68,6 @@ void BM_ConditionOfTenRowsForPostgreSQL(benchmark::State& state)
 BENCHMARK(BM_ConditionOfTenRowsForSQLite);
 BENCHMARK(BM_ConditionOfTenRowsForPostgreSQL);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

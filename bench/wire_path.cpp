@@ -4,8 +4,8 @@
 
 #include "Goals.h"
 
-#include "platform/wire/PasswordHash.h"
 #include "daemon/SessionServer.h"
+#include "platform/wire/PasswordHash.h"
 #include "platform/wire/SocketConnection.h"
 #include "platform/wire/VariantStream.h"
 
@@ -44,7 +44,8 @@ public:
     LoopbackServer()
     {
         auto users = std::make_shared<qx::auth::MemoryCredentialStore>();
-        users->setStoredHash(QStringLiteral("DS"), qx::auth::hashPassword(QStringLiteral("pw"), qx::auth::kMinIterations));
+        users->setStoredHash(QStringLiteral("DS"),
+                             qx::auth::hashPassword(QStringLiteral("pw"), qx::auth::kMinIterations));
         m_thread.start();
         m_context.moveToThread(&m_thread);
         QMetaObject::invokeMethod(
@@ -108,7 +109,7 @@ BENCHMARK(BM_EncodeDecodePacket)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteSmallCall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RemotePacketEcho)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

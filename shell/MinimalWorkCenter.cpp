@@ -11,13 +11,14 @@ class MinimalWorkCenter : public qx::DispatchObject {
 public:
     MinimalWorkCenter() : qx::DispatchObject(QString::fromLatin1(kWorkCenterProgId))
     {
-        addMethod(QStringLiteral("DependencyVersion"), [](qx::VariantList&) { return qx::Variant(kDependencyVersion); });
+        addMethod(QStringLiteral("DependencyVersion"),
+                  [](qx::VariantList&) { return qx::Variant(kDependencyVersion); });
         // Nothing to prepare: there are no services behind it.
         addMethod(QStringLiteral("Connect"), [](qx::VariantList&) { return qx::Variant(); });
     }
 };
 
-} // namespace
+}  // namespace
 
 bool registerMinimalWorkCenterIfMissing()
 {

@@ -25,7 +25,7 @@ std::optional<int> number(const QString& text, QString& error, const QString& op
     return value;
 }
 
-} // namespace
+}  // namespace
 
 ParsedOptions parseShellOptions(const QStringList& arguments, const QString& defaultModuleDir)
 {
@@ -35,18 +35,29 @@ ParsedOptions parseShellOptions(const QStringList& arguments, const QString& def
                        "the password is asked for, or taken from the environment variable STAGEHAND_PASSWORD."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("module"), QStringLiteral("Module library name (default KPVI42C)."));
-    const QCommandLineOption moduleDir(QStringLiteral("module-dir"), QStringLiteral("Folder of the module libraries."), QStringLiteral("dir"));
+    const QCommandLineOption moduleDir(QStringLiteral("module-dir"), QStringLiteral("Folder of the module libraries."),
+                                       QStringLiteral("dir"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User ID."), QStringLiteral("id"));
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Company code."), QStringLiteral("code"));
-    const QCommandLineOption login3(QStringLiteral("login3"), QStringLiteral("Third login string."), QStringLiteral("text"));
-    const QCommandLineOption action(QStringLiteral("action"), QStringLiteral("Start action number."), QStringLiteral("n"));
-    const QCommandLineOption rights(QStringLiteral("rights"), QStringLiteral("Rights bits granted (default 0xFF)."), QStringLiteral("n"));
-    const QCommandLineOption param(QStringLiteral("param"), QStringLiteral("Parameter of the start action."), QStringLiteral("text"));
-    const QCommandLineOption startKey(QStringLiteral("start-key"), QStringLiteral("Start key."), QStringLiteral("text"));
-    const QCommandLineOption startValue(QStringLiteral("start-value"), QStringLiteral("Start value."), QStringLiteral("text"));
+    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Company code."),
+                                     QStringLiteral("code"));
+    const QCommandLineOption login3(QStringLiteral("login3"), QStringLiteral("Third login string."),
+                                    QStringLiteral("text"));
+    const QCommandLineOption action(QStringLiteral("action"), QStringLiteral("Start action number."),
+                                    QStringLiteral("n"));
+    const QCommandLineOption rights(QStringLiteral("rights"), QStringLiteral("Rights bits granted (default 0xFF)."),
+                                    QStringLiteral("n"));
+    const QCommandLineOption param(QStringLiteral("param"), QStringLiteral("Parameter of the start action."),
+                                   QStringLiteral("text"));
+    const QCommandLineOption startKey(QStringLiteral("start-key"), QStringLiteral("Start key."),
+                                      QStringLiteral("text"));
+    const QCommandLineOption startValue(QStringLiteral("start-value"), QStringLiteral("Start value."),
+                                        QStringLiteral("text"));
     const QCommandLineOption modal(QStringLiteral("modal"), QStringLiteral("Show the screen modally."));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Write the shown screen to a PNG file and end."), QStringLiteral("file"));
-    parser.addOptions({moduleDir, user, company, login3, action, rights, param, startKey, startValue, modal, screenshot});
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Write the shown screen to a PNG file and end."),
+                                        QStringLiteral("file"));
+    parser.addOptions(
+        {moduleDir, user, company, login3, action, rights, param, startKey, startValue, modal, screenshot});
 
     ParsedOptions parsed;
     ShellOptions& o = parsed.options;

@@ -7,17 +7,17 @@
 
 struct ShellOptions {
     QString module = QStringLiteral("KPVI42C");  // library name, ".so" optional
-    QString moduleDir;                            // default: the shell's own folder
+    QString moduleDir;                           // default: the shell's own folder
     QString user = QStringLiteral("QX");
     QString company = QStringLiteral("IUKbyk37");
     QString login3 = QStringLiteral("IUKbyk37");
     std::optional<int> action;
     std::optional<int> rights;
-    std::optional<QString> param;                 // the start mode's parameter
+    std::optional<QString> param;  // the start mode's parameter
     std::optional<QString> startKey;
     std::optional<QString> startValue;
     bool modal = false;
-    QString screenshot;                           // PNG written once the form shows
+    QString screenshot;  // PNG written once the form shows
     // The login's password for a server on another machine, from the
     // environment (STAGEHAND_PASSWORD) for scripts; asked for when empty.
     // Never on the command line, where other users could read it.

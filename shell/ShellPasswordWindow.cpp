@@ -25,7 +25,10 @@ ShellPasswordWindow::ShellPasswordWindow(const QString& user, const QString& ser
     m_password->setFocus();
 }
 
-QString ShellPasswordWindow::password() const { return m_password->text(); }
+QString ShellPasswordWindow::password() const
+{
+    return m_password->text();
+}
 
 void ShellPasswordWindow::done(int result)
 {

@@ -22,7 +22,7 @@ QString forTerminal(QString text)
     return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-} // namespace
+}  // namespace
 
 QString describeVariant(const qx::Variant& value)
 {
@@ -41,8 +41,7 @@ QString describeVariant(const qx::Variant& value)
 
 ShellSession::ShellSession(ShellOptions options, QTextStream& out, QTextStream& err)
     : m_options(std::move(options)), m_out(out), m_err(err)
-{
-}
+{}
 
 void ShellSession::fail(const QString& message)
 {
@@ -147,8 +146,8 @@ bool ShellSession::initialize(TDLLBaseController& controller)
 
     // The shell has no window of its own to offer yet.
     const qx::WindowHandle hostWindow = 0;
-    const qx::Variant login = qx::Variant::array({m_options.user, m_options.company, m_options.login3,
-                                                  qint64(hostWindow), qx::VariantArray(0, 11)});
+    const qx::Variant login = qx::Variant::array(
+        {m_options.user, m_options.company, m_options.login3, qint64(hostWindow), qx::VariantArray(0, 11)});
     try {
         if (controller.Initialize(login) != 0) {
             fail(QStringLiteral("The screen did not accept the login."));
@@ -164,9 +163,8 @@ bool ShellSession::initialize(TDLLBaseController& controller)
 void ShellSession::passStartRequest(TDLLBaseController& controller)
 {
     if (m_options.startKey) {
-        qx::Variant element = m_options.startValue
-                                  ? qx::Variant::array({*m_options.startKey, *m_options.startValue})
-                                  : qx::Variant(*m_options.startKey);
+        qx::Variant element = m_options.startValue ? qx::Variant::array({*m_options.startKey, *m_options.startValue})
+                                                   : qx::Variant(*m_options.startKey);
         if (controller.SetParams(qx::Variant::array({QString(), element})) != 0)
             fail(QStringLiteral("The screen did not take the start key."));
     }

@@ -42,5 +42,7 @@ private:
 };
 
 // A variant as the shell prints it (arrays, Null and objects included).
-namespace qx { class Variant; }
+namespace qx {
+class Variant;
+}
 QString describeVariant(const qx::Variant& value);

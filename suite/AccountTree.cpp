@@ -25,7 +25,7 @@ bool inLoop(const QList<int>& parentOf, int start)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 int AccountTree::positionFor(const QString& text) const
 {
@@ -71,4 +71,4 @@ AccountTree buildAccountTree(const QList<Row>& rows)
     return tree;
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -32,4 +32,4 @@ struct AccountTree {
 
 AccountTree buildAccountTree(const QList<Row>& rows);
 
-} // namespace qx::suite
+}  // namespace qx::suite

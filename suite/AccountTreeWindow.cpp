@@ -67,4 +67,4 @@ void AccountTreeWindow::accept()
     SuiteDialog::accept();
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

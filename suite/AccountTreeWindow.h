@@ -34,4 +34,4 @@ private:
     QList<QTreeWidgetItem*> m_items;  // by node index
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -15,8 +15,9 @@ Annex::Annex(std::shared_ptr<SuiteSession> session)
         init(a[0]);
         return Variant();
     });
-    addProperty(QStringLiteral("ParentHandle"), [this](const VariantList&) { return Variant(m_parentHandle); },
-                [this](const Variant& v) { m_parentHandle = v.isEmptyOrNull() ? 0 : v.toInt64(); });
+    addProperty(
+        QStringLiteral("ParentHandle"), [this](const VariantList&) { return Variant(m_parentHandle); },
+        [this](const Variant& v) { m_parentHandle = v.isEmptyOrNull() ? 0 : v.toInt64(); });
     addMethod(QStringLiteral("ShowModal"), [this](VariantList&) { return showModal(); });
 }
 
@@ -48,4 +49,4 @@ Variant Annex::showModal()
     return Variant(presenter().showModal(&window));
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

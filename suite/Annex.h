@@ -28,4 +28,4 @@ private:
     qint64 m_parentHandle = 0;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

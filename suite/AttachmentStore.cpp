@@ -29,16 +29,16 @@ AttachmentInfo infoOf(const Row& row)
     return info;
 }
 
-} // namespace
+}  // namespace
 
 AttachmentStore::AttachmentStore(std::shared_ptr<SuiteSession> session) : m_session(std::move(session)) {}
 
 QList<AttachmentInfo> AttachmentStore::list(const QString& program, const QString& keyValues) const
 {
-    const QString select = fillQueryText(
-        QStringLiteral("SELECT SeqNo, FileName, DocID, UserID, AddDate, AddTime, Revision FROM ATTACH "
-                       "WHERE Parent = {0} AND KeyValues = {1} ORDER BY SeqNo"),
-        {program.trimmed().toUpper(), keyValues});
+    const QString select =
+        fillQueryText(QStringLiteral("SELECT SeqNo, FileName, DocID, UserID, AddDate, AddTime, Revision FROM ATTACH "
+                                     "WHERE Parent = {0} AND KeyValues = {1} ORDER BY SeqNo"),
+                      {program.trimmed().toUpper(), keyValues});
     QList<AttachmentInfo> list;
     for (const Row& row : answerRows(m_session->select(select, QString::fromLatin1(kColumns)))) list << infoOf(row);
     return list;
@@ -54,9 +54,9 @@ QString AttachmentStore::add(const QString& program, const QString& keyValues, c
     if (!file.open(QIODevice::ReadOnly))
         throw DispatchError(QStringLiteral("%1 cannot be read: %2").arg(filePath, file.errorString()));
     const QString content = QString::fromLatin1(file.readAll().toBase64());
-    const Variant docId = m_session->call(QStringLiteral("StoreAttachment"),
-                                          {program.trimmed().toUpper(), keyValues, keyFields,
-                                           QFileInfo(filePath).fileName(), content});
+    const Variant docId =
+        m_session->call(QStringLiteral("StoreAttachment"),
+                        {program.trimmed().toUpper(), keyValues, keyFields, QFileInfo(filePath).fileName(), content});
     return varToStr(docId);
 }
 
@@ -67,10 +67,10 @@ void AttachmentStore::remove(const QString& program, const QString& keyValues, i
 
 std::optional<AttachmentInfo> AttachmentStore::findDocument(const QString& docId) const
 {
-    const QString select = fillQueryText(
-        QStringLiteral("SELECT SeqNo, FileName, DocID, UserID, AddDate, AddTime, Revision FROM ATTACH "
-                       "WHERE DocID = {0}"),
-        {docId.trimmed()});
+    const QString select =
+        fillQueryText(QStringLiteral("SELECT SeqNo, FileName, DocID, UserID, AddDate, AddTime, Revision FROM ATTACH "
+                                     "WHERE DocID = {0}"),
+                      {docId.trimmed()});
     const QList<Row> rows = answerRows(m_session->select(select, QString::fromLatin1(kColumns)));
     if (rows.isEmpty()) return std::nullopt;
     return infoOf(rows.first());
@@ -79,13 +79,14 @@ std::optional<AttachmentInfo> AttachmentStore::findDocument(const QString& docId
 QString AttachmentStore::checkOut(const AttachmentInfo& info, const QString& folder) const
 {
     const Variant content = m_session->call(QStringLiteral("FetchAttachment"), {info.docId});
-    const auto decoded = QByteArray::fromBase64Encoding(varToStr(content).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(varToStr(content).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) throw DispatchError(QStringLiteral("The server sent a damaged copy of %1").arg(info.fileName));
     // Only the plain names make the path: a stored name cannot point elsewhere.
     QString name = QFileInfo(QString(info.fileName).replace(u'\\', u'/')).fileName();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) name = QStringLiteral("document");
-    const QString docFolder = QUuid::fromString(info.docId).isNull() ? QStringLiteral("document") : info.docId.toLower();
+    const QString docFolder =
+        QUuid::fromString(info.docId).isNull() ? QStringLiteral("document") : info.docId.toLower();
     const QDir target(QDir(folder).filePath(docFolder));
     if (!QDir().mkpath(target.absolutePath()))
         throw DispatchError(QStringLiteral("The folder %1 cannot be made").arg(target.absolutePath()));
@@ -101,4 +102,4 @@ QString AttachmentStore::checkOutFolder()
     return QDir(QDir::tempPath()).filePath(QStringLiteral("stagehand-documents"));
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -18,8 +18,8 @@ struct AttachmentInfo {
     QString fileName;
     QString docId;
     QString userId;
-    QString addDate;   // YYYYMMDD
-    QString addTime;   // hhmmss
+    QString addDate;  // YYYYMMDD
+    QString addTime;  // hhmmss
     QString revision;
 };
 
@@ -45,4 +45,4 @@ private:
     std::shared_ptr<SuiteSession> m_session;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -137,6 +137,9 @@ bool AttachmentWindow::openAttachment(int row)
     return presenter().shellExecute(QStringLiteral("open"), path);
 }
 
-int AttachmentWindow::currentRow() const { return m_list->currentRow(); }
+int AttachmentWindow::currentRow() const
+{
+    return m_list->currentRow();
+}
 
-} // namespace qx::suite
+}  // namespace qx::suite

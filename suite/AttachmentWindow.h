@@ -14,8 +14,8 @@ namespace qx::suite {
 
 struct AttachedRecord {
     QString program;
-    QString keyValues;   // the record key, key values joined by "||"
-    QString keyFields;   // the key field names joined by "||"
+    QString keyValues;  // the record key, key values joined by "||"
+    QString keyFields;  // the key field names joined by "||"
     bool editable = true;
 };
 
@@ -47,4 +47,4 @@ private:
     QPushButton* m_open;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -11,16 +11,22 @@ namespace {
 QChar foldOperator(QChar c)
 {
     switch (c.unicode()) {
-    case 0x00D7: case 0xFF0A: case 0x2217: return u'*';  // × ＊ ∗
-    case 0x00F7: case 0xFF0F: case 0x2215: return u'/';  // ÷ ／ ∕
-    case 0x2212: case 0xFF0D: return u'-';               // − －
-    case 0xFF0B: return u'+';                            // ＋
-    case 0xFF08: return u'(';                            // （
-    case 0xFF09: return u')';                            // ）
-    case 0xFF0E: return u'.';                            // ．
+    case 0x00D7:
+    case 0xFF0A:
+    case 0x2217: return u'*';  // × ＊ ∗
+    case 0x00F7:
+    case 0xFF0F:
+    case 0x2215: return u'/';  // ÷ ／ ∕
+    case 0x2212:
+    case 0xFF0D: return u'-';  // − －
+    case 0xFF0B: return u'+';  // ＋
+    case 0xFF08: return u'(';  // （
+    case 0xFF09: return u')';  // ）
+    case 0xFF0E: return u'.';  // ．
     default: break;
     }
-    if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19) return QChar(u'0' + (c.unicode() - 0xFF10));  // full-width digits
+    if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
+        return QChar(u'0' + (c.unicode() - 0xFF10));  // full-width digits
     return c;
 }
 
@@ -167,7 +173,7 @@ private:
     int m_depth = 0;
 };
 
-} // namespace
+}  // namespace
 
 CalcResult evaluateExpression(const QString& text)
 {
@@ -203,4 +209,4 @@ QString formatCalcValue(double value)
     return text;
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -26,4 +26,4 @@ CalcResult evaluateExpression(const QString& text);
 // ten decimals, no trailing zeros, no exponent.
 QString formatCalcValue(double value);
 
-} // namespace qx::suite
+}  // namespace qx::suite

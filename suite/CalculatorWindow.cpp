@@ -34,11 +34,8 @@ QWidget* CalculatorWindow::keypad()
     auto* pad = new QWidget(this);
     auto* grid = new QGridLayout(pad);
     grid->setContentsMargins(0, 0, 0, 0);
-    static const char* const keys[5][4] = {{"C", "←", "(", ")"},
-                                           {"7", "8", "9", "÷"},
-                                           {"4", "5", "6", "×"},
-                                           {"1", "2", "3", "−"},
-                                           {"0", ".", "=", "+"}};
+    static const char* const keys[5][4] = {
+        {"C", "←", "(", ")"}, {"7", "8", "9", "÷"}, {"4", "5", "6", "×"}, {"1", "2", "3", "−"}, {"0", ".", "=", "+"}};
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 4; ++c) {
             const QString key = QString::fromUtf8(keys[r][c]);
@@ -73,9 +70,15 @@ void CalculatorWindow::setExpression(const QString& text)
     showResult();
 }
 
-QString CalculatorWindow::expression() const { return m_edit->text(); }
+QString CalculatorWindow::expression() const
+{
+    return m_edit->text();
+}
 
-CalcResult CalculatorWindow::result() const { return evaluateExpression(m_edit->text()); }
+CalcResult CalculatorWindow::result() const
+{
+    return evaluateExpression(m_edit->text());
+}
 
 void CalculatorWindow::showResult()
 {
@@ -102,4 +105,4 @@ void CalculatorWindow::accept()
     SuiteDialog::accept();
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -33,4 +33,4 @@ private:
     QLabel* m_result;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

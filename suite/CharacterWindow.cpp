@@ -65,6 +65,9 @@ bool CharacterWindow::insertCharacterAt(int row, int column)
     return true;
 }
 
-QString CharacterWindow::text() const { return m_edit->text(); }
+QString CharacterWindow::text() const
+{
+    return m_edit->text();
+}
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -31,4 +31,4 @@ private:
     QLineEdit* m_edit;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -19,16 +19,20 @@ bool isAbsoluteFolder(const QString& path)
 
 QString profileConfig(const QString& clientPath)
 {
-    const QString profileType = Registry::readString(QString::fromLatin1(kStagehandKey), QStringLiteral("ProfileType")).trimmed();
+    const QString profileType =
+        Registry::readString(QString::fromLatin1(kStagehandKey), QStringLiteral("ProfileType")).trimmed();
     if (profileType.isEmpty() || profileType == QLatin1String("0")) return {};
     const QString user = qEnvironmentVariable("USER");
     if (user.isEmpty()) return {};
     const QString file = clientPath + QStringLiteral("Profile/") + user + u'/' + QString::fromLatin1(kConfigFileName);
     return QFileInfo::exists(file) ? file : QString();
 }
-} // namespace
+}  // namespace
 
-int normalisedCodePage(int codePage) { return codePage == 936 || codePage == 950 ? codePage : 437; }
+int normalisedCodePage(int codePage)
+{
+    return codePage == 936 || codePage == 950 ? codePage : 437;
+}
 
 QString folderPath(const QString& path)
 {
@@ -75,14 +79,16 @@ ClientSettings ClientSettings::fromFile(const QString& clientPathText, const QSt
                 s.moduleFolders << folderPath(s.clientPath + value);
         }
     }
-    if (s.moduleFolders.isEmpty() && !s.clientPath.isEmpty()) s.moduleFolders << s.clientPath + QStringLiteral("C_PKG/");
+    if (s.moduleFolders.isEmpty() && !s.clientPath.isEmpty())
+        s.moduleFolders << s.clientPath + QStringLiteral("C_PKG/");
     return s;
 }
 
 bool ClientSettings::serverIsLocal() const
 {
     const QString a = serverAddress.trimmed().toLower();
-    return a.isEmpty() || a == QLatin1String("127.0.0.1") || a == QLatin1String("localhost") || a == QLatin1String("::1");
+    return a.isEmpty() || a == QLatin1String("127.0.0.1") || a == QLatin1String("localhost") ||
+           a == QLatin1String("::1");
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

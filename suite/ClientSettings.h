@@ -20,9 +20,9 @@
 namespace qx::suite {
 
 struct ClientSettings {
-    QString clientPath;       // installation folder, "/"-separated, ending in "/"; empty when unknown
-    QString configFile;       // the StagehandC.ini read; empty when none
-    int uiCodePage = 936;     // 936 Simplified, 950 Traditional Chinese, 437 English
+    QString clientPath;    // installation folder, "/"-separated, ending in "/"; empty when unknown
+    QString configFile;    // the StagehandC.ini read; empty when none
+    int uiCodePage = 936;  // 936 Simplified, 950 Traditional Chinese, 437 English
     QString serverAddress = QStringLiteral("127.0.0.1");
     int serverPort = 211;
     QStringList moduleFolders;  // absolute, each ending in "/"
@@ -40,4 +40,4 @@ int normalisedCodePage(int codePage);
 // "\" becomes "/"; a trailing "/" is added to a non-empty folder.
 QString folderPath(const QString& path);
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -13,7 +13,7 @@ namespace qx::suite {
 namespace {
 const char* const kDefaultTable = "ACTMA";
 const char* const kTreeKind = "09";
-}
+}  // namespace
 
 CodePad::CodePad(std::shared_ptr<SuiteSession> session)
     : DispatchObject(QString::fromLatin1(kCodePadProgId)), m_session(std::move(session))
@@ -71,4 +71,4 @@ Variant CodePad::showTree(const Variant& requestValue)
     return Variant(window.chosenCode());
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -26,4 +26,4 @@ private:
     QString m_lastError;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

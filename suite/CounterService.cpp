@@ -9,11 +9,17 @@ namespace qx::suite {
 
 namespace {
 
-QString at(const QStringList& list, int index) { return index < list.size() ? list[index] : QString(); }
+QString at(const QStringList& list, int index)
+{
+    return index < list.size() ? list[index] : QString();
+}
 
-bool sameName(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const char* b)
+{
+    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
 
-} // namespace
+}  // namespace
 
 CounterService::CounterService(std::shared_ptr<SuiteSession> session)
     : DispatchObject(QString::fromLatin1(kCounterProgId)), m_session(std::move(session))
@@ -22,9 +28,8 @@ CounterService::CounterService(std::shared_ptr<SuiteSession> session)
         requireArgs(QStringLiteral("GETCOUNTER"), a, 2);
         return getCounter(variantText(a[0]), a[1]);
     });
-    addMethod(QStringLiteral("GetSysInfo"), [this](VariantList& a) {
-        return sysInfo(a.isEmpty() ? QString() : variantText(a[0]));
-    });
+    addMethod(QStringLiteral("GetSysInfo"),
+              [this](VariantList& a) { return sysInfo(a.isEmpty() ? QString() : variantText(a[0])); });
 }
 
 Variant CounterService::getCounter(const QString& name, const Variant& params)
@@ -80,8 +85,8 @@ Variant CounterService::getUserDefine(const QStringList& params)
     const QString group = at(params, 3).trimmed();
     if (group.isEmpty()) throw DispatchError(QStringLiteral("GetUserDefine: no group named"));
     const QString program = storedProgram(at(params, 2));
-    const QString general = varToStr(m_session->call(QStringLiteral("GetUserSettings"),
-                                                     {QString::fromLatin1(kEveryProgram), group}));
+    const QString general =
+        varToStr(m_session->call(QStringLiteral("GetUserSettings"), {QString::fromLatin1(kEveryProgram), group}));
     const QString own = program == QLatin1String(kEveryProgram)
                             ? QString()
                             : varToStr(m_session->call(QStringLiteral("GetUserSettings"), {program, group}));
@@ -121,8 +126,8 @@ Variant CounterService::sysInfo(const QString& company)
     const QString own = m_session->login().company;
     if (!company.trimmed().isEmpty() && !own.isEmpty() && company.trimmed().compare(own, Qt::CaseInsensitive) != 0)
         throw DispatchError(QStringLiteral("GetSysInfo: company %1 is not this login's").arg(company.trimmed()));
-    const QList<Row> rows = answerRows(
-        m_session->select(QStringLiteral("SELECT MS001, MS002 FROM $$QRXMS QRXMS ORDER BY MS001"), QStringLiteral("MS001,MS002")));
+    const QList<Row> rows = answerRows(m_session->select(
+        QStringLiteral("SELECT MS001, MS002 FROM $$QRXMS QRXMS ORDER BY MS001"), QStringLiteral("MS001,MS002")));
     if (rows.isEmpty()) return Variant();
     VariantArray info(0, 1, 0, int(rows.size()) - 1);
     for (int i = 0; i < rows.size(); ++i) {
@@ -132,4 +137,4 @@ Variant CounterService::sysInfo(const QString& company)
     return Variant(info);
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -40,4 +40,4 @@ private:
     std::shared_ptr<SuiteSession> m_session;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -46,4 +46,4 @@ Variant DocVault::checkOut(VariantList& args)
     return Variant(int(kCheckedOut));
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -27,4 +27,4 @@ private:
     QString m_lastError;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -14,4 +14,4 @@ void showFailure(const QString& caption, const QString& text)
     presenter().showMessage(request);
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -9,4 +9,4 @@ namespace qx::suite {
 
 void showFailure(const QString& caption, const QString& text);
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -21,7 +21,7 @@ QString firstExisting(const QDir& folder, const QStringList& names)
     return QString();
 }
 
-} // namespace
+}  // namespace
 
 QString helpPage(const QString& clientPath, const QString& book, const QString& topic)
 {
@@ -40,4 +40,4 @@ QString helpPage(const QString& clientPath, const QString& book, const QString& 
     return firstExisting(help, {QStringLiteral("index.html"), QStringLiteral("index.htm")});
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -15,4 +15,4 @@ namespace qx::suite {
 // other than letters, digits, "_" and "-" have no page.
 QString helpPage(const QString& clientPath, const QString& book, const QString& topic);
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -39,7 +39,8 @@ bool isQueryNumber(const Variant& v)
 
 LookupRequest parseRequest(const QList<Variant>& items)
 {
-    if (items.size() < 3) throw DispatchError(QStringLiteral("F2GetData: the request has %1 elements").arg(items.size()));
+    if (items.size() < 3)
+        throw DispatchError(QStringLiteral("F2GetData: the request has %1 elements").arg(items.size()));
     LookupRequest r;
     r.table = variantText(items[0]).trimmed();
     const Variant& a = items[1];
@@ -63,7 +64,7 @@ QList<QStringList> displayRows(const QList<Row>& rows)
     return texts;
 }
 
-} // namespace
+}  // namespace
 
 LookupWindow::LookupWindow(std::shared_ptr<SuiteSession> session)
     : DispatchObject(QString::fromLatin1(kLookupProgId)), m_session(std::move(session))
@@ -77,9 +78,8 @@ LookupWindow::LookupWindow(std::shared_ptr<SuiteSession> session)
         return getPhrase(a);
     });
     addMethod(QStringLiteral("ShowCharaters"), [this](VariantList&) { return showCharacters(); });
-    addMethod(QStringLiteral("GetCalcValue"), [this](VariantList& a) {
-        return calcValue(a.isEmpty() ? QString() : variantText(a[0]));
-    });
+    addMethod(QStringLiteral("GetCalcValue"),
+              [this](VariantList& a) { return calcValue(a.isEmpty() ? QString() : variantText(a[0])); });
     addProperty(QStringLiteral("LastError"), [this](const VariantList&) { return Variant(m_lastError); });
 }
 
@@ -171,4 +171,4 @@ Variant LookupWindow::calcValue(const QString& text)
     return Variant(formatCalcValue(result.value));
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

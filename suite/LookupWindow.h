@@ -39,4 +39,4 @@ private:
     QString m_lastError;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -18,7 +18,7 @@ const QHash<QString, MessageTexts>& builtInMessages()
     return messages;
 }
 
-} // namespace
+}  // namespace
 
 QString textForCodePage(const MessageTexts& texts, int codePage)
 {
@@ -58,4 +58,4 @@ QString MessageTable::text(const QString& type, const QString& id, int codePage)
     return textForCodePage(*found, codePage);
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -40,4 +40,4 @@ private:
     std::optional<QHash<QString, MessageTexts>> m_loaded;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

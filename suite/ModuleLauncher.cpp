@@ -34,12 +34,13 @@ bool fail(QString* reason, const QString& text)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool isLoadableLibrary(const QString& path, QString* reason)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(reason, QStringLiteral("cannot be read: %1").arg(file.errorString()));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(reason, QStringLiteral("cannot be read: %1").arg(file.errorString()));
     NativeHeader header{};
     if (file.read(reinterpret_cast<char*>(&header), sizeof header) != qint64(sizeof header))
         return fail(reason, QStringLiteral("too short for a library"));
@@ -54,8 +55,7 @@ bool isLoadableLibrary(const QString& path, QString* reason)
 
 ModuleLauncher::ModuleLauncher(QStringList moduleFolders, QString shellPath)
     : m_folders(std::move(moduleFolders)), m_shellPath(std::move(shellPath))
-{
-}
+{}
 
 QString ModuleLauncher::suiteFolder()
 {
@@ -90,9 +90,15 @@ QString ModuleLauncher::findModule(const QString& programCode) const
 QStringList ModuleLauncher::shellArguments(const QString& modulePath, const LaunchRequest& request)
 {
     const QFileInfo module(modulePath);
-    QStringList args{module.completeBaseName(), QStringLiteral("--module-dir"), module.absolutePath(),
-                     QStringLiteral("--user"), request.user, QStringLiteral("--company"), request.company,
-                     QStringLiteral("--login3"), request.thirdLogin};
+    QStringList args{module.completeBaseName(),
+                     QStringLiteral("--module-dir"),
+                     module.absolutePath(),
+                     QStringLiteral("--user"),
+                     request.user,
+                     QStringLiteral("--company"),
+                     request.company,
+                     QStringLiteral("--login3"),
+                     request.thirdLogin};
     if (request.action != 0) args << QStringLiteral("--action") << QString::number(request.action);
     if (!request.param.isEmpty()) args << QStringLiteral("--param") << request.param;
     return args;
@@ -108,4 +114,4 @@ int ModuleLauncher::launch(const LaunchRequest& request) const
     return kExecStarted;
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

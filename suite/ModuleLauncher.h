@@ -50,4 +50,4 @@ private:
     QString m_shellPath;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -13,8 +13,12 @@ const NamedQuery* find(const QList<NamedQuery>& list, const QString& table, cons
 
 NamedQuery query(const char* table, const char* kind, const char* select, const char* columns)
 {
-    return NamedQuery{QString::fromLatin1(table), QString::fromLatin1(kind), QString::fromUtf8(select),
-                      QString::fromLatin1(columns), QString(), QStringList()};
+    return NamedQuery{QString::fromLatin1(table),
+                      QString::fromLatin1(kind),
+                      QString::fromUtf8(select),
+                      QString::fromLatin1(columns),
+                      QString(),
+                      QStringList()};
 }
 
 NamedQuery lookup(const char* table, const char* kind, const char* select, const char* columns, const char* title,
@@ -26,7 +30,7 @@ NamedQuery lookup(const char* table, const char* kind, const char* select, const
     return q;
 }
 
-} // namespace
+}  // namespace
 
 const QList<NamedQuery>& validatorQueries()
 {
@@ -37,12 +41,10 @@ const QList<NamedQuery>& validatorQueries()
               "MB002,MB003,MB004,MB005,MB006,MB007,MB008,MB009,MB010,MB011,MB012"),
         query("CMSMQ", "22", "SELECT MQ002, MQ003 FROM $$CMSMQ CMSMQ WHERE MQ001 = {0} AND MQ003 IN ({1+})",
               "MQ002,MQ003"),
-        query("CMSMQ", "25",
-              "SELECT MQ002, MQ003 FROM $$CMSMQ CMSMQ WHERE MQ001 = {0} AND MQ003 = {1} AND MQ004 = {2}",
+        query("CMSMQ", "25", "SELECT MQ002, MQ003 FROM $$CMSMQ CMSMQ WHERE MQ001 = {0} AND MQ003 = {1} AND MQ004 = {2}",
               "MQ002,MQ003"),
         query("ACTMA", "06", "SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0}", "MA002"),
-        query("ACTMA", "78",
-              "SELECT MA001, MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0} OR MA009 = {0} ORDER BY MA001",
+        query("ACTMA", "78", "SELECT MA001, MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0} OR MA009 = {0} ORDER BY MA001",
               "MA001,MA002"),
         query("ACTMA", "79",
               "SELECT MA001, MA002 FROM $$ACTMA ACTMA WHERE MA001 LIKE {0%} OR MA009 LIKE {0%} OR MA002 LIKE {0%} "
@@ -80,10 +82,8 @@ const QList<NamedQuery>& validatorQueries()
               "MB001,MB002,MB003"),
         query("INVMH", "01", "SELECT MH002, MH003 FROM $$INVMH INVMH WHERE MH001 = {0}", "MH002,MH003"),
         // The document of an item or of another code, for the document server.
-        query("INVMB", "12", "SELECT MB028, MB029 FROM $$INVMB INVMB WHERE MB001 = {0} AND MB028 <> ''",
-              "MB028,MB029"),
-        query("CMSMV", "07", "SELECT MV003, MV004 FROM $$CMSMV CMSMV WHERE MV001 = {0} AND MV003 <> ''",
-              "MV003,MV004"),
+        query("INVMB", "12", "SELECT MB028, MB029 FROM $$INVMB INVMB WHERE MB001 = {0} AND MB028 <> ''", "MB028,MB029"),
+        query("CMSMV", "07", "SELECT MV003, MV004 FROM $$CMSMV CMSMV WHERE MV001 = {0} AND MV003 <> ''", "MV003,MV004"),
         query("KPVMB", "02",
               "SELECT MB001, MB002, MB020 FROM $$KPVMB KPVMB WHERE MB001 = {0} AND MB002 = {1} AND MB020 = {2}",
               "MB001,MB002,MB020"),
@@ -133,4 +133,4 @@ const NamedQuery* findLookupQuery(const QString& table, const QString& kind)
     return find(lookupQueries(), table, kind);
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -55,9 +55,9 @@ namespace qx::suite {
 struct NamedQuery {
     QString table;
     QString kind;
-    QString select;     // template; see SqlText.h
-    QString columns;    // the row's columns, in order
-    QString title;      // look-up window caption
+    QString select;        // template; see SqlText.h
+    QString columns;       // the row's columns, in order
+    QString title;         // look-up window caption
     QStringList captions;  // look-up column headers, one per column
 };
 
@@ -67,4 +67,4 @@ const NamedQuery* findLookupQuery(const QString& table, const QString& kind);
 const QList<NamedQuery>& validatorQueries();
 const QList<NamedQuery>& lookupQueries();
 
-} // namespace qx::suite
+}  // namespace qx::suite

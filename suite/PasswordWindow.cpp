@@ -25,6 +25,9 @@ PasswordWindow::PasswordWindow(const QString& user, const QString& server, QWidg
     m_password->setFocus();
 }
 
-QString PasswordWindow::password() const { return m_password->text(); }
+QString PasswordWindow::password() const
+{
+    return m_password->text();
+}
 
-} // namespace qx::suite
+}  // namespace qx::suite

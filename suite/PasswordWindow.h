@@ -22,4 +22,4 @@ private:
     QLineEdit* m_password;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

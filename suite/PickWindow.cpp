@@ -30,7 +30,7 @@ public:
 private:
     QTableView* m_table;
 };
-} // namespace
+}  // namespace
 
 PickWindow::PickWindow(const QString& title, const QStringList& captions, const QList<QStringList>& rows,
                        QWidget* parent)
@@ -98,7 +98,10 @@ void PickWindow::keepCurrentRowShown()
     if (!m_table->currentIndex().isValid()) chooseShownRow(0);
 }
 
-int PickWindow::shownRowCount() const { return m_proxy->rowCount(); }
+int PickWindow::shownRowCount() const
+{
+    return m_proxy->rowCount();
+}
 
 bool PickWindow::chooseShownRow(int n)
 {
@@ -135,4 +138,4 @@ void PickWindow::accept()
     SuiteDialog::accept();
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

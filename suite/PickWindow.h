@@ -43,4 +43,4 @@ private:
     QSortFilterProxyModel* m_proxy;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -15,4 +15,4 @@ inline const char* const kDocVaultProgId = "DocVaultC.DVClass1";
 // The application server the services read from.
 inline const char* const kServerProgId = "SrvIS01S.Class1";
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -19,7 +19,10 @@ QList<Row> answerRows(const Variant& answer)
     return rows;
 }
 
-Variant rowValue(const Row& row) { return Variant::array(row); }
+Variant rowValue(const Row& row)
+{
+    return Variant::array(row);
+}
 
 Variant tableValue(const QList<Row>& rows)
 {
@@ -32,4 +35,4 @@ Variant tableValue(const QList<Row>& rows)
     return Variant(table);
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -13,7 +13,7 @@ using Row = QList<Variant>;
 // The rows of an answer: a 2-D array row by row, a 1-D array as one row,
 // Empty or Null as none.
 QList<Row> answerRows(const Variant& answer);
-Variant rowValue(const Row& row);              // 1-D, from 0
-Variant tableValue(const QList<Row>& rows);    // 2-D [row, column]; Empty when no row
+Variant rowValue(const Row& row);            // 1-D, from 0
+Variant tableValue(const QList<Row>& rows);  // 2-D [row, column]; Empty when no row
 
-} // namespace qx::suite
+}  // namespace qx::suite

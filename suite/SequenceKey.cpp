@@ -39,7 +39,7 @@ int indexOfField(const QStringList& fields, const QString& name)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 SequenceKey sequenceKey(const QString& fieldsText, const QStringList& tableKeyFields, const QStringList& values)
 {
@@ -65,4 +65,4 @@ SequenceKey sequenceKey(const QString& fieldsText, const QStringList& tableKeyFi
     return key;
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -15,9 +15,9 @@
 namespace qx::suite {
 
 struct SequenceKey {
-    QString numbered;         // the field whose highest value is wanted
-    QStringList conditions;   // key fields that must have...
-    QStringList values;       // ...these values, in the same order
+    QString numbered;        // the field whose highest value is wanted
+    QStringList conditions;  // key fields that must have...
+    QStringList values;      // ...these values, in the same order
 };
 
 // Raises DispatchError when the texts do not fit together.
@@ -25,4 +25,4 @@ SequenceKey sequenceKey(const QString& fieldsText, const QStringList& tableKeyFi
 // The field names of a ","-separated text, each checked to be a plain name.
 QStringList fieldNames(const QString& text);
 
-} // namespace qx::suite
+}  // namespace qx::suite

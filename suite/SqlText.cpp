@@ -27,7 +27,8 @@ QString fillQueryText(const QString& templateText, const QStringList& values)
         const QString kind = m.captured(2);
         if (index >= values.size())
             throw DispatchError(QStringLiteral("The query needs at least %1 key values, %2 were given")
-                                    .arg(index + 1).arg(values.size()));
+                                    .arg(index + 1)
+                                    .arg(values.size()));
         if (kind == QLatin1String("+")) {
             QStringList literals;
             for (int i = index; i < values.size(); ++i) literals << quoteLiteral(values[i]);
@@ -55,7 +56,8 @@ QString variantText(const Variant& value)
     case VarType::Null: return QString();
     case VarType::CodePage: return codePageBytesToText(value.codePageText().bytes, value.codePageText().codePage);
     case VarType::Array:
-    case VarType::Object: throw DispatchError(QStringLiteral("A %1 was given where a text was expected").arg(value.typeName()));
+    case VarType::Object:
+        throw DispatchError(QStringLiteral("A %1 was given where a text was expected").arg(value.typeName()));
     default: return value.toString();
     }
 }
@@ -73,4 +75,4 @@ QStringList variantTexts(const Variant& value)
     return texts;
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

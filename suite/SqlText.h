@@ -26,4 +26,4 @@ bool isPlainIdentifier(const QString& name);
 QStringList variantTexts(const Variant& value);
 QString variantText(const Variant& value);
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -7,7 +7,10 @@
 
 namespace qx::suite {
 
-SuiteDialog::SuiteDialog(QWidget* parent) : QDialog(parent) { setProperty("ModalResult", int(mrNone)); }
+SuiteDialog::SuiteDialog(QWidget* parent) : QDialog(parent)
+{
+    setProperty("ModalResult", int(mrNone));
+}
 
 void SuiteDialog::done(int result)
 {
@@ -25,4 +28,4 @@ QDialogButtonBox* SuiteDialog::addOkCancel(QBoxLayout* layout)
     return buttons;
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

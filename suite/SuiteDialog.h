@@ -21,4 +21,4 @@ protected:
     QDialogButtonBox* addOkCancel(QBoxLayout* layout);
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -26,7 +26,7 @@ const SuiteClass kClasses[] = {
     {kDocVaultProgId, CreateDocVault},
 };
 
-} // namespace
+}  // namespace
 
 void registerSuiteClasses()
 {
@@ -43,16 +43,37 @@ QStringList suiteProgIds()
     return ids;
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite
 
 using namespace qx::suite;
 
 // Objects made on their own work under the session of the work centre
 // connected last.
-qx::Dispatch* CreateWorkCenter() { return new WorkCenter(); }
-qx::Dispatch* CreateValidator() { return new Validator(SuiteSession::current()); }
-qx::Dispatch* CreateCounter() { return new CounterService(SuiteSession::current()); }
-qx::Dispatch* CreateLookupWindow() { return new LookupWindow(); }
-qx::Dispatch* CreateCodePad() { return new CodePad(); }
-qx::Dispatch* CreateAnnex() { return new Annex(); }
-qx::Dispatch* CreateDocVault() { return new DocVault(); }
+qx::Dispatch* CreateWorkCenter()
+{
+    return new WorkCenter();
+}
+qx::Dispatch* CreateValidator()
+{
+    return new Validator(SuiteSession::current());
+}
+qx::Dispatch* CreateCounter()
+{
+    return new CounterService(SuiteSession::current());
+}
+qx::Dispatch* CreateLookupWindow()
+{
+    return new LookupWindow();
+}
+qx::Dispatch* CreateCodePad()
+{
+    return new CodePad();
+}
+qx::Dispatch* CreateAnnex()
+{
+    return new Annex();
+}
+qx::Dispatch* CreateDocVault()
+{
+    return new DocVault();
+}

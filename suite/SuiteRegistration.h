@@ -21,7 +21,7 @@ void registerSuiteClasses();
 // The ProgIDs registerSuiteClasses() registers.
 QStringList suiteProgIds();
 
-} // namespace qx::suite
+}  // namespace qx::suite
 
 extern "C" {
 qx::Dispatch* CreateWorkCenter();

@@ -33,7 +33,7 @@ QString refusal(int code)
     }
 }
 
-} // namespace
+}  // namespace
 
 SuiteLogin loginFromArray(const Variant& array)
 {
@@ -60,7 +60,10 @@ std::shared_ptr<SuiteSession> SuiteSession::current()
     return session;
 }
 
-void SuiteSession::makeCurrent(const std::shared_ptr<SuiteSession>& session) { currentSlot() = session; }
+void SuiteSession::makeCurrent(const std::shared_ptr<SuiteSession>& session)
+{
+    currentSlot() = session;
+}
 
 void SuiteSession::setLogin(const SuiteLogin& login)
 {
@@ -106,14 +109,15 @@ DispatchPtr SuiteSession::connectServer()
         }
         m_connection = std::move(connection);
     }
-    const VariantList login{Variant::array({QString::fromLatin1(kServiceProgram), m_login.user, m_login.company,
-                                            m_login.thirdLogin, true, false})};
+    const VariantList login{Variant::array(
+        {QString::fromLatin1(kServiceProgram), m_login.user, m_login.company, m_login.thirdLogin, true, false})};
     const Variant result = server->call(QStringLiteral("Connect"), login);
     const int code = result.isNumeric() ? result.toInt() : -1;
     if (code != 0) {
         m_connection.reset();
-        throw DispatchError(QStringLiteral("The application server refused the login of %1 for the suite's services: %2")
-                                .arg(m_login.user, refusal(code)));
+        throw DispatchError(
+            QStringLiteral("The application server refused the login of %1 for the suite's services: %2")
+                .arg(m_login.user, refusal(code)));
     }
     return server;
 }
@@ -123,8 +127,8 @@ QString SuiteSession::askPassword() const
     const QString server = QStringLiteral("%1:%2").arg(m_settings.serverAddress).arg(m_settings.serverPort);
     PasswordWindow window(m_login.user, server);
     if (presenter().showModal(&window) != mrOk || window.password().isEmpty())
-        throw DispatchError(QStringLiteral("No password was given for %1 on the application server %2")
-                                .arg(m_login.user, server));
+        throw DispatchError(
+            QStringLiteral("No password was given for %1 on the application server %2").arg(m_login.user, server));
     return window.password();
 }
 
@@ -147,4 +151,4 @@ QString SuiteSession::execute(const QStringList& statements)
     return varToStr(answer);
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

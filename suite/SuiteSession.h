@@ -77,4 +77,4 @@ private:
     std::unique_ptr<SocketConnection> m_connection;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

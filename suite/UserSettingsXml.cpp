@@ -16,10 +16,9 @@ pugi::xml_document parse(const QString& text)
     pugi::xml_document doc;
     if (text.trimmed().isEmpty()) return doc;
     const QByteArray utf8 = text.toUtf8();
-    const pugi::xml_parse_result result = doc.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default,
-                                                          pugi::encoding_utf8);
-    if (!result)
-        throw std::runtime_error(std::string("The settings are not XML: ") + result.description());
+    const pugi::xml_parse_result result =
+        doc.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
+    if (!result) throw std::runtime_error(std::string("The settings are not XML: ") + result.description());
     return doc;
 }
 
@@ -45,7 +44,7 @@ bool isElementName(const QString& name)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 QString storedProgram(const QString& program)
 {
@@ -113,4 +112,4 @@ QString groupOfDocument(const QString& document)
     return QString::fromUtf8(root.name());
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

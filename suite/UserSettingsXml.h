@@ -34,4 +34,4 @@ QString setSetting(const QString& document, const QString& group, const QString&
 // that is not XML or has no root element.
 QString groupOfDocument(const QString& document);
 
-} // namespace qx::suite
+}  // namespace qx::suite

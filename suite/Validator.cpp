@@ -11,13 +11,17 @@ namespace qx::suite {
 Validator::Validator(std::shared_ptr<SuiteSession> session)
     : DispatchObject(QString::fromLatin1(kValidatorProgId)), m_session(std::move(session))
 {
-    addMethod(QStringLiteral("CheckValue"), [this](VariantList& a) { return answer(a, false, QStringLiteral("CheckValue")); });
-    addMethod(QStringLiteral("QueryData"), [this](VariantList& a) { return answer(a, true, QStringLiteral("QueryData")); });
+    addMethod(QStringLiteral("CheckValue"),
+              [this](VariantList& a) { return answer(a, false, QStringLiteral("CheckValue")); });
+    addMethod(QStringLiteral("QueryData"),
+              [this](VariantList& a) { return answer(a, true, QStringLiteral("QueryData")); });
     addMethod(QStringLiteral("QueryMaxSeq"), [this](VariantList& a) { return queryMaxSeq(a); });
-    addProperty(QStringLiteral("ProductID"), [this](const VariantList&) { return Variant(m_productId); },
-                [this](const Variant& v) { m_productId = v.toInt(); });
-    addProperty(QStringLiteral("VersionType"), [this](const VariantList&) { return Variant(m_versionType); },
-                [this](const Variant& v) { m_versionType = v.toInt(); });
+    addProperty(
+        QStringLiteral("ProductID"), [this](const VariantList&) { return Variant(m_productId); },
+        [this](const Variant& v) { m_productId = v.toInt(); });
+    addProperty(
+        QStringLiteral("VersionType"), [this](const VariantList&) { return Variant(m_versionType); },
+        [this](const Variant& v) { m_versionType = v.toInt(); });
     addProperty(QStringLiteral("LastError"), [this](const VariantList&) { return Variant(m_lastError); });
 }
 
@@ -45,19 +49,20 @@ Variant Validator::queryMaxSeq(const VariantList& args)
 {
     requireArgs(QStringLiteral("QueryMaxSeq"), args, 2);
     const QString table = variantText(args[0]).trimmed();
-    if (!isPlainIdentifier(table))
-        throw DispatchError(QStringLiteral("QueryMaxSeq: \"%1\" names no table").arg(table));
+    if (!isPlainIdentifier(table)) throw DispatchError(QStringLiteral("QueryMaxSeq: \"%1\" names no table").arg(table));
     const QString fieldsText = variantText(args[1]);
     const QStringList values = args.size() > 2 ? variantTexts(args[2]) : QStringList();
     // Only a single field to number leaves the key fields to the table.
-    const QStringList tableKey = fieldNames(fieldsText).size() == 1
-        ? fieldNames(variantText(m_session->call(QStringLiteral("KeyFields"), {Variant(table)})))
-        : QStringList();
+    const QStringList tableKey =
+        fieldNames(fieldsText).size() == 1
+            ? fieldNames(variantText(m_session->call(QStringLiteral("KeyFields"), {Variant(table)})))
+            : QStringList();
     const SequenceKey key = sequenceKey(fieldsText, tableKey, values);
 
     QStringList conditions;
     QStringList literals = key.values;
-    for (int i = 0; i < key.conditions.size(); ++i) conditions << QStringLiteral("%1 = {%2}").arg(key.conditions[i]).arg(i);
+    for (int i = 0; i < key.conditions.size(); ++i)
+        conditions << QStringLiteral("%1 = {%2}").arg(key.conditions[i]).arg(i);
     conditions << QStringLiteral("%1 LIKE {%2%}").arg(key.numbered).arg(key.conditions.size());
     literals << (args.size() > 3 ? variantText(args[3]) : QString());
     const QString select = fillQueryText(QStringLiteral("SELECT MAX(%1) FROM $$%2 %2 WHERE %3")
@@ -68,4 +73,4 @@ Variant Validator::queryMaxSeq(const VariantList& args)
     return Variant(varToStr(rows.first().first()));
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -25,9 +25,12 @@ QHash<QString, MessageTexts> loadMessages(SuiteSession& session)
     return messages;
 }
 
-std::shared_ptr<SuiteSession> newSession() { return std::make_shared<SuiteSession>(ClientSettings::load()); }
+std::shared_ptr<SuiteSession> newSession()
+{
+    return std::make_shared<SuiteSession>(ClientSettings::load());
+}
 
-} // namespace
+}  // namespace
 
 WorkCenter::WorkCenter(std::shared_ptr<SuiteSession> session)
     : DispatchObject(QString::fromLatin1(kWorkCenterProgId)),
@@ -55,10 +58,12 @@ WorkCenter::WorkCenter(std::shared_ptr<SuiteSession> session)
         requireArgs(QStringLiteral("CallHelp"), a, 1);
         return callHelp(a[0]);
     });
-    addProperty(QStringLiteral("VersionType"), [this](const VariantList&) { return Variant(m_versionType); },
-                [this](const Variant& v) { m_versionType = v.toInt(); });
-    addProperty(QStringLiteral("ProductID"), [this](const VariantList&) { return Variant(m_productId); },
-                [this](const Variant& v) { m_productId = v.toInt(); });
+    addProperty(
+        QStringLiteral("VersionType"), [this](const VariantList&) { return Variant(m_versionType); },
+        [this](const Variant& v) { m_versionType = v.toInt(); });
+    addProperty(
+        QStringLiteral("ProductID"), [this](const VariantList&) { return Variant(m_productId); },
+        [this](const Variant& v) { m_productId = v.toInt(); });
 }
 
 std::shared_ptr<SuiteSession> WorkCenter::sessionOf(const Variant& workCenter)
@@ -110,4 +115,4 @@ Variant WorkCenter::callHelp(const Variant& request)
     return Variant(presenter().shellExecute(QStringLiteral("open"), page));
 }
 
-} // namespace qx::suite
+}  // namespace qx::suite

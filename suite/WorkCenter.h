@@ -55,4 +55,4 @@ private:
     int m_productId = 3;
 };
 
-} // namespace qx::suite
+}  // namespace qx::suite

@@ -39,4 +39,4 @@ private:
     QHash<QString, QString> m_hashes;
 };
 
-} // namespace qx::auth
+}  // namespace qx::auth

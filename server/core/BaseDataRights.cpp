@@ -32,17 +32,18 @@ QString keyText(const QVariantList& row, const QList<const ColumnDef*>& columns)
 QSet<QString> listedKeys(Database& db, const LoginState& login, const QString& prefix)
 {
     QSet<QString> keys;
-    const QList<QVariantList> rows = db.selectRows(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
-            .arg(quoteIdentifier("MD004"), quoteIdentifier("QRXMD"), quoteIdentifier("MD001"), quoteIdentifier("MD002"),
-                 quoteIdentifier("MD003")),
-        {login.user, login.company, prefix});
+    const QList<QVariantList> rows =
+        db.selectRows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
+                          .arg(quoteIdentifier("MD004"), quoteIdentifier("QRXMD"), quoteIdentifier("MD001"),
+                               quoteIdentifier("MD002"), quoteIdentifier("MD003")),
+                      {login.user, login.company, prefix});
     for (const QVariantList& r : rows) keys.insert(r[0].toString());
     return keys;
 }
-} // namespace
+}  // namespace
 
-AllowedRecords baseLimitedRecords(Database& db, const LoginState& login, const QString& rawPrefix, const QString& filter)
+AllowedRecords baseLimitedRecords(Database& db, const LoginState& login, const QString& rawPrefix,
+                                  const QString& filter)
 {
     const QString prefix = rawPrefix.trimmed().toUpper();
     QString stem = prefix.startsWith('F') ? QStringLiteral("D11_") : prefix;
@@ -52,13 +53,15 @@ AllowedRecords baseLimitedRecords(Database& db, const LoginState& login, const Q
     const TableDef* table = currentSchema().table(tableName);
     if (!table || keyNames.isEmpty())
         throw std::invalid_argument(QStringLiteral("The key prefix \"%1\" names no table and key of program %2.")
-                                        .arg(rawPrefix, login.program).toStdString());
+                                        .arg(rawPrefix, login.program)
+                                        .toStdString());
     QList<const ColumnDef*> keyColumns;
     QStringList selected;
     for (const QString& name : keyNames.split(',', Qt::SkipEmptyParts)) {
         const ColumnDef* c = table->column(name.trimmed());
         if (!c || c->secret)
-            throw std::invalid_argument(QStringLiteral("%1 is no column of %2.").arg(name.trimmed(), table->name).toStdString());
+            throw std::invalid_argument(
+                QStringLiteral("%1 is no column of %2.").arg(name.trimmed(), table->name).toStdString());
         keyColumns << c;
         selected << quoteIdentifier(table->name) + '.' + quoteIdentifier(c->name);
     }
@@ -73,7 +76,8 @@ AllowedRecords baseLimitedRecords(Database& db, const LoginState& login, const Q
         params << condition.params;
     }
     const QList<QVariantList> rows = db.selectRows(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selected.join(", "), quoteIdentifier(table->name), where), params);
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selected.join(", "), quoteIdentifier(table->name), where),
+        params);
 
     const bool limited = login.baseLimited.trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
     const QSet<QString> listed = limited ? listedKeys(db, login, prefix) : QSet<QString>();
@@ -87,4 +91,4 @@ AllowedRecords baseLimitedRecords(Database& db, const LoginState& login, const Q
     return allowed;
 }
 
-} // namespace qx::server
+}  // namespace qx::server

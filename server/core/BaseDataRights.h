@@ -26,4 +26,4 @@ struct AllowedRecords {
 // qx::sql::SqlGrammarError for a filter outside the grammar.
 AllowedRecords baseLimitedRecords(Database& db, const LoginState& login, const QString& prefix, const QString& filter);
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -20,20 +20,22 @@ bool isInteger(const QString& text)
     text.toLongLong(&ok);
     return ok;
 }
-} // namespace
+}  // namespace
 
 QList<ColouredComponent> parseColourConditions(const QString& xml)
 {
     QList<ColouredComponent> components;
     pugi::xml_document doc;
     const QByteArray utf8 = xml.toUtf8();
-    if (!doc.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8)) return components;
+    if (!doc.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8))
+        return components;
     for (const pugi::xpath_node& found : doc.select_nodes("//colormanager/head/component[@enable=\"Y\"]")) {
         ColouredComponent component;
         component.name = attribute(found.node(), "name");
         if (component.name.isEmpty()) continue;
         bool seen = false;
-        for (const ColouredComponent& c : components) seen = seen || c.name.compare(component.name, Qt::CaseInsensitive) == 0;
+        for (const ColouredComponent& c : components)
+            seen = seen || c.name.compare(component.name, Qt::CaseInsensitive) == 0;
         if (seen) continue;
         for (const pugi::xml_node& condition : found.node().children("condition"))
             component.conditions << ColourCondition{attribute(condition, "value"), attribute(condition, "colorx"),
@@ -55,10 +57,10 @@ QString colourInstruction(const ColourCondition& condition)
 
 QList<ComputedField> colourFields(Database& db, const QString& company, const QString& program, const TableDef& table)
 {
-    const QVariant xml = db.selectValue(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
-            .arg(quoteIdentifier("NH003"), quoteIdentifier("ADMNH"), quoteIdentifier("COMPANY"), quoteIdentifier("NH001")),
-        {company, program});
+    const QVariant xml = db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+                                            .arg(quoteIdentifier("NH003"), quoteIdentifier("ADMNH"),
+                                                 quoteIdentifier("COMPANY"), quoteIdentifier("NH001")),
+                                        {company, program});
     QList<ComputedField> fields;
     if (!xml.isValid()) return fields;
     const qx::sql::Dialect dialect =
@@ -81,10 +83,11 @@ QList<ComputedField> colourFields(Database& db, const QString& company, const QS
             cases += QStringLiteral(" WHEN (%1) THEN ?").arg(rendered.sql);
             field.params << rendered.params << colourInstruction(condition);
         }
-        field.sql = cases.isEmpty() ? QStringLiteral("''") : QStringLiteral("CASE") + cases + QStringLiteral(" ELSE '' END");
+        field.sql =
+            cases.isEmpty() ? QStringLiteral("''") : QStringLiteral("CASE") + cases + QStringLiteral(" ELSE '' END");
         fields << field;
     }
     return fields;
 }
 
-} // namespace qx::server
+}  // namespace qx::server

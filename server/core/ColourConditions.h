@@ -32,7 +32,6 @@ QList<ColouredComponent> parseColourConditions(const QString& xml);
 QString colourInstruction(const ColourCondition& condition);
 
 // One computed text field per component, for rows of `table`.
-QList<ComputedField> colourFields(Database& db, const QString& company, const QString& program,
-                                  const TableDef& table);
+QList<ComputedField> colourFields(Database& db, const QString& company, const QString& program, const TableDef& table);
 
-} // namespace qx::server
+}  // namespace qx::server

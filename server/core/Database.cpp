@@ -29,20 +29,24 @@ QVariant bindable(const QVariant& value)
     if (value.typeId() == QMetaType::QString && value.toString().isNull()) return QVariant(QString(""));
     return value;
 }
-} // namespace
+}  // namespace
 
 DatabaseError::DatabaseError(Kind kind, const QString& message)
-    : std::runtime_error(message.toStdString()), m_kind(kind) {}
+    : std::runtime_error(message.toStdString()), m_kind(kind)
+{}
 
 Database::Database(DatabaseSettings settings) : m_settings(std::move(settings)) {}
 
-Database::~Database() { close(); }
+Database::~Database()
+{
+    close();
+}
 
 DatabaseError Database::errorOf(const QSqlError& error, const QString& sql) const
 {
-    if (isDuplicateKey(error, m_settings.dialect)) return DatabaseError(DatabaseError::Kind::DuplicateKey, error.text());
-    if (error.type() == QSqlError::ConnectionError)
-        return DatabaseError(DatabaseError::Kind::Connection, error.text());
+    if (isDuplicateKey(error, m_settings.dialect))
+        return DatabaseError(DatabaseError::Kind::DuplicateKey, error.text());
+    if (error.type() == QSqlError::ConnectionError) return DatabaseError(DatabaseError::Kind::Connection, error.text());
     return DatabaseError(DatabaseError::Kind::General,
                          sql.isEmpty() ? error.text() : QStringLiteral("%1 [%2]").arg(error.text(), sql.simplified()));
 }
@@ -171,7 +175,10 @@ void Database::begin()
     runAffected(m_settings.dialect == SqlDialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
 }
 
-void Database::commit() { runAffected(QStringLiteral("COMMIT")); }
+void Database::commit()
+{
+    runAffected(QStringLiteral("COMMIT"));
+}
 
 void Database::rollback()
 {
@@ -182,14 +189,20 @@ void Database::rollback()
     }
 }
 
-void Database::savepoint(const QString& name) { runAffected(QStringLiteral("SAVEPOINT ") + name); }
+void Database::savepoint(const QString& name)
+{
+    runAffected(QStringLiteral("SAVEPOINT ") + name);
+}
 
 void Database::rollbackToSavepoint(const QString& name)
 {
     runAffected(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
 }
 
-void Database::releaseSavepoint(const QString& name) { runAffected(QStringLiteral("RELEASE SAVEPOINT ") + name); }
+void Database::releaseSavepoint(const QString& name)
+{
+    runAffected(QStringLiteral("RELEASE SAVEPOINT ") + name);
+}
 
 int Database::schemaVersion()
 {
@@ -208,7 +221,9 @@ void Database::requireCurrentSchema()
         throw DatabaseError(DatabaseError::Kind::General,
                             QStringLiteral("The database %1 has schema version %2, this server needs version %3: "
                                            "run \"srvis01s-admin migrate\".")
-                                .arg(m_settings.databaseName).arg(version).arg(latestSchemaVersion()));
+                                .arg(m_settings.databaseName)
+                                .arg(version)
+                                .arg(latestSchemaVersion()));
     m_schemaChecked = true;
 }
 
@@ -231,4 +246,4 @@ void Database::migrate()
     m_schemaChecked = false;
 }
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -82,4 +82,4 @@ private:
     bool m_schemaChecked = false;
 };
 
-} // namespace qx::server
+}  // namespace qx::server

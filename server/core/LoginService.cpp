@@ -5,7 +5,10 @@
 namespace qx::server {
 
 namespace {
-QString q(const char* name) { return quoteIdentifier(QString::fromLatin1(name)); }
+QString q(const char* name)
+{
+    return quoteIdentifier(QString::fromLatin1(name));
+}
 
 QString oneLine(QString value)
 {
@@ -14,24 +17,23 @@ QString oneLine(QString value)
     value.replace('\n', ' ');
     return value;
 }
-} // namespace
+}  // namespace
 
-ConnectResult checkLogin(Database& db, const LoginRequest& request, const QString& authenticatedUser,
-                         LoginState& state)
+ConnectResult checkLogin(Database& db, const LoginRequest& request, const QString& authenticatedUser, LoginState& state)
 {
     const QString user = request.user.trimmed();
     const QString company = request.company.trimmed();
     if (!authenticatedUser.isEmpty() && user != authenticatedUser) return kNotAuthenticatedUser;
 
-    const QList<QVariantList> users = db.selectRows(
-        QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = 'Y'")
-            .arg(q("MA002"), q("MA003"), q("MA006"), q("QRXMA"), q("MA001"), q("MA005")),
-        {user});
+    const QList<QVariantList> users =
+        db.selectRows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = 'Y'")
+                          .arg(q("MA002"), q("MA003"), q("MA006"), q("QRXMA"), q("MA001"), q("MA005")),
+                      {user});
     if (user.isEmpty() || users.isEmpty()) return kUnknownUser;
 
-    const QList<QVariantList> companies = db.selectRows(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = 'Y'").arg(q("MB003"), q("QRXMB"), q("MB001"), q("MB004")),
-        {company});
+    const QList<QVariantList> companies = db.selectRows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = 'Y'")
+                                                            .arg(q("MB003"), q("QRXMB"), q("MB001"), q("MB004")),
+                                                        {company});
     if (company.isEmpty() || companies.isEmpty()) return kUnknownCompany;
 
     const QString database = companies.first()[0].toString();
@@ -42,11 +44,11 @@ ConnectResult checkLogin(Database& db, const LoginRequest& request, const QStrin
 
     const QString program = request.program.trimmed().toUpper();
     // A row for the program itself wins over the row for every program ("*").
-    const QList<QVariantList> rights = db.selectRows(
-        QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ? AND (%7 = ? OR %7 = '*') "
-                       "ORDER BY CASE WHEN %7 = '*' THEN 1 ELSE 0 END")
-            .arg(q("MC004"), q("MC005"), q("MC006"), q("QRXMC"), q("MC001"), q("MC002"), q("MC003")),
-        {user, company, program});
+    const QList<QVariantList> rights =
+        db.selectRows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ? AND (%7 = ? OR %7 = '*') "
+                                     "ORDER BY CASE WHEN %7 = '*' THEN 1 ELSE 0 END")
+                          .arg(q("MC004"), q("MC005"), q("MC006"), q("QRXMC"), q("MC001"), q("MC002"), q("MC003")),
+                      {user, company, program});
     if (rights.isEmpty()) return kNoAccess;
 
     state = LoginState{};
@@ -75,20 +77,20 @@ QString programValue(Database& db, const QString& program, const QString& name)
 QString systemData(Database& db, const LoginState& state)
 {
     QStringList lines;
-    const QList<QVariantList> settings = db.selectRows(
-        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY %1").arg(q("MS001"), q("MS002"), q("QRXMS"), q("COMPANY")),
-        {state.company});
+    const QList<QVariantList> settings = db.selectRows(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY %1")
+                                                           .arg(q("MS001"), q("MS002"), q("QRXMS"), q("COMPANY")),
+                                                       {state.company});
     for (const QVariantList& row : settings) lines << row[0].toString() + '=' + oneLine(row[1].toString());
     lines << QStringLiteral("USER_GROUP=") + oneLine(state.userGroup)
           << QStringLiteral("GROUP_LIST=") + oneLine(state.groupList)
           << QStringLiteral("POWER_DATA=") + oneLine(state.powerData)
           << QStringLiteral("EX_POWER=") + oneLine(state.exPower)
           << QStringLiteral("BaseLimited=") + oneLine(state.baseLimited);
-    const QList<QVariantList> values = db.selectRows(
-        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY %1").arg(q("MP002"), q("MP003"), q("QRXMP"), q("MP001")),
-        {state.program});
+    const QList<QVariantList> values = db.selectRows(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY %1")
+                                                         .arg(q("MP002"), q("MP003"), q("QRXMP"), q("MP001")),
+                                                     {state.program});
     for (const QVariantList& row : values) lines << row[0].toString() + '=' + oneLine(row[1].toString());
     return lines.join(QStringLiteral("\r\n"));
 }
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -10,11 +10,11 @@ namespace qx::server {
 // Results of Connect; 0 accepts the login.
 enum ConnectResult {
     kLoginAccepted = 0,
-    kUnknownUser = 1,          // no such user, or the user is not active
-    kUnknownCompany = 2,       // no such company, or it is not active
-    kNoAccess = 3,             // the user has no rights in the company for the program
-    kWrongCompanyDatabase = 4, // the third login string names another company database
-    kNotAuthenticatedUser = 5, // the connection authenticated another user
+    kUnknownUser = 1,           // no such user, or the user is not active
+    kUnknownCompany = 2,        // no such company, or it is not active
+    kNoAccess = 3,              // the user has no rights in the company for the program
+    kWrongCompanyDatabase = 4,  // the third login string names another company database
+    kNotAuthenticatedUser = 5,  // the connection authenticated another user
 };
 
 struct LoginRequest {
@@ -38,4 +38,4 @@ QString systemData(Database& db, const LoginState& state);
 // A value of the program (QRXMP), empty when it has none.
 QString programValue(Database& db, const QString& program, const QString& name);
 
-} // namespace qx::server
+}  // namespace qx::server

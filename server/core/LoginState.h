@@ -8,7 +8,7 @@ namespace qx::server {
 
 struct LoginState {
     bool connected = false;
-    QString program;     // upper case
+    QString program;  // upper case
     QString user;
     QString company;
     QString thirdLogin;  // the company database name the client gave
@@ -20,4 +20,4 @@ struct LoginState {
     QString baseLimited;
 };
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -57,9 +57,12 @@ bool isPlainColumn(const QString& sql)
     return column.match(sql).hasMatch();
 }
 
-QString normalised(const QString& sql) { return sql.simplified().remove(' ').toUpper(); }
+QString normalised(const QString& sql)
+{
+    return sql.simplified().remove(' ').toUpper();
+}
 
-} // namespace
+}  // namespace
 
 QList<OrderTerm> splitOrderBy(const qx::sql::BoundSql& rendered)
 {
@@ -102,4 +105,4 @@ QList<OrderTerm> providerOrder(const qx::sql::BoundSql& renderedOrder, const Pro
     return terms;
 }
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -11,10 +11,10 @@
 namespace qx::server {
 
 struct OrderTerm {
-    QString sql;           // the expression
-    QVariantList params;   // its parameters
+    QString sql;          // the expression
+    QVariantList params;  // its parameters
     bool descending = false;
-    QString nullsClause;   // as rendered ("NULLS FIRST" ...); empty for plain columns
+    QString nullsClause;  // as rendered ("NULLS FIRST" ...); empty for plain columns
 };
 
 // Splits a rendered ORDER BY body into terms. Raises std::invalid_argument
@@ -24,4 +24,4 @@ QList<OrderTerm> splitOrderBy(const qx::sql::BoundSql& rendered);
 // The rendered client order followed by the key columns it does not name.
 QList<OrderTerm> providerOrder(const qx::sql::BoundSql& renderedOrder, const ProviderLayout& layout);
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -64,9 +64,9 @@ ComputedField lookupField(const QString& name, int size, const TableDef& table, 
     f.kind = ColumnKind::Text;
     f.size = size;
     f.sql = QStringLiteral("SELECT %1.%2 FROM %3 %1 WHERE %1.%4 = %5.%4 AND %1.%6 = %5.%7")
-                .arg(alias, quoteIdentifier(valueColumn), quoteIdentifier(lookupTable), quoteIdentifier("COMPANY"),
-                     own, quoteIdentifier(codeColumn), quoteIdentifier(sourceColumn));
+                .arg(alias, quoteIdentifier(valueColumn), quoteIdentifier(lookupTable), quoteIdentifier("COMPANY"), own,
+                     quoteIdentifier(codeColumn), quoteIdentifier(sourceColumn));
     return f;
 }
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -16,7 +16,7 @@ struct ComputedField {
     QString name;
     ColumnKind kind = ColumnKind::Text;
     int size = 0;
-    QString sql;          // an expression; parameters as "?"
+    QString sql;  // an expression; parameters as "?"
     QVariantList params;
 };
 
@@ -52,4 +52,4 @@ ProviderLayout tableLayout(const QString& providerName, const TableDef& table, c
 ComputedField lookupField(const QString& name, int size, const TableDef& table, const QString& sourceColumn,
                           const QString& lookupTable, const QString& codeColumn, const QString& valueColumn);
 
-} // namespace qx::server
+}  // namespace qx::server

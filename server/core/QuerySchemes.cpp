@@ -8,7 +8,10 @@
 namespace qx::server {
 
 namespace {
-QString q(const char* name) { return quoteIdentifier(QString::fromLatin1(name)); }
+QString q(const char* name)
+{
+    return quoteIdentifier(QString::fromLatin1(name));
+}
 
 const QString& table()
 {
@@ -29,7 +32,8 @@ SchemeKey normalised(const SchemeKey& key)
 QString ownerProblem(const LoginState& login, const SchemeKey& key)
 {
     if (key.user != login.user)
-        return QStringLiteral("Query schemes of user \"%1\" cannot be changed by user \"%2\".").arg(key.user, login.user);
+        return QStringLiteral("Query schemes of user \"%1\" cannot be changed by user \"%2\".")
+            .arg(key.user, login.user);
     if (key.program.isEmpty() || databaseByteLength(key.program) > 10)
         return QStringLiteral("\"%1\" is no program code.").arg(key.program);
     return {};
@@ -37,17 +41,20 @@ QString ownerProblem(const LoginState& login, const SchemeKey& key)
 
 bool schemeExists(Database& db, const SchemeKey& key)
 {
-    return db.selectValue(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table(), keyCondition()),
-                          {key.name, key.user, key.program})
+    return db
+        .selectValue(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table(), keyCondition()),
+                     {key.name, key.user, key.program})
         .isValid();
 }
-} // namespace
+}  // namespace
 
 QString schemeNameProblem(const QString& name)
 {
     if (name.trimmed().isEmpty()) return QStringLiteral("The query scheme needs a name.");
     if (name.size() > kMaxSchemeNameLength || databaseByteLength(name) > 40)
-        return QStringLiteral("The query scheme name \"%1\" is longer than %2 characters.").arg(name).arg(kMaxSchemeNameLength);
+        return QStringLiteral("The query scheme name \"%1\" is longer than %2 characters.")
+            .arg(name)
+            .arg(kMaxSchemeNameLength);
     return {};
 }
 
@@ -71,11 +78,11 @@ QString insertScheme(Database& db, const LoginState& login, const SchemeKey& raw
     try {
         if (schemeExists(db, key)) {
             if (!replace) return QStringLiteral("A query scheme named \"%1\" already exists.").arg(key.name);
-            db.runAffected(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = %6 + 1 WHERE %7")
-                               .arg(table(), q("VCONDITION"), q("ActivePage"), q("MODIFIER"), q("MODI_DATE"), q("FLAG"),
-                                    keyCondition()),
-                           {content.content, content.activePage, login.user, compactNow(), key.name, key.user,
-                            key.program});
+            db.runAffected(
+                QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = %6 + 1 WHERE %7")
+                    .arg(table(), q("VCONDITION"), q("ActivePage"), q("MODIFIER"), q("MODI_DATE"), q("FLAG"),
+                         keyCondition()),
+                {content.content, content.activePage, login.user, compactNow(), key.name, key.user, key.program});
             return {};
         }
         db.runAffected(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10) "
@@ -117,10 +124,10 @@ QString renameScheme(Database& db, const LoginState& login, const SchemeKey& raw
     if (to.name == from.name) return {};
     try {
         if (schemeExists(db, to)) return QStringLiteral("A query scheme named \"%1\" already exists.").arg(to.name);
-        const int n = db.runAffected(
-            QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = %5 + 1 WHERE %6")
-                .arg(table(), q("NCONDITION"), q("MODIFIER"), q("MODI_DATE"), q("FLAG"), keyCondition()),
-            {to.name, login.user, compactNow(), from.name, from.user, from.program});
+        const int n =
+            db.runAffected(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = %5 + 1 WHERE %6")
+                               .arg(table(), q("NCONDITION"), q("MODIFIER"), q("MODI_DATE"), q("FLAG"), keyCondition()),
+                           {to.name, login.user, compactNow(), from.name, from.user, from.program});
         if (n == 0) return QStringLiteral("There is no query scheme named \"%1\".").arg(from.name);
         return {};
     } catch (const DatabaseError& e) {
@@ -130,4 +137,4 @@ QString renameScheme(Database& db, const LoginState& login, const SchemeKey& raw
     }
 }
 
-} // namespace qx::server
+}  // namespace qx::server

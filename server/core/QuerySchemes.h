@@ -35,4 +35,4 @@ QString schemeNameProblem(const QString& name);
 // the text holds no date and time.
 QString compactTimestamp(const QString& text);
 
-} // namespace qx::server
+}  // namespace qx::server

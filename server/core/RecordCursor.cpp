@@ -6,10 +6,11 @@
 namespace qx::server {
 
 RecordCursor::RecordCursor(ProviderLayout layout, qx::sql::BoundSql condition, QList<OrderTerm> order, int rowLimit)
-    : m_layout(std::move(layout)), m_condition(std::move(condition)), m_order(std::move(order)),
+    : m_layout(std::move(layout)),
+      m_condition(std::move(condition)),
+      m_order(std::move(order)),
       m_rowLimit(rowLimit > 0 ? rowLimit : 0)
-{
-}
+{}
 
 QString RecordCursor::selectList(QVariantList& params) const
 {
@@ -109,8 +110,9 @@ DataPacket RecordCursor::fetch(Database& db, int count)
     QVariantList params;
     const QString columns = selectList(params);
     const QString where = whereClause(params, true);
-    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + quoteIdentifier(m_layout.table->name) +
-                  QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + orderByClause();
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") +
+                  quoteIdentifier(m_layout.table->name) + QStringLiteral(" WHERE ") + where +
+                  QStringLiteral(" ORDER BY ") + orderByClause();
     // One row more than asked tells whether the query has more.
     if (wanted >= 0) {
         sql += QStringLiteral(" LIMIT ?");
@@ -168,4 +170,4 @@ qint64 RecordCursor::recordCount(Database& db)
     return count;
 }
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -41,8 +41,8 @@ private:
     int m_delivered = 0;
     bool m_end = false;
     QVariantList m_lastOrderValues;  // empty before the first row
-    bool m_byOffset = false;          // a NULL order value: keyset cannot continue
+    bool m_byOffset = false;         // a NULL order value: keyset cannot continue
     qint64 m_count = -1;
 };
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -18,9 +18,10 @@ SqlDialect dialectFromType(const QString& type)
     if (t.isEmpty() || t == "SQLITE" || t == "SQLITE3") return SqlDialect::SQLite;
     if (t == "POSTGRESQL" || t == "PGSQL" || t == "POSTGRES" || t == "PSQL") return SqlDialect::PostgreSQL;
     throw ConfigError(QStringLiteral("Unsupported database type \"%1\" in [DBE Setting] MainDBType: "
-                                     "use SQLITE or POSTGRESQL.").arg(type));
+                                     "use SQLITE or POSTGRESQL.")
+                          .arg(type));
 }
-} // namespace
+}  // namespace
 
 ConfigError::ConfigError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
@@ -44,9 +45,7 @@ QString ServerConfig::configFilePath()
 DatabaseSettings ServerConfig::fromFile(const QString& iniPath)
 {
     IniFile ini(iniPath);
-    auto value = [&](const char* key, const QString& def = {}) {
-        return ini.readString(kSection, key, def).trimmed();
-    };
+    auto value = [&](const char* key, const QString& def = {}) { return ini.readString(kSection, key, def).trimmed(); };
     DatabaseSettings s;
     s.dialect = dialectFromType(value("MainDBType"));
     s.databaseName = value("MainDBName");
@@ -64,7 +63,8 @@ DatabaseSettings ServerConfig::fromFile(const QString& iniPath)
         bool ok = false;
         const int port = host.mid(colon + 1).toInt(&ok);
         if (!ok || port <= 0 || port > 65535)
-            throw ConfigError(QStringLiteral("%1: bad port in [DBE Setting] MainServerName \"%2\".").arg(iniPath, host));
+            throw ConfigError(
+                QStringLiteral("%1: bad port in [DBE Setting] MainServerName \"%2\".").arg(iniPath, host));
         s.port = port;
         host = host.left(colon);
     }
@@ -80,10 +80,11 @@ DatabaseSettings ServerConfig::load()
     const QString path = configFilePath();
     if (path.isEmpty())
         throw ConfigError(QStringLiteral("No server configuration: set QX_SERVER_CONFIG to the %1 file, "
-                                         "or ServerPath in the registry.").arg(kConfigFileName));
+                                         "or ServerPath in the registry.")
+                              .arg(kConfigFileName));
     if (!QFileInfo::exists(path))
         throw ConfigError(QStringLiteral("The server configuration %1 does not exist.").arg(path));
     return fromFile(path);
 }
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -57,4 +57,4 @@ public:
     static DatabaseSettings load();
 };
 
-} // namespace qx::server
+}  // namespace qx::server

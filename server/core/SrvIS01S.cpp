@@ -70,7 +70,7 @@ bool truthOf(const Variant& value)
     return value.toBool();
 }
 
-} // namespace
+}  // namespace
 
 SrvIS01S::SrvIS01S(std::optional<DatabaseSettings> settings)
     : DispatchObject(QString::fromLatin1(kServerProgId)), m_settings(std::move(settings))
@@ -88,9 +88,9 @@ DispatchObject::Method SrvIS01S::guarded(const QString& member, Method body)
         } catch (const DispatchError&) {
             throw;
         } catch (const qx::sql::SqlGrammarError& e) {
-            throw DispatchError(e.position() > 0
-                                    ? QStringLiteral("%1: %2 (at character %3)").arg(member, e.message()).arg(e.position())
-                                    : QStringLiteral("%1: %2").arg(member, e.message()));
+            throw DispatchError(
+                e.position() > 0 ? QStringLiteral("%1: %2 (at character %3)").arg(member, e.message()).arg(e.position())
+                                 : QStringLiteral("%1: %2").arg(member, e.message()));
         } catch (const DatabaseError& e) {
             throw DispatchError(QStringLiteral("%1: %2").arg(member, e.message()));
         } catch (const ConfigError& e) {
@@ -105,7 +105,9 @@ DispatchObject::Method SrvIS01S::guarded(const QString& member, Method body)
 
 void SrvIS01S::registerMembers()
 {
-    auto add = [this](const char* name, Method body) { addMethod(QLatin1String(name), guarded(QLatin1String(name), body)); };
+    auto add = [this](const char* name, Method body) {
+        addMethod(QLatin1String(name), guarded(QLatin1String(name), body));
+    };
     add("AS_GetProviderNames", [this](VariantList&) { return getProviderNames(); });
     add("AS_DataRequest", [this](VariantList& a) {
         requireArgs("AS_DataRequest", a, 2);
@@ -171,7 +173,10 @@ void SrvIS01S::registerMembers()
     });
     // What the suite's services call (SimpleSql, TransactionSQL, user settings, attachments).
     addSuiteSqlMembers({[this](const QString& name, Method body) { addMethod(name, guarded(name, body)); },
-                        [this]() -> Database& { requireLogin(); return db(); },
+                        [this]() -> Database& {
+                            requireLogin();
+                            return db();
+                        },
                         [this]() -> const LoginState& { return m_login; }});
 }
 
@@ -207,15 +212,15 @@ const TableDef& SrvIS01S::mainTable()
         // The program may name its own main table; the voucher settings otherwise.
         const QString named = programValue(db(), m_login.program, QStringLiteral("M11_TABLE")).trimmed();
         const TableDef* table = currentSchema().table(named);
-        m_mainTable = table && table->companyData ? table : currentSchema().table(QString::fromLatin1(kDefaultMainTable));
+        m_mainTable =
+            table && table->companyData ? table : currentSchema().table(QString::fromLatin1(kDefaultMainTable));
     }
     return *m_mainTable;
 }
 
 const TableDef& SrvIS01S::tableOf(const QString& provider)
 {
-    if (sameName(provider, kSchemeProvider))
-        return *currentSchema().table("DOCUS");
+    if (sameName(provider, kSchemeProvider)) return *currentSchema().table("DOCUS");
     return mainTable();
 }
 
@@ -273,7 +278,8 @@ Variant SrvIS01S::dataRequest(const QString& name, const Variant& data)
     const TableDef& table = tableOf(name);
     const qx::sql::Dialect dialect = grammarDialect(db().dialect());
     qx::sql::BoundSql renderedCondition, renderedOrder;
-    if (!condition.isEmpty()) renderedCondition = qx::sql::renderCondition(condition, table.name, clientCatalog(), dialect);
+    if (!condition.isEmpty())
+        renderedCondition = qx::sql::renderCondition(condition, table.name, clientCatalog(), dialect);
     if (!order.trimmed().isEmpty()) {
         renderedOrder = qx::sql::renderOrderBy(order, table.name, clientCatalog(), dialect);
         splitOrderBy(renderedOrder);
@@ -370,7 +376,8 @@ Variant SrvIS01S::insertConTable(const Variant& request)
     const Variant page = element(request, 5);
     SchemeContent content{argumentText(element(request, 2)), argumentText(element(request, 4)),
                           page.isText() ? argumentText(page).trimmed().toInt() : page.toInt()};
-    SchemeKey key{argumentText(element(request, 0)), argumentText(element(request, 1)), argumentText(element(request, 3))};
+    SchemeKey key{argumentText(element(request, 0)), argumentText(element(request, 1)),
+                  argumentText(element(request, 3))};
     return Variant(insertScheme(db(), m_login, key, content, truthOf(element(request, 6))));
 }
 
@@ -378,7 +385,8 @@ Variant SrvIS01S::deleteConTable(const Variant& request)
 {
     requireLogin();
     requireArray(request, 3, QStringLiteral("DeleteConTable"));
-    SchemeKey key{argumentText(element(request, 0)), argumentText(element(request, 1)), argumentText(element(request, 2))};
+    SchemeKey key{argumentText(element(request, 0)), argumentText(element(request, 1)),
+                  argumentText(element(request, 2))};
     return Variant(deleteScheme(db(), m_login, key));
 }
 
@@ -397,10 +405,10 @@ Variant SrvIS01S::getFormat(const QString& company, const QString& program)
     requireLogin();
     // Settings of another company are not this login's to read.
     if (company.trimmed() != m_login.company) return Variant(QString());
-    const QVariant xml = db().selectValue(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
-            .arg(quoteIdentifier("MU002"), quoteIdentifier("QRXMU"), quoteIdentifier("COMPANY"), quoteIdentifier("MU001")),
-        {m_login.company, program.trimmed().toUpper()});
+    const QVariant xml = db().selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+                                              .arg(quoteIdentifier("MU002"), quoteIdentifier("QRXMU"),
+                                                   quoteIdentifier("COMPANY"), quoteIdentifier("MU001")),
+                                          {m_login.company, program.trimmed().toUpper()});
     return Variant(xml.isValid() ? xml.toString() : QString());
 }
 
@@ -409,6 +417,9 @@ void registerSrvIS01S()
     ClassRegistry::registerClass(QString::fromLatin1(kServerProgId), [] { return std::make_shared<SrvIS01S>(); });
 }
 
-} // namespace qx::server
+}  // namespace qx::server
 
-extern "C" qx::Dispatch* CreateSrvIS01S() { return new qx::server::SrvIS01S(); }
+extern "C" qx::Dispatch* CreateSrvIS01S()
+{
+    return new qx::server::SrvIS01S();
+}

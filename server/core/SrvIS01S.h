@@ -87,7 +87,7 @@ private:
 // server configuration).
 void registerSrvIS01S();
 
-} // namespace qx::server
+}  // namespace qx::server
 
 // The factory named in the registry file: Factory=CreateSrvIS01S.
 extern "C" qx::Dispatch* CreateSrvIS01S();

@@ -10,7 +10,6 @@
 #include "sql/SqlResolver.h"
 
 #include <QDateTime>
-#include <climits>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <climits>
 
 namespace qx::server {
 
@@ -32,14 +32,20 @@ const char* const kAttachScopeColumn = "CompanyID";
 const char* const kDocumentFolder = "Documents";
 constexpr int kMaxSettingsLength = 1024 * 1024;
 
-QString q(const char* name) { return quoteIdentifier(QString::fromLatin1(name)); }
+QString q(const char* name)
+{
+    return quoteIdentifier(QString::fromLatin1(name));
+}
 
 sql::Dialect dialectOf(const Database& db)
 {
     return db.dialect() == SqlDialect::SQLite ? sql::Dialect::SQLite : sql::Dialect::PostgreSQL;
 }
 
-[[noreturn]] void refuse(const QString& message, int position = 0) { throw sql::SqlGrammarError(message, position); }
+[[noreturn]] void refuse(const QString& message, int position = 0)
+{
+    throw sql::SqlGrammarError(message, position);
+}
 
 const Variant& argument(const VariantList& args, int index)
 {
@@ -135,7 +141,10 @@ private:
     QString m_company;
 };
 
-QString trimmedText(const sql::Expr& e) { return e.literalText.trimmed(); }
+QString trimmedText(const sql::Expr& e)
+{
+    return e.literalText.trimmed();
+}
 
 // ---- change statements -----------------------------------------------------
 
@@ -172,9 +181,10 @@ void scopeInsert(sql::ChangeStatement& s, const TableDef& table, const QString& 
                        value.position);
         }
     }
-    const QList<std::pair<const char*, QString>> stamps = {
-        {"COMPANY", login.company}, {"CREATOR", login.user}, {"USR_GROUP", login.userGroup},
-        {"CREATE_DATE", compactNow()}};
+    const QList<std::pair<const char*, QString>> stamps = {{"COMPANY", login.company},
+                                                           {"CREATOR", login.user},
+                                                           {"USR_GROUP", login.userGroup},
+                                                           {"CREATE_DATE", compactNow()}};
     for (const auto& [column, value] : stamps)
         if (table.column(QLatin1String(column)) && insertColumnIndex(s, QLatin1String(column)) < 0)
             appendInsertValue(s, QLatin1String(column), value);
@@ -208,13 +218,19 @@ Variant toVariant(const QVariant& value)
     if (!value.isValid() || value.isNull()) return Variant::null();
     switch (value.metaType().id()) {
     case QMetaType::Bool: return Variant(value.toBool());
-    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: return Variant(value.toInt());
-    case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort: return Variant(value.toInt());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long: {
         const qint64 v = value.toLongLong();
         if (v >= INT32_MIN && v <= INT32_MAX) return Variant(int(v));
         return Variant(v);
     }
-    case QMetaType::Double: case QMetaType::Float: return Variant(value.toDouble());
+    case QMetaType::Double:
+    case QMetaType::Float: return Variant(value.toDouble());
     default: return Variant(value.toString());
     }
 }
@@ -236,8 +252,7 @@ QList<int> projection(const QString& columnList, const QStringList& resultNames)
         for (int j = 0; j < resultNames.size() && found < 0; ++j)
             if (resultNames[j].compare(name, Qt::CaseInsensitive) == 0) found = j;
         if (found < 0 && i < resultNames.size() && resultNames[i].isEmpty()) found = i;
-        if (found < 0)
-            throw DispatchError(QStringLiteral("SimpleSql: the select returns no column \"%1\"").arg(name));
+        if (found < 0) throw DispatchError(QStringLiteral("SimpleSql: the select returns no column \"%1\"").arg(name));
         picked << found;
     }
     return picked;
@@ -271,8 +286,10 @@ QStringList statementTexts(const Variant& value)
     QStringList texts;
     if (value.isArray()) {
         for (const Variant& item : value.toArray().raw()) {
-            if (item.isArray()) texts << statementTexts(item);
-            else if (!argumentText(item).trimmed().isEmpty()) texts << argumentText(item);
+            if (item.isArray())
+                texts << statementTexts(item);
+            else if (!argumentText(item).trimmed().isEmpty())
+                texts << argumentText(item);
         }
     } else if (!argumentText(value).trimmed().isEmpty()) {
         texts << argumentText(value);
@@ -312,10 +329,10 @@ void requireFits(const QString& what, const QString& text, int bytes)
 
 Variant userSettings(Database& db, const LoginState& login, const QString& program, const QString& section)
 {
-    const QVariant xml = db.selectValue(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ? AND %6 = ?")
-            .arg(q("MV004"), q("QRXMV"), q("COMPANY"), q("MV001"), q("MV002"), q("MV003")),
-        {login.company, login.user, program, section});
+    const QVariant xml =
+        db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ? AND %6 = ?")
+                           .arg(q("MV004"), q("QRXMV"), q("COMPANY"), q("MV001"), q("MV002"), q("MV003")),
+                       {login.company, login.user, program, section});
     return Variant(xml.isValid() ? xml.toString() : QString());
 }
 
@@ -325,7 +342,8 @@ Variant setUserSettings(Database& db, const LoginState& login, const QString& pr
     requireFits(QStringLiteral("The program"), program, 10);
     requireFits(QStringLiteral("The section"), section, 60);
     if (section.isEmpty()) throw DispatchError(QStringLiteral("SetUserSettings: no section named"));
-    if (xml.size() > kMaxSettingsLength) throw DispatchError(QStringLiteral("SetUserSettings: the settings are too long"));
+    if (xml.size() > kMaxSettingsLength)
+        throw DispatchError(QStringLiteral("SetUserSettings: the settings are too long"));
     const QString now = compactNow();
     db.begin();
     try {
@@ -358,7 +376,8 @@ QString documentFolder(const Database& db)
         base = QFileInfo(db.settings().databaseName).absolutePath();
     } else {
         const QString config = ServerConfig::configFilePath();
-        if (config.isEmpty()) throw DispatchError(QStringLiteral("No server configuration names a folder for attachments"));
+        if (config.isEmpty())
+            throw DispatchError(QStringLiteral("No server configuration names a folder for attachments"));
         base = QFileInfo(config).absolutePath();
     }
     return QDir(base).filePath(QString::fromLatin1(kDocumentFolder));
@@ -393,7 +412,8 @@ Variant storeAttachment(Database& db, const LoginState& login, const VariantList
     requireFits(QStringLiteral("The file name"), fileName, 255);
     const QString encoded = argumentText(argument(a, 4));
     if (encoded.size() > kMaxAttachmentBytes / 3 * 4 + 4)
-        throw DispatchError(QStringLiteral("The file %1 is larger than %2 bytes").arg(fileName).arg(kMaxAttachmentBytes));
+        throw DispatchError(
+            QStringLiteral("The file %1 is larger than %2 bytes").arg(fileName).arg(kMaxAttachmentBytes));
     const auto decoded = QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) throw DispatchError(QStringLiteral("The content of %1 is not base64").arg(fileName));
     const QByteArray content = decoded.decoded;
@@ -403,27 +423,28 @@ Variant storeAttachment(Database& db, const LoginState& login, const VariantList
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw DispatchError(QStringLiteral("The attachment %1 could not be stored: %2").arg(fileName, file.errorString()));
+        throw DispatchError(
+            QStringLiteral("The attachment %1 could not be stored: %2").arg(fileName, file.errorString()));
 
     const QDateTime now = QDateTime::currentDateTime();
     const QString suffix = QFileInfo(fileName).suffix().toUpper().left(10);
     db.begin();
     try {
-        const QVariant last = db.selectValue(
-            QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
-                .arg(q("SeqNo"), q("ATTACH"), q("Parent"), q("CompanyID"), q("KeyValues")),
-            {parent, login.company, keyValues});
+        const QVariant last =
+            db.selectValue(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ?")
+                               .arg(q("SeqNo"), q("ATTACH"), q("Parent"), q("CompanyID"), q("KeyValues")),
+                           {parent, login.company, keyValues});
         const int seqNo = (last.isValid() && !last.isNull() ? last.toInt() : 0) + 1;
-        db.runAffected(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, "
-                                      "%14, %15, %16, %17, %18) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                           .arg(q("ATTACH"), q("Parent"), q("KeyValues"), q("CompanyID"), q("UserID"), q("Type"),
-                                q("SeqNo"), q("FileName"), q("DocID"))
-                           .arg(q("Revision"), q("AddDate"), q("AddTime"), q("KeyFields"), q("COMPANY"), q("CREATOR"),
-                                q("USR_GROUP"), q("CREATE_DATE"), q("FLAG")),
-                       {parent, keyValues, login.company, login.user, suffix, seqNo, fileName, docId,
-                        QStringLiteral("1"), now.toString(QStringLiteral("yyyyMMdd")),
-                        now.toString(QStringLiteral("hhmmss")), keyFields, login.company, login.user,
-                        login.userGroup, compactNow(), 1.0});
+        db.runAffected(
+            QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, "
+                           "%14, %15, %16, %17, %18) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(q("ATTACH"), q("Parent"), q("KeyValues"), q("CompanyID"), q("UserID"), q("Type"), q("SeqNo"),
+                     q("FileName"), q("DocID"))
+                .arg(q("Revision"), q("AddDate"), q("AddTime"), q("KeyFields"), q("COMPANY"), q("CREATOR"),
+                     q("USR_GROUP"), q("CREATE_DATE"), q("FLAG")),
+            {parent, keyValues, login.company, login.user, suffix, seqNo, fileName, docId, QStringLiteral("1"),
+             now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("hhmmss")), keyFields, login.company,
+             login.user, login.userGroup, compactNow(), 1.0});
         db.commit();
     } catch (...) {
         db.rollback();
@@ -442,7 +463,8 @@ Variant fetchAttachment(Database& db, const LoginState& login, const QString& do
     if (owned.toInt() == 0) throw DispatchError(QStringLiteral("There is no attachment %1").arg(docId));
     QFile file(documentPath(db, docId));
     if (!file.open(QIODevice::ReadOnly))
-        throw DispatchError(QStringLiteral("The file of attachment %1 cannot be read: %2").arg(docId, file.errorString()));
+        throw DispatchError(
+            QStringLiteral("The file of attachment %1 cannot be read: %2").arg(docId, file.errorString()));
     return Variant(QString::fromLatin1(file.readAll().toBase64()));
 }
 
@@ -458,8 +480,10 @@ Variant removeAttachment(Database& db, const LoginState& login, const VariantLis
     QString docId;
     db.begin();
     try {
-        const QVariant found = db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(q("DocID"), q("ATTACH"), where), params);
-        if (!found.isValid()) throw DispatchError(QStringLiteral("There is no attachment %1 of that record").arg(seqNo));
+        const QVariant found =
+            db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(q("DocID"), q("ATTACH"), where), params);
+        if (!found.isValid())
+            throw DispatchError(QStringLiteral("There is no attachment %1 of that record").arg(seqNo));
         docId = found.toString();
         db.runAffected(QStringLiteral("DELETE FROM %1 WHERE %2").arg(q("ATTACH"), where), params);
         db.commit();
@@ -468,8 +492,8 @@ Variant removeAttachment(Database& db, const LoginState& login, const VariantLis
         throw;
     }
     // The file goes once no record refers to it any more.
-    const QVariant users = db.selectValue(
-        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(q("ATTACH"), q("DocID")), {docId});
+    const QVariant users =
+        db.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(q("ATTACH"), q("DocID")), {docId});
     if (users.toInt() == 0 && !docId.isEmpty()) {
         try {
             QFile::remove(documentPath(db, docId));
@@ -492,11 +516,12 @@ Variant keyFields(const QString& tableName)
     return Variant(fields.join(u','));
 }
 
-} // namespace
+}  // namespace
 
 sql::BoundSql renderCompanySelect(const QString& selectText, const QString& company, sql::Dialect dialect)
 {
-    if (selectText.size() > sql::kMaxTextLength) refuse(QStringLiteral("The select is too long"), sql::kMaxTextLength + 1);
+    if (selectText.size() > sql::kMaxTextLength)
+        refuse(QStringLiteral("The select is too long"), sql::kMaxTextLength + 1);
     std::unique_ptr<sql::Select> select = sql::parseSelect(sql::tokenize(selectText));
     CompanyScope(company).select(*select);
     sql::Resolver(clientCatalog()).resolveSelect(*select);
@@ -512,17 +537,14 @@ sql::BoundSql renderCompanyStatement(const QString& statementText, const LoginSt
     bool changeable = false;
     for (const char* name : kChangeableTables)
         changeable = changeable || (table && table->name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0);
-    if (!changeable) refuse(QStringLiteral("The table '%1' cannot be changed this way").arg(s.table.name), s.table.position);
+    if (!changeable)
+        refuse(QStringLiteral("The table '%1' cannot be changed this way").arg(s.table.name), s.table.position);
 
     CompanyScope scope(login.company);
     const QString scopeColumn = scopeColumnOf(table->name);
     switch (s.kind) {
-    case sql::StatementKind::Insert:
-        scopeInsert(s, *table, scopeColumn, login, scope);
-        break;
-    case sql::StatementKind::Update:
-        scopeUpdate(s, *table, scopeColumn, login, scope);
-        [[fallthrough]];
+    case sql::StatementKind::Insert: scopeInsert(s, *table, scopeColumn, login, scope); break;
+    case sql::StatementKind::Update: scopeUpdate(s, *table, scopeColumn, login, scope); [[fallthrough]];
     case sql::StatementKind::Delete:
         scope.expr(s.where.get());
         s.where = conjoin(std::move(s.where), scope.conditionFor(s.table));
@@ -570,4 +592,4 @@ void addSuiteSqlMembers(const SuiteSqlHost& host)
     });
 }
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -56,4 +56,4 @@ qx::sql::BoundSql renderCompanySelect(const QString& selectText, const QString& 
 qx::sql::BoundSql renderCompanyStatement(const QString& statementText, const LoginState& login,
                                          qx::sql::Dialect dialect);
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -24,7 +24,7 @@ QString kindName(UpdateKind kind)
     }
     return {};
 }
-} // namespace
+}  // namespace
 
 UpdateApplier::UpdateApplier(Database& db, const ProviderLayout& layout) : m_db(db), m_layout(layout) {}
 
@@ -37,7 +37,8 @@ int UpdateApplier::fieldOfColumn(const QString& column) const
 ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors)
 {
     if (!m_layout.updatable)
-        throw std::invalid_argument(QStringLiteral("The provider %1 does not accept updates.").arg(m_layout.name).toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("The provider %1 does not accept updates.").arg(m_layout.name).toStdString());
     m_map.columnOfField.clear();
     for (const FieldDef& f : delta.fields) {
         const int c = m_layout.table->columnIndex(f.name);
@@ -95,7 +96,8 @@ void UpdateApplier::applyRecord(const Delta& delta, const DeltaRecord& record)
     } catch (const DatabaseError& e) {
         const VariantList& values = record.kind == UpdateKind::Insert ? record.current : record.original;
         if (e.kind() == DatabaseError::Kind::DuplicateKey)
-            throw Failure{kDuplicateKey, QStringLiteral("A record with the key %1 already exists.").arg(keyText(delta, values))};
+            throw Failure{kDuplicateKey,
+                          QStringLiteral("A record with the key %1 already exists.").arg(keyText(delta, values))};
         if (e.kind() == DatabaseError::Kind::Connection) throw;
         throw Failure{kDatabaseFailure, QStringLiteral("The %1 of the record %2 failed: %3")
                                             .arg(kindName(record.kind), keyText(delta, values), e.message())};
@@ -195,7 +197,8 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
     auto compareOriginal = [&](int f) {
         const int c = m_map.columnOfField[f];
         const QString& name = m_layout.table->columns[c].name;
-        if (record.original[f].isEmpty() || compared.contains(name) || m_layout.keyColumns.contains(name, Qt::CaseInsensitive))
+        if (record.original[f].isEmpty() || compared.contains(name) ||
+            m_layout.keyColumns.contains(name, Qt::CaseInsensitive))
             return;
         compared << name;
         appendOriginalCheck(where, whereParams, name, record.original[f], c);
@@ -214,9 +217,9 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
     }
     if (sets.isEmpty()) return;
     if (m_flagField >= 0) compareOriginal(m_flagField);
-    const int affected = m_db.runAffected(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                              .arg(quoteIdentifier(m_layout.table->name), sets.join(", "), where),
-                                          setParams + whereParams);
+    const int affected = m_db.runAffected(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteIdentifier(m_layout.table->name), sets.join(", "), where),
+        setParams + whereParams);
     if (affected == 0) failMissingRow(delta, record, false);
 }
 
@@ -255,13 +258,15 @@ VariantList UpdateApplier::serverValues(const Delta& delta, const DeltaRecord& r
         fields << f;
     }
     if (columns.isEmpty()) return {};
-    const QList<QVariantList> rows = m_db.selectRows(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(", "), quoteIdentifier(m_layout.table->name), where),
-        params);
+    const QList<QVariantList> rows =
+        m_db.selectRows(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                            .arg(columns.join(", "), quoteIdentifier(m_layout.table->name), where),
+                        params);
     if (rows.isEmpty()) return {};
     VariantList values(delta.fields.size());
     for (int i = 0; i < fields.size(); ++i)
-        values[fields[i]] = toPacketValue(rows.first()[i], m_layout.table->columns[m_map.columnOfField[fields[i]]].kind);
+        values[fields[i]] =
+            toPacketValue(rows.first()[i], m_layout.table->columns[m_map.columnOfField[fields[i]]].kind);
     return values;
 }
 
@@ -297,4 +302,4 @@ QString UpdateApplier::keyText(const Delta& delta, const VariantList& values) co
     return parts.join(QStringLiteral(", "));
 }
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -65,4 +65,4 @@ private:
     mutable VariantList m_lastServerValues;
 };
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -21,4 +21,4 @@ private:
     std::optional<DatabaseSettings> m_settings;
 };
 
-} // namespace qx::server
+}  // namespace qx::server

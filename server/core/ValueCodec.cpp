@@ -30,7 +30,10 @@ int databaseByteLength(const QString& text)
     // 936, so most texts are settled without converting them.
     bool ascii = true;
     for (QChar c : text)
-        if (c.unicode() >= 0x80) { ascii = false; break; }
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
     if (ascii) return int(text.size());
     return int(textToCodePageBytes(text, kDatabaseCodePage).size());
 }
@@ -50,8 +53,7 @@ std::optional<double> numberOf(const Variant& value, QString* problem, const Col
             const double d = value.toDouble();
             if (std::isfinite(d)) return d;
         }
-    } catch (const VariantError&) {
-    }
+    } catch (const VariantError&) {}
     QString shown;
     try {
         shown = argumentText(value);
@@ -62,19 +64,16 @@ std::optional<double> numberOf(const Variant& value, QString* problem, const Col
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QVariant> toStoredValue(const Variant& value, const ColumnDef& column, QString* problem)
 {
     if (value.isEmptyOrNull()) {
         switch (column.kind) {
         case ColumnKind::Text:
-        case ColumnKind::Memo:
-            return QVariant(QString());
-        case ColumnKind::Integer:
-            return QVariant(qint64(0));
-        case ColumnKind::Real:
-            return QVariant(0.0);
+        case ColumnKind::Memo: return QVariant(QString());
+        case ColumnKind::Integer: return QVariant(qint64(0));
+        case ColumnKind::Real: return QVariant(0.0);
         }
     }
     switch (column.kind) {
@@ -91,7 +90,9 @@ std::optional<QVariant> toStoredValue(const Variant& value, const ColumnDef& col
             const int bytes = databaseByteLength(text);
             if (bytes > column.size) {
                 *problem = QStringLiteral("%1: the text takes %2 bytes, at most %3 fit")
-                               .arg(column.name).arg(bytes).arg(column.size);
+                               .arg(column.name)
+                               .arg(bytes)
+                               .arg(column.size);
                 return std::nullopt;
             }
         }
@@ -120,15 +121,13 @@ Variant toPacketValue(const QVariant& value, ColumnKind kind)
     if (value.isNull()) return Variant::null();
     switch (kind) {
     case ColumnKind::Text:
-    case ColumnKind::Memo:
-        return Variant(value.toString());
+    case ColumnKind::Memo: return Variant(value.toString());
     case ColumnKind::Integer: {
         const qint64 n = value.toLongLong();
         if (n >= INT32_MIN && n <= INT32_MAX) return Variant(int(n));
         return Variant(n);
     }
-    case ColumnKind::Real:
-        return Variant(value.toDouble());
+    case ColumnKind::Real: return Variant(value.toDouble());
     }
     return Variant();
 }
@@ -136,20 +135,22 @@ Variant toPacketValue(const QVariant& value, ColumnKind kind)
 FieldType packetFieldType(ColumnKind kind)
 {
     switch (kind) {
-    case ColumnKind::Text:
-        return FieldType::String;
-    case ColumnKind::Memo:
-        return FieldType::Memo;
-    case ColumnKind::Integer:
-        return FieldType::Integer;
-    case ColumnKind::Real:
-        return FieldType::Float;
+    case ColumnKind::Text: return FieldType::String;
+    case ColumnKind::Memo: return FieldType::Memo;
+    case ColumnKind::Integer: return FieldType::Integer;
+    case ColumnKind::Real: return FieldType::Float;
     }
     return FieldType::String;
 }
 
-QString compactToday() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
+QString compactToday()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+}
 
-QString compactNow() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")); }
+QString compactNow()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+}
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -5,8 +5,8 @@
 // Incoming texts may be code-page byte texts (the client converts to code page
 // 936 before sending); they are decoded here. Outgoing texts are Unicode.
 
-#include "platform/wire/DataPacket.h"
 #include "platform/core/Variant.h"
+#include "platform/wire/DataPacket.h"
 #include "schema/SchemaModel.h"
 
 #include <QVariant>
@@ -37,4 +37,4 @@ FieldType packetFieldType(ColumnKind kind);
 QString compactToday();
 QString compactNow();
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -17,7 +17,7 @@ bool isClass(const QString& className, const char* name)
     return className.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
+}  // namespace
 
 ServerObjectFactory applicationServerFactory(std::optional<server::DatabaseSettings> database)
 {
@@ -36,4 +36,4 @@ ServerObjectFactory applicationServerFactory(std::optional<server::DatabaseSetti
     };
 }
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

@@ -24,4 +24,4 @@ void registerApplicationServer();
 // benchmarks); without, on the one of the server configuration.
 ServerObjectFactory applicationServerFactory(std::optional<server::DatabaseSettings> database = std::nullopt);
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

@@ -13,8 +13,7 @@ QList<QPair<qint32, Variant>> changedArguments(const VariantList& before, const 
 {
     QList<QPair<qint32, Variant>> changed;
     for (qsizetype i = 0; i < after.size() && i < before.size(); ++i)
-        if (after[i] != before[i])
-            changed.append({qint32(i), after[i]});
+        if (after[i] != before[i]) changed.append({qint32(i), after[i]});
     return changed;
 }
 
@@ -24,24 +23,22 @@ Variant perform(Dispatch& target, const CallRequest& request, VariantList& args)
     case CallKind::Invoke: return target.invoke(request.member, args);
     case CallKind::Get: return target.getProperty(request.member, args);
     case CallKind::Put:
-        if (args.size() != 1)
-            throw DispatchError(QStringLiteral("Setting '%1' takes one value").arg(request.member));
+        if (args.size() != 1) throw DispatchError(QStringLiteral("Setting '%1' takes one value").arg(request.member));
         target.setProperty(request.member, args[0]);
         return Variant();
     case CallKind::HasMember: return Variant(target.hasMember(request.member));
     }
     throw DispatchError(QStringLiteral("Unknown kind of call"));
 }
-} // namespace
+}  // namespace
 
 CallReply dispatchCall(Dispatch& target, const CallRequest& request, const QString& sessionUser)
 {
     CallReply reply;
     reply.callId = request.callId;
-    if (request.kind != CallKind::HasMember && isConnectMember(request.member)
-        && !connectNamesUser(request.args, sessionUser)) {
-        reply.error = QStringLiteral("Connect refused: this session is logged in as user '%1'")
-                          .arg(sessionUser);
+    if (request.kind != CallKind::HasMember && isConnectMember(request.member) &&
+        !connectNamesUser(request.args, sessionUser)) {
+        reply.error = QStringLiteral("Connect refused: this session is logged in as user '%1'").arg(sessionUser);
         return reply;
     }
     try {
@@ -57,4 +54,4 @@ CallReply dispatchCall(Dispatch& target, const CallRequest& request, const QStri
     return reply;
 }
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

@@ -10,7 +10,6 @@ class Dispatch;
 
 namespace qx::daemon {
 
-wire::CallReply dispatchCall(Dispatch& target, const wire::CallRequest& request,
-                             const QString& sessionUser);
+wire::CallReply dispatchCall(Dispatch& target, const wire::CallRequest& request, const QString& sessionUser);
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

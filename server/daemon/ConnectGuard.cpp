@@ -17,4 +17,4 @@ bool connectNamesUser(const VariantList& args, const QString& sessionUser)
     return user.toString() == sessionUser;
 }
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

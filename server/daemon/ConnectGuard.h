@@ -12,4 +12,4 @@ bool isConnectMember(const QString& member);
 // sessionUser exactly (code-page texts are compared by their text).
 bool connectNamesUser(const VariantList& args, const QString& sessionUser);
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

@@ -10,8 +10,7 @@ struct Parsed {
     QString error;
 };
 
-int numberOption(const QCommandLineParser& parser, const QString& name, int def, Parsed& state,
-                 int min, int max)
+int numberOption(const QCommandLineParser& parser, const QString& name, int def, Parsed& state, int min, int max)
 {
     if (!parser.isSet(name)) return def;
     bool ok = false;
@@ -22,7 +21,7 @@ int numberOption(const QCommandLineParser& parser, const QString& name, int def,
     }
     return value;
 }
-} // namespace
+}  // namespace
 
 std::variant<DaemonOptions, QString> parseDaemonOptions(const QStringList& arguments)
 {
@@ -31,16 +30,27 @@ std::variant<DaemonOptions, QString> parseDaemonOptions(const QStringList& argum
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("port"), QStringLiteral("TCP port (default 211; 0 picks a free one)."), QStringLiteral("PORT")},
-        {QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1)."), QStringLiteral("ADDRESS")},
+        {QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
+         QStringLiteral("ADDRESS")},
         {{QStringLiteral("config"), QStringLiteral("database")},
-         QStringLiteral("Server configuration file StagehandS.ini."), QStringLiteral("FILE")},
-        {QStringLiteral("registry"), QStringLiteral("Registry file naming the server classes."), QStringLiteral("FILE")},
-        {QStringLiteral("users"), QStringLiteral("INI file of users and password hashes, section [Users]."), QStringLiteral("FILE")},
-        {QStringLiteral("serve"), QStringLiteral("Also serve this server class (repeatable); the application and look-up servers are always served."), QStringLiteral("PROGID")},
-        {QStringLiteral("idle-timeout"), QStringLiteral("Close sessions idle this many seconds (default 43200; 0: never)."), QStringLiteral("SECONDS")},
-        {QStringLiteral("login-timeout"), QStringLiteral("Seconds allowed to log in (default 30)."), QStringLiteral("SECONDS")},
-        {QStringLiteral("max-sessions"), QStringLiteral("Most sessions at once (default 256)."), QStringLiteral("COUNT")},
-        {QStringLiteral("hash-password"), QStringLiteral("Print the stored form of a password read from standard input.")},
+         QStringLiteral("Server configuration file StagehandS.ini."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("registry"), QStringLiteral("Registry file naming the server classes."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("users"), QStringLiteral("INI file of users and password hashes, section [Users]."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("serve"),
+         QStringLiteral(
+             "Also serve this server class (repeatable); the application and look-up servers are always served."),
+         QStringLiteral("PROGID")},
+        {QStringLiteral("idle-timeout"),
+         QStringLiteral("Close sessions idle this many seconds (default 43200; 0: never)."), QStringLiteral("SECONDS")},
+        {QStringLiteral("login-timeout"), QStringLiteral("Seconds allowed to log in (default 30)."),
+         QStringLiteral("SECONDS")},
+        {QStringLiteral("max-sessions"), QStringLiteral("Most sessions at once (default 256)."),
+         QStringLiteral("COUNT")},
+        {QStringLiteral("hash-password"),
+         QStringLiteral("Print the stored form of a password read from standard input.")},
     });
     if (!parser.parse(arguments)) return parser.errorText();
     DaemonOptions options;
@@ -53,8 +63,8 @@ std::variant<DaemonOptions, QString> parseDaemonOptions(const QStringList& argum
 
     Parsed state;
     options.port = quint16(numberOption(parser, QStringLiteral("port"), 211, state, 0, 65535));
-    if (parser.isSet(QStringLiteral("listen"))
-        && !options.listenAddress.setAddress(parser.value(QStringLiteral("listen"))))
+    if (parser.isSet(QStringLiteral("listen")) &&
+        !options.listenAddress.setAddress(parser.value(QStringLiteral("listen"))))
         return QStringLiteral("Invalid listen address: %1").arg(parser.value(QStringLiteral("listen")));
     options.configPath = parser.value(QStringLiteral("config"));
     options.registryPath = parser.value(QStringLiteral("registry"));
@@ -73,4 +83,4 @@ std::variant<DaemonOptions, QString> parseDaemonOptions(const QStringList& argum
     return options;
 }
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

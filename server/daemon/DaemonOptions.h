@@ -13,9 +13,9 @@ namespace qx::daemon {
 struct DaemonOptions {
     QHostAddress listenAddress{QHostAddress::LocalHost};
     quint16 port = 211;
-    QString configPath;    // server configuration "StagehandS.ini"
-    QString registryPath;  // registry file naming the server classes
-    QString usersPath;     // INI file of users and password hashes
+    QString configPath;         // server configuration "StagehandS.ini"
+    QString registryPath;       // registry file naming the server classes
+    QString usersPath;          // INI file of users and password hashes
     QString helpText;           // set when help was asked for: print it and exit
     bool hashPassword = false;  // print the hash of a password read from stdin, then exit
     SessionSettings sessions;
@@ -24,4 +24,4 @@ struct DaemonOptions {
 // The options, or an error text fit to show the user.
 std::variant<DaemonOptions, QString> parseDaemonOptions(const QStringList& arguments);
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

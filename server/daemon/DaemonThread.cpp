@@ -23,10 +23,16 @@ DaemonThread::DaemonThread(SessionSettings settings, std::shared_ptr<auth::Crede
 
 DaemonThread::~DaemonThread()
 {
-    QMetaObject::invokeMethod(m_context, [this] { delete m_server; m_server = nullptr; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context,
+        [this] {
+            delete m_server;
+            m_server = nullptr;
+        },
+        Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
     delete m_context;
 }
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

@@ -35,4 +35,4 @@ private:
     QString m_error;
 };
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

@@ -16,4 +16,4 @@ std::optional<QString> IniCredentialStore::storedHash(const QString& user)
     return std::nullopt;
 }
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

@@ -19,4 +19,4 @@ private:
     IniFile m_file;  // only read after construction: safe from several threads
 };
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

@@ -1,7 +1,7 @@
 #include "daemon/Session.h"
 
-#include "platform/wire/ChallengeResponse.h"
 #include "daemon/CallDispatcher.h"
+#include "platform/wire/ChallengeResponse.h"
 
 #include <QTcpSocket>
 #include <QThread>
@@ -11,7 +11,8 @@ namespace qx::daemon {
 using namespace wire;
 
 namespace {
-template <typename T> T expectMessage(Message message, const char* expected)
+template <typename T>
+T expectMessage(Message message, const char* expected)
 {
     if (auto* typed = std::get_if<T>(&message)) return std::move(*typed);
     throw WireError(QStringLiteral("protocol error: expected %1").arg(QLatin1String(expected)));
@@ -23,13 +24,16 @@ QDeadlineTimer deadlineAfter(int ms)
 }
 
 const QString kLoginRefused = QStringLiteral("Invalid user name or password");
-} // namespace
+}  // namespace
 
-Session::Session(qintptr socketDescriptor, const SessionSettings& settings,
-                 auth::CredentialStore& credentials, ServerObjectFactory factory,
-                 const std::atomic_bool& stop)
-    : m_descriptor(socketDescriptor), m_settings(settings), m_credentials(credentials),
-      m_factory(std::move(factory)), m_stop(stop) {}
+Session::Session(qintptr socketDescriptor, const SessionSettings& settings, auth::CredentialStore& credentials,
+                 ServerObjectFactory factory, const std::atomic_bool& stop)
+    : m_descriptor(socketDescriptor),
+      m_settings(settings),
+      m_credentials(credentials),
+      m_factory(std::move(factory)),
+      m_stop(stop)
+{}
 
 void Session::log(const QString& text) const
 {
@@ -120,8 +124,8 @@ DispatchPtr Session::createServer(const QString& className, const QString& user,
 void Session::serveCalls(WireChannel& channel, const Login& login)
 {
     for (;;) {
-        const auto request = expectMessage<CallRequest>(
-            channel.receive(deadlineAfter(m_settings.idleTimeoutMs), &m_stop), "a call");
+        const auto request =
+            expectMessage<CallRequest>(channel.receive(deadlineAfter(m_settings.idleTimeoutMs), &m_stop), "a call");
         sendReply(channel, dispatchCall(*login.server, request, login.user), request.member);
     }
 }
@@ -141,4 +145,4 @@ void Session::sendReply(WireChannel& channel, CallReply reply, const QString& me
     }
 }
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

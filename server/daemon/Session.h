@@ -19,9 +19,8 @@ namespace qx::daemon {
 
 class Session {
 public:
-    Session(qintptr socketDescriptor, const SessionSettings& settings,
-            auth::CredentialStore& credentials, ServerObjectFactory factory,
-            const std::atomic_bool& stop);
+    Session(qintptr socketDescriptor, const SessionSettings& settings, auth::CredentialStore& credentials,
+            ServerObjectFactory factory, const std::atomic_bool& stop);
 
     // Blocks until the connection ends.
     void run();
@@ -47,4 +46,4 @@ private:
     QString m_peer;
 };
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

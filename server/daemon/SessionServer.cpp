@@ -9,15 +9,23 @@
 
 namespace qx::daemon {
 
-SessionServer::SessionServer(SessionSettings settings,
-                             std::shared_ptr<auth::CredentialStore> credentials,
+SessionServer::SessionServer(SessionSettings settings, std::shared_ptr<auth::CredentialStore> credentials,
                              ServerObjectFactory factory, QObject* parent)
-    : QTcpServer(parent), m_settings(std::move(settings)), m_credentials(std::move(credentials)),
-      m_factory(std::move(factory)) {}
+    : QTcpServer(parent),
+      m_settings(std::move(settings)),
+      m_credentials(std::move(credentials)),
+      m_factory(std::move(factory))
+{}
 
-SessionServer::~SessionServer() { stop(); }
+SessionServer::~SessionServer()
+{
+    stop();
+}
 
-int SessionServer::sessionCount() const { return m_running.load(); }
+int SessionServer::sessionCount() const
+{
+    return m_running.load();
+}
 
 void SessionServer::turnAway(qintptr socketDescriptor, const QString& reason)
 {
@@ -77,4 +85,4 @@ ServerObjectFactory registryFactory()
     return [](const QString& className, const QString&) { return ClassRegistry::create(className); };
 }
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

@@ -46,4 +46,4 @@ private:
 // The default factory: classes registered in this process or in the registry.
 ServerObjectFactory registryFactory();
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

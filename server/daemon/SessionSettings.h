@@ -29,11 +29,11 @@ struct SessionSettings {
     // Classes a client may ask for; anything else is refused, so that a
     // client can never make the daemon load an arbitrary library.
     QStringList servedClasses{QLatin1String(kApplicationServerClass)};
-    int loginTimeoutMs = 30000;      // from accepting to a completed login
-    int idleTimeoutMs = 43200000;    // between calls; 0: never close for idleness
-    int sendTimeoutMs = 60000;       // writing one answer to a slow reader
-    int failedLoginDelayMs = 1000;   // slows down password guessing
-    int maxSessions = 256;           // further connections are closed at once
+    int loginTimeoutMs = 30000;     // from accepting to a completed login
+    int idleTimeoutMs = 43200000;   // between calls; 0: never close for idleness
+    int sendTimeoutMs = 60000;      // writing one answer to a slow reader
+    int failedLoginDelayMs = 1000;  // slows down password guessing
+    int maxSessions = 256;          // further connections are closed at once
 };
 
-} // namespace qx::daemon
+}  // namespace qx::daemon

@@ -2,7 +2,6 @@
 // Prints "srvis01s listening on <address>:<port>" once it accepts
 // connections (useful with --port 0) and runs until SIGINT or SIGTERM.
 
-#include "platform/wire/PasswordHash.h"
 #include "core/ServerConfig.h"
 #include "core/UserCredentialStore.h"
 #include "daemon/ApplicationServer.h"
@@ -10,6 +9,7 @@
 #include "daemon/IniCredentialStore.h"
 #include "daemon/SessionServer.h"
 #include "platform/core/Registry.h"
+#include "platform/wire/PasswordHash.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,7 +25,10 @@ using namespace qx::daemon;
 namespace {
 volatile std::sig_atomic_t g_stopRequested = 0;
 
-extern "C" void requestStop(int) { g_stopRequested = 1; }
+extern "C" void requestStop(int)
+{
+    g_stopRequested = 1;
+}
 
 int fail(const QString& message)
 {
@@ -56,8 +59,7 @@ bool useFile(const QString& path, const char* variable, QString& error)
 }
 // Users come from the server's users table, or from an INI file when one is
 // named (a daemon serving a stand-in server object has no database).
-bool makeCredentialStore(const DaemonOptions& options, std::shared_ptr<auth::CredentialStore>& store,
-                         QString& error)
+bool makeCredentialStore(const DaemonOptions& options, std::shared_ptr<auth::CredentialStore>& store, QString& error)
 {
     if (!options.usersPath.isEmpty()) {
         if (!QFileInfo(options.usersPath).isFile()) {
@@ -77,7 +79,7 @@ bool makeCredentialStore(const DaemonOptions& options, std::shared_ptr<auth::Cre
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

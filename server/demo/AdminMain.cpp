@@ -96,7 +96,7 @@ int printDdl(bool postgres)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -23,14 +23,18 @@ void insert(Database& db, const QString& tableName, Values values)
             if (name == QLatin1String(column)) return true;
         return false;
     };
-    const Values audit = {{"COMPANY", kDemoCompany}, {"CREATOR", "ADMIN"}, {"USR_GROUP", "G01"},
-                          {"CREATE_DATE", kCreateDate}, {"FLAG", 1.0}};
+    const Values audit = {{"COMPANY", kDemoCompany},
+                          {"CREATOR", "ADMIN"},
+                          {"USR_GROUP", "G01"},
+                          {"CREATE_DATE", kCreateDate},
+                          {"FLAG", 1.0}};
     for (const auto& [name, value] : audit)
         if (!given(name.toLatin1().constData())) values.append({name, value});
     QStringList columns, marks;
     QVariantList params;
     for (const auto& [name, value] : values) {
-        if (!table->column(name)) throw DatabaseError(DatabaseError::Kind::General, tableName + " has no column " + name);
+        if (!table->column(name))
+            throw DatabaseError(DatabaseError::Kind::General, tableName + " has no column " + name);
         columns << quoteIdentifier(name);
         marks << QStringLiteral("?");
         params << value;
@@ -47,31 +51,58 @@ QString hashed(const QString& password, int iterations)
 
 void loadCompanyAndUsers(Database& db, const DemoOptions& options)
 {
-    insert(db, "QRXMB", {{"MB001", kDemoCompany}, {"MB002", "示范电子股份有限公司"}, {"MB003", "DEMO"}, {"MB004", "Y"}});
-    insert(db, "QRXMA", {{"MA001", "ADMIN"}, {"MA002", "系统管理员"}, {"MA003", "G01"},
-                         {"MA004", hashed("admin", options.passwordIterations)}, {"MA005", "Y"}, {"MA006", "'G01'"}});
-    insert(db, "QRXMA", {{"MA001", "CLERK"}, {"MA002", "会计员"}, {"MA003", "G02"},
-                         {"MA004", hashed("clerk", options.passwordIterations)}, {"MA005", "Y"}, {"MA006", "'G02'"}});
+    insert(db, "QRXMB",
+           {{"MB001", kDemoCompany}, {"MB002", "示范电子股份有限公司"}, {"MB003", "DEMO"}, {"MB004", "Y"}});
+    insert(db, "QRXMA",
+           {{"MA001", "ADMIN"},
+            {"MA002", "系统管理员"},
+            {"MA003", "G01"},
+            {"MA004", hashed("admin", options.passwordIterations)},
+            {"MA005", "Y"},
+            {"MA006", "'G01'"}});
+    insert(db, "QRXMA",
+           {{"MA001", "CLERK"},
+            {"MA002", "会计员"},
+            {"MA003", "G02"},
+            {"MA004", hashed("clerk", options.passwordIterations)},
+            {"MA005", "Y"},
+            {"MA006", "'G02'"}});
     // Fields: F0, F1 (Y), F2 record-level rights, F3 own records by position
     // (2 change, 3 delete, 6 print, 7/8 amounts Y or R, 9 add ...), F4 records
     // of the user's group, F5 records of other users.
-    insert(db, "QRXMC", {{"MC001", "ADMIN"}, {"MC002", kDemoCompany}, {"MC003", "*"},
-                         {"MC004", "Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY"}, {"MC005", ""}, {"MC006", "N"}});
-    insert(db, "QRXMC", {{"MC001", "CLERK"}, {"MC002", kDemoCompany}, {"MC003", "*"},
-                         {"MC004", "Y,N,Y,NYNNNYRRYNNN,NYNNNYN,NNNNNYN"}, {"MC005", ""}, {"MC006", "N"}});
+    insert(db, "QRXMC",
+           {{"MC001", "ADMIN"},
+            {"MC002", kDemoCompany},
+            {"MC003", "*"},
+            {"MC004", "Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY"},
+            {"MC005", ""},
+            {"MC006", "N"}});
+    insert(db, "QRXMC",
+           {{"MC001", "CLERK"},
+            {"MC002", kDemoCompany},
+            {"MC003", "*"},
+            {"MC004", "Y,N,Y,NYNNNYRRYNNN,NYNNNYN,NNNNNYN"},
+            {"MC005", ""},
+            {"MC006", "N"}});
 }
 
 void loadSystemSettings(Database& db)
 {
     const QList<std::pair<const char*, const char*>> settings = {
-        {"SYS001", "1"},   {"SYS002", "/"},   {"SYS003", "RMB"}, {"SYS024", "0"},   {"SYS053", "1"},
-        {"SYS054", "1"},   {"SYS055", "1"},   {"SYS056", "0"},   {"SYS060", "N"},   {"SYS068", "3"},
-        {"SYS150", "N"},   {"SYS151", "500"}, {"SYS174", "N"},   {"QRX002", "示范公司"},
+        {"SYS001", "1"}, {"SYS002", "/"},   {"SYS003", "RMB"}, {"SYS024", "0"},        {"SYS053", "1"},
+        {"SYS054", "1"}, {"SYS055", "1"},   {"SYS056", "0"},   {"SYS060", "N"},        {"SYS068", "3"},
+        {"SYS150", "N"}, {"SYS151", "500"}, {"SYS174", "N"},   {"QRX002", "示范公司"},
     };
     for (const auto& [name, value] : settings) insert(db, "QRXMS", {{"MS001", name}, {"MS002", value}});
 
-    insert(db, "ADMMB", {{"MB001", "KPVI42"}, {"MB002", "凭证设置(按单别)"}, {"MB003", "KPVR42"}, {"MB009", "N"},
-                         {"MB011", "Voucher Settings by Document Type"}, {"MB012", "憑證設置(按單別)"}, {"MB013", "KPV"}});
+    insert(db, "ADMMB",
+           {{"MB001", "KPVI42"},
+            {"MB002", "凭证设置(按单别)"},
+            {"MB003", "KPVR42"},
+            {"MB009", "N"},
+            {"MB011", "Voucher Settings by Document Type"},
+            {"MB012", "憑證設置(按單別)"},
+            {"MB013", "KPV"}});
     const QList<std::pair<const char*, const char*>> programValues = {
         {"M11_TABLE", "KPVMB"},
         {"M11_KEY", "MB001,MB002,MB020"},
@@ -81,36 +112,60 @@ void loadSystemSettings(Database& db)
     for (const auto& [name, value] : programValues)
         insert(db, "QRXMP", {{"MP001", "KPVI42"}, {"MP002", name}, {"MP003", value}});
     insert(db, "KPVMA", {{"MA001", "1"}, {"MA006", "Y"}});
-    insert(db, "CMSMF", {{"MF001", "RMB"}, {"MF002", "人民币"}, {"MF003", 4}, {"MF004", 2}, {"MF005", 4}, {"MF006", 2}});
+    insert(db, "CMSMF",
+           {{"MF001", "RMB"}, {"MF002", "人民币"}, {"MF003", 4}, {"MF004", 2}, {"MF005", 4}, {"MF006", 2}});
     insert(db, "CMSMF", {{"MF001", "USD"}, {"MF002", "美元"}, {"MF003", 4}, {"MF004", 2}, {"MF005", 4}, {"MF006", 2}});
     for (int i = 51; i <= 62; ++i)
-        insert(db, "NUMFD", {{"FD001", "KPVMB"}, {"FD002", QStringLiteral("UDF%1").arg(i)}, {"FD003", 16}, {"FD004", 4}});
+        insert(db, "NUMFD",
+               {{"FD001", "KPVMB"}, {"FD002", QStringLiteral("UDF%1").arg(i)}, {"FD003", 16}, {"FD004", 4}});
     insert(db, "WARRANT", {{"NT001", "KPVR42"}, {"NT002", "标准格式"}, {"NT003", ""}});
     insert(db, "QRXPH", {{"PH001", ""}, {"PH002", "01"}, {"PH003", "按单据汇总"}});
     insert(db, "QRXPH", {{"PH001", ""}, {"PH002", "02"}, {"PH003", "月末结转"}});
-    insert(db, "ADMNH", {{"NH001", "KPVI42"}, {"NH002", "汇总凭证"},
-                         {"NH003", "<colormanager><head><component name=\"gdHead\" enable=\"Y\">"
-                                   "<condition value=\"KPVMB.MB048 = '2'\" colorx=\"8388608\" bkcolor=\"15132390\" "
-                                   "msg=\"汇总凭证\"/></component></head></colormanager>"}});
+    insert(db, "ADMNH",
+           {{"NH001", "KPVI42"},
+            {"NH002", "汇总凭证"},
+            {"NH003",
+             "<colormanager><head><component name=\"gdHead\" enable=\"Y\">"
+             "<condition value=\"KPVMB.MB048 = '2'\" colorx=\"8388608\" bkcolor=\"15132390\" "
+             "msg=\"汇总凭证\"/></component></head></colormanager>"}});
 }
 
 void loadDocumentTypes(Database& db)
 {
-    struct Type { const char* code; const char* name; const char* nature; const char* flag; };
+    struct Type {
+        const char* code;
+        const char* name;
+        const char* nature;
+        const char* flag;
+    };
     const Type types[] = {
         {"5101", "生产入库单", "5A", "0"}, {"5102", "委外入库单", "5A", "0"}, {"5201", "领料单", "D2", "0"},
         {"5202", "退料单", "D2", "0"},     {"5301", "成本结转单", "D3", "0"}, {"9101", "记账凭证", "91", "1"},
         {"9102", "转账凭证", "91", "1"},   {"9103", "现金凭证", "91", "0"},   {"1101", "采购单", "11", "0"},
     };
     for (const Type& t : types)
-        insert(db, "CMSMQ", {{"MQ001", t.code}, {"MQ002", t.name}, {"MQ003", t.nature}, {"MQ004", t.flag},
-                             {"MQ005", t.name}, {"MQ006", "Y"}});
+        insert(db, "CMSMQ",
+               {{"MQ001", t.code},
+                {"MQ002", t.name},
+                {"MQ003", t.nature},
+                {"MQ004", t.flag},
+                {"MQ005", t.name},
+                {"MQ006", "Y"}});
 }
 
 void loadAccounts(Database& db)
 {
-    struct Account { const char* code; const char* name; const char* english; const char* kind; const char* side;
-                     const char* parent; int level; const char* detail; const char* abbreviation; };
+    struct Account {
+        const char* code;
+        const char* name;
+        const char* english;
+        const char* kind;
+        const char* side;
+        const char* parent;
+        int level;
+        const char* detail;
+        const char* abbreviation;
+    };
     const Account accounts[] = {
         {"1403", "原材料", "Raw materials", "1", "D", "", 1, "Y", "YCL"},
         {"1405", "库存商品", "Finished goods", "1", "D", "", 1, "Y", "KCSP"},
@@ -127,34 +182,78 @@ void loadAccounts(Database& db)
         {"6401", "主营业务成本", "Cost of sales", "5", "D", "", 1, "Y", "ZYCB"},
     };
     for (const Account& a : accounts)
-        insert(db, "ACTMA", {{"MA001", a.code}, {"MA002", a.name}, {"MA003", a.english}, {"MA004", a.kind},
-                             {"MA005", a.side}, {"MA006", a.parent}, {"MA007", a.level}, {"MA008", a.detail},
-                             {"MA009", a.abbreviation}});
+        insert(db, "ACTMA",
+               {{"MA001", a.code},
+                {"MA002", a.name},
+                {"MA003", a.english},
+                {"MA004", a.kind},
+                {"MA005", a.side},
+                {"MA006", a.parent},
+                {"MA007", a.level},
+                {"MA008", a.detail},
+                {"MA009", a.abbreviation}});
 }
 
 void loadVoucherSettings(Database& db)
 {
-    struct Setting { const char* nature; const char* type; const char* voucher; const char* mode; const char* split;
-                     const char* wip; const char* labour; const char* overhead; const char* outside; const char* credit;
-                     const char* debitText; const char* creditText; const char* note; const char* creator; const char* group; };
+    struct Setting {
+        const char* nature;
+        const char* type;
+        const char* voucher;
+        const char* mode;
+        const char* split;
+        const char* wip;
+        const char* labour;
+        const char* overhead;
+        const char* outside;
+        const char* credit;
+        const char* debitText;
+        const char* creditText;
+        const char* note;
+        const char* creator;
+        const char* group;
+    };
     const Setting settings[] = {
-        {"5A", "5101", "9101", "1", "Y", "500101", "500102", "500103", "500104", "1405", "12", "13", "生产入库分录", "ADMIN", "G01"},
+        {"5A", "5101", "9101", "1", "Y", "500101", "500102", "500103", "500104", "1405", "12", "13", "生产入库分录",
+         "ADMIN", "G01"},
         {"5A", "5102", "9102", "2", "N", "500104", "", "", "", "1405", "12", "3", "委外入库汇总", "ADMIN", "G01"},
-        {"D2", "5201", "9101", "1", "Y", "500101", "500102", "500103", "", "1403", "1", "14", "领料分录", "CLERK", "G02"},
+        {"D2", "5201", "9101", "1", "Y", "500101", "500102", "500103", "", "1403", "1", "14", "领料分录", "CLERK",
+         "G02"},
         {"D3", "5301", "9102", "2", "N", "6401", "", "", "", "1405", "2", "2", "成本结转", "CLERK", "G02"},
     };
     for (const Setting& s : settings)
-        insert(db, "KPVMB", {{"MB001", s.nature}, {"MB002", s.type}, {"MB003", s.voucher}, {"MB004", "1"},
-                             {"MB005", s.split}, {"MB006", s.wip}, {"MB007", s.labour}, {"MB008", s.overhead},
-                             {"MB009", s.outside}, {"MB012", s.credit}, {"MB018", s.debitText},
-                             {"MB019", s.note}, {"MB020", "5"}, {"MB021", "Y"}, {"MB022", s.creditText},
-                             {"MB048", s.mode}, {"CREATOR", s.creator}, {"USR_GROUP", s.group}});
+        insert(db, "KPVMB",
+               {{"MB001", s.nature},
+                {"MB002", s.type},
+                {"MB003", s.voucher},
+                {"MB004", "1"},
+                {"MB005", s.split},
+                {"MB006", s.wip},
+                {"MB007", s.labour},
+                {"MB008", s.overhead},
+                {"MB009", s.outside},
+                {"MB012", s.credit},
+                {"MB018", s.debitText},
+                {"MB019", s.note},
+                {"MB020", "5"},
+                {"MB021", "Y"},
+                {"MB022", s.creditText},
+                {"MB048", s.mode},
+                {"CREATOR", s.creator},
+                {"USR_GROUP", s.group}});
 }
 
 void loadPartners(Database& db)
 {
-    struct Partner { const char* table; const char* code; const char* shortName; const char* fullName;
-                     const char* quick; const char* contact; const char* phone; };
+    struct Partner {
+        const char* table;
+        const char* code;
+        const char* shortName;
+        const char* fullName;
+        const char* quick;
+        const char* contact;
+        const char* phone;
+    };
     const Partner partners[] = {
         {"COPMA", "C001", "华东电子", "华东电子科技有限公司", "HDDZ", "王明", "021-5550101"},
         {"COPMA", "C002", "南方贸易", "南方贸易股份有限公司", "NFMY", "陈红", "020-5550202"},
@@ -163,13 +262,25 @@ void loadPartners(Database& db)
         {"PURMA", "P002", "利达包装", "利达包装材料有限公司", "LDBZ", "孙丽", "0755-5550505"},
     };
     for (const Partner& p : partners)
-        insert(db, p.table, {{"MA001", p.code}, {"MA002", p.shortName}, {"MA003", p.fullName}, {"MA004", p.quick},
-                             {"MA005", "RMB"}, {"MA006", p.contact}, {"MA007", p.phone}});
+        insert(db, p.table,
+               {{"MA001", p.code},
+                {"MA002", p.shortName},
+                {"MA003", p.fullName},
+                {"MA004", p.quick},
+                {"MA005", "RMB"},
+                {"MA006", p.contact},
+                {"MA007", p.phone}});
 }
 
 void loadItems(Database& db)
 {
-    struct Item { const char* code; const char* name; const char* spec; const char* unit; const char* barCode; };
+    struct Item {
+        const char* code;
+        const char* name;
+        const char* spec;
+        const char* unit;
+        const char* barCode;
+    };
     const Item items[] = {
         {"1001-0001", "贴片电阻 10K", "0603 1%", "PCS", "6901234567892"},
         {"1001-0002", "贴片电容 100nF", "0603 50V", "PCS", "6901234567908"},
@@ -177,24 +288,33 @@ void loadItems(Database& db)
         {"3001-0001", "包装箱", "600x400x300", "PCS", "6901234567915"},
     };
     for (const Item& i : items)
-        insert(db, "INVMB", {{"MB001", i.code}, {"MB002", i.name}, {"MB003", i.spec}, {"MB004", i.unit},
-                             {"MB013", i.barCode}});
-    insert(db, "INVMH", {{"MH001", "16901234567899"}, {"MH002", "1001-0001"}, {"MH003", "BOX"},
-                         {"MH004", "5000 只装"}});
+        insert(db, "INVMB",
+               {{"MB001", i.code}, {"MB002", i.name}, {"MB003", i.spec}, {"MB004", i.unit}, {"MB013", i.barCode}});
+    insert(db, "INVMH",
+           {{"MH001", "16901234567899"}, {"MH002", "1001-0001"}, {"MH003", "BOX"}, {"MH004", "5000 只装"}});
     insert(db, "INVMH", {{"MH001", "P001-77801"}, {"MH002", "3001-0001"}, {"MH003", "PCS"}, {"MH004", "供应商标签"}});
     insert(db, "CMSMV", {{"MV001", "LINE-01"}, {"MV002", "装配线一号机操作说明"}});
 }
 
 void loadMessages(Database& db)
 {
-    struct Message { const char* type; const char* id; const char* simplified; const char* traditional; const char* english; };
+    struct Message {
+        const char* type;
+        const char* id;
+        const char* simplified;
+        const char* traditional;
+        const char* english;
+    };
     // %s marks where the caller's argument goes.
     const Message messages[] = {
         {"C", "000001", "确定要删除当前资料吗?", "確定要刪除當前資料嗎?", "Delete the current record?"},
-        {"C", "000002", "资料已更改，确定放弃更改吗?", "資料已更改，確定放棄更改嗎?", "The record was changed. Discard the changes?"},
+        {"C", "000002", "资料已更改，确定放弃更改吗?", "資料已更改，確定放棄更改嗎?",
+         "The record was changed. Discard the changes?"},
         {"C", "000004", "确定放弃新增的资料吗?", "確定放棄新增的資料嗎?", "Discard the new record?"},
-        {"D", "000001", "新增的资料尚未保存，是否保存?", "新增的資料尚未保存，是否保存?", "The new record is not saved. Save it?"},
-        {"D", "000002", "更改的资料尚未保存，是否保存?", "更改的資料尚未保存，是否保存?", "The changes are not saved. Save them?"},
+        {"D", "000001", "新增的资料尚未保存，是否保存?", "新增的資料尚未保存，是否保存?",
+         "The new record is not saved. Save it?"},
+        {"D", "000002", "更改的资料尚未保存，是否保存?", "更改的資料尚未保存，是否保存?",
+         "The changes are not saved. Save them?"},
         {"E", "000001", "[%s]不存在!", "[%s]不存在!", "[%s] does not exist!"},
         {"E", "000002", "[%s]已存在，不可重复!", "[%s]已存在，不可重複!", "[%s] already exists!"},
         {"E", "000003", "[%s]不可空白!", "[%s]不可空白!", "[%s] must not be empty!"},
@@ -202,31 +322,41 @@ void loadMessages(Database& db)
         {"E", "000005", "日期格式错误!", "日期格式錯誤!", "Invalid date!"},
         {"E", "000007", "删除失败!", "刪除失敗!", "The record could not be deleted!"},
         {"E", "000008", "保存失败!", "保存失敗!", "The record could not be saved!"},
-        {"E", "000015", "找不到系统注册信息，请重新安装!", "找不到系統註冊資訊，請重新安裝!", "The system's registry key is missing; please reinstall!"},
+        {"E", "000015", "找不到系统注册信息，请重新安装!", "找不到系統註冊資訊，請重新安裝!",
+         "The system's registry key is missing; please reinstall!"},
         {"E", "000016", "未设置应用服务器!", "未設置應用伺服器!", "No application server is configured!"},
         {"E", "000032", "%s", "%s", "%s"},
         {"E", "000033", "取单据号码失败!", "取單據號碼失敗!", "No document number could be taken!"},
-        {"E", "000038", "登录参数不完整，作业无法启动!", "登錄參數不完整，作業無法啟動!", "The login parameters are incomplete; the program cannot start!"},
+        {"E", "000038", "登录参数不完整，作业无法启动!", "登錄參數不完整，作業無法啟動!",
+         "The login parameters are incomplete; the program cannot start!"},
         {"E", "100002", "月份应在 1 到 12 之间!", "月份應在 1 到 12 之間!", "The month must be between 1 and 12!"},
-        {"E", "100007", "单别不存在或单据性质不符!", "單別不存在或單據性質不符!", "The document type does not exist or has another nature!"},
+        {"E", "100007", "单别不存在或单据性质不符!", "單別不存在或單據性質不符!",
+         "The document type does not exist or has another nature!"},
         {"E", "100009", "会计科目不存在!", "會計科目不存在!", "The account does not exist!"},
         {"E", "100187", "时间格式错误!", "時間格式錯誤!", "Invalid time!"},
         {"E", "100280", "[%s]超出最大值 %s!", "[%s]超出最大值 %s!", "[%s] exceeds the largest value %s!"},
         {"E", "100288", "[%s]低于最小值 %s!", "[%s]低於最小值 %s!", "[%s] is below the smallest value %s!"},
-        {"E", "200570", "您没有这些资料的基础数据权限!", "您沒有這些資料的基礎數據權限!", "You have no base-data rights for these records!"},
-        {"E", "200571", "您没有以下资料的基础数据权限:%s", "您沒有以下資料的基礎數據權限:%s", "You have no base-data rights for these records:%s"},
-        {"E", "200820", "年份应在 1753 到 9999 之间!", "年份應在 1753 到 9999 之間!", "The year must be between 1753 and 9999!"},
+        {"E", "200570", "您没有这些资料的基础数据权限!", "您沒有這些資料的基礎數據權限!",
+         "You have no base-data rights for these records!"},
+        {"E", "200571", "您没有以下资料的基础数据权限:%s", "您沒有以下資料的基礎數據權限:%s",
+         "You have no base-data rights for these records:%s"},
+        {"E", "200820", "年份应在 1753 到 9999 之间!", "年份應在 1753 到 9999 之間!",
+         "The year must be between 1753 and 9999!"},
         {"W", "000001", "查询失败，是否继续?", "查詢失敗，是否繼續?", "The query failed. Continue?"},
         {"W", "000004", "[%s]不存在，是否继续?", "[%s]不存在，是否繼續?", "[%s] does not exist. Continue?"},
         {"W", "000005", "[%s]已存在，是否继续?", "[%s]已存在，是否繼續?", "[%s] already exists. Continue?"},
         {"W", "100079", "%s", "%s", "%s"},
     };
     for (const Message& m : messages)
-        insert(db, "QRXMG", {{"MG001", m.type}, {"MG002", m.id}, {"MG003", QString::fromUtf8(m.simplified)},
-                             {"MG004", QString::fromUtf8(m.traditional)}, {"MG005", m.english}});
+        insert(db, "QRXMG",
+               {{"MG001", m.type},
+                {"MG002", m.id},
+                {"MG003", QString::fromUtf8(m.simplified)},
+                {"MG004", QString::fromUtf8(m.traditional)},
+                {"MG005", m.english}});
 }
 
-} // namespace
+}  // namespace
 
 bool hasCompanies(Database& db)
 {
@@ -262,9 +392,10 @@ bool setUserPassword(Database& db, const QString& user, const QString& password,
 
 QString demoLoginsText()
 {
-    return QStringLiteral("Demo logins (company DEMO, company database DEMO, program KPVI42):\n"
-                          "  ADMIN / admin   every right\n"
-                          "  CLERK / clerk   query, add and change own records; no delete; amounts read-only\n");
+    return QStringLiteral(
+        "Demo logins (company DEMO, company database DEMO, program KPVI42):\n"
+        "  ADMIN / admin   every right\n"
+        "  CLERK / clerk   query, add and change own records; no delete; amounts read-only\n");
 }
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -29,4 +29,4 @@ bool setUserPassword(Database& db, const QString& user, const QString& password,
 // Lines describing the demo logins, for the command's help.
 QString demoLoginsText();
 
-} // namespace qx::server
+}  // namespace qx::server

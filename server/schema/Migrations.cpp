@@ -22,9 +22,9 @@ QString columnType(const ColumnDef& c, SqlDialect dialect)
         return pg ? QStringLiteral("VARCHAR(%1) COLLATE \"C\" NOT NULL DEFAULT ''").arg(c.size)
                   : QStringLiteral("TEXT NOT NULL DEFAULT ''");
     case ColumnKind::Memo:
-        return pg ? QStringLiteral("TEXT COLLATE \"C\" NOT NULL DEFAULT ''") : QStringLiteral("TEXT NOT NULL DEFAULT ''");
-    case ColumnKind::Integer:
-        return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+        return pg ? QStringLiteral("TEXT COLLATE \"C\" NOT NULL DEFAULT ''")
+                  : QStringLiteral("TEXT NOT NULL DEFAULT ''");
+    case ColumnKind::Integer: return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
     case ColumnKind::Real:
         return pg ? QStringLiteral("DOUBLE PRECISION NOT NULL DEFAULT 0") : QStringLiteral("REAL NOT NULL DEFAULT 0");
     }
@@ -50,7 +50,8 @@ QStringList createTable(const TableDef& t, SqlDialect dialect)
     QStringList parts;
     for (const ColumnDef& c : t.columns) parts << quoteIdentifier(c.name) + ' ' + columnType(c, dialect);
     parts << QStringLiteral("PRIMARY KEY (%1)").arg(quotedList(t.primaryKey));
-    QStringList statements{QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(quoteIdentifier(t.name), parts.join(",\n  "))};
+    QStringList statements{
+        QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(quoteIdentifier(t.name), parts.join(",\n  "))};
     for (const IndexDef& index : t.indexes) statements << createIndex(t.name, index);
     return statements;
 }
@@ -58,9 +59,7 @@ QStringList createTable(const TableDef& t, SqlDialect dialect)
 void applyToModel(Schema& schema, const SchemaStep& step)
 {
     switch (step.kind) {
-    case SchemaStep::Kind::CreateTable:
-        schema.addTable(step.table);
-        break;
+    case SchemaStep::Kind::CreateTable: schema.addTable(step.table); break;
     case SchemaStep::Kind::AddColumn:
         if (TableDef* t = schema.table(step.table.name)) t->columns << step.column;
         break;
@@ -114,7 +113,7 @@ void rollbackQuietly(QSqlDatabase& db)
     q.exec("ROLLBACK");
 }
 
-} // namespace
+}  // namespace
 
 QString quoteIdentifier(const QString& name)
 {
@@ -126,14 +125,12 @@ QString quoteIdentifier(const QString& name)
 QStringList ddlForStep(const SchemaStep& step, SqlDialect dialect)
 {
     switch (step.kind) {
-    case SchemaStep::Kind::CreateTable:
-        return createTable(step.table, dialect);
+    case SchemaStep::Kind::CreateTable: return createTable(step.table, dialect);
     case SchemaStep::Kind::AddColumn:
         return {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                     .arg(quoteIdentifier(step.table.name), quoteIdentifier(step.column.name),
                          columnType(step.column, dialect))};
-    case SchemaStep::Kind::CreateIndex:
-        return {createIndex(step.table.name, step.index)};
+    case SchemaStep::Kind::CreateIndex: return {createIndex(step.table.name, step.index)};
     }
     return {};
 }
@@ -147,7 +144,10 @@ const QList<Migration>& migrations()
     return list;
 }
 
-int latestSchemaVersion() { return migrations().last().version; }
+int latestSchemaVersion()
+{
+    return migrations().last().version;
+}
 
 const Schema& currentSchema()
 {
@@ -164,7 +164,8 @@ int databaseSchemaVersion(QSqlDatabase& db, SqlDialect dialect)
 {
     if (!versionTableExists(db, dialect)) return 0;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(quoteIdentifier("VERSION"), quoteIdentifier(kVersionTable))))
+    if (!q.exec(
+            QStringLiteral("SELECT MAX(%1) FROM %2").arg(quoteIdentifier("VERSION"), quoteIdentifier(kVersionTable))))
         throw MigrationError(q.lastError().text());
     return q.next() ? q.value(0).toInt() : 0;
 }
@@ -177,21 +178,25 @@ void migrateDatabase(QSqlDatabase& db, SqlDialect dialect)
             // Read inside the lock: another process may have migrated meanwhile.
             int current = databaseSchemaVersion(db, dialect);
             if (current > latestSchemaVersion())
-                throw MigrationError(QStringLiteral("The database has schema version %1; this program knows only up to %2.")
-                                         .arg(current).arg(latestSchemaVersion()));
+                throw MigrationError(
+                    QStringLiteral("The database has schema version %1; this program knows only up to %2.")
+                        .arg(current)
+                        .arg(latestSchemaVersion()));
             if (current >= m.version) {
                 exec(db, "COMMIT");
                 continue;
             }
             if (current == 0)
-                exec(db, QStringLiteral("CREATE TABLE %1 (%2 INTEGER NOT NULL PRIMARY KEY, %3 TEXT NOT NULL, %4 TEXT NOT NULL)")
+                exec(db, QStringLiteral(
+                             "CREATE TABLE %1 (%2 INTEGER NOT NULL PRIMARY KEY, %3 TEXT NOT NULL, %4 TEXT NOT NULL)")
                              .arg(quoteIdentifier(kVersionTable), quoteIdentifier("VERSION"),
                                   quoteIdentifier("DESCRIPTION"), quoteIdentifier("APPLIED")));
             for (const SchemaStep& step : m.steps)
                 for (const QString& sql : ddlForStep(step, dialect)) exec(db, sql);
-            exec(db, QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
-                         .arg(quoteIdentifier(kVersionTable), quoteIdentifier("VERSION"),
-                              quoteIdentifier("DESCRIPTION"), quoteIdentifier("APPLIED")),
+            exec(db,
+                 QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                     .arg(quoteIdentifier(kVersionTable), quoteIdentifier("VERSION"), quoteIdentifier("DESCRIPTION"),
+                          quoteIdentifier("APPLIED")),
                  {m.version, m.description, QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
             exec(db, "COMMIT");
         } catch (...) {
@@ -201,4 +206,4 @@ void migrateDatabase(QSqlDatabase& db, SqlDialect dialect)
     }
 }
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -18,9 +18,9 @@ enum class SqlDialect { SQLite, PostgreSQL };
 struct SchemaStep {
     enum class Kind { CreateTable, AddColumn, CreateIndex };
     Kind kind = Kind::CreateTable;
-    TableDef table;      // CreateTable: the whole table; otherwise its name
-    ColumnDef column;    // AddColumn
-    IndexDef index;      // CreateIndex
+    TableDef table;    // CreateTable: the whole table; otherwise its name
+    ColumnDef column;  // AddColumn
+    IndexDef index;    // CreateIndex
 };
 
 struct Migration {
@@ -56,4 +56,4 @@ QString quoteIdentifier(const QString& name);
 QList<SchemaStep> schemaVersion1Steps();
 QList<SchemaStep> schemaVersion2Steps();
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -6,7 +6,10 @@ namespace qx::server {
 
 SchemaCatalog::SchemaCatalog(const Schema& schema) : m_schema(schema) {}
 
-bool SchemaCatalog::hasTable(const QString& table) const { return m_schema.table(table) != nullptr; }
+bool SchemaCatalog::hasTable(const QString& table) const
+{
+    return m_schema.table(table) != nullptr;
+}
 
 QString SchemaCatalog::canonicalTable(const QString& table) const
 {
@@ -32,12 +35,9 @@ qx::sql::ColumnType SchemaCatalog::columnType(const QString& table, const QStrin
     if (!c) return qx::sql::ColumnType::Unknown;
     switch (c->kind) {
     case ColumnKind::Text:
-    case ColumnKind::Memo:
-        return qx::sql::ColumnType::Text;
-    case ColumnKind::Integer:
-        return qx::sql::ColumnType::Integer;
-    case ColumnKind::Real:
-        return qx::sql::ColumnType::Real;
+    case ColumnKind::Memo: return qx::sql::ColumnType::Text;
+    case ColumnKind::Integer: return qx::sql::ColumnType::Integer;
+    case ColumnKind::Real: return qx::sql::ColumnType::Real;
     }
     return qx::sql::ColumnType::Unknown;
 }
@@ -63,4 +63,4 @@ const SchemaCatalog& clientCatalog()
     return catalog;
 }
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -27,4 +27,4 @@ private:
 // The catalog of the current schema, shared by every session.
 const SchemaCatalog& clientCatalog();
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -34,13 +34,16 @@ TableDef* Schema::table(const QString& name)
     return nullptr;
 }
 
-void Schema::addTable(const TableDef& table) { m_tables << table; }
+void Schema::addTable(const TableDef& table)
+{
+    m_tables << table;
+}
 
 QList<ColumnDef> auditColumns()
 {
-    return {{"COMPANY", ColumnKind::Text, 10},     {"CREATOR", ColumnKind::Text, 10},
-            {"USR_GROUP", ColumnKind::Text, 10},   {"CREATE_DATE", ColumnKind::Text, 17},
-            {"MODIFIER", ColumnKind::Text, 10},    {"MODI_DATE", ColumnKind::Text, 17},
+    return {{"COMPANY", ColumnKind::Text, 10},   {"CREATOR", ColumnKind::Text, 10},
+            {"USR_GROUP", ColumnKind::Text, 10}, {"CREATE_DATE", ColumnKind::Text, 17},
+            {"MODIFIER", ColumnKind::Text, 10},  {"MODI_DATE", ColumnKind::Text, 17},
             {"FLAG", ColumnKind::Real, 0}};
 }
 
@@ -51,4 +54,4 @@ bool isAuditColumn(const QString& name)
     return false;
 }
 
-} // namespace qx::server
+}  // namespace qx::server

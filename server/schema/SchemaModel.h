@@ -59,4 +59,4 @@ private:
 QList<ColumnDef> auditColumns();
 bool isAuditColumn(const QString& name);
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -9,7 +9,10 @@ namespace qx::server {
 
 namespace {
 
-ColumnDef text(const char* name, int size) { return {name, ColumnKind::Text, size}; }
+ColumnDef text(const char* name, int size)
+{
+    return {name, ColumnKind::Text, size};
+}
 
 TableDef companyTable(const char* name, QList<ColumnDef> columns, const QString& keyColumn)
 {
@@ -83,12 +86,13 @@ TableDef codeDocuments()
                         QStringLiteral("MV001"));
 }
 
-} // namespace
+}  // namespace
 
 QList<SchemaStep> schemaVersion2Steps()
 {
     QList<SchemaStep> steps;
-    for (const TableDef& t : {businessPartners("COPMA"), businessPartners("PURMA"), items(), barCodes(), codeDocuments()}) {
+    for (const TableDef& t :
+         {businessPartners("COPMA"), businessPartners("PURMA"), items(), barCodes(), codeDocuments()}) {
         SchemaStep step;
         step.kind = SchemaStep::Kind::CreateTable;
         step.table = t;
@@ -97,4 +101,4 @@ QList<SchemaStep> schemaVersion2Steps()
     return steps;
 }
 
-} // namespace qx::server
+}  // namespace qx::server

@@ -24,9 +24,10 @@ QString likeToGlob(const QString& likePattern)
 // that no placeholder can be mistaken.
 QString likeToGlobSql(const QString& patternSql)
 {
-    return QStringLiteral("replace(replace(replace(replace(replace(%1, '[', '[[]'), '*', '[*]'), "
-                          "char(63), '[' || char(63) || ']'), '%', '*'), '_', char(63))")
+    return QStringLiteral(
+               "replace(replace(replace(replace(replace(%1, '[', '[[]'), '*', '[*]'), "
+               "char(63), '[' || char(63) || ']'), '%', '*'), '_', char(63))")
         .arg(patternSql);
 }
 
-} // namespace qx::sql
+}  // namespace qx::sql

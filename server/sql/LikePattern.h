@@ -13,4 +13,4 @@ QString likeToGlob(const QString& likePattern);
 // The same translation as SQL around an expression yielding the pattern at run time.
 QString likeToGlobSql(const QString& patternSql);
 
-} // namespace qx::sql
+}  // namespace qx::sql

@@ -14,13 +14,10 @@ bool isCondition(const Expr& e)
     case ExprKind::Exists:
     case ExprKind::Not:
     case ExprKind::And:
-    case ExprKind::Or:
-        return true;
-    case ExprKind::Group:
-        return isCondition(*e.operands.front());
-    default:
-        return false;
+    case ExprKind::Or: return true;
+    case ExprKind::Group: return isCondition(*e.operands.front());
+    default: return false;
     }
 }
 
-} // namespace qx::sql
+}  // namespace qx::sql

@@ -16,14 +16,17 @@ namespace qx::sql {
 
 enum class ValueType { Text, Integer, Real, Unknown, Boolean };
 
-inline bool isNumeric(ValueType t) { return t == ValueType::Integer || t == ValueType::Real; }
+inline bool isNumeric(ValueType t)
+{
+    return t == ValueType::Integer || t == ValueType::Real;
+}
 
 struct Select;
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
 enum class ExprKind {
-    Literal,   // a number or a quoted text
+    Literal,  // a number or a quoted text
     Null,
     Column,
     Star,      // the * of COUNT(*)
@@ -39,7 +42,7 @@ enum class ExprKind {
     Not,
     And,
     Or,
-    Group,     // ( operands[0] )
+    Group,  // ( operands[0] )
     Function,
     Subquery,  // a scalar (select ...)
 };
@@ -54,8 +57,8 @@ struct ColumnRef {
 
 struct Expr {
     ExprKind kind;
-    int position = 0;  // 1-based position of the first token
-    QString op;        // Compare: the operator
+    int position = 0;          // 1-based position of the first token
+    QString op;                // Compare: the operator
     std::vector<QString> ops;  // Chain: operator between operands[i] and operands[i + 1]
     std::vector<ExprPtr> operands;
     bool negated = false;   // NOT LIKE, NOT IN, IS NOT NULL, NOT BETWEEN
@@ -65,12 +68,12 @@ struct Expr {
     std::unique_ptr<Select> subquery;
     // Literals as written:
     ValueType literalType = ValueType::Unknown;  // Text, Integer or Real
-    QString literalText;  // the value of a text literal, the digits of a number
+    QString literalText;                         // the value of a text literal, the digits of a number
 
     // Resolved:
     ValueType type = ValueType::Unknown;
-    std::vector<bool> concatenates;  // Chain: operator i joins texts
-    QVariant bindValue;              // Literal: the parameter
+    std::vector<bool> concatenates;           // Chain: operator i joins texts
+    QVariant bindValue;                       // Literal: the parameter
     ValueType bindType = ValueType::Unknown;  // Literal: the parameter's type
 
     Expr(ExprKind k, int pos) : kind(k), position(pos) {}
@@ -94,7 +97,7 @@ struct Join {
 };
 
 struct SelectItem {
-    ExprPtr expr;     // null for *
+    ExprPtr expr;  // null for *
     QString alias;
     int position = 0;
 };
@@ -128,14 +131,14 @@ enum class StatementKind { Delete, Update, Insert };
 struct ChangeStatement {
     StatementKind kind = StatementKind::Delete;
     TableRef table;
-    std::vector<Assignment> assignments;             // UPDATE
-    std::vector<ColumnRef> columns;                  // INSERT
-    std::vector<int> columnPositions;                // INSERT
-    std::vector<std::vector<ExprPtr>> rows;          // INSERT
-    ExprPtr where;                                   // DELETE, UPDATE
+    std::vector<Assignment> assignments;     // UPDATE
+    std::vector<ColumnRef> columns;          // INSERT
+    std::vector<int> columnPositions;        // INSERT
+    std::vector<std::vector<ExprPtr>> rows;  // INSERT
+    ExprPtr where;                           // DELETE, UPDATE
 };
 
 // A parenthesised condition counts as a condition.
 bool isCondition(const Expr& e);
 
-} // namespace qx::sql
+}  // namespace qx::sql

@@ -4,6 +4,9 @@ namespace qx::sql {
 
 Catalog::~Catalog() = default;
 
-QStringList Catalog::columnNames(const QString&) const { return {}; }
+QStringList Catalog::columnNames(const QString&) const
+{
+    return {};
+}
 
-} // namespace qx::sql
+}  // namespace qx::sql

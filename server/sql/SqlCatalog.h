@@ -24,4 +24,4 @@ public:
     virtual QStringList columnNames(const QString& table) const;
 };
 
-} // namespace qx::sql
+}  // namespace qx::sql

@@ -22,7 +22,7 @@ const FunctionInfo kFunctions[] = {
     {FunctionId::Avg, "AVG", 1, 1, true},
 };
 
-} // namespace
+}  // namespace
 
 const FunctionInfo* findFunction(const QString& name)
 {
@@ -31,4 +31,4 @@ const FunctionInfo* findFunction(const QString& name)
     return nullptr;
 }
 
-} // namespace qx::sql
+}  // namespace qx::sql

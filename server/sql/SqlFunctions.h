@@ -11,11 +11,11 @@ struct FunctionInfo {
     FunctionId id;
     const char* name;  // as written in client texts (upper case)
     int minArgs;
-    int maxArgs;       // -1: no upper bound
+    int maxArgs;  // -1: no upper bound
     bool aggregate;
 };
 
 // The function of that name (case-insensitive), or nullptr.
 const FunctionInfo* findFunction(const QString& name);
 
-} // namespace qx::sql
+}  // namespace qx::sql

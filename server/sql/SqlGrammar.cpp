@@ -13,7 +13,8 @@ QList<Token> checkedTokens(const QString& text)
 {
     if (text.size() > kMaxTextLength)
         throw SqlGrammarError(QStringLiteral("Text too long: %1 characters, at most %2 are accepted")
-                                  .arg(text.size()).arg(kMaxTextLength),
+                                  .arg(text.size())
+                                  .arg(kMaxTextLength),
                               kMaxTextLength + 1);
     return tokenize(text);
 }
@@ -30,7 +31,7 @@ std::vector<TableRef> scopeTables(const QList<TableInScope>& tables)
     return refs;
 }
 
-} // namespace
+}  // namespace
 
 BoundSql renderCondition(const QString& conditionText, const QString& table, const Catalog& catalog, Dialect dialect)
 {
@@ -76,4 +77,4 @@ BoundSql renderStatement(const QString& statementText, const Catalog& catalog, D
     return renderStatementTree(statement, dialect);
 }
 
-} // namespace qx::sql
+}  // namespace qx::sql

@@ -53,9 +53,9 @@ namespace qx::sql {
 enum class Dialect { SQLite, PostgreSQL };
 
 struct BoundSql {
-    QString sql;           // empty for an empty condition or order: no filter
-    QVariantList params;   // one per "?", in order
-    QStringList columns;   // result column names of a select ("" for an unnamed expression)
+    QString sql;          // empty for an empty condition or order: no filter
+    QVariantList params;  // one per "?", in order
+    QStringList columns;  // result column names of a select ("" for an unnamed expression)
 };
 
 // A table a condition may refer to; alias empty means the table's own name.
@@ -71,15 +71,13 @@ inline constexpr int kMaxNestingDepth = 64;
 
 // WHERE body for one table (columns unqualified or qualified by that table).
 BoundSql renderCondition(const QString& conditionText, const QString& table, const Catalog&, Dialect);
-BoundSql renderCondition(const QString& conditionText, const QList<TableInScope>& tables,
-                         const Catalog&, Dialect);
+BoundSql renderCondition(const QString& conditionText, const QList<TableInScope>& tables, const Catalog&, Dialect);
 // ORDER BY body for one table: expressions with ASC/DESC.
 BoundSql renderOrderBy(const QString& orderText, const QString& table, const Catalog&, Dialect);
-BoundSql renderOrderBy(const QString& orderText, const QList<TableInScope>& tables,
-                       const Catalog&, Dialect);
+BoundSql renderOrderBy(const QString& orderText, const QList<TableInScope>& tables, const Catalog&, Dialect);
 // SELECT [DISTINCT] [TOP n] ... FROM ... [JOIN ... ON ...] [WHERE ...] [ORDER BY ...]
 BoundSql renderSelect(const QString& selectText, const Catalog&, Dialect);
 // DELETE FROM t WHERE ...; UPDATE t SET c = e, ... WHERE ...; INSERT INTO t (cols) VALUES (...)
 BoundSql renderStatement(const QString& statementText, const Catalog&, Dialect);
 
-} // namespace qx::sql
+}  // namespace qx::sql

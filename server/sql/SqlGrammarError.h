@@ -20,4 +20,4 @@ private:
     int m_position;
 };
 
-} // namespace qx::sql
+}  // namespace qx::sql

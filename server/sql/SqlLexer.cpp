@@ -6,12 +6,27 @@ namespace qx::sql {
 
 namespace {
 
-bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isWordStart(QChar c) { return isAsciiLetter(c) || c == u'_'; }
-bool isWordChar(QChar c) { return isWordStart(c) || isAsciiDigit(c); }
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isWordStart(QChar c)
+{
+    return isAsciiLetter(c) || c == u'_';
+}
+bool isWordChar(QChar c)
+{
+    return isWordStart(c) || isAsciiDigit(c);
+}
 // Only the blanks a SQL text is written with; other control characters are refused.
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 QString describeCharacter(QChar c)
 {
@@ -40,10 +55,7 @@ public:
 
 private:
     bool atEnd() const { return m_pos >= m_text.size(); }
-    QChar peek(qsizetype ahead = 0) const
-    {
-        return m_pos + ahead < m_text.size() ? m_text.at(m_pos + ahead) : QChar();
-    }
+    QChar peek(qsizetype ahead = 0) const { return m_pos + ahead < m_text.size() ? m_text.at(m_pos + ahead) : QChar(); }
     int position() const { return int(m_pos) + 1; }
 
     void skipBlanks()
@@ -97,14 +109,15 @@ private:
             ++m_pos;
             while (isAsciiDigit(peek())) ++m_pos;
         }
-        if ((peek() == u'e' || peek() == u'E')
-            && (isAsciiDigit(peek(1)) || ((peek(1) == u'+' || peek(1) == u'-') && isAsciiDigit(peek(2))))) {
+        if ((peek() == u'e' || peek() == u'E') &&
+            (isAsciiDigit(peek(1)) || ((peek(1) == u'+' || peek(1) == u'-') && isAsciiDigit(peek(2))))) {
             m_pos += 2;
             while (isAsciiDigit(peek())) ++m_pos;
         }
         if (isWordChar(peek()))
             throw SqlGrammarError(QStringLiteral("Malformed number '%1' at position %2")
-                                      .arg(m_text.mid(start, m_pos - start + 1)).arg(start + 1),
+                                      .arg(m_text.mid(start, m_pos - start + 1))
+                                      .arg(start + 1),
                                   int(start) + 1);
         return make(TokenType::Number, start, m_text.mid(start, m_pos - start));
     }
@@ -139,9 +152,9 @@ private:
         const QChar c = peek();
         const QChar d = peek(1);
         if ((c == u'-' && d == u'-') || (c == u'/' && d == u'*'))
-            throw SqlGrammarError(QStringLiteral("Comments are not allowed: '%1%2' at position %3")
-                                      .arg(c).arg(d).arg(position()),
-                                  position());
+            throw SqlGrammarError(
+                QStringLiteral("Comments are not allowed: '%1%2' at position %3").arg(c).arg(d).arg(position()),
+                position());
         if (c == u';') return semicolon();
         static const char* const twoCharacter[] = {"<>", "!=", "<=", ">=", "||", ".."};
         for (const char* s : twoCharacter) {
@@ -177,9 +190,12 @@ private:
     qsizetype m_pos = 0;
 };
 
-} // namespace
+}  // namespace
 
-QList<Token> tokenize(const QString& text) { return Lexer(text).run(); }
+QList<Token> tokenize(const QString& text)
+{
+    return Lexer(text).run();
+}
 
 QString describeToken(const Token& token)
 {
@@ -189,4 +205,4 @@ QString describeToken(const Token& token)
     return QStringLiteral("'%1'").arg(shown);
 }
 
-} // namespace qx::sql
+}  // namespace qx::sql

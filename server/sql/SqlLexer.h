@@ -15,4 +15,4 @@ QList<Token> tokenize(const QString& text);
 // A token as shown in messages: the source, shortened when long.
 QString describeToken(const Token& token);
 
-} // namespace qx::sql
+}  // namespace qx::sql

@@ -30,13 +30,14 @@ void bindTextAsNumber(Expr& literal)
     const double real = text.toDouble(&ok);
     if (!ok || !std::isfinite(real))
         throw SqlGrammarError(QStringLiteral("The text '%1' is not a number at position %2")
-                                  .arg(literal.literalText.left(40)).arg(literal.position),
+                                  .arg(literal.literalText.left(40))
+                                  .arg(literal.position),
                               literal.position);
     literal.bindType = ValueType::Real;
     literal.bindValue = real;
 }
 
-} // namespace
+}  // namespace
 
 QString withoutTrailingBlanks(const QString& text)
 {
@@ -58,11 +59,10 @@ void bindLiteral(Expr& literal, ValueType target, bool trimTrailingBlanks)
         // Numbers keep their own type against numbers (and unknowns): an
         // integer column compared with 12.5 is compared as a decimal.
         literal.bindType = literal.literalType;
-        literal.bindValue = literal.literalType == ValueType::Integer
-                                ? QVariant(literal.literalText.toLongLong())
-                                : QVariant(literal.literalText.toDouble());
+        literal.bindValue = literal.literalType == ValueType::Integer ? QVariant(literal.literalText.toLongLong())
+                                                                      : QVariant(literal.literalText.toDouble());
     }
     literal.type = literal.bindType;
 }
 
-} // namespace qx::sql
+}  // namespace qx::sql

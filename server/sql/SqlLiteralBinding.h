@@ -15,4 +15,4 @@ void bindLiteral(Expr& literal, ValueType target, bool trimTrailingBlanks);
 // The text without trailing blanks (only U+0020, as CHAR padding is made of).
 QString withoutTrailingBlanks(const QString& text);
 
-} // namespace qx::sql
+}  // namespace qx::sql

@@ -1,7 +1,7 @@
 #include "sql/SqlParser.h"
 
-#include "sql/SqlGrammarError.h"
 #include "sql/SqlGrammar.h"
+#include "sql/SqlGrammarError.h"
 #include "sql/SqlLexer.h"
 
 #include <cmath>
@@ -14,12 +14,12 @@ namespace {
 bool isReserved(const QString& word)
 {
     static const char* const reserved[] = {
-        "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "LIKE", "IN", "IS", "NULL", "BETWEEN",
-        "EXISTS", "ORDER", "BY", "ASC", "DESC", "TOP", "DISTINCT", "AS", "LEFT", "RIGHT", "INNER",
-        "OUTER", "FULL", "CROSS", "JOIN", "ON", "GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT",
-        "DELETE", "UPDATE", "SET", "INSERT", "INTO", "VALUES", "EXEC", "EXECUTE", "DROP", "CREATE",
-        "ALTER", "TRUNCATE", "GRANT", "REVOKE", "ESCAPE", "CASE", "WHEN", "THEN", "ELSE", "END",
-        "PERCENT", "WITH", "DECLARE", "CAST", "CONVERT"};
+        "SELECT",  "FROM",      "WHERE",   "AND",      "OR",      "NOT",    "LIKE",   "IN",       "IS",     "NULL",
+        "BETWEEN", "EXISTS",    "ORDER",   "BY",       "ASC",     "DESC",   "TOP",    "DISTINCT", "AS",     "LEFT",
+        "RIGHT",   "INNER",     "OUTER",   "FULL",     "CROSS",   "JOIN",   "ON",     "GROUP",    "HAVING", "UNION",
+        "EXCEPT",  "INTERSECT", "DELETE",  "UPDATE",   "SET",     "INSERT", "INTO",   "VALUES",   "EXEC",   "EXECUTE",
+        "DROP",    "CREATE",    "ALTER",   "TRUNCATE", "GRANT",   "REVOKE", "ESCAPE", "CASE",     "WHEN",   "THEN",
+        "ELSE",    "END",       "PERCENT", "WITH",     "DECLARE", "CAST",   "CONVERT"};
     for (const char* r : reserved)
         if (word.compare(QLatin1String(r), Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -75,7 +75,8 @@ public:
             statement = insertStatement();
         } else {
             fail(QStringLiteral("Expected DELETE, UPDATE or INSERT but found %1 at position %2")
-                     .arg(describeToken(first)).arg(first.position),
+                     .arg(describeToken(first))
+                     .arg(first.position),
                  first.position);
         }
         acceptTerminator();
@@ -211,8 +212,8 @@ private:
         if (peek().isWord("EXISTS")) return exists();
         ExprPtr left = additive();
         if (isCondition(*left)) {
-            if (isComparison(peek()) || peek().isWord("LIKE") || peek().isWord("IN") || peek().isWord("IS")
-                || peek().isWord("BETWEEN"))
+            if (isComparison(peek()) || peek().isWord("LIKE") || peek().isWord("IN") || peek().isWord("IS") ||
+                peek().isWord("BETWEEN"))
                 requireValue(*left);
             return left;
         }
@@ -370,19 +371,14 @@ private:
     {
         const Token& t = peek();
         switch (t.type) {
-        case TokenType::Number:
-            return numberLiteral(take());
-        case TokenType::String:
-            return textLiteral(take());
-        case TokenType::CompanyTable:
-            return companyColumn();
-        case TokenType::Word:
-            return wordPrimary();
+        case TokenType::Number: return numberLiteral(take());
+        case TokenType::String: return textLiteral(take());
+        case TokenType::CompanyTable: return companyColumn();
+        case TokenType::Word: return wordPrimary();
         case TokenType::Symbol:
             if (t.isSymbol("(")) return parenthesised();
             unexpected();
-        case TokenType::End:
-            break;
+        case TokenType::End: break;
         }
         unexpected();
     }
@@ -392,7 +388,8 @@ private:
         auto e = std::make_unique<Expr>(ExprKind::Literal, t.position);
         e->literalText = t.text;
         bool ok = false;
-        const bool whole = !t.text.contains(QLatin1Char('.')) && !t.text.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+        const bool whole =
+            !t.text.contains(QLatin1Char('.')) && !t.text.contains(QLatin1Char('e'), Qt::CaseInsensitive);
         if (whole) {
             const qlonglong v = t.text.toLongLong(&ok);
             e->literalType = ValueType::Integer;
@@ -403,7 +400,8 @@ private:
             e->literalType = ValueType::Real;
             e->bindValue = v;
         }
-        if (!ok) fail(QStringLiteral("Number out of range '%1' at position %2").arg(t.text).arg(t.position), t.position);
+        if (!ok)
+            fail(QStringLiteral("Number out of range '%1' at position %2").arg(t.text).arg(t.position), t.position);
         return e;
     }
 
@@ -430,7 +428,8 @@ private:
         e->operands.push_back(orExpr());
         if (!peek().isSymbol(")")) {
             if (atEnd())
-                fail(QStringLiteral("Unbalanced parenthesis: '(' at position %1 is not closed").arg(position), position);
+                fail(QStringLiteral("Unbalanced parenthesis: '(' at position %1 is not closed").arg(position),
+                     position);
             expected(QStringLiteral("')'"));
         }
         take();
@@ -500,7 +499,9 @@ private:
         const int count = int(e->operands.size());
         if (count < info->minArgs || (info->maxArgs >= 0 && count > info->maxArgs))
             fail(QStringLiteral("Wrong number of arguments (%1) for %2 at position %3")
-                     .arg(count).arg(QLatin1String(info->name)).arg(nameToken.position),
+                     .arg(count)
+                     .arg(QLatin1String(info->name))
+                     .arg(nameToken.position),
                  nameToken.position);
         return e;
     }
@@ -679,7 +680,9 @@ private:
             expectSymbol(")");
             if (row.size() != s.columns.size())
                 fail(QStringLiteral("%1 values for %2 columns at position %3")
-                         .arg(row.size()).arg(s.columns.size()).arg(position),
+                         .arg(row.size())
+                         .arg(s.columns.size())
+                         .arg(position),
                      position);
             s.rows.push_back(std::move(row));
         } while (acceptSymbol(","));
@@ -700,11 +703,23 @@ private:
     int m_depth = 0;
 };
 
-} // namespace
+}  // namespace
 
-ExprPtr parseCondition(const QList<Token>& tokens) { return Parser(tokens).condition(); }
-std::vector<OrderItem> parseOrderBy(const QList<Token>& tokens) { return Parser(tokens).orderBy(); }
-std::unique_ptr<Select> parseSelect(const QList<Token>& tokens) { return Parser(tokens).topLevelSelect(); }
-ChangeStatement parseChangeStatement(const QList<Token>& tokens) { return Parser(tokens).changeStatement(); }
+ExprPtr parseCondition(const QList<Token>& tokens)
+{
+    return Parser(tokens).condition();
+}
+std::vector<OrderItem> parseOrderBy(const QList<Token>& tokens)
+{
+    return Parser(tokens).orderBy();
+}
+std::unique_ptr<Select> parseSelect(const QList<Token>& tokens)
+{
+    return Parser(tokens).topLevelSelect();
+}
+ChangeStatement parseChangeStatement(const QList<Token>& tokens)
+{
+    return Parser(tokens).changeStatement();
+}
 
-} // namespace qx::sql
+}  // namespace qx::sql

@@ -10,9 +10,9 @@
 namespace qx::sql {
 
 // Each raises SqlGrammarError. Token lists come from tokenize().
-ExprPtr parseCondition(const QList<Token>& tokens);           // null for an empty text
+ExprPtr parseCondition(const QList<Token>& tokens);  // null for an empty text
 std::vector<OrderItem> parseOrderBy(const QList<Token>& tokens);
 std::unique_ptr<Select> parseSelect(const QList<Token>& tokens);
 ChangeStatement parseChangeStatement(const QList<Token>& tokens);
 
-} // namespace qx::sql
+}  // namespace qx::sql

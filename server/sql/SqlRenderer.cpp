@@ -17,10 +17,7 @@ class Renderer {
 public:
     explicit Renderer(Dialect dialect) : m_dialect(dialect) {}
 
-    BoundSql result(QStringList columns = {})
-    {
-        return BoundSql{m_sql, m_params, columns};
-    }
+    BoundSql result(QStringList columns = {}) { return BoundSql{m_sql, m_params, columns}; }
 
     void expr(const Expr& e)
     {
@@ -133,9 +130,7 @@ public:
     void statement(const ChangeStatement& s)
     {
         switch (s.kind) {
-        case StatementKind::Delete:
-            m_sql += QLatin1String("DELETE FROM ") + quoteIdentifier(s.table.canonical);
-            break;
+        case StatementKind::Delete: m_sql += QLatin1String("DELETE FROM ") + quoteIdentifier(s.table.canonical); break;
         case StatementKind::Update:
             m_sql += QLatin1String("UPDATE ") + quoteIdentifier(s.table.canonical) + QLatin1String(" SET ");
             for (size_t i = 0; i < s.assignments.size(); ++i) {
@@ -362,7 +357,7 @@ private:
     QVariantList m_params;
 };
 
-} // namespace
+}  // namespace
 
 BoundSql renderConditionTree(const Expr& condition, Dialect dialect)
 {
@@ -392,4 +387,4 @@ BoundSql renderStatementTree(const ChangeStatement& statement, Dialect dialect)
     return r.result();
 }
 
-} // namespace qx::sql
+}  // namespace qx::sql

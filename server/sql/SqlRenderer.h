@@ -15,4 +15,4 @@ BoundSql renderStatementTree(const ChangeStatement& statement, Dialect dialect);
 // "name" with inner quotes doubled.
 QString quoteIdentifier(const QString& name);
 
-} // namespace qx::sql
+}  // namespace qx::sql

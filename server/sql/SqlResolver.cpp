@@ -7,7 +7,10 @@ namespace qx::sql {
 
 namespace {
 
-[[noreturn]] void fail(const QString& message, int position) { throw SqlGrammarError(message, position); }
+[[noreturn]] void fail(const QString& message, int position)
+{
+    throw SqlGrammarError(message, position);
+}
 
 ValueType fromColumnType(ColumnType t)
 {
@@ -27,7 +30,10 @@ ValueType numericResult(ValueType a, ValueType b)
     return ValueType::Unknown;
 }
 
-bool isLiteral(const Expr& e) { return e.kind == ExprKind::Literal; }
+bool isLiteral(const Expr& e)
+{
+    return e.kind == ExprKind::Literal;
+}
 
 // Text against a number between two non-literals cannot be compared alike on
 // both engines.
@@ -49,7 +55,7 @@ ValueType numericOperand(Expr& e, ValueType type)
     return type;
 }
 
-} // namespace
+}  // namespace
 
 // ---- tables and scopes ----------------------------------------------------------
 
@@ -91,8 +97,7 @@ TableRef* Resolver::findOwner(const QString& column, const Scope* scope, int pos
         TableRef* owner = nullptr;
         for (TableRef* t : s->tables) {
             if (!m_catalog.hasColumn(t->canonical, column)) continue;
-            if (owner)
-                fail(QStringLiteral("Ambiguous column '%1' at position %2").arg(column).arg(position), position);
+            if (owner) fail(QStringLiteral("Ambiguous column '%1' at position %2").arg(column).arg(position), position);
             owner = t;
         }
         if (owner) return owner;
@@ -139,7 +144,10 @@ void Resolver::resolveOrderBy(std::vector<OrderItem>& items, std::vector<TableRe
     for (OrderItem& item : items) value(*item.expr, {&scope, false});
 }
 
-void Resolver::resolveSelect(Select& select) { resolveSelectIn(select, nullptr); }
+void Resolver::resolveSelect(Select& select)
+{
+    resolveSelectIn(select, nullptr);
+}
 
 void Resolver::resolveSelectIn(Select& select, const Scope* outer)
 {
@@ -215,8 +223,7 @@ void Resolver::resolveStatement(ChangeStatement& s)
         seen.append(c.canonical);
     };
     switch (s.kind) {
-    case StatementKind::Delete:
-        break;
+    case StatementKind::Delete: break;
     case StatementKind::Update:
         for (Assignment& a : s.assignments) {
             const ValueType type = columnOf(a.column, a.position);
@@ -271,9 +278,7 @@ void Resolver::condition(Expr& e, const Context& ctx)
     case ExprKind::Not:
         for (ExprPtr& operand : e.operands) condition(*operand, ctx);
         return;
-    case ExprKind::Group:
-        condition(*e.operands.front(), ctx);
-        return;
+    case ExprKind::Group: condition(*e.operands.front(), ctx); return;
     case ExprKind::Compare:
     case ExprKind::Between:
         value(*e.operands[0], ctx);
@@ -306,14 +311,9 @@ void Resolver::condition(Expr& e, const Context& ctx)
         requireComparable(e.operands[0]->type, inner, e.position);
         return;
     }
-    case ExprKind::IsNull:
-        value(*e.operands[0], ctx);
-        return;
-    case ExprKind::Exists:
-        resolveSelectIn(*e.subquery, ctx.scope);
-        return;
-    default:
-        fail(QStringLiteral("Expected a condition at position %1").arg(e.position), e.position);
+    case ExprKind::IsNull: value(*e.operands[0], ctx); return;
+    case ExprKind::Exists: resolveSelectIn(*e.subquery, ctx.scope); return;
+    default: fail(QStringLiteral("Expected a condition at position %1").arg(e.position), e.position);
     }
 }
 
@@ -322,33 +322,16 @@ void Resolver::condition(Expr& e, const Context& ctx)
 ValueType Resolver::value(Expr& e, const Context& ctx)
 {
     switch (e.kind) {
-    case ExprKind::Literal:
-        bindLiteral(e, ValueType::Unknown, false);
-        break;
+    case ExprKind::Literal: bindLiteral(e, ValueType::Unknown, false); break;
     case ExprKind::Null:
-    case ExprKind::Star:
-        e.type = ValueType::Unknown;
-        break;
-    case ExprKind::Column:
-        resolveColumn(e, ctx.scope);
-        break;
-    case ExprKind::Negate:
-        e.type = numericOperand(*e.operands[0], value(*e.operands[0], ctx));
-        break;
-    case ExprKind::Chain:
-        e.type = chain(e, ctx);
-        break;
-    case ExprKind::Group:
-        e.type = value(*e.operands.front(), ctx);
-        break;
-    case ExprKind::Function:
-        e.type = function(e, ctx);
-        break;
-    case ExprKind::Subquery:
-        e.type = subqueryValue(*e.subquery, ctx, e.position);
-        break;
-    default:
-        fail(QStringLiteral("Expected a value at position %1").arg(e.position), e.position);
+    case ExprKind::Star: e.type = ValueType::Unknown; break;
+    case ExprKind::Column: resolveColumn(e, ctx.scope); break;
+    case ExprKind::Negate: e.type = numericOperand(*e.operands[0], value(*e.operands[0], ctx)); break;
+    case ExprKind::Chain: e.type = chain(e, ctx); break;
+    case ExprKind::Group: e.type = value(*e.operands.front(), ctx); break;
+    case ExprKind::Function: e.type = function(e, ctx); break;
+    case ExprKind::Subquery: e.type = subqueryValue(*e.subquery, ctx, e.position); break;
+    default: fail(QStringLiteral("Expected a value at position %1").arg(e.position), e.position);
     }
     return e.type;
 }
@@ -413,12 +396,8 @@ ValueType Resolver::function(Expr& e, const Context& ctx)
     case FunctionId::Upper:
     case FunctionId::Lower:
     case FunctionId::LTrim:
-    case FunctionId::RTrim:
-        textArgument(0);
-        return ValueType::Text;
-    case FunctionId::Len:
-        textArgument(0);
-        return ValueType::Integer;
+    case FunctionId::RTrim: textArgument(0); return ValueType::Text;
+    case FunctionId::Len: textArgument(0); return ValueType::Integer;
     case FunctionId::IsNull:
     case FunctionId::Coalesce: {
         ValueType common = ValueType::Unknown;
@@ -431,16 +410,11 @@ ValueType Resolver::function(Expr& e, const Context& ctx)
         }
         return common;
     }
-    case FunctionId::Count:
-        return ValueType::Integer;
-    case FunctionId::Sum:
-        return numericOperand(*e.operands[0], types[0]);
-    case FunctionId::Avg:
-        numericOperand(*e.operands[0], types[0]);
-        return ValueType::Real;
+    case FunctionId::Count: return ValueType::Integer;
+    case FunctionId::Sum: return numericOperand(*e.operands[0], types[0]);
+    case FunctionId::Avg: numericOperand(*e.operands[0], types[0]); return ValueType::Real;
     case FunctionId::Min:
-    case FunctionId::Max:
-        return types[0];
+    case FunctionId::Max: return types[0];
     }
     return ValueType::Unknown;
 }
@@ -454,4 +428,4 @@ ValueType Resolver::subqueryValue(Select& select, const Context& ctx, int positi
     return select.items.front().expr->type;
 }
 
-} // namespace qx::sql
+}  // namespace qx::sql

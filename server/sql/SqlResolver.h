@@ -50,4 +50,4 @@ private:
     const Catalog& m_catalog;
 };
 
-} // namespace qx::sql
+}  // namespace qx::sql

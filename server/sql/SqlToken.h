@@ -27,4 +27,4 @@ struct Token {
     }
 };
 
-} // namespace qx::sql
+}  // namespace qx::sql

@@ -11,13 +11,19 @@ TBitmapLibrary& current()
     return library;
 }
 
-} // namespace
+}  // namespace
 
-const TBitmapLibrary& BitmapLibrary() { return current(); }
+const TBitmapLibrary& BitmapLibrary()
+{
+    return current();
+}
 
 TScopedBitmapLibrary::TScopedBitmapLibrary(TBitmapLibrary library) : m_previous(current())
 {
     current() = std::move(library);
 }
 
-TScopedBitmapLibrary::~TScopedBitmapLibrary() { current() = std::move(m_previous); }
+TScopedBitmapLibrary::~TScopedBitmapLibrary()
+{
+    current() = std::move(m_previous);
+}

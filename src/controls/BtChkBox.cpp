@@ -46,8 +46,7 @@ void TBitCheckBox::SetAllowGrayed(bool allow)
 
 void TBitCheckBox::SetState(TCheckBoxState state)
 {
-    if (state == m_state)
-        return;
+    if (state == m_state) return;
     m_state = state;
     update();
     Click();
@@ -60,8 +59,7 @@ void TBitCheckBox::Toggle()
 
 void TBitCheckBox::Click()
 {
-    if (OnClick)
-        OnClick(this);
+    if (OnClick) OnClick(this);
 }
 
 void TBitCheckBox::setGlyph(TCheckBoxState state, const QImage& glyph)
@@ -100,8 +98,7 @@ void TBitCheckBox::paintEvent(QPaintEvent*)
     }
     const QRect textRect(textLeft, textTop, textWidth, textHeight);
 
-    if (!image.isNull())
-        p.drawPixmap(imageLeft, (height() - glyph.height()) / 2, image);
+    if (!image.isNull()) p.drawPixmap(imageLeft, (height() - glyph.height()) / 2, image);
     if (isEnabled()) {
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
@@ -121,20 +118,16 @@ void TBitCheckBox::paintEvent(QPaintEvent*)
 
 void TBitCheckBox::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     m_pressed = true;
-    if (focusPolicy() != Qt::NoFocus)
-        setFocus(Qt::MouseFocusReason);
+    if (focusPolicy() != Qt::NoFocus) setFocus(Qt::MouseFocusReason);
 }
 
 void TBitCheckBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_pressed)
-        return QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !m_pressed) return QWidget::mouseReleaseEvent(event);
     m_pressed = false;
-    if (rect().contains(event->position().toPoint()))
-        Toggle();
+    if (rect().contains(event->position().toPoint())) Toggle();
 }
 
 void TBitCheckBox::keyPressEvent(QKeyEvent* event)

@@ -46,7 +46,7 @@ void drawGlyph(QPainter& p, int glyph, const QRect& box, const QColor& colour)
     p.restore();
 }
 
-} // namespace
+}  // namespace
 
 int CheckListGlyph(int checkStyle, bool checked)
 {
@@ -59,7 +59,10 @@ int CheckListGlyph(int checkStyle, bool checked)
     }
 }
 
-bool IsRedCheckListGlyph(int glyph) { return glyph == kCheckedBox || glyph == kUpArrow; }
+bool IsRedCheckListGlyph(int glyph)
+{
+    return glyph == kCheckedBox || glyph == kUpArrow;
+}
 
 // Paints one entry: the bar of a selected row, the glyph box and the text.
 class TCheckListDelegate : public QStyledItemDelegate {
@@ -84,8 +87,7 @@ public:
             const int size = m_list->BoxSize();
             const QRect box(row.left() + 4, row.top() + (row.height() - size) / 2, size, size);
             QColor colour = IsRedCheckListGlyph(glyph) ? QColor(Qt::red) : QColor(Qt::black);
-            if (selected && !IsRedCheckListGlyph(glyph))
-                colour = palette.color(QPalette::HighlightedText);
+            if (selected && !IsRedCheckListGlyph(glyph)) colour = palette.color(QPalette::HighlightedText);
             drawGlyph(*p, glyph, box, colour);
             textLeft = size + 8;
         }
@@ -140,8 +142,7 @@ void TFCheckListBox::SetItemHeight(int height)
 QStringList TFCheckListBox::Items() const
 {
     QStringList items;
-    for (int i = 0; i < count(); ++i)
-        items.append(item(i)->text());
+    for (int i = 0; i < count(); ++i) items.append(item(i)->text());
     return items;
 }
 
@@ -160,12 +161,10 @@ bool TFCheckListBox::Checked(int index) const
 void TFCheckListBox::SetChecked(int index, bool checked)
 {
     QListWidgetItem* entry = item(index);
-    if (!entry)
-        return;
+    if (!entry) return;
     entry->setData(kCheckRole, checked);
     viewport()->update(visualItemRect(entry));
-    if (OnCheck)
-        OnCheck(this, index);
+    if (OnCheck) OnCheck(this, index);
 }
 
 QRect TFCheckListBox::BoxRect(int index) const
@@ -182,12 +181,10 @@ void TFCheckListBox::toggle(int index)
 void TFCheckListBox::mousePressEvent(QMouseEvent* event)
 {
     QListWidget::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton || m_checkStyle <= 0)
-        return;
+    if (event->button() != Qt::LeftButton || m_checkStyle <= 0) return;
     const QPoint at = event->position().toPoint();
     const QModelIndex index = indexAt(at);
-    if (index.isValid() && BoxRect(index.row()).contains(at))
-        toggle(index.row());
+    if (index.isValid() && BoxRect(index.row()).contains(at)) toggle(index.row());
 }
 
 void TFCheckListBox::keyPressEvent(QKeyEvent* event)

@@ -21,13 +21,12 @@ QImage drawBox(QColor face, QColor frame, Mark mark)
         const QColor ink = mark == Mark::Check ? QColor(0, 0, 0) : QColor(128, 128, 128);
         // A three-pixel-thick tick, drawn column by column.
         const int ys[] = {6, 7, 8, 7, 6, 5, 4};
-        for (int i = 0; i < 7; ++i)
-            p.fillRect(4 + i, ys[i], 1, 3, ink);
+        for (int i = 0; i < 7; ++i) p.fillRect(4 + i, ys[i], 1, 3, ink);
     }
     return image;
 }
 
-} // namespace
+}  // namespace
 
 QImage ControlBitmap(const QString& name)
 {

@@ -5,9 +5,12 @@
 namespace {
 
 // Integer division that truncates towards zero, as the layouts are defined.
-int half(int value) { return value / 2; }
+int half(int value)
+{
+    return value / 2;
+}
 
-} // namespace
+}  // namespace
 
 QPoint CaptionLabelPosition(const QRect& control, const QSize& label, TLabelPosition position, int spacing)
 {

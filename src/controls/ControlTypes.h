@@ -42,16 +42,16 @@ enum TDBGridOption {
 Q_DECLARE_FLAGS(TDBGridOptions, TDBGridOption)
 Q_FLAG_NS(TDBGridOptions)
 
-} // namespace QxControls
+}  // namespace QxControls
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(QxControls::TDBGridOptions)
 
-using QxControls::TLabelPosition;
-using QxControls::TPos;
 using QxControls::TCheckBoxState;
-using QxControls::TLeftRight;
 using QxControls::TDBGridOption;
 using QxControls::TDBGridOptions;
+using QxControls::TLabelPosition;
+using QxControls::TLeftRight;
+using QxControls::TPos;
 using enum QxControls::TLabelPosition;
 using enum QxControls::TPos;
 using enum QxControls::TCheckBoxState;

@@ -14,23 +14,20 @@ TCurrencyStyle::TCurrencyStyle(QObject* parent) : QObject(parent)
 
 void TCurrencyStyle::notifyChange()
 {
-    if (OnChange)
-        OnChange(this);
+    if (OnChange) OnChange(this);
     emit changed();
 }
 
 void TCurrencyStyle::SetDecimalNumber(int decimals)
 {
-    if (decimals < 0 || decimals > m_digitalNumber - 1)
-        return;
+    if (decimals < 0 || decimals > m_digitalNumber - 1) return;
     assign(m_decimalNumber, decimals);
 }
 
 void TCurrencyStyle::SetDigitalNumber(int digits)
 {
     // At least one integer column besides the decimals.
-    if (digits < m_decimalNumber + 1 || digits > 18)
-        return;
+    if (digits < m_decimalNumber + 1 || digits > 18) return;
     assign(m_digitalNumber, digits);
 }
 
@@ -38,8 +35,7 @@ void TCurrencyStyle::SetValue(double value)
 {
     const bool negative = value < 0;
     const double magnitude = std::fabs(value);
-    if (negative == m_negative && magnitude == m_magnitude)
-        return;
+    if (negative == m_negative && magnitude == m_magnitude) return;
     m_negative = negative;
     m_magnitude = magnitude;
     notifyChange();
@@ -47,12 +43,10 @@ void TCurrencyStyle::SetValue(double value)
 
 std::optional<int> TCurrencyStyle::LedgerDecimals(const QString& fieldName) const
 {
-    if (fieldName.isEmpty())
-        return std::nullopt;
+    if (fieldName.isEmpty()) return std::nullopt;
     for (const QString& entry : m_currencyNames.split(';')) {
         const QString name = entry.section('=', 0, 0).trimmed();
-        if (name.compare(fieldName, Qt::CaseInsensitive) != 0)
-            continue;
+        if (name.compare(fieldName, Qt::CaseInsensitive) != 0) continue;
         bool ok = false;
         const int decimals = entry.section('=', 1).trimmed().toInt(&ok);
         return entry.contains('=') && ok ? decimals : m_decimalNumber;
@@ -131,8 +125,7 @@ void TCurrencyStyle::PaintCell(QPainter& painter, const QRect& cell, double valu
     painter.setPen(useNegativeFont ? m_negativeFontColor : fontColor);
     if (!m_symbol.isEmpty()) {
         const int column = LedgerSymbolColumn(text, g.columns, decimals, m_symbolAligned);
-        if (column >= 0)
-            painter.drawText(QPoint(g.columnLeft(column) + centring, baseline), m_symbol);
+        if (column >= 0) painter.drawText(QPoint(g.columnLeft(column) + centring, baseline), m_symbol);
     }
     for (const TLedgerChar& ch : LedgerCharacters(text, g.columns, decimals))
         painter.drawText(QPoint(g.columnLeft(ch.column) + centring, baseline), QString(ch.character));

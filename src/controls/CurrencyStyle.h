@@ -126,10 +126,10 @@ signals:
     void changed();
 
 private:
-    template <class T> void assign(T& member, const T& value)
+    template <class T>
+    void assign(T& member, const T& value)
     {
-        if (member == value)
-            return;
+        if (member == value) return;
         member = value;
         notifyChange();
     }

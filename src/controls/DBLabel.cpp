@@ -2,12 +2,12 @@
 
 #include "controls/ControlPlacement.h"
 #include "controls/SingleAttachment.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Component.h"
-#include "platform/dataset/DataSource.h"
-#include "platform/dataset/Field.h"
 #include "platform/core/Presenter.h"
 #include "platform/core/RegisteredMessages.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
 
 #include <optional>
 
@@ -19,16 +19,14 @@ const char* const kTwoLabelsError = "不能同时有两个 DBLabel 指到同一�
 // when the control has no bound field.
 std::optional<QString> boundFieldLabel(const QObject* control)
 {
-    if (!qx::hasProperty(control, "DataSource") || !qx::hasProperty(control, "DataField"))
-        return std::nullopt;
+    if (!qx::hasProperty(control, "DataSource") || !qx::hasProperty(control, "DataField")) return std::nullopt;
     auto* source = qobject_cast<qx::DataSource*>(qx::getProperty(control, "DataSource").value<QObject*>());
-    if (!source || !source->dataSet())
-        return std::nullopt;
+    if (!source || !source->dataSet()) return std::nullopt;
     const QString fieldName = qx::getProperty(control, "DataField").toString();
     return source->dataSet()->fieldByName(fieldName)->displayLabel();
 }
 
-} // namespace
+}  // namespace
 
 TDBLabel::TDBLabel(QWidget* parent) : QLabel(parent)
 {
@@ -48,8 +46,7 @@ bool TDBLabel::isClaimedByAnother(const QWidget* control) const
 
 void TDBLabel::SetFocusControl(QWidget* control)
 {
-    if (control == m_control)
-        return;
+    if (control == m_control) return;
     if (control && isClaimedByAnother(control)) {
         qx::messageDlg(QString::fromUtf8(kTwoLabelsError), qx::DialogKind::Error, qx::mbOK);
         return;
@@ -91,11 +88,9 @@ void TDBLabel::Refresh()
 
 void TDBLabel::refreshCaption()
 {
-    if (!m_autoCaption || !m_control)
-        return;
+    if (!m_autoCaption || !m_control) return;
     try {
-        if (const auto label = boundFieldLabel(m_control))
-            SetCaption(*label);
+        if (const auto label = boundFieldLabel(m_control)) SetCaption(*label);
     } catch (const std::exception&) {
         // No such field (yet): the caption stays as it was.
     }
@@ -103,8 +98,7 @@ void TDBLabel::refreshCaption()
 
 void TDBLabel::align()
 {
-    if (!m_autoAlign || !m_control)
-        return;
+    if (!m_autoAlign || !m_control) return;
     move(AttachedLabelPosition(m_control->geometry(), size(), m_pos, m_gap));
 }
 
@@ -115,8 +109,7 @@ unsigned TDBLabel::RefreshMessage() const
 
 bool TDBLabel::windowMessage(qx::WindowMessage& message)
 {
-    if (objectName().isEmpty() || message.msg != RefreshMessage())
-        return false;
+    if (objectName().isEmpty() || message.msg != RefreshMessage()) return false;
     Refresh();
     return true;
 }

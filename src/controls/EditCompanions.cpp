@@ -14,9 +14,12 @@ bool explicitlyHidden(const QWidget* w)
 }
 
 // The control's own Enabled, regardless of its parents.
-bool ownEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+bool ownEnabled(const QWidget* w)
+{
+    return !w->testAttribute(Qt::WA_ForceDisabled);
+}
 
-} // namespace
+}  // namespace
 
 TEditCompanions::TEditCompanions(QWidget* control) : QObject(control), m_control(control)
 {
@@ -34,15 +37,13 @@ void TEditCompanions::adopt(Part* part)
     // Owned by the control, so that it goes when the control is freed; the
     // guarded pointer forgets it when it is freed on its own.
     qx::setOwner(part, m_control);
-    if (explicitlyHidden(m_control))
-        part->hide();
+    if (explicitlyHidden(m_control)) part->hide();
     part->setEnabled(ownEnabled(m_control));
 }
 
 TGSpeedButton* TEditCompanions::CreateButton()
 {
-    if (m_button)
-        return m_button;
+    if (m_button) return m_button;
     m_button = new TGSpeedButton(m_control->parentWidget());
     m_button->setObjectName("F2Button");
     m_button->SetFlat(true);
@@ -59,8 +60,7 @@ QString TEditCompanions::Caption() const
 
 void TEditCompanions::SetCaption(const QString& caption)
 {
-    if (!m_label)
-        return;
+    if (!m_label) return;
     m_label->setText(caption);
     m_label->adjustSize();
     Place();
@@ -74,8 +74,7 @@ void TEditCompanions::SetLabelPosition(TLabelPosition position)
 
 void TEditCompanions::SetLabelSpacing(int spacing)
 {
-    if (spacing < 0)
-        return;
+    if (spacing < 0) return;
     m_labelSpacing = spacing;
     Place();
 }
@@ -89,10 +88,8 @@ void TEditCompanions::SetButtonSpacing(int spacing)
 void TEditCompanions::Place()
 {
     const QRect bounds = m_control->geometry();
-    if (m_label)
-        m_label->move(CaptionLabelPosition(bounds, m_label->size(), m_labelPosition, m_labelSpacing));
-    if (m_button)
-        m_button->setGeometry(LookupButtonBounds(bounds, m_buttonSpacing));
+    if (m_label) m_label->move(CaptionLabelPosition(bounds, m_label->size(), m_labelPosition, m_labelSpacing));
+    if (m_button) m_button->setGeometry(LookupButtonBounds(bounds, m_buttonSpacing));
 }
 
 bool TEditCompanions::eventFilter(QObject* watched, QEvent* event)
@@ -115,8 +112,7 @@ void TEditCompanions::followParent()
 {
     QWidget* parent = m_control->parentWidget();
     for (QWidget* part : {static_cast<QWidget*>(m_label.data()), static_cast<QWidget*>(m_button.data())}) {
-        if (!part || part->parentWidget() == parent)
-            continue;
+        if (!part || part->parentWidget() == parent) continue;
         // Reparenting treats the part as it treated the control: hidden until
         // shown again, or shown with its new parent unless hidden on purpose.
         part->setParent(parent);
@@ -127,17 +123,13 @@ void TEditCompanions::followParent()
 void TEditCompanions::followEnabled()
 {
     const bool enabled = ownEnabled(m_control);
-    if (m_label)
-        m_label->setEnabled(enabled);
-    if (m_button)
-        m_button->setEnabled(enabled);
+    if (m_label) m_label->setEnabled(enabled);
+    if (m_button) m_button->setEnabled(enabled);
 }
 
 void TEditCompanions::followVisible(bool visible)
 {
     // Parts without a parent would become windows of their own.
-    if (m_label && m_label->parentWidget())
-        m_label->setVisible(visible);
-    if (m_button && m_button->parentWidget())
-        m_button->setVisible(visible);
+    if (m_label && m_label->parentWidget()) m_label->setVisible(visible);
+    if (m_button && m_button->parentWidget()) m_button->setVisible(visible);
 }

@@ -50,7 +50,8 @@ private:
     void followParent();
     void followEnabled();
     void followVisible(bool visible);
-    template <class Part> void adopt(Part* part);
+    template <class Part>
+    void adopt(Part* part);
 
     QWidget* m_control;
     QPointer<QLabel> m_label;

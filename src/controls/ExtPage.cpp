@@ -17,10 +17,8 @@ constexpr int kMaxPages = 16;
 // which have no tab order and never take Enter.
 bool isWindowedControl(const QWidget* w)
 {
-    if (qobject_cast<const QLabel*>(w))
-        return false;
-    if (qobject_cast<const QAbstractButton*>(w) && w->focusPolicy() == Qt::NoFocus)
-        return false;
+    if (qobject_cast<const QLabel*>(w)) return false;
+    if (qobject_cast<const QAbstractButton*>(w) && w->focusPolicy() == Qt::NoFocus) return false;
     return true;
 }
 
@@ -30,7 +28,7 @@ bool isTrailingOmittedPage(const QWidget* page)
     return name.compare("tbsBrowse", Qt::CaseInsensitive) == 0 || name.compare("tbsUDF", Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
+}  // namespace
 
 // --- TTabSheet --------------------------------------------------------------
 
@@ -41,10 +39,8 @@ TTabSheet::TTabSheet(TExtPageControl* pageControl)
 
 void TTabSheet::SetPageControl(TExtPageControl* pageControl)
 {
-    if (pageControl == m_pageControl)
-        return;
-    if (m_pageControl)
-        m_pageControl->removeTab(m_pageControl->indexOf(this));
+    if (pageControl == m_pageControl) return;
+    if (m_pageControl) m_pageControl->removeTab(m_pageControl->indexOf(this));
     m_pageControl = pageControl;
     if (pageControl) {
         const int index = pageControl->addTab(this, m_caption);
@@ -52,22 +48,26 @@ void TTabSheet::SetPageControl(TExtPageControl* pageControl)
     }
 }
 
-QString TTabSheet::Caption() const { return m_caption; }
+QString TTabSheet::Caption() const
+{
+    return m_caption;
+}
 
 void TTabSheet::SetCaption(const QString& caption)
 {
     m_caption = caption;
-    if (m_pageControl)
-        m_pageControl->setTabText(m_pageControl->indexOf(this), caption);
+    if (m_pageControl) m_pageControl->setTabText(m_pageControl->indexOf(this), caption);
 }
 
-bool TTabSheet::TabVisible() const { return m_tabVisible; }
+bool TTabSheet::TabVisible() const
+{
+    return m_tabVisible;
+}
 
 void TTabSheet::SetTabVisible(bool visible)
 {
     m_tabVisible = visible;
-    if (m_pageControl)
-        m_pageControl->setTabVisible(m_pageControl->indexOf(this), visible);
+    if (m_pageControl) m_pageControl->setTabVisible(m_pageControl->indexOf(this), visible);
 }
 
 int TTabSheet::PageIndex() const
@@ -81,8 +81,7 @@ TExtPageControl::TExtPageControl(QWidget* parent) : QTabWidget(parent)
 {
     setTabBar(new TExtTabBar(this));
     connect(this, &QTabWidget::currentChanged, this, [this] {
-        if (OnChange)
-            OnChange(this);
+        if (OnChange) OnChange(this);
     });
 }
 
@@ -98,8 +97,7 @@ TTabSheet* TExtPageControl::ActivePage() const
 
 void TExtPageControl::SetActivePage(TTabSheet* page)
 {
-    if (page && indexOf(page) >= 0)
-        setCurrentWidget(page);
+    if (page && indexOf(page) >= 0) setCurrentWidget(page);
 }
 
 void TExtPageControl::SetTabHeight(int height)
@@ -118,14 +116,11 @@ void TExtPageControl::SetTabWidth(int width)
 
 TTabSheet* TExtPageControl::PageForTab(int tabIndex) const
 {
-    if (tabIndex < 0)
-        return nullptr;
+    if (tabIndex < 0) return nullptr;
     int shown = -1;
     for (int i = 0; i < count(); ++i) {
-        if (!isTabVisible(i))
-            continue;
-        if (++shown == tabIndex)
-            return Pages(i);
+        if (!isTabVisible(i)) continue;
+        if (++shown == tabIndex) return Pages(i);
     }
     return nullptr;
 }
@@ -133,8 +128,7 @@ TTabSheet* TExtPageControl::PageForTab(int tabIndex) const
 QList<TPageLastControl> TExtPageControl::LastControls(const QObject* form) const
 {
     int pages = qMin(count(), kMaxPages);
-    while (pages > 0 && isTrailingOmittedPage(widget(pages - 1)))
-        --pages;
+    while (pages > 0 && isTrailingOmittedPage(widget(pages - 1))) --pages;
     const QList<QObject*> owned = qx::components(form);
     QList<TPageLastControl> result;
     for (int i = 0; i < pages; ++i) {
@@ -143,8 +137,8 @@ QList<TPageLastControl> TExtPageControl::LastControls(const QObject* form) const
         int highest = -1;
         for (QObject* component : owned) {
             auto* control = qobject_cast<QWidget*>(component);
-            if (!control || control->parentWidget() != page || !isWindowedControl(control)
-                || !control->isVisibleTo(page) || !control->isEnabledTo(page))
+            if (!control || control->parentWidget() != page || !isWindowedControl(control) ||
+                !control->isVisibleTo(page) || !control->isEnabledTo(page))
                 continue;
             const int order = TabOrderOf(control);
             // An unnamed control found first gives way to any later one.
@@ -153,8 +147,7 @@ QList<TPageLastControl> TExtPageControl::LastControls(const QObject* form) const
                 last = {control->objectName(), control};
             }
         }
-        if (last.Control)
-            result.append(last);
+        if (last.Control) result.append(last);
     }
     return result;
 }
@@ -162,8 +155,7 @@ QList<TPageLastControl> TExtPageControl::LastControls(const QObject* form) const
 bool TExtPageControl::allowChange()
 {
     bool allow = true;
-    if (OnChanging)
-        OnChanging(this, allow);
+    if (OnChanging) OnChanging(this, allow);
     return allow;
 }
 
@@ -204,10 +196,8 @@ TExtTabBar::TExtTabBar(TExtPageControl* pageControl) : QTabBar(pageControl), m_p
 QSize TExtTabBar::tabSizeHint(int index) const
 {
     QSize size = QTabBar::tabSizeHint(index);
-    if (m_pageControl->TabWidth() > 0)
-        size.setWidth(m_pageControl->TabWidth());
-    if (m_pageControl->TabHeight() > 0)
-        size.setHeight(m_pageControl->TabHeight());
+    if (m_pageControl->TabWidth() > 0) size.setWidth(m_pageControl->TabWidth());
+    if (m_pageControl->TabHeight() > 0) size.setHeight(m_pageControl->TabHeight());
     return size;
 }
 
@@ -216,8 +206,7 @@ void TExtTabBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     int tabIndex = 0;
     for (int i = 0; i < count(); ++i) {
-        if (!isTabVisible(i))
-            continue;
+        if (!isTabVisible(i)) continue;
         m_pageControl->drawTab(painter, tabIndex++, tabRect(i), i == currentIndex());
     }
 }

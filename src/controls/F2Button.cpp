@@ -1,11 +1,11 @@
 #include "controls/F2Button.h"
 
 #include "controls/ControlPlacement.h"
-#include "controls/SingleAttachment.h"
 #include "controls/QrxEdit.h"
+#include "controls/SingleAttachment.h"
 #include "platform/core/Component.h"
-#include "platform/widgets/ControlFocus.h"
 #include "platform/core/Presenter.h"
+#include "platform/widgets/ControlFocus.h"
 #include "platform/widgets/WindowMessages.h"
 
 namespace {
@@ -14,7 +14,7 @@ const char* const kTwoButtonsError = "不能同时有两个 F2Button 指到同�
 
 // The components that share a container with `object`: those of its owner,
 // or, without an owner, the widgets beside it in its parent.
-} // namespace
+}  // namespace
 
 TF2Button::TF2Button(QWidget* parent) : TGSpeedButton(parent)
 {
@@ -29,8 +29,7 @@ bool TF2Button::isClaimedByAnother(const QWidget* control) const
 
 void TF2Button::SetF2Control(QWidget* control)
 {
-    if (control == m_control)
-        return;
+    if (control == m_control) return;
     if (control && isClaimedByAnother(control)) {
         qx::messageDlg(QString::fromUtf8(kTwoButtonsError), qx::DialogKind::Error, qx::mbOK);
         return;
@@ -53,8 +52,7 @@ void TF2Button::SetGap(int gap)
 
 void TF2Button::Align()
 {
-    if (!m_autoAlign || !m_control)
-        return;
+    if (!m_autoAlign || !m_control) return;
     setGeometry(AlignedButtonBounds(m_control->geometry(), height(), m_gap));
 }
 
@@ -62,10 +60,7 @@ void TF2Button::Click()
 {
     TGSpeedButton::Click();
     QWidget* control = m_control;
-    if (!control || !control->isEnabled())
-        return;
-    if (qx::canFocus(control))
-        control->setFocus(Qt::OtherFocusReason);
-    if (qx::isFocused(control))
-        qx::SendMessage(qx::ownerWindow(control), WM_QXLOOKUP, 0, qx::objectToLParam(control));
+    if (!control || !control->isEnabled()) return;
+    if (qx::canFocus(control)) control->setFocus(Qt::OtherFocusReason);
+    if (qx::isFocused(control)) qx::SendMessage(qx::ownerWindow(control), WM_QXLOOKUP, 0, qx::objectToLParam(control));
 }

@@ -5,8 +5,8 @@
 #include "controls/GlyphImage.h"
 #include "controls/GridControlTypes.h"
 #include "platform/core/ApplicationErrors.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Component.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/DBComboBox.h"
 
 #include <QMouseEvent>
@@ -18,7 +18,7 @@ namespace {
 constexpr int kLineWidth = 1;
 constexpr int kTextMargin = 2;
 
-} // namespace
+}  // namespace
 
 // Paints every data cell through the grid, which knows the record colours,
 // the check-box fields and the ledger columns.
@@ -48,11 +48,11 @@ void TFDBGridIndicator::paintSection(QPainter* painter, const QRect& rect, int l
 {
     painter->fillRect(rect, m_grid->TitleColor());
     m_grid->paintLines(*painter, rect);
-    if (!m_grid->isCurrentRow(logicalIndex))
-        return;
+    if (!m_grid->isCurrentRow(logicalIndex)) return;
     // The current record's arrow.
     const int midY = rect.center().y();
-    const QPolygon arrow({QPoint(rect.left() + 3, midY - 4), QPoint(rect.left() + 7, midY), QPoint(rect.left() + 3, midY + 4)});
+    const QPolygon arrow(
+        {QPoint(rect.left() + 3, midY - 4), QPoint(rect.left() + 7, midY), QPoint(rect.left() + 3, midY + 4)});
     painter->setPen(Qt::black);
     painter->setBrush(Qt::black);
     painter->drawPolygon(arrow);
@@ -61,8 +61,7 @@ void TFDBGridIndicator::paintSection(QPainter* painter, const QRect& rect, int l
 void TFDBGridIndicator::paintEvent(QPaintEvent* event)
 {
     QHeaderView::paintEvent(event);
-    if (!m_grid->GrawGridInBlank())
-        return;
+    if (!m_grid->GrawGridInBlank()) return;
     QPainter painter(viewport());
     const int top = m_grid->recordsBottom();
     const int height = defaultSectionSize();
@@ -80,8 +79,8 @@ TFDBGrid::TFDBGrid(QWidget* parent)
       m_model(new qx::DataSetModel(nullptr, this)),
       m_colors(new TFDBGridColors(this)),
       m_currency(new TCurrencyStyle(this)),
-      m_options(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs
-                | dgConfirmDelete | dgCancelOnExit),
+      m_options(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
+                dgConfirmDelete | dgCancelOnExit),
       m_titleColor(palette().color(QPalette::Button)),
       m_checked(ControlBitmap("CHECKED")),
       m_unchecked(ControlBitmap("UNCHECKED")),
@@ -99,16 +98,14 @@ TFDBGrid::TFDBGrid(QWidget* parent)
     connect(m_currency, &TCurrencyStyle::changed, viewport(), qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (OnTitleButtonClick)
-            if (const qx::Field* field = GetField(column))
-                OnTitleButtonClick(this, field->fieldName());
+            if (const qx::Field* field = GetField(column)) OnTitleButtonClick(this, field->fieldName());
     });
     applyOptions();
 }
 
 void TFDBGrid::SetDataSource(qx::DataSource* source)
 {
-    if (source == DataSource())
-        return;
+    if (source == DataSource()) return;
     qx::DataSetModel* old = m_model;
     m_model = new qx::DataSetModel(source, this);
     connect(m_model, &qx::DataSetModel::currentRowChanged, this, &TFDBGrid::followDataSetRow);
@@ -140,7 +137,10 @@ void TFDBGrid::SetReadOnly(bool readOnly)
     applyOptions();
 }
 
-QColor TFDBGrid::Color() const { return palette().color(QPalette::Base); }
+QColor TFDBGrid::Color() const
+{
+    return palette().color(QPalette::Base);
+}
 
 void TFDBGrid::SetColor(const QColor& color)
 {
@@ -166,26 +166,28 @@ void TFDBGrid::applyOptions()
 {
     horizontalHeader()->setVisible(m_options & dgTitles);
     verticalHeader()->setVisible(m_options & dgIndicator);
-    horizontalHeader()->setSectionResizeMode(m_options & dgColumnResize ? QHeaderView::Interactive : QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(m_options & dgColumnResize ? QHeaderView::Interactive
+                                                                        : QHeaderView::Fixed);
     setSelectionBehavior(m_options & dgRowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setTabKeyNavigation(m_options & dgTabs);
     setWordWrap(m_options & dgWordWrap);
     const bool editable = !m_readOnly && (m_options & dgEditing);
-    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                   | QAbstractItemView::AnyKeyPressed
+    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed
                              : QAbstractItemView::NoEditTriggers);
     viewport()->update();
 }
 
-int TFDBGrid::SelectedIndex() const { return currentIndex().isValid() ? currentIndex().column() : 0; }
+int TFDBGrid::SelectedIndex() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : 0;
+}
 
 void TFDBGrid::SetSelectedIndex(int column)
 {
-    if (column < 0 || column >= m_model->columnCount())
-        return;
+    if (column < 0 || column >= m_model->columnCount()) return;
     const int row = currentIndex().isValid() ? currentIndex().row() : m_model->currentRow();
-    if (row >= 0)
-        setCurrentIndex(m_model->index(row, column));
+    if (row >= 0) setCurrentIndex(m_model->index(row, column));
 }
 
 // --- selection of records -------------------------------------------------------
@@ -193,18 +195,15 @@ void TFDBGrid::SetSelectedIndex(int column)
 void TFDBGrid::SelectRecord()
 {
     const qx::ClientDataSet* ds = DataSet();
-    if (!ds || ds->currentRow() < 0)
-        return;
+    if (!ds || ds->currentRow() < 0) return;
     const qx::Bookmark bookmark = ds->getBookmark();
-    if (!bookmark.isNull() && !m_selected.contains(bookmark))
-        m_selected.append(bookmark);
+    if (!bookmark.isNull() && !m_selected.contains(bookmark)) m_selected.append(bookmark);
     viewport()->update();
 }
 
 void TFDBGrid::UnselectRecord()
 {
-    if (const qx::ClientDataSet* ds = DataSet())
-        m_selected.removeAll(ds->getBookmark());
+    if (const qx::ClientDataSet* ds = DataSet()) m_selected.removeAll(ds->getBookmark());
     viewport()->update();
 }
 
@@ -228,8 +227,7 @@ QColor TFDBGrid::RecordColor(int row) const
 
 std::optional<int> TFDBGrid::LedgerDecimalsOf(const qx::Field* field) const
 {
-    if (!field || !m_currency->Enabled())
-        return std::nullopt;
+    if (!field || !m_currency->Enabled()) return std::nullopt;
     return m_currency->LedgerDecimals(field->fieldName());
 }
 
@@ -276,7 +274,8 @@ void TFDBGrid::paintCell(QPainter& painter, const QRect& rect, const QModelIndex
         OnCalcCellColors(const_cast<TFDBGrid*>(this), field, highlight, cellFont, background, fontColor);
     }
     // The last pixel column and row belong to the grid lines.
-    const QRect inner = rect.adjusted(0, 0, m_options & dgColLines ? -kLineWidth : 0, m_options & dgRowLines ? -kLineWidth : 0);
+    const QRect inner =
+        rect.adjusted(0, 0, m_options & dgColLines ? -kLineWidth : 0, m_options & dgRowLines ? -kLineWidth : 0);
     const QString text = m_model->data(index, Qt::EditRole).toString();
 
     if (const auto decimals = LedgerDecimalsOf(field)) {
@@ -313,8 +312,7 @@ void TFDBGrid::paintCell(QPainter& painter, const QRect& rect, const QModelIndex
 int TFDBGrid::recordsBottom() const
 {
     const int rows = m_model->rowCount();
-    if (rows == 0)
-        return 0;
+    if (rows == 0) return 0;
     return rowViewportPosition(rows - 1) + rowHeight(rows - 1);
 }
 
@@ -334,8 +332,7 @@ void TFDBGrid::paintBlankArea(QPainter& painter) const
         // The stripes go on alternating from the last record.
         const QColor stripe = m_colors->StripeColor(firstRecNo + k);
         for (int column = 0; column < m_model->columnCount(); ++column) {
-            if (isColumnHidden(column))
-                continue;
+            if (isColumnHidden(column)) continue;
             const QRect cell(columnViewportPosition(column), top + k * rowHeight, columnWidth(column), rowHeight);
             painter.fillRect(cell, stripe);
             paintLines(painter, cell);
@@ -346,8 +343,7 @@ void TFDBGrid::paintBlankArea(QPainter& painter) const
 void TFDBGrid::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
-    if (!m_drawInBlank || !DataSet())
-        return;
+    if (!m_drawInBlank || !DataSet()) return;
     QPainter painter(viewport());
     paintBlankArea(painter);
 }
@@ -368,27 +364,22 @@ void TFDBGrid::mousePressEvent(QMouseEvent* event)
 void TFDBGrid::clickBelowRecords(int column)
 {
     qx::ClientDataSet* ds = DataSet();
-    if (!ds || !ds->isActive())
-        return;
+    if (!ds || !ds->isActive()) return;
     const bool rowSelect = m_options & dgRowSelect;
     try {
         if (ds->state() == qx::dsInsert && !ds->isModified()) {
             // An untouched new record at the end already is what a click
             // there asks for.
             if (ds->currentRow() == ds->rowCount() - 1) {
-                if (!rowSelect)
-                    SetSelectedIndex(column);
+                if (!rowSelect) SetSelectedIndex(column);
                 return;
             }
             ds->cancel();
         }
-        if (!ds->canModify() || m_readOnly || !(m_options & dgEditing) || !m_allowInsert)
-            return;
-        if (QWidget* editor = indexWidget(currentIndex()))
-            editor->hide();
+        if (!ds->canModify() || m_readOnly || !(m_options & dgEditing) || !m_allowInsert) return;
+        if (QWidget* editor = indexWidget(currentIndex())) editor->hide();
         ds->append();
-        if (!rowSelect)
-            SetSelectedIndex(column);
+        if (!rowSelect) SetSelectedIndex(column);
     } catch (const std::exception& error) {
         qx::HandleException(error);
     }
@@ -397,8 +388,7 @@ void TFDBGrid::clickBelowRecords(int column)
 void TFDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableView::mouseDoubleClickEvent(event);
-    if (OnDblClick)
-        OnDblClick(this);
+    if (OnDblClick) OnDblClick(this);
 }
 
 // --- the current record ----------------------------------------------------------------
@@ -418,14 +408,12 @@ void TFDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 {
     QTableView::currentChanged(current, previous);
     qx::ClientDataSet* ds = DataSet();
-    if (m_followingDataSet || !ds || !current.isValid() || current.row() == ds->currentRow())
-        return;
+    if (m_followingDataSet || !ds || !current.isValid() || current.row() == ds->currentRow()) return;
     try {
         // By bookmark: leaving a new record may remove its row.
         const qx::Bookmark target = ds->bookmarkAt(current.row());
         ds->checkBrowseMode();
-        if (ds->bookmarkValid(target))
-            ds->gotoBookmark(target);
+        if (ds->bookmarkValid(target)) ds->gotoBookmark(target);
     } catch (const std::exception& error) {
         qx::HandleException(error);
     }

@@ -9,11 +9,11 @@
 #include "controls/ControlTypes.h"
 #include "controls/CurrencyStyle.h"
 #include "controls/GridColors.h"
+#include "platform/core/Events.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/DataSource.h"
-#include "platform/core/Events.h"
 #include "platform/dataset/Field.h"
 
 #include <QHeaderView>
@@ -39,8 +39,8 @@ class TFDBGrid : public QTableView {
 
 public:
     // Lets the form recolour a cell after the grid chose its colours.
-    using CalcCellColorsEvent =
-        std::function<void(QObject* Sender, qx::Field* Field, bool Highlight, QFont& AFont, QColor& ABrush, QColor& AFontColor)>;
+    using CalcCellColorsEvent = std::function<void(QObject* Sender, qx::Field* Field, bool Highlight, QFont& AFont,
+                                                   QColor& ABrush, QColor& AFontColor)>;
     using TitleButtonClickEvent = std::function<void(QObject* Sender, const QString& AFieldName)>;
 
     explicit TFDBGrid(QWidget* parent = nullptr);

@@ -9,8 +9,8 @@
 #include <optional>
 
 struct TGridControlType {
-    QString Kind;          // "CheckBox", "CustomEdit", ...
-    QStringList Params;    // what follows the kind
+    QString Kind;        // "CheckBox", "CustomEdit", ...
+    QStringList Params;  // what follows the kind
 };
 
 // The control type of `fieldName` (case-insensitive), if one is listed.

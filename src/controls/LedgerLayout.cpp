@@ -11,13 +11,11 @@ QString formatFixed(double magnitude, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
     const double scaled = magnitude * scale;
-    if (scaled < 9007199254740992.0) {   // 2^53: whole numbers are exact
+    if (scaled < 9007199254740992.0) {  // 2^53: whole numbers are exact
         const qint64 whole = qint64(std::floor(scaled + 0.5));
         QString digits = QString::number(whole);
-        if (decimals == 0)
-            return digits;
-        if (digits.size() <= decimals)
-            digits = QString(decimals - digits.size() + 1, '0') + digits;
+        if (decimals == 0) return digits;
+        if (digits.size() <= decimals) digits = QString(decimals - digits.size() + 1, '0') + digits;
         return digits.left(digits.size() - decimals) + '.' + digits.right(decimals);
     }
     return QString::number(magnitude, 'f', decimals);
@@ -29,7 +27,7 @@ int integerLength(const QString& text)
     return point < 0 ? int(text.size()) : point;
 }
 
-} // namespace
+}  // namespace
 
 TLedgerGeometry LedgerGeometry(int left, int right, bool fixColWidth, int zeroWidth, int digitalNumber, int lineWidth)
 {
@@ -54,8 +52,7 @@ TLedgerGeometry LedgerGeometry(int left, int right, bool fixColWidth, int zeroWi
 
 TLedgerLine LedgerLineKind(int i, int columns, int decimals)
 {
-    if (i == columns - decimals)
-        return TLedgerLine::Decimal;
+    if (i == columns - decimals) return TLedgerLine::Decimal;
     return (columns - decimals - i) % 3 != 0 ? TLedgerLine::Grid : TLedgerLine::Kilobit;
 }
 
@@ -63,15 +60,12 @@ QString LedgerText(double value, int decimals, bool showSign, int columns, bool 
 {
     const bool negative = value < 0 && showSign;
     QString text = formatFixed(std::fabs(value), decimals);
-    if (negative && text.contains(QRegularExpression("[1-9]")))
-        text.prepend('-');
+    if (negative && text.contains(QRegularExpression("[1-9]"))) text.prepend('-');
     const int allowed = columns + (decimals > 0 ? 1 : 0) - (hasSymbol ? 1 : 0);
-    if (text.size() <= allowed)
-        return text;
+    if (text.size() <= allowed) return text;
     const int integerColumns = qMax(0, columns - decimals - (hasSymbol ? 1 : 0));
     QString hashes(integerColumns, '#');
-    if (decimals > 0)
-        hashes += '.' + QString(qMin(decimals, columns), '#');
+    if (decimals > 0) hashes += '.' + QString(qMin(decimals, columns), '#');
     return hashes;
 }
 
@@ -82,14 +76,12 @@ QList<TLedgerChar> LedgerCharacters(const QString& text, int columns, int decima
     const int firstColumn = columns - decimals - intLength;
     for (int k = 0; k < intLength; ++k) {
         const int column = firstColumn + k;
-        if (column >= 0 && column < columns)
-            result.append({column, text.at(k)});
+        if (column >= 0 && column < columns) result.append({column, text.at(k)});
     }
     const QString fraction = text.mid(intLength + 1);
     for (int k = 0; k < fraction.size() && k < decimals; ++k) {
         const int column = columns - decimals + k;
-        if (column >= 0 && column < columns)
-            result.append({column, fraction.at(k)});
+        if (column >= 0 && column < columns) result.append({column, fraction.at(k)});
     }
     return result;
 }
@@ -98,7 +90,6 @@ int LedgerSymbolColumn(const QString& text, int columns, int decimals, bool symb
 {
     const int firstColumn = columns - decimals - integerLength(text);
     const int freeColumns = firstColumn;
-    if (symbolAligned || freeColumns == 1)
-        return freeColumns >= 1 ? 0 : -1;
+    if (symbolAligned || freeColumns == 1) return freeColumns >= 1 ? 0 : -1;
     return firstColumn - 1 >= 0 ? firstColumn - 1 : -1;
 }

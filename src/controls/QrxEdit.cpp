@@ -24,8 +24,7 @@ QString TQxBtnDBEdit::ButtonHint() const
 
 void TQxBtnDBEdit::SetButtonHint(const QString& hint)
 {
-    if (F2Button())
-        F2Button()->SetHint(hint);
+    if (F2Button()) F2Button()->SetHint(hint);
 }
 
 int TQxBtnDBEdit::GlyphIndex() const
@@ -35,8 +34,7 @@ int TQxBtnDBEdit::GlyphIndex() const
 
 void TQxBtnDBEdit::SetGlyphIndex(int index)
 {
-    if (F2Button())
-        F2Button()->SetGlyphIndex(index);
+    if (F2Button()) F2Button()->SetGlyphIndex(index);
 }
 
 void TQxBtnDBEdit::ButtonClick()
@@ -45,10 +43,8 @@ void TQxBtnDBEdit::ButtonClick()
         OnDialog(this);
         return;
     }
-    if (qx::canFocus(this))
-        setFocus(Qt::OtherFocusReason);
-    if (qx::isFocused(this))
-        qx::SendMessage(qx::ownerWindow(this), WM_QXLOOKUP, 0, qx::objectToLParam(this));
+    if (qx::canFocus(this)) setFocus(Qt::OtherFocusReason);
+    if (qx::isFocused(this)) qx::SendMessage(qx::ownerWindow(this), WM_QXLOOKUP, 0, qx::objectToLParam(this));
 }
 
 // --- combo boxes ------------------------------------------------------------

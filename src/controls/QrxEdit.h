@@ -4,9 +4,9 @@
 
 #include "controls/CaptionedControl.h"
 #include "controls/ControlTypes.h"
+#include "platform/core/Events.h"
 #include "platform/widgets/DBComboBox.h"
 #include "platform/widgets/DBEdit.h"
-#include "platform/core/Events.h"
 
 #include <QComboBox>
 

@@ -1,7 +1,7 @@
 #include "controls/QxDBRadioGroup.h"
 
-#include "platform/widgets/DataControlEdit.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DataControlEdit.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -9,10 +9,8 @@
 
 QString RadioButtonValue(const QStringList& items, const QStringList& values, int index)
 {
-    if (index >= 0 && index < values.size() && !values[index].isEmpty())
-        return values[index];
-    if (index >= 0 && index < items.size())
-        return items[index];
+    if (index >= 0 && index < values.size() && !values[index].isEmpty()) return values[index];
+    if (index >= 0 && index < items.size()) return items[index];
     return {};
 }
 
@@ -37,8 +35,7 @@ void TQxDBRadioGroup::SetValue(const QString& value)
     m_value = value;
     int found = -1;
     for (int i = 0; i < Buttons().size() && found < 0; ++i)
-        if (RadioButtonValue(Items(), m_values, i) == value)
-            found = i;
+        if (RadioButtonValue(Items(), m_values, i) == value) found = i;
     m_inSetValue = true;
     SetItemIndex(found);
     m_inSetValue = false;
@@ -52,8 +49,7 @@ void TQxDBRadioGroup::dataChange()
 
 void TQxDBRadioGroup::updateData()
 {
-    if (qx::Field* field = m_link.field())
-        field->setText(m_value);
+    if (qx::Field* field = m_link.field()) field->setText(m_value);
 }
 
 bool TQxDBRadioGroup::CanModify()
@@ -64,13 +60,10 @@ bool TQxDBRadioGroup::CanModify()
 void TQxDBRadioGroup::Click()
 {
     // Selecting the field's own button is no change by the person.
-    if (m_inSetValue)
-        return;
+    if (m_inSetValue) return;
     TQxRadioGroup::Click();
-    if (ItemIndex() >= 0)
-        m_value = RadioButtonValue(Items(), m_values, ItemIndex());
-    if (m_link.editing())
-        m_link.modified();
+    if (ItemIndex() >= 0) m_value = RadioButtonValue(Items(), m_values, ItemIndex());
+    if (m_link.editing()) m_link.modified();
 }
 
 void TQxDBRadioGroup::ButtonKeyPress(QKeyEvent* event)
@@ -85,8 +78,7 @@ void TQxDBRadioGroup::ButtonKeyPress(QKeyEvent* event)
         m_link.reset();
         event->accept();
         return;
-    default:
-        event->ignore();
+    default: event->ignore();
     }
 }
 
@@ -95,8 +87,7 @@ void TQxDBRadioGroup::childEvent(QChildEvent* event)
     TQxRadioGroup::childEvent(event);
     // Every button reports its focus leaving, so the group knows when the
     // focus leaves the group as a whole.
-    if (event->added() && event->child()->isWidgetType())
-        event->child()->installEventFilter(this);
+    if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
 }
 
 bool TQxDBRadioGroup::eventFilter(QObject* watched, QEvent* event)
@@ -105,8 +96,7 @@ bool TQxDBRadioGroup::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QWidget* next = QApplication::focusWidget();
         const bool staysInGroup = next && (next == this || isAncestorOf(next));
-        if (focusLeavesControl(reason) && !staysInGroup)
-            leaveGroup();
+        if (focusLeavesControl(reason) && !staysInGroup) leaveGroup();
     }
     return TQxRadioGroup::eventFilter(watched, event);
 }
@@ -115,7 +105,6 @@ void TQxDBRadioGroup::leaveGroup()
 {
     updateRecordOnLeave([this] {
         const int index = ItemIndex() >= 0 ? ItemIndex() : 0;
-        if (index < Buttons().size())
-            Buttons()[index]->setFocus(Qt::OtherFocusReason);
+        if (index < Buttons().size()) Buttons()[index]->setFocus(Qt::OtherFocusReason);
     });
 }

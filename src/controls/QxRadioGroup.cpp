@@ -24,8 +24,7 @@ QSize TQxRadioButton::sizeHint() const
 
 void TQxRadioButton::nextCheckState()
 {
-    if (!isChecked())
-        setChecked(true);
+    if (!isChecked()) setChecked(true);
 }
 
 void TQxRadioButton::paintEvent(QPaintEvent*)
@@ -56,17 +55,13 @@ void TQxRadioButton::paintEvent(QPaintEvent*)
 
 // --- TQxGroupButton ---------------------------------------------------------
 
-TQxGroupButton::TQxGroupButton(TQxRadioGroup* group, int index)
-    : TQxRadioButton(group), m_group(group), m_index(index)
-{
-}
+TQxGroupButton::TQxGroupButton(TQxRadioGroup* group, int index) : TQxRadioButton(group), m_group(group), m_index(index)
+{}
 
 void TQxGroupButton::nextCheckState()
 {
-    if (isChecked())
-        return;
-    if (m_group && !m_group->CanModify())
-        return;
+    if (isChecked()) return;
+    if (m_group && !m_group->CanModify()) return;
     setChecked(true);
 }
 
@@ -74,8 +69,7 @@ void TQxGroupButton::keyPressEvent(QKeyEvent* event)
 {
     if (m_group) {
         m_group->ButtonKeyPress(event);
-        if (event->isAccepted())
-            return;
+        if (event->isAccepted()) return;
         event->accept();
     }
     TQxRadioButton::keyPressEvent(event);
@@ -97,8 +91,7 @@ void TQxRadioGroup::SetItems(const QStringList& items)
         button->setText(items[i]);
         button->setObjectName(QString());
         connect(button, &QAbstractButton::toggled, this, [this, i](bool on) {
-            if (on)
-                buttonChecked(i);
+            if (on) buttonChecked(i);
         });
         button->show();
         m_buttons.append(button);
@@ -107,7 +100,7 @@ void TQxRadioGroup::SetItems(const QStringList& items)
     m_updating = false;
     arrangeButtons();
     if (selected >= 0 && selected < m_buttons.size()) {
-        m_updating = true;      // the same selection again: no click
+        m_updating = true;  // the same selection again: no click
         m_buttons[selected]->setChecked(true);
         m_itemIndex = selected;
         m_updating = false;
@@ -117,8 +110,7 @@ void TQxRadioGroup::SetItems(const QStringList& items)
 void TQxRadioGroup::SetItemIndex(int index)
 {
     index = qBound(-1, index, int(m_buttons.size()) - 1);
-    if (index == m_itemIndex)
-        return;
+    if (index == m_itemIndex) return;
     if (m_itemIndex >= 0) {
         const bool wasUpdating = m_updating;
         m_updating = true;
@@ -126,8 +118,7 @@ void TQxRadioGroup::SetItemIndex(int index)
         m_updating = wasUpdating;
     }
     m_itemIndex = index;
-    if (index >= 0)
-        m_buttons[index]->setChecked(true);
+    if (index >= 0) m_buttons[index]->setChecked(true);
 }
 
 void TQxRadioGroup::SetColumns(int columns)
@@ -146,16 +137,14 @@ void TQxRadioGroup::buttonChecked(int index)
             button->setChecked(false);
             m_updating = wasUpdating;
         }
-    if (m_updating)
-        return;
+    if (m_updating) return;
     m_itemIndex = index;
     Click();
 }
 
 void TQxRadioGroup::Click()
 {
-    if (OnClick)
-        OnClick(this);
+    if (OnClick) OnClick(this);
 }
 
 void TQxRadioGroup::resizeEvent(QResizeEvent* event)
@@ -166,8 +155,7 @@ void TQxRadioGroup::resizeEvent(QResizeEvent* event)
 
 void TQxRadioGroup::arrangeButtons()
 {
-    if (m_buttons.isEmpty())
-        return;
+    if (m_buttons.isEmpty()) return;
     // Column-major, as many rows as the columns need, the spare height split
     // above and below.
     const int textHeight = QFontMetrics(font()).height();

@@ -8,7 +8,7 @@ namespace {
 
 const char* const kLoadError = "读取 BMP 发生错误";
 
-} // namespace
+}  // namespace
 
 TGSpeedButton::TGSpeedButton(QWidget* parent) : QToolButton(parent)
 {
@@ -20,14 +20,12 @@ TGSpeedButton::TGSpeedButton(QWidget* parent) : QToolButton(parent)
 
 void TGSpeedButton::Click()
 {
-    if (OnClick)
-        OnClick(this);
+    if (OnClick) OnClick(this);
 }
 
 void TGSpeedButton::SetGlyphIndex(int index)
 {
-    if (index == m_glyphIndex)
-        return;
+    if (index == m_glyphIndex) return;
     m_glyphIndex = index;
     SetCaption(QString::number(index));
     const TBitmapLibrary& library = BitmapLibrary();

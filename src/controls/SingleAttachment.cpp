@@ -4,9 +4,7 @@
 
 QList<QObject*> fellowComponents(const QObject* object)
 {
-    if (QObject* owner = qx::ownerOf(object))
-        return qx::components(owner);
-    if (QObject* parent = object->parent())
-        return parent->children();
+    if (QObject* owner = qx::ownerOf(object)) return qx::components(owner);
+    if (QObject* parent = object->parent()) return parent->children();
     return {};
 }

@@ -18,8 +18,7 @@ bool isAttachedByAnother(const T* self, const QWidget* control, AttachedTo attac
 {
     for (QObject* other : fellowComponents(self)) {
         auto* fellow = qobject_cast<T*>(other);
-        if (fellow && fellow != self && attachedTo(fellow) == control)
-            return true;
+        if (fellow && fellow != self && attachedTo(fellow) == control) return true;
     }
     return false;
 }

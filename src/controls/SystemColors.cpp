@@ -1,9 +1,21 @@
 #include "controls/SystemColors.h"
 
-QColor ActiveCaptionColor() { return QColor(10, 36, 106); }
-QColor CaptionTextColor() { return QColor(255, 255, 255); }
-QColor InactiveCaptionColor() { return QColor(128, 128, 128); }
-QColor InactiveCaptionTextColor() { return QColor(212, 208, 200); }
+QColor ActiveCaptionColor()
+{
+    return QColor(10, 36, 106);
+}
+QColor CaptionTextColor()
+{
+    return QColor(255, 255, 255);
+}
+QColor InactiveCaptionColor()
+{
+    return QColor(128, 128, 128);
+}
+QColor InactiveCaptionTextColor()
+{
+    return QColor(212, 208, 200);
+}
 
 QColor ColorFromWindowsValue(unsigned value)
 {

@@ -5,8 +5,8 @@
 
 #include <QColor>
 
-QColor ActiveCaptionColor();        // background of an active caption
-QColor CaptionTextColor();          // text on it
+QColor ActiveCaptionColor();  // background of an active caption
+QColor CaptionTextColor();    // text on it
 QColor InactiveCaptionColor();
 QColor InactiveCaptionTextColor();
 

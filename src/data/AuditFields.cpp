@@ -4,9 +4,9 @@
 
 const QStringList& AuditFieldNames()
 {
-    static const QStringList names = {QStringLiteral("COMPANY"),     QStringLiteral("CREATOR"),
-                                      QStringLiteral("USR_GROUP"),   QStringLiteral("CREATE_DATE"),
-                                      QStringLiteral("MODIFIER"),    QStringLiteral("MODI_DATE"),
+    static const QStringList names = {QStringLiteral("COMPANY"),   QStringLiteral("CREATOR"),
+                                      QStringLiteral("USR_GROUP"), QStringLiteral("CREATE_DATE"),
+                                      QStringLiteral("MODIFIER"),  QStringLiteral("MODI_DATE"),
                                       QStringLiteral("FLAG")};
     return names;
 }

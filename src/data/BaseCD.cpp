@@ -91,7 +91,7 @@ private:
     qx::DataSource::NotifyEvent m_updateData;
 };
 
-} // namespace
+}  // namespace
 
 TdmBase::TdmBase(QObject* owner) : TdmRadical(owner)
 {
@@ -121,7 +121,10 @@ TdmBase::TdmBase(QObject* owner) : TdmRadical(owner)
     BindMainEvents();
 }
 
-TdmBase::~TdmBase() { DestroyOnce(); }
+TdmBase::~TdmBase()
+{
+    DestroyOnce();
+}
 
 void TdmBase::BindMainEvents()
 {
@@ -158,7 +161,10 @@ void TdmBase::DataModuleDestroy()
 
 // ---------------------------------------------------------------- program description
 
-bool TdmBase::IsLocalServer() const { return IsLocalHost(MIDAS->address()); }
+bool TdmBase::IsLocalServer() const
+{
+    return IsLocalHost(MIDAS->address());
+}
 
 void TdmBase::SetKeyFields(const QString& Text)
 {
@@ -173,7 +179,10 @@ void TdmBase::SetMasterSelect(const QString& Text)
     FJoinClause = parts.joinClause;
 }
 
-void TdmBase::SetDetailSelect(const QString& Text) { FDetailColumns = ParseDetailSelect(Text); }
+void TdmBase::SetDetailSelect(const QString& Text)
+{
+    FDetailColumns = ParseDetailSelect(Text);
+}
 
 int TdmBase::AfterConnect()
 {
@@ -198,9 +207,15 @@ int TdmBase::AfterConnect()
     return cdsMain->isActive() ? 1 : 0;
 }
 
-bool TdmBase::CanClose() { return true; }
+bool TdmBase::CanClose()
+{
+    return true;
+}
 
-void TdmBase::ShowAuditFields(bool Show) { TdmRadical::ShowAuditFields(cdsMain, Show); }
+void TdmBase::ShowAuditFields(bool Show)
+{
+    TdmRadical::ShowAuditFields(cdsMain, Show);
+}
 
 ClientDataSet* TdmBase::DataSetNamed(const QString& name) const
 {
@@ -235,8 +250,7 @@ void TdmBase::FetchWithLinksSuspended(ClientDataSet& dataSet)
 
 void TdmBase::cdsMainBeforeScroll(ClientDataSet& DataSet)
 {
-    if (FFetchOnScroll && DataSet.state() == qx::dsBrowse && DataSet.hasMorePackets())
-        FetchWithLinksSuspended(DataSet);
+    if (FFetchOnScroll && DataSet.state() == qx::dsBrowse && DataSet.hasMorePackets()) FetchWithLinksSuspended(DataSet);
 }
 
 void TdmBase::cdsMainAfterScroll(ClientDataSet&)
@@ -300,7 +314,8 @@ void TdmBase::NumberFieldSetText(Field& Sender, const QString& Text)
         // Without known decimals the value is kept as entered.
         value = decimals >= 0 ? RoundFloat(decimals, *entered) : *entered;
         if (const std::optional<NumberColumn> column = NumberColumnOf(Sender.fieldName())) {
-            if (const std::optional<NumberLimit> limit = ColumnNumberLimit(column->precision, column->scale, decimals)) {
+            if (const std::optional<NumberLimit> limit =
+                    ColumnNumberLimit(column->precision, column->scale, decimals)) {
                 if (CompareFloat(value, limit->value) > 0) {
                     ShowMessage(QStringLiteral("E"), QStringLiteral("100280"), {Sender.displayLabel(), limit->text});
                     value = 0;
@@ -348,8 +363,8 @@ void TdmBase::QuantityFieldGetText(Field& Sender, QString& Text, bool)
 
 void TdmBase::SetNumberFormats(const QString& Spec, int Decimals, bool UseCurrencyDisplay)
 {
-    const QString display = UseCurrencyDisplay ? QStringLiteral("AmountFieldGetText")
-                                                : QStringLiteral("QuantityFieldGetText");
+    const QString display =
+        UseCurrencyDisplay ? QStringLiteral("AmountFieldGetText") : QStringLiteral("QuantityFieldGetText");
     for (const FieldSpecGroup& group : ParseFieldSpec(Spec)) {
         ClientDataSet* dataSet = DataSetNamed(group.dataSetName);
         if (!dataSet) continue;
@@ -374,7 +389,8 @@ QString TdmBase::AmountDigitsSetting()
 
 int TdmBase::DefaultOrGroupDecimals(const QString& fieldName)
 {
-    if (ContainsWholeWord(FDefaultDecimalFields, fieldName)) return numberOr(AmountDigitsSetting(), kDefaultAmountDigits);
+    if (ContainsWholeWord(FDefaultDecimalFields, fieldName))
+        return numberOr(AmountDigitsSetting(), kDefaultAmountDigits);
     for (auto it = FDecimalGroups.constBegin(); it != FDecimalGroups.constEnd(); ++it)
         if (ContainsWholeWord(it.value(), fieldName)) return it.key();
     return -1;
@@ -420,9 +436,10 @@ int TdmBase::CurrencyDecimals(const QString& Code, TCurrencyDigitType DigitType)
         quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
         const Variant answer = CounterCall(
             QStringLiteral("SimpleSql"),
-            Variant::array({QStringLiteral("select top 1 MF001,MF003,MF004,MF005,MF006 from $$CMSMF CMSMF where MF001='%1'")
-                                .arg(quoted),
-                            QStringLiteral("MF001,MF003,MF004,MF005,MF006"), ThirdLogin(), QStringLiteral("N")}));
+            Variant::array(
+                {QStringLiteral("select top 1 MF001,MF003,MF004,MF005,MF006 from $$CMSMF CMSMF where MF001='%1'")
+                     .arg(quoted),
+                 QStringLiteral("MF001,MF003,MF004,MF005,MF006"), ThirdLogin(), QStringLiteral("N")}));
         for (const Variant& row : rowsOf(answer)) {
             const QList<Variant> cells = cellsOf(row);
             if (cells.size() < 5) continue;
@@ -444,8 +461,8 @@ QString TdmBase::CurrencyFieldSpec(const QString& CurrencyField, TCurrencyDigitT
 {
     QStringList specs;
     for (const CurrencyRegistration& registration : FCurrencyFields)
-        if (registration.digitType == DigitType
-            && registration.currencyField.compare(CurrencyField.trimmed(), Qt::CaseInsensitive) == 0)
+        if (registration.digitType == DigitType &&
+            registration.currencyField.compare(CurrencyField.trimmed(), Qt::CaseInsensitive) == 0)
             specs << registration.spec;
     return specs.join(QLatin1Char(';'));
 }
@@ -455,8 +472,8 @@ Field* TdmBase::CurrencyFieldNamed(const QString& name) const
     if (name.compare(QLatin1String("SYS003"), Qt::CaseInsensitive) == 0) return nullptr;
     for (ClientDataSet* dataSet : ClientDataSets()) {
         for (Field* field : dataSet->fields()) {
-            if (field->fieldName().compare(name, Qt::CaseInsensitive) == 0
-                || (dataSet->objectName() + field->fieldName()).compare(name, Qt::CaseInsensitive) == 0)
+            if (field->fieldName().compare(name, Qt::CaseInsensitive) == 0 ||
+                (dataSet->objectName() + field->fieldName()).compare(name, Qt::CaseInsensitive) == 0)
                 return field;
         }
     }
@@ -492,16 +509,17 @@ void TdmBase::ApplyCurrencyFormats(ClientDataSet* DataSet, Field* CurrencyField,
 void TdmBase::SetupFieldHandlers(Field* Field)
 {
     if (!Field || Field->onChange()) return;
-    Field->setOnChange([this](qx::Field& changed) { ApplyCurrencyFormats(changed.dataSet(), &changed, changed.asString()); });
+    Field->setOnChange(
+        [this](qx::Field& changed) { ApplyCurrencyFormats(changed.dataSet(), &changed, changed.asString()); });
 }
 
 void TdmBase::LoadNumberOptions()
 {
     NumberOptions options;
     try {
-        const Variant answer = CounterCall(QStringLiteral("GetUserDefine"),
-                                           Variant::array({CompanyCode(), UserID(), ProgramCode(),
-                                                           QStringLiteral("NumberFieldsSetting")}));
+        const Variant answer = CounterCall(
+            QStringLiteral("GetUserDefine"),
+            Variant::array({CompanyCode(), UserID(), ProgramCode(), QStringLiteral("NumberFieldsSetting")}));
         if (answer.isText()) options = ParseNumberOptions(qx::varToStr(answer));
     } catch (const std::exception&) {
         options = NumberOptions{};

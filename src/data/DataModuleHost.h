@@ -7,7 +7,9 @@
 
 #include <QString>
 
-namespace qx { class ClientDataSet; }
+namespace qx {
+class ClientDataSet;
+}
 
 class TDataModuleHost {
 public:

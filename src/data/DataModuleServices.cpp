@@ -8,15 +8,30 @@
 
 using qx::Variant;
 
-QString TdmRadical::UserID() const { return FServices ? FServices->UserID() : QString(); }
+QString TdmRadical::UserID() const
+{
+    return FServices ? FServices->UserID() : QString();
+}
 
-QString TdmRadical::CompanyCode() const { return FServices ? FServices->CompanyCode() : QString(); }
+QString TdmRadical::CompanyCode() const
+{
+    return FServices ? FServices->CompanyCode() : QString();
+}
 
-QString TdmRadical::ProgramCode() const { return FServices ? FServices->ProgramCode() : QString(); }
+QString TdmRadical::ProgramCode() const
+{
+    return FServices ? FServices->ProgramCode() : QString();
+}
 
-QString TdmRadical::ThirdLogin() const { return FServices ? FServices->ThirdLogin() : QString(); }
+QString TdmRadical::ThirdLogin() const
+{
+    return FServices ? FServices->ThirdLogin() : QString();
+}
 
-bool TdmRadical::ProgramFlag() const { return FServices && FServices->ProgramFlag(); }
+bool TdmRadical::ProgramFlag() const
+{
+    return FServices && FServices->ProgramFlag();
+}
 
 QString TdmRadical::SysValue(const QString& name) const
 {
@@ -28,7 +43,10 @@ void TdmRadical::SetSysValue(const QString& name, const QString& value)
     if (FServices && !name.isEmpty()) FServices->SetSysValue(name, value);
 }
 
-QString TdmRadical::UserGroup() const { return SysValue(QStringLiteral("USER_GROUP")); }
+QString TdmRadical::UserGroup() const
+{
+    return SysValue(QStringLiteral("USER_GROUP"));
+}
 
 int TdmRadical::ShowMessage(const QString& type, const QString& msgId, const QStringList& args)
 {

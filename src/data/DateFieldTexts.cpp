@@ -7,11 +7,20 @@ namespace {
 
 const QString kMaskTail = QStringLiteral(";1; ");
 
-QString separatorChar(const QString& separator) { return separator.left(1); }
+QString separatorChar(const QString& separator)
+{
+    return separator.left(1);
+}
 
-bool knownFormat(int formatNo) { return formatNo >= 1 && formatNo <= 5; }
+bool knownFormat(int formatNo)
+{
+    return formatNo >= 1 && formatNo <= 5;
+}
 
-bool isRocFormat(int formatNo) { return formatNo == 4 || formatNo == 5; }
+bool isRocFormat(int formatNo)
+{
+    return formatNo == 4 || formatNo == 5;
+}
 
 // The number a text holds, or 0 when it holds none.
 int numberOf(const QString& text)
@@ -39,7 +48,7 @@ bool inRange(const QString& value, int low, int high)
     return ok && n >= low && n <= high;
 }
 
-} // namespace
+}  // namespace
 
 QString YearMaskPart(int formatNo)
 {
@@ -75,7 +84,10 @@ QString MonthDayEditMask(const QString& separator)
     return QStringLiteral("99") + separatorChar(separator) + QStringLiteral("99") + kMaskTail;
 }
 
-QString TwoDigitEditMask() { return QStringLiteral("99") + kMaskTail; }
+QString TwoDigitEditMask()
+{
+    return QStringLiteral("99") + kMaskTail;
+}
 
 QString YearMonthDisplayText(const QString& value, int formatNo, const QString& separator)
 {

@@ -4,11 +4,11 @@ namespace {
 
 bool isDelimiter(QChar c)
 {
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char(' ') || c == QLatin1Char('\t')
-        || c == QLatin1Char(',') || c == QLatin1Char(':') || c == QLatin1Char(';');
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char(' ') || c == QLatin1Char('\t') ||
+           c == QLatin1Char(',') || c == QLatin1Char(':') || c == QLatin1Char(';');
 }
 
-} // namespace
+}  // namespace
 
 QList<FieldSpecGroup> ParseFieldSpec(const QString& spec)
 {

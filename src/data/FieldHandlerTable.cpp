@@ -9,7 +9,7 @@ QString eventKey(const QString& event)
     return e;
 }
 
-} // namespace
+}  // namespace
 
 void TFieldHandlerTable::addGetText(const QString& name, qx::Field::GetTextEvent handler)
 {
@@ -26,11 +26,20 @@ void TFieldHandlerTable::addNotify(const QString& name, qx::Field::NotifyEvent h
     m_notify.insert(key(name), std::move(handler));
 }
 
-qx::Field::GetTextEvent TFieldHandlerTable::getText(const QString& name) const { return m_getText.value(key(name)); }
+qx::Field::GetTextEvent TFieldHandlerTable::getText(const QString& name) const
+{
+    return m_getText.value(key(name));
+}
 
-qx::Field::SetTextEvent TFieldHandlerTable::setText(const QString& name) const { return m_setText.value(key(name)); }
+qx::Field::SetTextEvent TFieldHandlerTable::setText(const QString& name) const
+{
+    return m_setText.value(key(name));
+}
 
-qx::Field::NotifyEvent TFieldHandlerTable::notify(const QString& name) const { return m_notify.value(key(name)); }
+qx::Field::NotifyEvent TFieldHandlerTable::notify(const QString& name) const
+{
+    return m_notify.value(key(name));
+}
 
 bool TFieldHandlerTable::contains(const QString& name) const
 {

@@ -15,7 +15,7 @@ QString withoutPadding(const QString& key)
     return k.remove(padding);
 }
 
-} // namespace
+}  // namespace
 
 QString KeyFilterValue(const QString& text, bool bare)
 {

@@ -6,8 +6,8 @@
 #include "lib/HostPath.h"
 #include "lib/Variants.h"
 #include "platform/core/Exception.h"
-#include "platform/dataset/Field.h"
 #include "platform/core/IniFile.h"
+#include "platform/dataset/Field.h"
 #include "settings/StagehandINI.h"
 
 #include <QCursor>
@@ -51,7 +51,7 @@ QString layoutFile(const QString& folder, const QString& subFolder, const QStrin
     return base + fileBase + QStringLiteral(".ugs");
 }
 
-} // namespace
+}  // namespace
 
 bool OpenWithCondition(ClientDataSet* DataSet, const QString& Condition, const qx::Variant& Extra)
 {
@@ -197,6 +197,6 @@ bool LoadXmlText(const QString& Text, std::unique_ptr<pugi::xml_document>& Docum
 {
     Document = std::make_unique<pugi::xml_document>();
     const QByteArray bytes = Text.toUtf8();
-    return bool(Document->load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default,
-                                      pugi::encoding_utf8));
+    return bool(
+        Document->load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8));
 }

@@ -4,14 +4,16 @@
 // fetching packets, finding an empty required field, and the field and
 // grid layout files of the user.
 
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Variant.h"
+#include "platform/dataset/ClientDataSet.h"
 
 #include <QString>
 
 #include <memory>
 
-namespace pugi { class xml_document; }
+namespace pugi {
+class xml_document;
+}
 
 // Closes the dataset, sends [Condition in code page 936, Extra] to its
 // provider and opens it again. "All" (any case) counts as no condition.

@@ -5,8 +5,8 @@
 #include "lib/Texts.h"
 #include "platform/core/Abort.h"
 #include "platform/core/Exception.h"
-#include "platform/dataset/Field.h"
 #include "platform/core/Presenter.h"
+#include "platform/dataset/Field.h"
 
 namespace {
 
@@ -15,7 +15,10 @@ bool isEditing(const qx::ClientDataSet& dataSet)
     return dataSet.state() == qx::dsEdit || dataSet.state() == qx::dsInsert;
 }
 
-qx::Field* flagField(const qx::ClientDataSet& dataSet) { return dataSet.findField(QStringLiteral("FLAG")); }
+qx::Field* flagField(const qx::ClientDataSet& dataSet)
+{
+    return dataSet.findField(QStringLiteral("FLAG"));
+}
 
 // Makes the current record's FLAG positive when it is negative.
 void finalizeCurrentRecord(qx::ClientDataSet& dataSet)
@@ -46,7 +49,7 @@ void finalizeOtherChangedRecords(qx::ClientDataSet& dataSet)
     if (!place.isNull() && dataSet.bookmarkValid(place)) dataSet.gotoBookmark(place);
 }
 
-} // namespace
+}  // namespace
 
 bool StampedSinceLastApply(const qx::ClientDataSet& DataSet)
 {
@@ -106,11 +109,11 @@ bool ApplyDataSetChanges(TBrokers* Brokers, qx::ClientDataSet* DataSet)
 
 const QStringList& SuspendedDataSetEventNames()
 {
-    static const QStringList names = {
-        QStringLiteral("AfterEdit"),  QStringLiteral("AfterCancel"), QStringLiteral("AfterDelete"),
-        QStringLiteral("AfterInsert"), QStringLiteral("AfterPost"),  QStringLiteral("AfterOpen"),
-        QStringLiteral("BeforeOpen"), QStringLiteral("BeforePost"),  QStringLiteral("BeforeScroll"),
-        QStringLiteral("AfterScroll")};
+    static const QStringList names = {QStringLiteral("AfterEdit"),    QStringLiteral("AfterCancel"),
+                                      QStringLiteral("AfterDelete"),  QStringLiteral("AfterInsert"),
+                                      QStringLiteral("AfterPost"),    QStringLiteral("AfterOpen"),
+                                      QStringLiteral("BeforeOpen"),   QStringLiteral("BeforePost"),
+                                      QStringLiteral("BeforeScroll"), QStringLiteral("AfterScroll")};
     return names;
 }
 
@@ -135,7 +138,10 @@ TDataSetEventsSuspension::TDataSetEventsSuspension(qx::ClientDataSet* dataSet) :
     SuspendDataSetEvents(m_dataSet, m_saved);
 }
 
-TDataSetEventsSuspension::~TDataSetEventsSuspension() { RestoreDataSetEvents(m_dataSet, m_saved); }
+TDataSetEventsSuspension::~TDataSetEventsSuspension()
+{
+    RestoreDataSetEvents(m_dataSet, m_saved);
+}
 
 TControlsDisabled::TControlsDisabled(qx::ClientDataSet* dataSet) : m_dataSet(dataSet)
 {

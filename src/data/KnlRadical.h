@@ -1,8 +1,8 @@
 #pragma once
 // Routines of the radical data module that other parts of the framework
 // call directly: the second half of the FLAG protocol (finalising the
-// counters before an apply), applying a dataset's changes, suspending a dataset's events for a walk over its records, and
-// the file properties sheet.
+// counters before an apply), applying a dataset's changes, suspending a dataset's events for a walk over its records,
+// and the file properties sheet.
 
 #include "platform/dataset/ClientDataSet.h"
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-QString PercentEditMask() { return QStringLiteral("###.##%;1; "); }
+QString PercentEditMask()
+{
+    return QStringLiteral("###.##%;1; ");
+}
 
 QString PercentDisplayText(double value)
 {
@@ -26,7 +29,10 @@ QString NumberDisplayFormat(int decimals)
     return QStringLiteral("#,##0.") + QString(std::min(decimals, 11), QLatin1Char('0'));
 }
 
-QString NumberEditFormat() { return QStringLiteral("##0.#######"); }
+QString NumberEditFormat()
+{
+    return QStringLiteral("##0.#######");
+}
 
 QString NumberEditFormatFor(int decimals)
 {

@@ -11,7 +11,7 @@ bool optionOf(const pugi::xml_node& root, const char* name)
     return QString::fromUtf8(node.child_value()).trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
+}  // namespace
 
 NumberOptions ParseNumberOptions(const QString& xml)
 {

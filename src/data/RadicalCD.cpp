@@ -35,7 +35,10 @@ bool isLocalAddress(const QString& address)
     return IsLocalHost(address) || address.trimmed().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
 }
 
-bool isNumericField(const Field& field) { return field.isNumeric(); }
+bool isNumericField(const Field& field)
+{
+    return field.isNumeric();
+}
 
 // Why a connection to a server on another machine could not be had: a
 // refused password or an unreachable server, told to the user as such.
@@ -111,11 +114,12 @@ QString nextQueryNo(const QString& queryNo)
 QString compactDateOf(const Field& field)
 {
     if (field.isNull()) return {};
-    if (field.dataType() == qx::FieldType::DateTime) return field.asDateTime().date().toString(QStringLiteral("yyyyMMdd"));
+    if (field.dataType() == qx::FieldType::DateTime)
+        return field.asDateTime().date().toString(QStringLiteral("yyyyMMdd"));
     return field.asString().trimmed();
 }
 
-} // namespace
+}  // namespace
 
 TdmRadical::TdmRadical(QObject* owner)
 {
@@ -146,9 +150,15 @@ TdmRadical::TdmRadical(QObject* owner)
     FConnectFlag = true;
 }
 
-TdmRadical::~TdmRadical() { DestroyOnce(); }
+TdmRadical::~TdmRadical()
+{
+    DestroyOnce();
+}
 
-void TdmRadical::beforeDestruction() { DestroyOnce(); }
+void TdmRadical::beforeDestruction()
+{
+    DestroyOnce();
+}
 
 void TdmRadical::DestroyOnce()
 {
@@ -190,7 +200,10 @@ void TdmRadical::StampAuditFields(ClientDataSet* DataSet)
     }
 }
 
-int TdmRadical::AfterConnect() { return 0; }
+int TdmRadical::AfterConnect()
+{
+    return 0;
+}
 
 void TdmRadical::OpenConnection(qx::SocketConnection* connection, const QString& inProcessClass)
 {
@@ -246,10 +259,10 @@ bool TdmRadical::ConnectServer()
         return false;
     }
 
-    const Variant login = Variant::array({ProgramCode(), UserID(), CompanyCode(), ThirdLogin(), FConnectFlag,
-                                          ProgramFlag()});
-    const int result = qx::oleInvoke(FAppServer, QStringLiteral("Connect"), {VarToCodePage(login, kDatabaseCodePage)})
-                           .toInt();
+    const Variant login =
+        Variant::array({ProgramCode(), UserID(), CompanyCode(), ThirdLogin(), FConnectFlag, ProgramFlag()});
+    const int result =
+        qx::oleInvoke(FAppServer, QStringLiteral("Connect"), {VarToCodePage(login, kDatabaseCodePage)}).toInt();
     // A refused login has no system data and nothing to open.
     if (result != 0) return false;
     LoadSystemData();
@@ -266,8 +279,8 @@ bool TdmRadical::ConnectServer()
 
 void TdmRadical::LoadSystemData()
 {
-    const QString data = qx::varToStr(VarFromCodePage(qx::oleInvoke(FAppServer, QStringLiteral("SvrData")),
-                                                      kDatabaseCodePage));
+    const QString data =
+        qx::varToStr(VarFromCodePage(qx::oleInvoke(FAppServer, QStringLiteral("SvrData")), kDatabaseCodePage));
     for (const QString& line : data.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0) continue;
@@ -286,7 +299,10 @@ bool TdmRadical::ConnectLookUp()
     return true;
 }
 
-bool TdmRadical::ApplyDataSet(ClientDataSet* DataSet) { return ApplyDataSetChanges(FBrokers, DataSet); }
+bool TdmRadical::ApplyDataSet(ClientDataSet* DataSet)
+{
+    return ApplyDataSetChanges(FBrokers, DataSet);
+}
 
 void TdmRadical::OpenNestedDataSets()
 {
@@ -321,9 +337,8 @@ void TdmRadical::RegisterHandlers()
     auto validate = [this](const char* name, void (TdmRadical::*handler)(Field&)) {
         FHandlers.addNotify(QLatin1String(name), std::bind(handler, this, _1));
     };
-    auto codeEntry = [this](const char* name,
-                            void (TdmRadical::*handler)(Field&, const QString&, const Variant&, const QString&,
-                                                        const QString&)) {
+    auto codeEntry = [this](const char* name, void (TdmRadical::*handler)(Field&, const QString&, const Variant&,
+                                                                          const QString&, const QString&)) {
         FHandlers.addSetText(QLatin1String(name),
                              [this, handler](Field& f, const QString& t) { (this->*handler)(f, t, {}, {}, {}); });
     };
@@ -369,8 +384,8 @@ void TdmRadical::DateFieldGetText(Field& Sender, QString& Text, bool)
 {
     Text.clear();
     if (Sender.isNull()) return;
-    const double date = Sender.dataType() == qx::FieldType::DateTime ? Sender.value().toDate()
-                                                                      : YMDToDate(Sender.asString().trimmed());
+    const double date =
+        Sender.dataType() == qx::FieldType::DateTime ? Sender.value().toDate() : YMDToDate(Sender.asString().trimmed());
     Text = DateToFmtStr(FDateFormat, FDateSeparator, date);
 }
 
@@ -391,7 +406,10 @@ void TdmRadical::DateFieldValidate(Field& Sender)
     if (!IsValidYMD(compactDateOf(Sender))) Fail(QStringLiteral("000005"));
 }
 
-QString TdmRadical::DateFieldEditMask() const { return DateEditMask(FDateFormat, FDateSeparator); }
+QString TdmRadical::DateFieldEditMask() const
+{
+    return DateEditMask(FDateFormat, FDateSeparator);
+}
 
 void TdmRadical::DateTimeFieldGetText(Field& Sender, QString& Text, bool)
 {
@@ -429,7 +447,10 @@ void TdmRadical::YMFieldValidate(Field& Sender)
     }
 }
 
-QString TdmRadical::YMFieldEditMask() const { return YearMonthEditMask(FDateFormat, FDateSeparator); }
+QString TdmRadical::YMFieldEditMask() const
+{
+    return YearMonthEditMask(FDateFormat, FDateSeparator);
+}
 
 void TdmRadical::YearFieldGetText(Field& Sender, QString& Text, bool)
 {
@@ -441,7 +462,10 @@ void TdmRadical::YearFieldSetText(Field& Sender, const QString& Text)
     Sender.setAsString(YearEntryValue(Text, FDateFormat));
 }
 
-QString TdmRadical::YearFieldEditMask() const { return YearEditMask(FDateFormat); }
+QString TdmRadical::YearFieldEditMask() const
+{
+    return YearEditMask(FDateFormat);
+}
 
 void TdmRadical::MDFieldGetText(Field& Sender, QString& Text, bool)
 {
@@ -459,27 +483,45 @@ void TdmRadical::MDFieldValidate(Field& Sender)
     if (!IsValidMonthDay(Sender.asString(), year)) Fail(QStringLiteral("000005"));
 }
 
-QString TdmRadical::MDFieldEditMask() const { return MonthDayEditMask(FDateSeparator); }
+QString TdmRadical::MDFieldEditMask() const
+{
+    return MonthDayEditMask(FDateSeparator);
+}
 
-void TdmRadical::TimeFieldGetText(Field& Sender, QString& Text, bool) { Text = TimeDisplayText(Sender.asString()); }
+void TdmRadical::TimeFieldGetText(Field& Sender, QString& Text, bool)
+{
+    Text = TimeDisplayText(Sender.asString());
+}
 
-void TdmRadical::TimeFieldSetText(Field& Sender, const QString& Text) { Sender.setAsString(TimeEntryValue(Text)); }
+void TdmRadical::TimeFieldSetText(Field& Sender, const QString& Text)
+{
+    Sender.setAsString(TimeEntryValue(Text));
+}
 
 void TdmRadical::TimeFieldValidate(Field& Sender)
 {
     if (!IsValidTime(Sender.asString())) Fail(QStringLiteral("100187"));
 }
 
-QString TdmRadical::TimeFieldEditMask() const { return TimeEditMask(); }
+QString TdmRadical::TimeFieldEditMask() const
+{
+    return TimeEditMask();
+}
 
-void TdmRadical::DayFieldSetText(Field& Sender, const QString& Text) { Sender.setAsString(TwoDigitEntryValue(Text)); }
+void TdmRadical::DayFieldSetText(Field& Sender, const QString& Text)
+{
+    Sender.setAsString(TwoDigitEntryValue(Text));
+}
 
 void TdmRadical::DayFieldValidate(Field& Sender)
 {
     if (!IsValidDay(Sender.asString())) Fail(QStringLiteral("000005"));
 }
 
-QString TdmRadical::DayFieldEditMask() const { return TwoDigitEditMask(); }
+QString TdmRadical::DayFieldEditMask() const
+{
+    return TwoDigitEditMask();
+}
 
 void TdmRadical::MonthFieldSetText(Field& Sender, const QString& Text)
 {
@@ -491,7 +533,10 @@ void TdmRadical::MonthFieldValidate(Field& Sender)
     if (!IsValidMonth(Sender.asString())) Fail(QStringLiteral("100002"));
 }
 
-QString TdmRadical::MonthFieldEditMask() const { return TwoDigitEditMask(); }
+QString TdmRadical::MonthFieldEditMask() const
+{
+    return TwoDigitEditMask();
+}
 
 void TdmRadical::SecondFldGetText(Field& Sender, QString& Text, bool)
 {
@@ -508,7 +553,10 @@ void TdmRadical::SecondFldSetText(Field& Sender, const QString& Text)
     }
 }
 
-QString TdmRadical::SecondFieldEditMask() const { return SecondsEditMask(); }
+QString TdmRadical::SecondFieldEditMask() const
+{
+    return SecondsEditMask();
+}
 
 void TdmRadical::PercentFieldGetText(Field& Sender, QString& Text, bool)
 {
@@ -520,15 +568,30 @@ void TdmRadical::PercentFieldSetText(Field& Sender, const QString& Text)
     Sender.setValue(Variant(PercentEntryValue(Text)));
 }
 
-QString TdmRadical::PercentFieldEditMask() const { return PercentEditMask(); }
+QString TdmRadical::PercentFieldEditMask() const
+{
+    return PercentEditMask();
+}
 
-QString TdmRadical::NumberFieldDisplayFormat(int Decimals) const { return NumberDisplayFormat(Decimals); }
+QString TdmRadical::NumberFieldDisplayFormat(int Decimals) const
+{
+    return NumberDisplayFormat(Decimals);
+}
 
-QString TdmRadical::NumberFieldEditFormat() const { return NumberEditFormat(); }
+QString TdmRadical::NumberFieldEditFormat() const
+{
+    return NumberEditFormat();
+}
 
-void TdmRadical::DOGetText(Field& Sender, QString& Text, bool) { Text = OutputText(Sender.asString()); }
+void TdmRadical::DOGetText(Field& Sender, QString& Text, bool)
+{
+    Text = OutputText(Sender.asString());
+}
 
-void TdmRadical::DOSetText(Field& Sender, const QString& Text) { Sender.setAsString(InputText(Text)); }
+void TdmRadical::DOSetText(Field& Sender, const QString& Text)
+{
+    Sender.setAsString(InputText(Text));
+}
 
 // ---------------------------------------------------------------- code entry
 
@@ -541,7 +604,8 @@ void TdmRadical::CodeEntry(Field& field, const QString& text, const Variant& key
         return;
     }
     QList<Variant> keys;
-    for (const Variant& key : elementsOf(keyArray(field, keyValues.isEmptyOrNull() ? Variant::array({text}) : keyValues)))
+    for (const Variant& key :
+         elementsOf(keyArray(field, keyValues.isEmptyOrNull() ? Variant::array({text}) : keyValues)))
         keys << (key.isText() ? Variant(InputText(qx::varToStr(key))) : key);
     Variant answer;
     const bool found = GeneralQuery(table, queryNo, answer, Variant::array(keys));
@@ -550,9 +614,9 @@ void TdmRadical::CodeEntry(Field& field, const QString& text, const Variant& key
     field.focusControl();
 }
 
-void TdmRadical::SettingCodeEntry(Field& field, const QString& text, const Variant& keyValues,
-                                  const QString& queryNo, const QString& table, const QString& settingName,
-                                  const QString& defaultQuery, const QString& defaultTable)
+void TdmRadical::SettingCodeEntry(Field& field, const QString& text, const Variant& keyValues, const QString& queryNo,
+                                  const QString& table, const QString& settingName, const QString& defaultQuery,
+                                  const QString& defaultTable)
 {
     const QString setting = SysValue(settingName).trimmed();
     const QString query = queryNo.isEmpty() ? defaultQuery : queryNo;
@@ -600,7 +664,8 @@ bool TdmRadical::CheckCode(Field* Field, const QString& QueryName, const QString
     if (ValidatorCheck(QueryName, Mode, Result, keyArray(*Field, KeyValues))) return true;
     const QString level = Level.trimmed().toUpper();
     if (level == QLatin1String("E")) Fail(QStringLiteral("000001"), {Field->displayLabel()});
-    if (level == QLatin1String("W")) ShowMessage(QStringLiteral("W"), QStringLiteral("000004"), {Field->displayLabel()});
+    if (level == QLatin1String("W"))
+        ShowMessage(QStringLiteral("W"), QStringLiteral("000004"), {Field->displayLabel()});
     return false;
 }
 
@@ -657,13 +722,17 @@ bool TdmRadical::CheckDuplicate(Field* Field, const QString& QueryName, const QS
     if (!ValidatorCheck(QueryName, Mode, result, Variant::array(keys))) return true;
     const QString level = Level.trimmed().toUpper();
     if (level == QLatin1String("E")) Fail(QStringLiteral("000002"), {Field->displayLabel()});
-    if (level == QLatin1String("W")) ShowMessage(QStringLiteral("W"), QStringLiteral("000005"), {Field->displayLabel()});
+    if (level == QLatin1String("W"))
+        ShowMessage(QStringLiteral("W"), QStringLiteral("000005"), {Field->displayLabel()});
     return false;
 }
 
 // ---------------------------------------------------------------- audit fields
 
-bool TdmRadical::IsAuditField(const QString& FieldName) { return IsAuditFieldName(FieldName); }
+bool TdmRadical::IsAuditField(const QString& FieldName)
+{
+    return IsAuditFieldName(FieldName);
+}
 
 void TdmRadical::ShowAuditFields(ClientDataSet* DataSet, bool Show)
 {
@@ -679,18 +748,22 @@ void TdmRadical::ShowAuditFields(ClientDataSet* DataSet, bool Show)
 void TdmRadical::SetAuditLabels(ClientDataSet* DataSet)
 {
     if (!DataSet) return;
-    struct Label { const char* field; const char* key; const char* text; };
+    struct Label {
+        const char* field;
+        const char* key;
+        const char* text;
+    };
     static const Label labels[] = {
-        {"COMPANY", "sCompany", "公司编号"},     {"CREATOR", "sCreator", "录入者"},
-        {"USR_GROUP", "sGroup", "组编号"},       {"CREATE_DATE", "sCreateDate", "录入日期"},
-        {"MODIFIER", "sModifier", "更改者"},     {"MODI_DATE", "sModiDate", "更改日期"},
+        {"COMPANY", "sCompany", "公司编号"}, {"CREATOR", "sCreator", "录入者"},
+        {"USR_GROUP", "sGroup", "组编号"},   {"CREATE_DATE", "sCreateDate", "录入日期"},
+        {"MODIFIER", "sModifier", "更改者"}, {"MODI_DATE", "sModiDate", "更改日期"},
         {"FLAG", "sFlag", "标识"},
     };
     for (const Label& label : labels) {
         Field* field = DataSet->findField(QLatin1String(label.field));
         if (!field) continue;
-        field->setDisplayLabel(LanguageText(QStringLiteral("TdmRadical"), QLatin1String(label.key),
-                                            QString::fromUtf8(label.text)));
+        field->setDisplayLabel(
+            LanguageText(QStringLiteral("TdmRadical"), QLatin1String(label.key), QString::fromUtf8(label.text)));
     }
     for (const char* name : {"CREATE_DATE", "MODI_DATE"})
         BindFieldEvent(DataSet->findField(QLatin1String(name)), QStringLiteral("OnGetText"),
@@ -701,16 +774,15 @@ void TdmRadical::RefreshToday()
 {
     try {
         if (FAppServer.isObject()) {
-            const QString today = qx::varToStr(qx::oleInvoke(FAppServer, QStringLiteral("Whatis"),
-                                                             {Variant(QStringLiteral("TODAY"))}))
-                                      .trimmed();
+            const QString today =
+                qx::varToStr(qx::oleInvoke(FAppServer, QStringLiteral("Whatis"), {Variant(QStringLiteral("TODAY"))}))
+                    .trimmed();
             if (!today.isEmpty()) {
                 FToday = today;
                 return;
             }
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     FToday = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 }
 
@@ -762,8 +834,8 @@ void TdmRadical::BuildKeyFilter(ClientDataSet* DataSet, const QString& FieldName
     for (int i = 0; i < names.size(); ++i) {
         const Field* field = DataSet->findField(names[i].trimmed());
         if (!field) continue;
-        const QString alias = i < aliases.size() && !aliases[i].trimmed().isEmpty() ? aliases[i].trimmed()
-                                                                                     : field->fieldName();
+        const QString alias =
+            i < aliases.size() && !aliases[i].trimmed().isEmpty() ? aliases[i].trimmed() : field->fieldName();
         const bool bare = isNumericField(*field) || field->dataType() == qx::FieldType::DateTime;
         Filter += KeyFilterTerm(terms++, alias, DefaultPrefix, KeyFilterValue(field->asString(), bare));
     }
@@ -771,13 +843,22 @@ void TdmRadical::BuildKeyFilter(ClientDataSet* DataSet, const QString& FieldName
 
 // ---------------------------------------------------------------- the form's side
 
-QString TdmRadical::OutputText(const QString& text) const { return FHost ? FHost->OutputText(text) : text; }
+QString TdmRadical::OutputText(const QString& text) const
+{
+    return FHost ? FHost->OutputText(text) : text;
+}
 
-QString TdmRadical::InputText(const QString& text) const { return FHost ? FHost->InputText(text) : text; }
+QString TdmRadical::InputText(const QString& text) const
+{
+    return FHost ? FHost->InputText(text) : text;
+}
 
 QString TdmRadical::LanguageText(const QString& section, const QString& key, const QString& defaultText) const
 {
     return FHost ? FHost->LanguageText(section, key, defaultText) : defaultText;
 }
 
-int TdmRadical::FormState() const { return FHost ? FHost->FormState() : 0; }
+int TdmRadical::FormState() const
+{
+    return FHost ? FHost->FormState() : 0;
+}

@@ -19,10 +19,10 @@
 #include "data/DataModuleHost.h"
 #include "data/DataServices.h"
 #include "data/FieldHandlerTable.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Component.h"
-#include "platform/wire/SocketConnection.h"
 #include "platform/core/Variant.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/wire/SocketConnection.h"
 
 #include <QObject>
 #include <QPointer>
@@ -40,9 +40,9 @@ public:
     ~TdmRadical() override;
 
     // ---- designed components
-    qx::SocketConnection* MIDAS = nullptr;            // the application server
-    qx::ClientDataSet* cdsSaveCondition = nullptr;    // saved query schemes ("pvdConSave")
-    qx::SocketConnection* scLookUpData = nullptr;     // the look-up window server
+    qx::SocketConnection* MIDAS = nullptr;          // the application server
+    qx::ClientDataSet* cdsSaveCondition = nullptr;  // saved query schemes ("pvdConSave")
+    qx::SocketConnection* scLookUpData = nullptr;   // the look-up window server
 
     // ---- what the form hands over
     // The form's brokers, through which the suite's services are reached.
@@ -156,13 +156,13 @@ public:
     bool CheckCodeQuiet(qx::Field* Field, const QString& QueryName, qx::Variant& Result,
                         const qx::Variant& KeyValues = {}, const QString& Mode = {});
     // Rows: [n, element 1, ..., element n] of the row found ([0] without).
-    bool GetCodeRows(qx::Field* Field, const QString& QueryName, qx::Variant& Rows,
-                     const qx::Variant& KeyValues = {}, const QString& Mode = {});
+    bool GetCodeRows(qx::Field* Field, const QString& QueryName, qx::Variant& Rows, const qx::Variant& KeyValues = {},
+                     const QString& Mode = {});
     // True when the key (the comma-separated KeyFields, default the field
     // itself) does not exist yet. "E" shows E 000002 and aborts, "W" asks
     // W 000005.
-    bool CheckDuplicate(qx::Field* Field, const QString& QueryName, const QString& Level,
-                        const QString& KeyFields = {}, const QString& Mode = {});
+    bool CheckDuplicate(qx::Field* Field, const QString& QueryName, const QString& Level, const QString& KeyFields = {},
+                        const QString& Mode = {});
 
     // ---- audit fields and other operations
     static bool IsAuditField(const QString& FieldName);

@@ -45,7 +45,7 @@ private:
     TBrokers* m_brokers;
 };
 
-} // namespace
+}  // namespace
 
 void TdmRadical::SetBrokers(TBrokers* brokers)
 {

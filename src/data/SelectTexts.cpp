@@ -2,7 +2,10 @@
 
 namespace {
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 // Position of `word` (a keyword as a whole word) at parenthesis depth 0 and outside
 // quotes, from `from` on; -1 when there is none.
@@ -14,8 +17,10 @@ qsizetype topLevelWord(const QString& text, const QString& word, qsizetype from 
         const QChar c = text.at(i);
         if (c == QLatin1Char('\'')) quoted = !quoted;
         if (quoted) continue;
-        if (c == QLatin1Char('(')) ++depth;
-        else if (c == QLatin1Char(')')) depth = qMax(0, depth - 1);
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            depth = qMax(0, depth - 1);
         if (i < from || depth != 0 || !QStringView(text).mid(i).startsWith(word)) continue;
         // Punctuation needs no word boundary; keywords do.
         const bool keyword = isWordChar(word.at(0));
@@ -36,7 +41,7 @@ QString columnsBehindFirst(const QString& columnList)
     return comma < 0 ? QString() : columns.mid(comma + 1).trimmed();
 }
 
-} // namespace
+}  // namespace
 
 MasterSelectParts ParseMasterSelect(const QString& text)
 {

@@ -29,7 +29,7 @@ QStringList keyFieldList(const QString& keyFields)
     return names;
 }
 
-} // namespace
+}  // namespace
 
 const QString TdmSingle::kSelectionFieldName = QStringLiteral("MultiSelected");
 
@@ -39,19 +39,26 @@ TdmSingle::TdmSingle(QObject* owner) : TdmBase(owner)
     BindSingleEvents();
 }
 
-TdmSingle::~TdmSingle() { DestroyOnce(); }
+TdmSingle::~TdmSingle()
+{
+    DestroyOnce();
+}
 
 void TdmSingle::BindSingleEvents()
 {
     cdsMain->setHandler(qx::DataSetEvent::AfterScroll, [this](ClientDataSet& d) { cdsMainAfterScroll(d); });
-    cdsMain->setOnReconcileError(
-        [this](ClientDataSet& d, qx::ReconcileError& e, qx::UpdateKind kind, qx::ReconcileAction& action) {
-            cdsMainReconcileError(d, e, kind, action);
-        });
+    cdsMain->setOnReconcileError([this](ClientDataSet& d, qx::ReconcileError& e, qx::UpdateKind kind,
+                                        qx::ReconcileAction& action) { cdsMainReconcileError(d, e, kind, action); });
 }
 
-void TdmSingle::SetPlainExporter(TDataSetExporter exporter) { plainExporter() = std::move(exporter); }
-void TdmSingle::SetFormattedExporter(TDataSetExporter exporter) { formattedExporter() = std::move(exporter); }
+void TdmSingle::SetPlainExporter(TDataSetExporter exporter)
+{
+    plainExporter() = std::move(exporter);
+}
+void TdmSingle::SetFormattedExporter(TDataSetExporter exporter)
+{
+    formattedExporter() = std::move(exporter);
+}
 
 void TdmSingle::AddDetailDataSet(ClientDataSet* DataSet)
 {
@@ -82,7 +89,10 @@ void TdmSingle::SetAutoNumber(bool Flag)
     if (Field* field = cdsMain->findField(FNumberField)) field->setRequired(false);
 }
 
-void TdmSingle::GetNumberField(QString& Name) const { Name = FNumberField; }
+void TdmSingle::GetNumberField(QString& Name) const
+{
+    Name = FNumberField;
+}
 
 // ---------------------------------------------------------------- new records
 
@@ -166,8 +176,10 @@ bool TdmSingle::ApplyDataSet(ClientDataSet* DataSet)
     const bool applied = TdmBase::ApplyDataSet(DataSet);
     if (applied && FormState() == 2) RememberCarryValues();
     if (FSingleHost && FSingleHost->UsesColorManagement() && cdsMainColor->isActive()) {
-        if (FormState() == 2) FSingleHost->ApplyColorConditionForRecord();
-        else FSingleHost->ApplyColorCondition();
+        if (FormState() == 2)
+            FSingleHost->ApplyColorConditionForRecord();
+        else
+            FSingleHost->ApplyColorCondition();
         RefreshRecordColor();
     }
     return applied;
@@ -195,7 +207,8 @@ bool TdmSingle::CanClose()
         ShowMessage(QStringLiteral("E"), QStringLiteral("200570"));
     } else {
         const QStringList keys = denied.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        ShowMessage(QStringLiteral("E"), QStringLiteral("200571"), {QStringLiteral("\n\n") + keys.join(QLatin1Char('\n'))});
+        ShowMessage(QStringLiteral("E"), QStringLiteral("200571"),
+                    {QStringLiteral("\n\n") + keys.join(QLatin1Char('\n'))});
     }
     return false;
 }
@@ -208,8 +221,10 @@ QString TdmSingle::FailedSaveText() const
 void TdmSingle::cdsMainReconcileError(ClientDataSet&, qx::ReconcileError& E, qx::UpdateKind, qx::ReconcileAction&)
 {
     const QString message = OutputText(E.message);
-    if (FSingleHost) FSingleHost->ShowErrorBox(message);
-    else TSingleModuleHost().ShowErrorBox(message);
+    if (FSingleHost)
+        FSingleHost->ShowErrorBox(message);
+    else
+        TSingleModuleHost().ShowErrorBox(message);
     const QString label = QStringLiteral("Single") + FailedSaveText();
     WriteAlertLog(ProgramCode(), label + QStringLiteral("Context :") + E.context, QStringLiteral("D"));
     WriteAlertLog(ProgramCode(), label + QStringLiteral("PreviousError :") + QString::number(E.previousError),

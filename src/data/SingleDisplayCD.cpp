@@ -36,14 +36,14 @@ QString customEditCombo(const ClientDataSet& dataSet, const QString& fieldName)
 {
     for (const QString& entry : dataSet.controlType()) {
         const QStringList parts = entry.split(QLatin1Char(';'));
-        if (parts.size() >= 3 && parts[0].trimmed().compare(fieldName, Qt::CaseInsensitive) == 0
-            && parts[1].trimmed().compare(QLatin1String("CustomEdit"), Qt::CaseInsensitive) == 0)
+        if (parts.size() >= 3 && parts[0].trimmed().compare(fieldName, Qt::CaseInsensitive) == 0 &&
+            parts[1].trimmed().compare(QLatin1String("CustomEdit"), Qt::CaseInsensitive) == 0)
             return parts[2].trimmed();
     }
     return {};
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- selection
 
@@ -55,8 +55,9 @@ void TdmSingle::AddSelectionField()
     field->setReadOnly(true);
     field->setVisible(FShowSelection);
     const QString codePage = FSingleHost ? FSingleHost->UICodePage() : QStringLiteral("936");
-    field->setDisplayLabel(codePage == QLatin1String("950") || codePage == QLatin1String("936") ? QStringLiteral("选定")
-                                                                                                 : QStringLiteral("Selected"));
+    field->setDisplayLabel(codePage == QLatin1String("950") || codePage == QLatin1String("936")
+                               ? QStringLiteral("选定")
+                               : QStringLiteral("Selected"));
     using namespace std::placeholders;
     field->setOnGetText(std::bind(&TdmSingle::SelectionFieldGetText, this, _1, _2, _3));
     QStringList controlTypes = cdsMain->controlType();
@@ -127,8 +128,8 @@ void TdmSingle::RefreshRecordColor()
 {
     if (!FSingleHost || !FSingleHost->UsesColorManagement()) return;
     try {
-        while (cdsMainColor->isActive() && cdsMainColor->recordCount() < cdsMain->recordCount()
-               && cdsMainColor->hasMorePackets())
+        while (cdsMainColor->isActive() && cdsMainColor->recordCount() < cdsMain->recordCount() &&
+               cdsMainColor->hasMorePackets())
             if (cdsMainColor->getNextPacket() == 0) break;
         FSingleHost->ResetColorComponents();
         if (!cdsMainColor->isActive() || cdsMain->isEmpty()) return;

@@ -15,14 +15,16 @@
 
 #include <optional>
 
-namespace qx { class ClientDataSet; }
+namespace qx {
+class ClientDataSet;
+}
 
 // One user-defined field whose value the server computes from a formula
 // over related fields of the record.
 struct TUDFDefinition {
-    QString fieldName;           // the field of the main dataset that receives the value
-    QString formula;             // evaluated by the server
-    QStringList relatedFields;   // names of the fields whose texts go with the formula
+    QString fieldName;          // the field of the main dataset that receives the value
+    QString formula;            // evaluated by the server
+    QStringList relatedFields;  // names of the fields whose texts go with the formula
 };
 
 class TSingleModuleHost {

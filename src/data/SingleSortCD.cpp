@@ -23,7 +23,10 @@ bool TdmSingle::SortedAscending() const
     return index && !(index->options & qx::ixDescending);
 }
 
-void TdmSingle::SortAscending(Field* field) { cdsMain->setIndexFieldNames(field->fieldName()); }
+void TdmSingle::SortAscending(Field* field)
+{
+    cdsMain->setIndexFieldNames(field->fieldName());
+}
 
 void TdmSingle::SortDescending(Field* field)
 {

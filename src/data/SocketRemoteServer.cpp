@@ -2,8 +2,7 @@
 
 TSocketRemoteServer::TSocketRemoteServer(qx::SocketConnection* connection, QObject* parent)
     : qx::RemoteServer(parent), m_connection(connection)
-{
-}
+{}
 
 qx::DispatchPtr TSocketRemoteServer::appServer()
 {

@@ -5,7 +5,10 @@
 
 namespace {
 
-QString zeroPadded(const QString& text, int width) { return PadLeft(text, {width, int('0')}); }
+QString zeroPadded(const QString& text, int width)
+{
+    return PadLeft(text, {width, int('0')});
+}
 
 bool isBlankEntry(const QString& text)
 {
@@ -21,11 +24,17 @@ bool numberInRange(const QString& text, int low, int high)
     return ok && n >= low && n <= high;
 }
 
-} // namespace
+}  // namespace
 
-QString TimeEditMask() { return QStringLiteral("99:99;1; "); }
+QString TimeEditMask()
+{
+    return QStringLiteral("99:99;1; ");
+}
 
-QString SecondsEditMask() { return QStringLiteral("9999:99:99;1; "); }
+QString SecondsEditMask()
+{
+    return QStringLiteral("9999:99:99;1; ");
+}
 
 QString TimeDisplayText(const QString& value)
 {
@@ -58,8 +67,8 @@ SecondsEntry ParseSecondsEntry(const QString& text)
     const QString rebuilt = zeroPadded(hours, 4) + colon + zeroPadded(minutes, 2) + colon + zeroPadded(seconds, 2);
     bool hoursOk = false;
     const qint64 h = rebuilt.left(4).toLongLong(&hoursOk);
-    if (rebuilt.size() != 10 || !hoursOk || h < 0 || !numberInRange(rebuilt.mid(5, 2), 0, 59)
-        || !numberInRange(rebuilt.mid(8, 2), 0, 59))
+    if (rebuilt.size() != 10 || !hoursOk || h < 0 || !numberInRange(rebuilt.mid(5, 2), 0, 59) ||
+        !numberInRange(rebuilt.mid(8, 2), 0, 59))
         return {};
     return {SecondsEntry::Seconds, AddTimeSpans(rebuilt, QStringLiteral("0000:00:00"), 1)[0].toInt64()};
 }

@@ -4,9 +4,9 @@
 #include "export/PlainExportSheet.h"
 #include "export/XLSExport.h"
 #include "platform/core/Abort.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Presenter.h"
+#include "platform/dataset/ClientDataSet.h"
 
 #include <QDir>
 
@@ -77,16 +77,19 @@ void writeRecords(qx::ClientDataSet& dataSet, TXLSExport& xls, const PlainExport
 
 void offerToOpen(const PlainExportSettings& settings, const QString& file)
 {
-    const QString question = QStringLiteral("转出文档: \n") + QDir::toNativeSeparators(file) + QStringLiteral("\n\n")
-                             + QStringLiteral("是否打开文档?");
+    const QString question = QStringLiteral("转出文档: \n") + QDir::toNativeSeparators(file) + QStringLiteral("\n\n") +
+                             QStringLiteral("是否打开文档?");
     const int answer =
         qx::messageDlg(converted(settings, question), qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo);
     if (answer == qx::mrYes) qx::presenter().shellExecute(QStringLiteral("open"), file);
 }
 
-} // namespace
+}  // namespace
 
-QString PlainExportStatusText() { return QStringLiteral("查询结果转 Excel 文件进度"); }
+QString PlainExportStatusText()
+{
+    return QStringLiteral("查询结果转 Excel 文件进度");
+}
 
 bool ExportPlain(qx::ClientDataSet& dataSet, const PlainExportSettings& settings, QString* writtenFile)
 {
@@ -104,7 +107,8 @@ bool ExportPlain(qx::ClientDataSet& dataSet, const PlainExportSettings& settings
     try {
         xls.CreateStream(file);
     } catch (const qx::XlsError&) {
-        showError(settings, QStringLiteral("create file: ") + QDir::toNativeSeparators(file) + QStringLiteral("  failed!"));
+        showError(settings,
+                  QStringLiteral("create file: ") + QDir::toNativeSeparators(file) + QStringLiteral("  failed!"));
         return false;
     }
     try {

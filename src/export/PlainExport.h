@@ -21,13 +21,13 @@
 namespace qx {
 class ClientDataSet;
 class Field;
-}
+}  // namespace qx
 
 struct PlainExportSettings {
-    QString clientPath;   // the host's client path
+    QString clientPath;  // the host's client path
     QString userId;
     QString programCode;
-    QDateTime moment;     // names the file; invalid means now
+    QDateTime moment;  // names the file; invalid means now
     // The form's interface conversion of the texts shown; none leaves them.
     std::function<QString(const QString&)> convertText;
     // Maps a field's display text to what the person sees (the combo box

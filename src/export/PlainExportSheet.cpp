@@ -63,8 +63,8 @@ void PlainExportSheet::WriteCell(int column, const qx::Variant& value)
     case CellKind::DisplayText: {
         const qx::Field& field = *m_fields.at(column);
         QString text = kind == CellKind::DisplayText ? field.displayText()
-                       : value.isEmptyOrNull()                  ? QString()
-                                                                : value.toString();
+                       : value.isEmptyOrNull()       ? QString()
+                                                     : value.toString();
         if (m_displayText) text = m_displayText(field, text);
         WriteText(column, text);
     }

@@ -6,9 +6,15 @@ void TXLSExport::CreateStream(const QString& fileName)
     m_pageStored = false;
 }
 
-void TXLSExport::CloseStream() { m_writer.close(); }
+void TXLSExport::CloseStream()
+{
+    m_writer.close();
+}
 
-void TXLSExport::DiscardStream() { m_writer.discard(); }
+void TXLSExport::DiscardStream()
+{
+    m_writer.discard();
+}
 
 void TXLSExport::startPageIfStored()
 {

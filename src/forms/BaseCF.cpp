@@ -23,7 +23,10 @@ namespace {
 // Every designed menu item and tool bar component carries this tag.
 constexpr int kDesignTag = 2000;
 
-void MarkDesigned(QObject* component) { component->setProperty("Tag", kDesignTag); }
+void MarkDesigned(QObject* component)
+{
+    component->setProperty("Tag", kDesignTag);
+}
 
 struct StatusPanelDesign {
     const char* text;
@@ -33,7 +36,7 @@ struct StatusPanelDesign {
 constexpr StatusPanelDesign kStatusPanels[TfrmBase::kStatusPanelCount] = {
     {"浏览", 40}, {"", 400}, {"单据笔数", 50}, {"0/0", 50}, {"", 60}};
 
-} // namespace
+}  // namespace
 
 TfrmBase::TfrmBase(QWidget* parent) : TfrmRadical(parent)
 {
@@ -121,7 +124,8 @@ void TfrmBase::CreateMenu()
     miToolBar = AddMenuItem(MenuItem11, "miToolBar", QStringLiteral("工具栏(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
     miToolBar->setCheckable(true);
     miToolBar->setChecked(true);
-    miManager = AddMenuItem(MenuItem11, "miManager", QStringLiteral("管理字段(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    miManager =
+        AddMenuItem(MenuItem11, "miManager", QStringLiteral("管理字段(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M));
     miManager->setCheckable(true);
     mnSp = separator(MenuItem11, "mnSp");
     mnSearch = AddMenuItem(MenuItem11, "mnSearch", QStringLiteral("快速定位(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -199,14 +203,14 @@ void TfrmBase::BindHandlers()
     const struct {
         QObject* component;
         const char* handler;
-    } toolButtons[] = {{btnAdd, "miAddClick"},     {btnQuery, "miQueryClick"}, {btnEdit, "miEditClick"},
+    } toolButtons[] = {{btnAdd, "miAddClick"},       {btnQuery, "miQueryClick"}, {btnEdit, "miEditClick"},
                        {btnDelete, "miDeleteClick"}, {btnFirst, "miFirstClick"}, {btnPrior, "miPriorClick"},
                        {btnNext, "miNextClick"},     {btnLast, "miLastClick"}};
     for (const auto& binding : toolButtons)
         qx::bindHandler(binding.component, "clicked", this, QLatin1String(binding.handler));
 
-    for (QAction* item : {miAdd, miQuery, miEdit, miDelete, miViewItem, miFirst, miPrior, miNext, miLast, NG,
-                          miToolBar, miManager, mnSearch, miExit})
+    for (QAction* item : {miAdd, miQuery, miEdit, miDelete, miViewItem, miFirst, miPrior, miNext, miLast, NG, miToolBar,
+                          miManager, mnSearch, miExit})
         qx::bindHandlerByName(item, "triggered", QStringLiteral("Click"), this);
     // Opening the 功能 menu decides whether quick locate is possible.
     connect(MenuItem11, &QMenu::aboutToShow, this, [this] { MenuItem11Click(MenuItem11); });

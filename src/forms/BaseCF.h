@@ -29,7 +29,10 @@ class QVBoxLayout;
 class TdmBase;
 class TFDBGrid;
 class TMT_Doc;
-namespace qx { class ClientDataSet; class Field; }
+namespace qx {
+class ClientDataSet;
+class Field;
+}  // namespace qx
 
 class TfrmBase : public TfrmRadical {
     Q_OBJECT
@@ -41,13 +44,13 @@ public:
 
     // ---- designed components (all carry Tag 2000)
     QMenuBar* MainMenu = nullptr;
-    QMenu* MenuItem1 = nullptr;   // 资料(&D), group 11
+    QMenu* MenuItem1 = nullptr;  // 资料(&D), group 11
     QAction* miAdd = nullptr;
     QAction* miQuery = nullptr;
     QAction* miEdit = nullptr;
     QAction* miDelete = nullptr;
     QAction* miViewItem = nullptr;
-    QAction* shit = nullptr;      // separator
+    QAction* shit = nullptr;  // separator
     QAction* miFirst = nullptr;
     QAction* miPrior = nullptr;
     QAction* miNext = nullptr;
@@ -57,7 +60,7 @@ public:
     QMenu* MenuItem11 = nullptr;  // 功能(&F), group 12
     QAction* miToolBar = nullptr;
     QAction* miManager = nullptr;
-    QAction* mnSp = nullptr;      // separator
+    QAction* mnSp = nullptr;  // separator
     QAction* mnSearch = nullptr;
     QMenu* MenuItem16 = nullptr;  // 退出(&X), group 100
     QAction* miExit = nullptr;

@@ -9,9 +9,9 @@
 #include "forms/BaseTexts.h"
 #include "lib/AlertLog.h"
 #include "platform/core/Abort.h"
+#include "platform/core/Presenter.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
-#include "platform/core/Presenter.h"
 #include "settings/Brokers.h"
 
 #include <QAction>
@@ -34,7 +34,7 @@ bool HasChanges(const ClientDataSet* ds)
     return ds && (ds->changeCount() > 0 || ds->isModified());
 }
 
-} // namespace
+}  // namespace
 
 TdmBase* TfrmBase::BaseDataModule() const
 {
@@ -90,8 +90,7 @@ bool TfrmBase::DoDelete(bool Confirm)
     if (!Confirm || ShowBrokerMessage(QStringLiteral("C"), QStringLiteral("000001")) == qx::mrOk) {
         try {
             DeleteAllRecords(ds, false, true);
-            if (ds->applyUpdates(0) > 0)
-                throw std::runtime_error("the server refused to delete the record");
+            if (ds->applyUpdates(0) > 0) throw std::runtime_error("the server refused to delete the record");
             deleted = true;
         } catch (const qx::EAbort&) {
             // Refused by a handler that has told the user already.
@@ -108,9 +107,15 @@ bool TfrmBase::DoDelete(bool Confirm)
     return deleted;
 }
 
-bool TfrmBase::DoQuery() { return true; }
+bool TfrmBase::DoQuery()
+{
+    return true;
+}
 
-bool TfrmBase::DoPrint() { return true; }
+bool TfrmBase::DoPrint()
+{
+    return true;
+}
 
 bool TfrmBase::DoCancel(bool Ask)
 {
@@ -141,19 +146,46 @@ bool TfrmBase::DoExit()
     return true;
 }
 
-bool TfrmBase::ValidateRecord() { return false; }
+bool TfrmBase::ValidateRecord()
+{
+    return false;
+}
 
-void TfrmBase::AdjustText(const QString& Text, QString& Result) { Result = Text; }
+void TfrmBase::AdjustText(const QString& Text, QString& Result)
+{
+    Result = Text;
+}
 
 // ---------------------------------------------------------------- handlers
 
-void TfrmBase::miAddClick(QObject*) { DoAdd(); }
-void TfrmBase::miQueryClick(QObject*) { DoQuery(); }
-void TfrmBase::miEditClick(QObject*) { DoEdit(); }
-void TfrmBase::miDeleteClick(QObject*) { DoDelete(true); }
-void TfrmBase::miViewItemClick(QObject*) { ViewDocument(); }
-void TfrmBase::NGClick(QObject*) { SaveGridViews(); }
-void TfrmBase::miExitClick(QObject*) { close(); }
+void TfrmBase::miAddClick(QObject*)
+{
+    DoAdd();
+}
+void TfrmBase::miQueryClick(QObject*)
+{
+    DoQuery();
+}
+void TfrmBase::miEditClick(QObject*)
+{
+    DoEdit();
+}
+void TfrmBase::miDeleteClick(QObject*)
+{
+    DoDelete(true);
+}
+void TfrmBase::miViewItemClick(QObject*)
+{
+    ViewDocument();
+}
+void TfrmBase::NGClick(QObject*)
+{
+    SaveGridViews();
+}
+void TfrmBase::miExitClick(QObject*)
+{
+    close();
+}
 
 void TfrmBase::miFirstClick(QObject*)
 {
@@ -325,14 +357,21 @@ void TfrmBase::mnSearchClick(QObject*)
 
 void TfrmBase::RunSearchDialog(QWidget*) {}
 
-QString TfrmBase::SearchedTextBlank() { return QStringLiteral("查找的值不可为空。"); }
+QString TfrmBase::SearchedTextBlank()
+{
+    return QStringLiteral("查找的值不可为空。");
+}
 
-QString TfrmBase::SearchedTextNotFound() { return QStringLiteral("\"%s\"没有找到"); }
+QString TfrmBase::SearchedTextNotFound()
+{
+    return QStringLiteral("\"%s\"没有找到");
+}
 
 void TfrmBase::qxSearchDialog1BeforeSearch(QObject*, const QString& SearchText, bool& Allow)
 {
     if (!SearchText.isEmpty()) return;
-    ShowBrokerMessage(QStringLiteral("E"), QStringLiteral("000032"), {ConvertByUIMode(qx::Variant(SearchedTextBlank())).toString()});
+    ShowBrokerMessage(QStringLiteral("E"), QStringLiteral("000032"),
+                      {ConvertByUIMode(qx::Variant(SearchedTextBlank())).toString()});
     Allow = false;
 }
 

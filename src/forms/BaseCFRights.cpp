@@ -40,7 +40,7 @@ bool IsBoundTo(const QObject* component, const QString& fieldName)
     return dataField.isValid() && dataField.toString().compare(fieldName, Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- commands and records
 
@@ -57,15 +57,16 @@ void TfrmBase::RecordChanged(ClientDataSet* DataSet)
         const Field* creator = DataSet->findField(QStringLiteral("CREATOR"));
         const Field* group = DataSet->findField(QStringLiteral("USR_GROUP"));
         const QString userID = FBrokers ? FBrokers->UserID() : QString();
-        const auto owner = BaseRights::ClassifyRecord(creator ? creator->asString().trimmed() : QString(),
-                                                      group ? group->asString().trimmed() : QString(), userID,
-                                                      FGroupList);
+        const auto owner =
+            BaseRights::ClassifyRecord(creator ? creator->asString().trimmed() : QString(),
+                                       group ? group->asString().trimmed() : QString(), userID, FGroupList);
         FPermissions = BaseRights::ForRecord(FRights, owner, FPermissions);
     }
     ApplyRights();
     if (DataSet) {
         const TdmBase* dm = BaseDataModule();
-        const int total = dm && dm->RecCount() > 0 ? dm->RecCount() : (DataSet->isActive() ? DataSet->recordCount() : 0);
+        const int total =
+            dm && dm->RecCount() > 0 ? dm->RecCount() : (DataSet->isActive() ? DataSet->recordCount() : 0);
         SetStatusText(3, RecordPositionText(DataSet->isActive() ? DataSet->recNo() : 0, total));
     }
 }
@@ -200,8 +201,8 @@ void TfrmBase::FocusFieldControl(Field* Field)
     }
     for (QObject* component : qx::components(this)) {
         auto* control = qobject_cast<QWidget*>(component);
-        if (!control || qobject_cast<TFDBGrid*>(control) || BoundDataSet(control) != ds
-            || !IsBoundTo(control, Field->fieldName()))
+        if (!control || qobject_cast<TFDBGrid*>(control) || BoundDataSet(control) != ds ||
+            !IsBoundTo(control, Field->fieldName()))
             continue;
         // Every page between the control and the form comes to the front,
         // where its tab can be shown.
@@ -232,7 +233,7 @@ void RefuseOnReadOnly(quint16& Key, QWidget* Control)
     }
 }
 
-} // namespace
+}  // namespace
 
 void TfrmBase::DoF2Key(quint16& Key, QWidget* Control)
 {

@@ -9,11 +9,11 @@
 #include "data/KnlBase.h"
 #include "forms/BaseTexts.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Presenter.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
-#include "platform/core/Dispatch.h"
 #include "platform/dataset/Field.h"
-#include "platform/core/Presenter.h"
 #include "settings/Brokers.h"
 #include "settings/MT_Doc.h"
 
@@ -27,9 +27,8 @@ QString FirstText(const Variant& value)
 {
     if (value.isArray()) {
         const qx::VariantArray& items = value.toArray();
-        return items.count() > 0 && !items.at(items.lowBound()).isEmptyOrNull()
-                   ? items.at(items.lowBound()).toString()
-                   : QString();
+        return items.count() > 0 && !items.at(items.lowBound()).isEmptyOrNull() ? items.at(items.lowBound()).toString()
+                                                                                : QString();
     }
     return value.isEmptyOrNull() ? QString() : value.toString();
 }
@@ -43,7 +42,7 @@ QString ElementText(const Variant& value, int position)
     return item.isEmptyOrNull() ? QString() : item.toString();
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- user settings
 
@@ -102,7 +101,7 @@ QString ViewFolder(const TBrokers* brokers)
     return brokers ? brokers->UserID() : QString();
 }
 
-} // namespace
+}  // namespace
 
 void TfrmBase::SaveGridViews()
 {
@@ -209,8 +208,8 @@ bool TfrmBase::ApplyColorConditionForRecord()
         QList<TKeyConditionPart> parts;
         for (const QString& raw : dm->KeyFields().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const Field* field = ds->fieldByName(raw.trimmed());
-            const bool bare = field->dataType() == qx::FieldType::Integer || field->dataType() == qx::FieldType::LargeInt
-                              || field->dataType() == qx::FieldType::Float;
+            const bool bare = field->dataType() == qx::FieldType::Integer ||
+                              field->dataType() == qx::FieldType::LargeInt || field->dataType() == qx::FieldType::Float;
             parts.append({field->fieldName(), field->asString(), bare});
         }
         FCondition = RecordKeyCondition(dm->MainTable(), parts);

@@ -18,7 +18,7 @@ void AppendUnique(QStringList& into, const QStringList& names)
     }
 }
 
-} // namespace
+}  // namespace
 
 QString MergeRequiredFields(const QString& spec)
 {

@@ -8,8 +8,8 @@ TRecordOwner ClassifyRecord(const QString& creator, const QString& recordGroup, 
     if (creator.isEmpty() || creator == userID) return TRecordOwner::Own;
     // The group list quotes its codes, so a code found inside quotes is a
     // whole code and not part of a longer one.
-    const bool inGroup = groupList.contains(QLatin1Char('\'') + recordGroup + QLatin1Char('\''))
-                         || groupList.contains(QLatin1Char('"') + recordGroup + QLatin1Char('"'));
+    const bool inGroup = groupList.contains(QLatin1Char('\'') + recordGroup + QLatin1Char('\'')) ||
+                         groupList.contains(QLatin1Char('"') + recordGroup + QLatin1Char('"'));
     return inGroup ? TRecordOwner::Group : TRecordOwner::Other;
 }
 
@@ -28,7 +28,7 @@ void SetRecordFlags(quint64 rights, int first, int own12, TBasePermissions& p)
     p.CanOwn12 = Has(rights, own12);
 }
 
-} // namespace
+}  // namespace
 
 TBasePermissions Apply(quint64 rights, const TBasePermissions& current)
 {
@@ -61,4 +61,4 @@ TBasePermissions ForRecord(quint64 rights, TRecordOwner owner, const TBasePermis
     return Apply(rights, p);
 }
 
-} // namespace BaseRights
+}  // namespace BaseRights

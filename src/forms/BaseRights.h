@@ -46,7 +46,10 @@ inline bool Has(quint64 rights, int element)
     return element >= 0 && element < 64 && (rights >> element) & 1u;
 }
 
-inline quint64 Element(int element) { return quint64(1) << element; }
+inline quint64 Element(int element)
+{
+    return quint64(1) << element;
+}
 
 // Whose record the current one is, as far as record-level rights care.
 enum class TRecordOwner { Own, Group, Other };
@@ -66,4 +69,4 @@ TBasePermissions Apply(quint64 rights, const TBasePermissions& current);
 // The record-dependent flags for a record of that owner class, then Apply.
 TBasePermissions ForRecord(quint64 rights, TRecordOwner owner, const TBasePermissions& current);
 
-} // namespace BaseRights
+}  // namespace BaseRights

@@ -8,7 +8,8 @@ QString RecordKeyCondition(const QString& table, const QList<TKeyConditionPart>&
     QStringList terms;
     for (const TKeyConditionPart& part : parts) {
         QString value = part.valueText;
-        if (!part.bare) value = QLatin1Char('\'') + value.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+        if (!part.bare)
+            value = QLatin1Char('\'') + value.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
         terms.append(prefix + part.field + QLatin1Char('=') + value);
     }
     return terms.join(QLatin1String(" and "));

@@ -21,7 +21,7 @@ constexpr quint16 Change = 0x02;
 constexpr quint16 Query = 0x04;
 constexpr quint16 Delete = 0x08;
 constexpr quint16 Print = 0x10;
-} // namespace CommandMask
+}  // namespace CommandMask
 
 struct TCommandContext {
     bool HasDataModule = true;

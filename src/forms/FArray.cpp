@@ -54,7 +54,7 @@ QSize screenSize()
     return screen ? screen->geometry().size() : QSize(1024, 768);
 }
 
-} // namespace
+}  // namespace
 
 TfrmFArray::TfrmFArray(QObject* Owner)
 {
@@ -268,8 +268,10 @@ bool TfrmFArray::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (ListBox2DragOver(ListBox2, drag->source())) drag->acceptProposedAction();
-        else drag->ignore();
+        if (ListBox2DragOver(ListBox2, drag->source()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
         return true;
     }
     case QEvent::Drop: {
@@ -279,7 +281,6 @@ bool TfrmFArray::eventFilter(QObject* watched, QEvent* event)
         drop->accept();
         return true;
     }
-    default:
-        return TQXForm::eventFilter(watched, event);
+    default: return TQXForm::eventFilter(watched, event);
     }
 }

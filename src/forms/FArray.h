@@ -26,8 +26,7 @@ public:
     // Shows codes with their names (a value that is no array is a list of
     // one) and, when OK is pressed, sets Selected to the picked cell. The
     // picker is owned by Owner while it runs and freed in every case.
-    static bool PickFromList(QObject* Owner, const qx::Variant& Codes, const qx::Variant& Names,
-                             QString& Selected);
+    static bool PickFromList(QObject* Owner, const qx::Variant& Codes, const qx::Variant& Names, QString& Selected);
 
     // Fills page 1 and sizes the form to it.
     void FillList(const qx::Variant& Codes, const qx::Variant& Names);

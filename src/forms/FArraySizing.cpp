@@ -20,7 +20,7 @@ int widestText(const QStringList& texts, double unit)
     return widest;
 }
 
-} // namespace
+}  // namespace
 
 int FArrayTextLength(const QString& text)
 {
@@ -35,11 +35,10 @@ TFArrayLayout FArrayLayout(const QStringList& codes, const QStringList& names, c
     layout.nameColumnWidth = std::max(80, widestText(names, unit) + 10);
     // The grid always keeps one row, even for an empty list.
     const int rows = std::max<qsizetype>(1, std::max(codes.size(), names.size()));
-    layout.formWidth = std::min(metrics.screen.width() - 50,
-                                std::max(300, layout.codeColumnWidth + layout.nameColumnWidth + 45));
+    layout.formWidth =
+        std::min(metrics.screen.width() - 50, std::max(300, layout.codeColumnWidth + layout.nameColumnWidth + 45));
     layout.formHeight = std::min(metrics.screen.height() - 50,
-                                 std::max(300, roundEven((metrics.rowHeight + 4.4) * rows)
-                                                   + metrics.panelHeight + 25));
+                                 std::max(300, roundEven((metrics.rowHeight + 4.4) * rows) + metrics.panelHeight + 25));
     layout.buttonShift = roundEven((layout.formWidth - metrics.designedWidth) / 2.0);
     return layout;
 }

@@ -7,9 +7,9 @@
 #include <QStringList>
 
 struct TFArrayMetrics {
-    double letterWidth = 7;   // the width of "A" in the grid's font
-    int rowHeight = 24;       // the grid's row height
-    int panelHeight = 53;     // the button panel at the bottom
+    double letterWidth = 7;  // the width of "A" in the grid's font
+    int rowHeight = 24;      // the grid's row height
+    int panelHeight = 53;    // the button panel at the bottom
     QSize screen{1024, 768};
     int designedWidth = 411;  // the form's width as designed
 };
@@ -19,7 +19,7 @@ struct TFArrayLayout {
     int nameColumnWidth = 80;
     int formWidth = 300;
     int formHeight = 300;
-    int buttonShift = 0;      // how far both buttons move right
+    int buttonShift = 0;  // how far both buttons move right
 };
 
 // Texts are measured by their length in code page 936, where a Chinese

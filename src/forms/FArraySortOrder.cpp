@@ -19,7 +19,7 @@ QString cutToLimit(QString fields)
     return fields;
 }
 
-} // namespace
+}  // namespace
 
 QString SortFieldOf(const QString& label, const QString& fieldMap)
 {

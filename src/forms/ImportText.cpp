@@ -52,8 +52,8 @@ ImportText ParseImportText(const QString& xml)
 {
     pugi::xml_document document;
     const QByteArray bytes = xml.toUtf8();
-    const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), size_t(bytes.size()),
-                                                                pugi::parse_default, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed)
         throw ImportTextError(QStringLiteral("The import text is not valid XML (%1 at character %2).")
                                   .arg(fromUtf8(parsed.description()))

@@ -24,8 +24,8 @@ using ImportValue = QPair<QString, QString>;
 using ImportRow = QList<ImportValue>;
 
 struct ImportRecord {
-    ImportRow head;        // the listed head fields the row carries, in list order
-    QList<ImportRow> body; // one row per element under `body`
+    ImportRow head;         // the listed head fields the row carries, in list order
+    QList<ImportRow> body;  // one row per element under `body`
 };
 
 struct ImportText {

@@ -18,8 +18,8 @@ constexpr quint16 kKeyF2 = 113, kKeyF3 = 114, kKeyF4 = 115;
 // Memos take Enter as a line break and grids as the end of a cell edit.
 bool takesEnterItself(const QWidget* control)
 {
-    return qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control)
-        || qobject_cast<const QTableView*>(control);
+    return qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control) ||
+           qobject_cast<const QTableView*>(control);
 }
 
 // Focused editors of a memo or grid are their viewports' children.
@@ -32,7 +32,7 @@ const QWidget* controlOf(const QWidget* focused)
     return focused;
 }
 
-} // namespace
+}  // namespace
 
 void FocusWhenPossible(QWidget* Control)
 {
@@ -93,8 +93,10 @@ void TfrmQXDialog::showComboDisplayTexts()
         if (index < 0 || index >= combo->Items().size()) continue;
         try {
             const QString display = combo->Items().at(index).section(QLatin1Char('\t'), 0, 0);
-            if (combo->isEditable()) combo->setEditText(display);
-            else combo->setItemText(index, display);
+            if (combo->isEditable())
+                combo->setEditText(display);
+            else
+                combo->setItemText(index, display);
         } catch (const std::exception&) {
             // One box that cannot take its text leaves the others as they are.
         }

@@ -4,7 +4,6 @@
 #include "lang/CodeConverter.h"
 #include "platform/core/Component.h"
 
-
 TCodeConverter* FormConverter(const QObject* form)
 {
     if (!form) return nullptr;

@@ -26,8 +26,8 @@ const QString kNumGlyphs = QStringLiteral("NumGlyphs");
 
 bool hasGlyph(const QObject* button)
 {
-    return qx::hasProperty(button, kGlyph, QMetaType::fromType<QImage>())
-           && qx::hasProperty(button, kNumGlyphs, QMetaType::fromType<int>());
+    return qx::hasProperty(button, kGlyph, QMetaType::fromType<QImage>()) &&
+           qx::hasProperty(button, kNumGlyphs, QMetaType::fromType<int>());
 }
 
 // A button with one image gets its disabled image; one already holding
@@ -53,7 +53,7 @@ QList<QObject*> buttonsOf(QObject* component)
     return buttons;
 }
 
-} // namespace
+}  // namespace
 
 TQXForm::TQXForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -252,7 +252,8 @@ void TQXForm::Release()
     if (m_releasePending || IsDestroying()) return;
     m_releasePending = true;
     // Queued on the form itself: dropped if the form is freed before.
-    QMetaObject::invokeMethod(this, [this] { Free(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Free(); }, Qt::QueuedConnection);
 }
 
 bool TQXForm::IsDestroying() const
@@ -325,16 +326,12 @@ void TQXForm::closeEvent(QCloseEvent* event)
     DoClose(action);
     if (!guard) return;
     switch (action) {
-    case qx::caNone:
-        event->ignore();
-        break;
+    case qx::caNone: event->ignore(); break;
     case qx::caMinimize:
         event->ignore();
         showMinimized();
         break;
-    case qx::caHide:
-        event->accept();
-        break;
+    case qx::caHide: event->accept(); break;
     case qx::caFree:
         event->accept();
         Release();

@@ -38,7 +38,7 @@ public:
     ~TQXForm() override;
 
     // ---- designed components
-    TCodeConverter* QxConverter = nullptr;      // design type dtClient
+    TCodeConverter* QxConverter = nullptr;        // design type dtClient
     TQxLangController* LangController = nullptr;  // inactive until a package is applied
 
     QString Caption() const { return windowTitle(); }
@@ -90,8 +90,7 @@ public:
     void TranslateForm(bool WholeChain);
     // One text of the language files (the form's own class package); with
     // Convert the default first passes through the converter.
-    void GetLangText(const QString& Section, const QString& Key, QString& Text, bool Convert,
-                     const QString& Default);
+    void GetLangText(const QString& Section, const QString& Key, QString& Text, bool Convert, const QString& Default);
     QString LangText(const QString& Section, const QString& Key, const QString& Default, bool Convert = true);
 
     qx::NotifyEvent OnCreate;

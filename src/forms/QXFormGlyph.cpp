@@ -27,8 +27,8 @@ QVector<bool> DisabledGlyphMarks(const QImage& glyph, QColor transparent)
             const QRgb p = pixel(x, y);
             if (p == t) continue;
             const bool dark = qRed(p) + qGreen(p) + qBlue(p) < 384;
-            const bool edge = pixel(x, y - 1) == t || pixel(x, y + 1) == t || pixel(x - 1, y) == t
-                              || pixel(x + 1, y) == t;
+            const bool edge =
+                pixel(x, y - 1) == t || pixel(x, y + 1) == t || pixel(x - 1, y) == t || pixel(x + 1, y) == t;
             marks[y * width + x] = dark || edge;
         }
     }

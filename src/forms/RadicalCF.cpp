@@ -4,9 +4,9 @@
 #include "forms/RadicalCF.h"
 
 #include "data/RadicalCD.h"
-#include "lib/ModuleIdentity.h"
 #include "lang/CodeConverter.h"
 #include "lang/LanguageController.h"
+#include "lib/ModuleIdentity.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Exception.h"
@@ -52,8 +52,14 @@ void TfrmRadical::SetModulePath(const QString& Path)
     FModulePath = Path;
 }
 
-TfrmRadical::ControllerCreation::ControllerCreation() { ++g_controllerCreations; }
-TfrmRadical::ControllerCreation::~ControllerCreation() { --g_controllerCreations; }
+TfrmRadical::ControllerCreation::ControllerCreation()
+{
+    ++g_controllerCreations;
+}
+TfrmRadical::ControllerCreation::~ControllerCreation()
+{
+    --g_controllerCreations;
+}
 
 bool TfrmRadical::IsHostedByShell()
 {
@@ -211,8 +217,7 @@ void TfrmRadical::LoadSystemSettings()
     FRights = UserRights::kNoRights;
     if (!FDataModule->ConnectServer()) return;
     ParseRights(FBrokers->GetSysValue(QStringLiteral("POWER_DATA")),
-                FBrokers->GetSysValue(QStringLiteral("GROUP_LIST")),
-                FBrokers->GetSysValue(QStringLiteral("EX_POWER")));
+                FBrokers->GetSysValue(QStringLiteral("GROUP_LIST")), FBrokers->GetSysValue(QStringLiteral("EX_POWER")));
     FDataModule->SetDateFormat(FDateFormat, FDateSeparator);
     const qx::Variant sqlType =
         qx::oleInvoke(FDataModule->AppServer(), QStringLiteral("WhatIs"), {qx::Variant(QStringLiteral("SQLTYPE"))});
@@ -253,8 +258,8 @@ void TfrmRadical::PrepareDataModule()
 
 void TfrmRadical::UpdateCaption()
 {
-    QString caption = FBrokers->ProgramName() + QStringLiteral("[") + FBrokers->GetSysValue(QStringLiteral("QRX002"))
-                      + QStringLiteral("]");
+    QString caption = FBrokers->ProgramName() + QStringLiteral("[") + FBrokers->GetSysValue(QStringLiteral("QRX002")) +
+                      QStringLiteral("]");
     if (SystemCodePage() == QLatin1String("950")) caption = QxConverter->ConvertText(kGBToBig5, caption);
     SetCaption(caption);
 }

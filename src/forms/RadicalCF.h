@@ -22,7 +22,10 @@
 class TBrokers;
 class TdmRadical;
 class QWidget;
-namespace qx { class DataSource; class Field; }
+namespace qx {
+class DataSource;
+class Field;
+}  // namespace qx
 struct TLookupRequest;
 
 // The class of a screen's data module: makes one owned by the form.
@@ -163,14 +166,14 @@ public:
     static constexpr quint16 VK_F2 = 113, VK_F3 = 114, VK_F4 = 115, VK_F11 = 122;
 
     // ---- fields (read and written by the controller and descendants)
-    int FDateFormat = 1;               // SYS001
-    QString FDateSeparator;            // SYS002
+    int FDateFormat = 1;     // SYS001
+    QString FDateSeparator;  // SYS002
     QString FVersion;
-    quint64 FRights = 0;               // bit n: rights element n
+    quint64 FRights = 0;                  // bit n: rights element n
     quint16 FCommandMask = kAllCommands;  // 0x01 add, 0x02 change, 0x04 query, 0x08 delete, 0x10 print
-    TdmRadical* FDataModule = nullptr;  // owned by the form
-    quint8 FServerSqlType = 0;         // the server's WhatIs("SQLTYPE")
-    qx::Variant FLoginExtra;           // element 4 of the login array
+    TdmRadical* FDataModule = nullptr;    // owned by the form
+    quint8 FServerSqlType = 0;            // the server's WhatIs("SQLTYPE")
+    qx::Variant FLoginExtra;              // element 4 of the login array
     QString FStartKey;
     qx::Variant FStartValue;
     quint8 FStartMode = 0;
@@ -181,17 +184,17 @@ public:
     qx::Variant FStartParam;           // parameter of start modes 7, 8 and 9
     qx::Variant FResultValue;          // handed back to the host when the form ends
     qint32 FResultCode = 0;
-    QString FThirdLogin;               // the third login string once initialised
+    QString FThirdLogin;  // the third login string once initialised
     QString FProfilePath;
     QString FConfigFile;
     QString FCreateGifBeforeSendEF;
     bool FExtraFlag = false;
     QString FModulePath;
     bool FHostedByController = false;
-    QString FExPower;                  // EX_POWER of the login: extra field rights
-    quint8 FLookupState = 0;           // 0 normal, 1 in GetBaseClassParam, 2 in SetReturn
+    QString FExPower;         // EX_POWER of the login: extra field rights
+    quint8 FLookupState = 0;  // 0 normal, 1 in GetBaseClassParam, 2 in SetReturn
     bool FFastInput = false;
-    bool FCloseOnPaint = false;        // standalone start-up failed
+    bool FCloseOnPaint = false;  // standalone start-up failed
     qx::Variant FLookupOpenParam;
     qx::Variant FLookupReturn;
 

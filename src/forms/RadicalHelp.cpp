@@ -29,4 +29,4 @@ std::optional<QString> fieldContext(const QString& prefix, Place place, const QS
     return prefix + (place == Place::Edit ? QStringLiteral("1") : QStringLiteral("2")) + fieldName.mid(2, 3);
 }
 
-} // namespace RadicalHelp
+}  // namespace RadicalHelp

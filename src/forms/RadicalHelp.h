@@ -28,6 +28,9 @@ enum class Place { Edit, Grid };
 std::optional<QString> fieldContext(const QString& prefix, Place place, const QString& fieldName);
 
 // What a screen answers without a better context.
-inline QString defaultContext(const QString& prefix) { return prefix + QStringLiteral("0000"); }
+inline QString defaultContext(const QString& prefix)
+{
+    return prefix + QStringLiteral("0000");
+}
 
-} // namespace RadicalHelp
+}  // namespace RadicalHelp

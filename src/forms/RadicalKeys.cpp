@@ -8,9 +8,9 @@
 #include "data/RadicalCD.h"
 #include "forms/RadicalHelp.h"
 #include "platform/core/Component.h"
-#include "platform/widgets/ControlFocus.h"
-#include "platform/dataset/DataSource.h"
 #include "platform/core/Dispatch.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/ControlFocus.h"
 #include "settings/Brokers.h"
 
 #include "controls/FDBGrid.h"
@@ -42,7 +42,7 @@ bool isMainDataSet(const qx::DataSource* source)
     return source && source->dataSet() && source->dataSet()->objectName() == QLatin1String("cdsMain");
 }
 
-} // namespace
+}  // namespace
 
 // ---- function keys
 
@@ -78,9 +78,7 @@ void TfrmRadical::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers S
     if (!active && Sender && Sender != this && Sender->isWidgetType()) active = static_cast<QWidget*>(Sender);
     quint16 vk = 0;
     switch (Key) {
-    case Qt::Key_F1:
-        ShowHelp();
-        return;
+    case Qt::Key_F1: ShowHelp(); return;
     case Qt::Key_F2:
         FLookupState = 0;
         vk = VK_F2;
@@ -104,8 +102,7 @@ void TfrmRadical::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers S
             Key = 0;
         }
         return;
-    default:
-        return;
+    default: return;
     }
     // A handler that used the key clears it.
     if (vk == 0) Key = 0;
@@ -155,8 +152,7 @@ bool TfrmRadical::windowMessage(qx::WindowMessage& message)
         control = controlOfMessage(message);
         DoF11Key(key, control);
         break;
-    default:
-        return TQXForm::windowMessage(message);
+    default: return TQXForm::windowMessage(message);
     }
     message.result = 0;
     return true;
@@ -202,7 +198,8 @@ void TfrmRadical::paintEvent(QPaintEvent* event)
     TQXForm::paintEvent(event);
     if (FCloseOnPaint) {
         FCloseOnPaint = false;
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
     }
 }
 

@@ -6,8 +6,8 @@
 
 #include "forms/FArray.h"
 #include "lib/AlertLog.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Exception.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "settings/Brokers.h"
 
@@ -55,7 +55,7 @@ bool isFloatField(const qx::Field* field)
     return field && field->dataType() == qx::FieldType::Float;
 }
 
-} // namespace
+}  // namespace
 
 void TfrmRadical::GetBaseClassParam(QObject* Sender, TInteraParam& Param)
 {

@@ -15,7 +15,7 @@ struct TInteraParam {
     // Text conversions bound to the screen's converter.
     using TextConversion = std::function<QString(const QString&)>;
 
-    qx::Variant FF2OpenParam;     // the look-up window's opening parameter
+    qx::Variant FF2OpenParam;  // the look-up window's opening parameter
     int DateFormat = 1;
     QString DateSeparator;
     bool FirstAmountGroup = false;   // the user may see the first amount group

@@ -22,15 +22,15 @@ Control* createOwned(QWidget* form, const char* name, const QRect& bounds)
     return control;
 }
 
-} // namespace
+}  // namespace
 
 TfrmShowStatus::TfrmShowStatus(QObject* Owner)
 {
     setObjectName(QStringLiteral("frmShowStatus"));
     if (Owner) qx::setOwner(this, Owner);
     // A single border with the system menu only: no resizing, no minimise.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(501, 65);
     QFont designed = font();
     designed.setFamily(QStringLiteral("宋体"));

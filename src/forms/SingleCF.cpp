@@ -31,7 +31,7 @@ constexpr int kSingleTag = 4000;
 // the form; it gives way first, so the others never cut their texts.
 constexpr int kStatusWidths[] = {45, 0, 65, 50, 50};
 
-} // namespace
+}  // namespace
 
 TfrmSingle::TfrmSingle(QWidget* parent) : TfrmBase(parent), m_moduleHost(std::make_unique<TSingleFormHost>(this))
 {
@@ -148,8 +148,7 @@ QMenu* TfrmSingle::AddTopMenu(const char* Name, const QString& Caption)
     return menu;
 }
 
-QToolButton* TfrmSingle::AddSingleToolButton(const char* Name, const QString& Hint, const QIcon& Icon,
-                                             QAction* Before)
+QToolButton* TfrmSingle::AddSingleToolButton(const char* Name, const QString& Hint, const QIcon& Icon, QAction* Before)
 {
     auto* button = new QToolButton(ToolBar1);
     button->setObjectName(QLatin1String(Name));
@@ -160,8 +159,10 @@ QToolButton* TfrmSingle::AddSingleToolButton(const char* Name, const QString& Hi
     button->setIcon(Icon);
     button->setProperty("Tag", kSingleTag);
     qx::setOwner(button, this);
-    if (Before) ToolBar1->insertWidget(Before, button);
-    else ToolBar1->addWidget(button);
+    if (Before)
+        ToolBar1->insertWidget(Before, button);
+    else
+        ToolBar1->addWidget(button);
     return button;
 }
 
@@ -208,7 +209,8 @@ void TfrmSingle::CreateMenus()
     };
     popOpenF2Window = popup("popOpenF2Window");
     popOpenF2Window->setProperty("Tag", kSingleTag);
-    for (const char* key : {"F2", "F3", "F4"}) popOpenF2Window->addAction(QLatin1String(key) + QStringLiteral(" 查询窗口"));
+    for (const char* key : {"F2", "F3", "F4"})
+        popOpenF2Window->addAction(QLatin1String(key) + QStringLiteral(" 查询窗口"));
     mnCondition = popup("mnCondition");
     popPrint = popup("popPrint");
     QAction* direct = popPrint->addAction(QStringLiteral("直接打印"));
@@ -412,7 +414,10 @@ qx::Field* TfrmSingle::FieldOfTable(const QString& Table, const QString& Field)
 }
 
 void TfrmSingle::OpenAttachments() {}
-bool TfrmSingle::HasAttachments() { return false; }
+bool TfrmSingle::HasAttachments()
+{
+    return false;
+}
 void TfrmSingle::LoadAttachmentKeys() {}
 void TfrmSingle::RequireComboFields() {}
 
@@ -425,7 +430,10 @@ void TfrmSingle::UpdateBatchMenu()
     if (TdmSingle* dm = SingleDataModule()) dm->SetShowSelection(miBBSelectAll->isEnabled());
 }
 
-qx::Variant TfrmSingle::QueryUserFieldValue(const QString&, const QStringList&) { return {}; }
+qx::Variant TfrmSingle::QueryUserFieldValue(const QString&, const QStringList&)
+{
+    return {};
+}
 void TfrmSingle::UpdateUserFields(qx::Field*) {}
 
 qx::Field* TfrmSingle::FieldOfReference(const QString& Text)

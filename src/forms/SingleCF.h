@@ -31,7 +31,10 @@ class TdmSingle;
 class TSingleGridTitles;
 class TSingleFormHost;
 struct ImportText;
-namespace qx { class ClientDataSet; class Field; }
+namespace qx {
+class ClientDataSet;
+class Field;
+}  // namespace qx
 
 // What the options dialog lets the user change on a single-table screen.
 struct TSingleOptions {
@@ -59,18 +62,18 @@ public:
     QAction* miPreview = nullptr;      // under 资料
     QAction* miPrint = nullptr;
     QAction* miVoucherFormats = nullptr;
-    QAction* N1 = nullptr;             // under 功能: separator, 确定, 取消
+    QAction* N1 = nullptr;  // under 功能: separator, 确定, 取消
     QAction* miOK = nullptr;
     QAction* miCancel = nullptr;
-    QMenu* miExport = nullptr;         // 汇出(&E), group 100
+    QMenu* miExport = nullptr;  // 汇出(&E), group 100
     QAction* miTable2Excel = nullptr;
     QAction* miTable2Excel2 = nullptr;
-    QMenu* P1 = nullptr;               // 整批处理(&P)
+    QMenu* P1 = nullptr;  // 整批处理(&P)
     QAction* miBBPrint = nullptr;
     QAction* mmm = nullptr;
     QAction* miBBSelectAll = nullptr;
     QAction* miBBUnSelectAll = nullptr;
-    QMenu* miTools = nullptr;          // 工具(&T)
+    QMenu* miTools = nullptr;  // 工具(&T)
     QAction* miCacl = nullptr;
     QAction* miOptions = nullptr;
     QMenu* popOpenF2Window = nullptr;
@@ -81,9 +84,9 @@ public:
 
     QWidget* pnlHead = nullptr;
     TExtPageControl* pgHead = nullptr;
-    TTabSheet* tbsHead1 = nullptr;  // 详细字段: the record page
-    TTabSheet* tbsUDF = nullptr;    // 自定义信息
-    TTabSheet* tbsBrowse = nullptr; // 信息浏览: always the last page
+    TTabSheet* tbsHead1 = nullptr;   // 详细字段: the record page
+    TTabSheet* tbsUDF = nullptr;     // 自定义信息
+    TTabSheet* tbsBrowse = nullptr;  // 信息浏览: always the last page
     TFDBGrid* gdHead = nullptr;
 
     // The grid's background and the key fields' title colour.
@@ -261,8 +264,10 @@ private:
     void BindSingleHandlers();
     // A tool bar button shows through its action in the tool bar.
     void SetToolButtonVisible(QToolButton* Button, bool Visible);
-    QToolButton* AddSingleToolButton(const char* Name, const QString& Hint, const QIcon& Icon, QAction* Before = nullptr);
-    QAction* AddSingleMenuItem(QMenu* Menu, const char* Name, const QString& Caption, const QKeySequence& ShortCut = {});
+    QToolButton* AddSingleToolButton(const char* Name, const QString& Hint, const QIcon& Icon,
+                                     QAction* Before = nullptr);
+    QAction* AddSingleMenuItem(QMenu* Menu, const char* Name, const QString& Caption,
+                               const QKeySequence& ShortCut = {});
     QMenu* AddTopMenu(const char* Name, const QString& Caption);
 
     bool HandlePageKey(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);

@@ -11,12 +11,12 @@
 #include "lib/AlertLog.h"
 #include "platform/core/Abort.h"
 #include "platform/core/ApplicationErrors.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Component.h"
-#include "platform/dataset/DataSource.h"
 #include "platform/core/Dispatch.h"
-#include "platform/dataset/Field.h"
 #include "platform/core/Presenter.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
 #include "settings/Brokers.h"
 
 #include <QAbstractButton>
@@ -33,11 +33,12 @@ namespace {
 QString SyncKeyList(const QString& keyList, const QString& numberField)
 {
     QStringList names = KeyFieldNames(keyList);
-    if (!numberField.isEmpty()) names.removeIf([&](const QString& n) { return n.compare(numberField, Qt::CaseInsensitive) == 0; });
+    if (!numberField.isEmpty())
+        names.removeIf([&](const QString& n) { return n.compare(numberField, Qt::CaseInsensitive) == 0; });
     return names.join(u',');
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- pages
 

@@ -21,7 +21,7 @@ bool IsSelectionField(const qx::Field* field)
     return field && field->fieldName().compare(TdmSingle::kSelectionFieldName, Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
+}  // namespace
 
 bool TfrmSingle::eventFilter(QObject* watched, QEvent* event)
 {
@@ -29,8 +29,10 @@ bool TfrmSingle::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             auto* keyEvent = static_cast<QKeyEvent*>(event);
             int key = keyEvent->key();
-            if (event->type() == QEvent::KeyPress) gdHeadKeyDown(gdHead, key, keyEvent->modifiers());
-            else gdHeadKeyUp(gdHead, key, keyEvent->modifiers());
+            if (event->type() == QEvent::KeyPress)
+                gdHeadKeyDown(gdHead, key, keyEvent->modifiers());
+            else
+                gdHeadKeyUp(gdHead, key, keyEvent->modifiers());
             if (key == 0) return true;
         }
     }
@@ -54,8 +56,10 @@ void TfrmSingle::ToggleRowSelection()
 {
     const qx::ClientDataSet* ds = gdHead->DataSet();
     if (!ds || ds->isEmpty() || ds->currentRow() < 0) return;
-    if (gdHead->IsSelectedRecord(ds->getBookmark())) gdHead->UnselectRecord();
-    else gdHead->SelectRecord();
+    if (gdHead->IsSelectedRecord(ds->getBookmark()))
+        gdHead->UnselectRecord();
+    else
+        gdHead->SelectRecord();
     gdHead->viewport()->update();
 }
 

@@ -55,7 +55,7 @@ QWidget* FirstTabControl(QWidget* page)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void TfrmSingle::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)
 {
@@ -80,8 +80,7 @@ bool TfrmSingle::HandlePageKey(QObject* Sender, int Key, Qt::KeyboardModifiers S
         ShowRecordPage();
         pgHeadChange(pgHead);
         return true;
-    case SinglePageKey::None:
-        break;
+    case SinglePageKey::None: break;
     }
     return false;
 }
@@ -122,20 +121,15 @@ bool TfrmSingle::HandleEnter(QWidget* Control)
     context.radioGroupListed = inRadioGroup && FPageLastControls.contains(group->objectName());
 
     switch (SingleEnterActionFor(context)) {
-    case SingleEnterAction::Save:
-        DoSave();
-        return true;
+    case SingleEnterAction::Save: DoSave(); return true;
     case SingleEnterAction::NextPage: {
         SelectPage(SingleNextPage(TabVisibility(), pgHead->ActivePageIndex(), IsEditing()));
         if (QWidget* first = FirstTabControl(pgHead->ActivePage())) first->setFocus(Qt::TabFocusReason);
         return true;
     }
-    case SingleEnterAction::NextControl:
-        focusNextChild();
-        return true;
+    case SingleEnterAction::NextControl: focusNextChild(); return true;
     case SingleEnterAction::EnterAsTab:
-    case SingleEnterAction::NotHandled:
-        break;
+    case SingleEnterAction::NotHandled: break;
     }
     return false;
 }
@@ -144,8 +138,10 @@ bool TfrmSingle::HandleCalculatorKey(QWidget* Control, QChar)
 {
     if (!Control) return false;
     qx::Field* field = nullptr;
-    if (TFDBGrid* grid = EnclosingGrid(Control)) field = grid->GetField(grid->SelectedIndex());
-    else if (QWidget* owner = DataControlOf(Control)) field = ControlField(owner);
+    if (TFDBGrid* grid = EnclosingGrid(Control))
+        field = grid->GetField(grid->SelectedIndex());
+    else if (QWidget* owner = DataControlOf(Control))
+        field = ControlField(owner);
     if (!field || !field->isNumeric()) return false;
     RunCalculator(Control);
     return true;
@@ -177,8 +173,7 @@ void TfrmSingle::RunCalculator(QWidget* Control)
         if (field) {
             const QString answer = FBrokers->GetCalcValue(field->displayText());
             const bool writable = field->canModify() && !field->isReadOnly() && enabledControl &&
-                                  enabledControl->isEnabled() &&
-                                  enabledControl->property("ReadOnly").toBool() == false;
+                                  enabledControl->isEnabled() && enabledControl->property("ReadOnly").toBool() == false;
             const std::optional<QString> text = CalculatorFieldText(answer, field->text(), field->displayText());
             if (!text || !writable) return;
             qx::ClientDataSet* ds = field->dataSet();

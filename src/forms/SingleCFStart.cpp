@@ -7,19 +7,19 @@
 #include "controls/FDBGrid.h"
 #include "controls/QxRadioGroup.h"
 #include "data/SingleCD.h"
-#include "forms/ImportText.h"
 #include "display/SingleFieldColors.h"
+#include "forms/ImportText.h"
 #include "forms/SingleGridTitles.h"
 #include "forms/SingleStartModes.h"
 #include "lib/AlertLog.h"
 #include "lib/DateTexts.h"
 #include "platform/core/Abort.h"
 #include "platform/core/ApplicationErrors.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Component.h"
+#include "platform/core/Presenter.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
-#include "platform/core/Presenter.h"
 #include "settings/Brokers.h"
 
 #include <QAbstractButton>
@@ -57,7 +57,7 @@ void SetControlColor(QWidget* control, const QColor& color)
     control->setAutoFillBackground(true);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- initialisation steps
 
@@ -168,10 +168,12 @@ void TfrmSingle::ImportData(const QString& Xml)
         // Everything is checked before the first record is added, so that a
         // text the screen cannot take adds nothing.
         if (text.hasBodyRows() && !dm->DataSetNamed(QStringLiteral("cdsBody1")))
-            throw ImportTextError(QStringLiteral("The import text has detail rows, but this screen keeps no detail records."));
+            throw ImportTextError(
+                QStringLiteral("The import text has detail rows, but this screen keeps no detail records."));
         for (const QString& name : text.headFields)
             if (!dm->cdsMain->findField(name))
-                throw ImportTextError(QStringLiteral("The import text names the field %1, which this screen does not have.").arg(name));
+                throw ImportTextError(
+                    QStringLiteral("The import text names the field %1, which this screen does not have.").arg(name));
         int saved = 0;
         for (const ImportRecord& record : text.records) {
             AddImportedRecord(record);
@@ -179,7 +181,8 @@ void TfrmSingle::ImportData(const QString& Xml)
                 // The failure has been told (E 000008); the record is given up
                 // so that closing does not ask about it, and the rest waits.
                 TfrmBase::DoCancel(false);
-                WarnImportFailed(QStringLiteral("Record %1 of the import text could not be saved; %2 record(s) were imported, the rest were not.")
+                WarnImportFailed(QStringLiteral("Record %1 of the import text could not be saved; %2 record(s) were "
+                                                "imported, the rest were not.")
                                      .arg(saved + 1)
                                      .arg(saved));
                 break;

@@ -10,7 +10,9 @@
 #include <functional>
 
 class TFDBGrid;
-namespace qx { class Field; }
+namespace qx {
+class Field;
+}
 
 class TSingleGridTitles : public QHeaderView {
     Q_OBJECT

@@ -7,8 +7,7 @@ SinglePageKey SinglePageKeyOf(int key, Qt::KeyboardModifiers modifiers, bool inG
     if (ctrl && (key == Qt::Key_Backtab || (key == Qt::Key_Tab && shift) || key == Qt::Key_PageUp))
         return SinglePageKey::PreviousPage;
     if (ctrl && ((key == Qt::Key_Tab && !shift) || key == Qt::Key_PageDown)) return SinglePageKey::NextPage;
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && inGrid && browsePageActive)
-        return SinglePageKey::ShowRecord;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && inGrid && browsePageActive) return SinglePageKey::ShowRecord;
     return SinglePageKey::None;
 }
 

@@ -26,11 +26,11 @@ enum class SingleEnterAction {
 };
 struct SingleEnterContext {
     bool memo = false;
-    bool editing = false;          // the main dataset is in edit or insert state
-    bool lastControl = false;      // the control is the screen's last control
-    bool pageLastControl = false;  // the control's name is a page's last control
-    bool inRadioGroup = false;     // the control's parent is a radio group
-    bool radioGroupListed = false; // that group's name is a page's last control
+    bool editing = false;           // the main dataset is in edit or insert state
+    bool lastControl = false;       // the control is the screen's last control
+    bool pageLastControl = false;   // the control's name is a page's last control
+    bool inRadioGroup = false;      // the control's parent is a radio group
+    bool radioGroupListed = false;  // that group's name is a page's last control
 };
 SingleEnterAction SingleEnterActionFor(const SingleEnterContext& context);
 

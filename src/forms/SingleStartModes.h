@@ -8,7 +8,7 @@
 enum class SingleStartAction { None, Add, Edit, Print, StartAdd, StartEdit, Import };
 
 struct SingleStartPlan {
-    bool queryStartKey = false;        // open the browse set with the start key as condition
+    bool queryStartKey = false;  // open the browse set with the start key as condition
     SingleStartAction action = SingleStartAction::None;
     bool setupUserFieldHints = false;  // every mode but 10
 };

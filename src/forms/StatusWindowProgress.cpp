@@ -4,7 +4,10 @@
 
 StatusWindowProgress::StatusWindowProgress(QObject* owner) : m_window(CreateForm<TfrmShowStatus>(owner)) {}
 
-TfrmShowStatus* StatusWindowProgress::Window() const { return m_window; }
+TfrmShowStatus* StatusWindowProgress::Window() const
+{
+    return m_window;
+}
 
 StatusWindowProgress::~StatusWindowProgress()
 {

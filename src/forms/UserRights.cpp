@@ -47,7 +47,7 @@ quint64 sevenPositionRights(const QString& field, int firstElement)
     return rights;
 }
 
-} // namespace
+}  // namespace
 
 quint64 parsePowerData(const QString& powerData)
 {
@@ -73,4 +73,4 @@ bool mayViewSecondAmountGroup(quint64 rights)
     return has(rights, kSecondAmountFull) || has(rights, kSecondAmountReadOnly);
 }
 
-} // namespace UserRights
+}  // namespace UserRights

@@ -69,4 +69,4 @@ quint64 parsePowerData(const QString& powerData);
 bool mayViewFirstAmountGroup(quint64 rights);
 bool mayViewSecondAmountGroup(quint64 rights);
 
-} // namespace UserRights
+}  // namespace UserRights

@@ -60,9 +60,9 @@ public:
     TDLLBaseController& operator=(const TDLLBaseController&) = delete;
 
     // Read and written by the shell directly.
-    qint32 FReserved = 0;                // not touched by the module
-    qx::Variant FWorkCenter;             // the shell's work-centre object, set before Initialize
-    qint32 FResultCode = 0;              // the form's result code, copied when it is destroyed
-    qx::Variant FResultValue;            // the form's result value, copied when it is destroyed
-    TControllerNotifyEvent FOnNotify;    // may be empty
+    qint32 FReserved = 0;              // not touched by the module
+    qx::Variant FWorkCenter;           // the shell's work-centre object, set before Initialize
+    qint32 FResultCode = 0;            // the form's result code, copied when it is destroyed
+    qx::Variant FResultValue;          // the form's result value, copied when it is destroyed
+    TControllerNotifyEvent FOnNotify;  // may be empty
 };

@@ -46,7 +46,7 @@ int hostVersion(const qx::Variant& workCenter)
 // Registers the controller class when the library is loaded.
 const bool kRegistered = (DLLControllerClass = &CreateController<TDLLMTCtrller>, true);
 
-} // namespace
+}  // namespace
 
 TDLLMTCtrller::TDLLMTCtrller() = default;
 
@@ -71,8 +71,7 @@ void TDLLMTCtrller::SetVisible(bool Value)
     if (!FForm) return;
     FForm->setVisible(Value);
     if (!Value || !FForm) return;
-    if (FForm->windowState() & Qt::WindowMinimized)
-        FForm->setWindowState(FForm->windowState() & ~Qt::WindowMinimized);
+    if (FForm->windowState() & Qt::WindowMinimized) FForm->setWindowState(FForm->windowState() & ~Qt::WindowMinimized);
     FForm->raise();
     FForm->activateWindow();
 }

@@ -65,8 +65,8 @@ bool isListBox(const QObject* object)
 
 bool isListView(const QObject* object)
 {
-    return qobject_cast<const QListWidget*>(object)
-           || (qobject_cast<const QTreeWidget*>(object) && object->inherits("TListView"));
+    return qobject_cast<const QListWidget*>(object) ||
+           (qobject_cast<const QTreeWidget*>(object) && object->inherits("TListView"));
 }
 
 // The owner-drawn style a combo box or list box takes, or empty.
@@ -90,7 +90,7 @@ QString styleText(const QObject* component)
     return value.toString();
 }
 
-} // namespace
+}  // namespace
 
 const QString* TCodeConverter::skipLineOf(const QObject* component, const QString& skipMode) const
 {
@@ -104,9 +104,7 @@ const QString* TCodeConverter::skipLineOf(const QObject* component, const QStrin
 void TCodeConverter::convertGroups(QObject* component, const QString& skippedGroups)
 {
     const int mode = UIConvertMode();
-    auto wanted = [&](const char* group) {
-        return !skippedGroups.contains(QLatin1String(group), Qt::CaseInsensitive);
-    };
+    auto wanted = [&](const char* group) { return !skippedGroups.contains(QLatin1String(group), Qt::CaseInsensitive); };
     for (const char* font : {"Font", "TitleFont"})
         if (wanted(font)) SetModeFont(mode, component, QLatin1String(font));
     for (const char* text : {"Caption", "Hint", "ButtonHint", "Text"}) {
@@ -172,7 +170,7 @@ void convertTable(QTableWidget* table, const Convert& convert)
         if (QTableWidgetItem* header = table->horizontalHeaderItem(column)) header->setText(convert(header->text()));
 }
 
-} // namespace
+}  // namespace
 
 void TCodeConverter::convertByClass(QObject* component, QObject* form, bool includeGrids)
 {

@@ -19,7 +19,10 @@ constexpr char16_t kSymbolOffset = 0xC041;
 
 std::atomic<bool> g_installed{false};
 
-bool isLeadByte(std::uint8_t byte) { return byte >= 0x81 && byte <= 0xFE; }
+bool isLeadByte(std::uint8_t byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
 
 // Walks Big5 bytes character by character. Runs of ordinary characters go
 // to the plain conversion in one piece; the pairs of the table are mapped
@@ -82,12 +85,11 @@ bool textToBytes(const QString& text, QByteArray& out)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<char16_t> toUnicode(std::uint8_t lead, std::uint8_t trail)
 {
-    if (isLeadByte(lead) && trail >= 0x80 && trail <= 0xA0)
-        return char16_t((trail + 0x20) * 256 + (lead - 0x80));
+    if (isLeadByte(lead) && trail >= 0x80 && trail <= 0xA0) return char16_t((trail + 0x20) * 256 + (lead - 0x80));
     // Two rows of symbols: trail + 0xC041 keeps them clear of the first
     // range and lets every code be turned back into its pair.
     if (lead == kSymbolLead && ((trail >= 0xC0 && trail <= 0xDF) || (trail >= 0xE1 && trail <= 0xFE)))
@@ -108,8 +110,8 @@ std::optional<std::pair<std::uint8_t, std::uint8_t>> toBig5(char16_t ch)
 bool wanted()
 {
     if (qx::systemCodePage() != kBig5) return false;
-    return qx::Registry::readString(QString::fromLatin1(qx::kStagehandKey), QStringLiteral("UseKBIG5")).trimmed()
-           != QLatin1String("0");
+    return qx::Registry::readString(QString::fromLatin1(qx::kStagehandKey), QStringLiteral("UseKBIG5")).trimmed() !=
+           QLatin1String("0");
 }
 
 void install()
@@ -118,9 +120,15 @@ void install()
     // The default code page is the Big5 one here: it takes the same mapping
     // over the same conversions.
     qx::installCodePageOverride(kDefaultCodePage, {
-        [](const QString& text, QByteArray& out) { out = qx::textToCodePageBytes(text, kBig5); return true; },
-        [](const QByteArray& bytes, QString& out) { out = qx::codePageBytesToText(bytes, kBig5); return true; },
-    });
+                                                      [](const QString& text, QByteArray& out) {
+                                                          out = qx::textToCodePageBytes(text, kBig5);
+                                                          return true;
+                                                      },
+                                                      [](const QByteArray& bytes, QString& out) {
+                                                          out = qx::codePageBytesToText(bytes, kBig5);
+                                                          return true;
+                                                      },
+                                                  });
     g_installed = true;
 }
 
@@ -151,6 +159,6 @@ struct LoadGuard {
     }
 } g_loadGuard;
 
-} // namespace
+}  // namespace
 
-} // namespace kbig5
+}  // namespace kbig5

@@ -30,4 +30,4 @@ void install();
 void remove();
 bool installed();
 
-} // namespace kbig5
+}  // namespace kbig5

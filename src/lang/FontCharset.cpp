@@ -8,7 +8,7 @@ QByteArray charsetPropertyName(const QString& fontProperty)
 {
     return (fontProperty.toLower() + QStringLiteral(".charset")).toLatin1();
 }
-} // namespace
+}  // namespace
 
 int FontCharset(const QObject* object, const QString& fontProperty)
 {

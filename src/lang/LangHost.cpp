@@ -17,7 +17,7 @@ TCodePageSettings codePagesOf(const Config& config)
     return settings;
 }
 
-} // namespace
+}  // namespace
 
 TLangHost LangHostFor(TDesignType designType)
 {

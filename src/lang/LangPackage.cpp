@@ -7,8 +7,7 @@
 
 LanguageControllerError::LanguageControllerError(const QString& message, const QString& reason)
     : qx::Exception(message), m_reason(reason)
-{
-}
+{}
 
 LanguageControllerError::~LanguageControllerError() = default;
 
@@ -17,8 +16,7 @@ namespace {
 // The code page named by the XML declaration, when it is GB or Big5.
 int declaredChineseCodePage(const QByteArray& bytes)
 {
-    static const QRegularExpression declaration(
-        QStringLiteral(R"(^\s*<\?xml[^>]*\bencoding\s*=\s*["']([^"']+)["'])"));
+    static const QRegularExpression declaration(QStringLiteral(R"(^\s*<\?xml[^>]*\bencoding\s*=\s*["']([^"']+)["'])"));
     const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(256)));
     if (!match.hasMatch()) return 0;
     const QString name = match.captured(1).toLower();
@@ -51,8 +49,7 @@ void parse(pugi::xml_document& document, const QByteArray& utf8OrAuto, pugi::xml
     const QString reason = QString::fromUtf8(result.description());
     document.reset();
     throw LanguageControllerError(
-        QStringLiteral("%1: %2 (%3)").arg(source, reason, positionText(utf8OrAuto.constData(), result.offset)),
-        reason);
+        QStringLiteral("%1: %2 (%3)").arg(source, reason, positionText(utf8OrAuto.constData(), result.offset)), reason);
 }
 
 pugi::xml_node evaluateFirst(const pugi::xml_document& document, const char* query, const QString& name)
@@ -67,7 +64,7 @@ pugi::xml_node evaluateFirst(const pugi::xml_document& document, const char* que
     }
 }
 
-} // namespace
+}  // namespace
 
 void LoadPackageFile(pugi::xml_document& document, const QString& fileName)
 {
@@ -100,8 +97,7 @@ pugi::xml_node FindPackageElement(const pugi::xml_document& document, const QStr
 bool FindPackageAttribute(const pugi::xml_document& document, const QString& name, const QString& attribute,
                           QString& text)
 {
-    const pugi::xml_attribute found =
-        FindPackageElement(document, name).attribute(attribute.toUtf8().constData());
+    const pugi::xml_attribute found = FindPackageElement(document, name).attribute(attribute.toUtf8().constData());
     if (!found) return false;
     text = QString::fromUtf8(found.value());
     return true;

@@ -38,8 +38,8 @@ struct Target {
 };
 
 struct Segment {
-    QString base;     // the name before the first "_", or the whole segment
-    int index = -1;   // the number after the first "_", -1 when there is none
+    QString base;    // the name before the first "_", or the whole segment
+    int index = -1;  // the number after the first "_", -1 when there is none
     bool hasUnderscore = false;
 };
 
@@ -69,8 +69,8 @@ QStringList textLines(const QString& text)
 
 bool isListView(const QObject* object)
 {
-    return qobject_cast<const QListWidget*>(object)
-           || (qobject_cast<const QTreeWidget*>(object) && object->inherits("TListView"));
+    return qobject_cast<const QListWidget*>(object) ||
+           (qobject_cast<const QTreeWidget*>(object) && object->inherits("TListView"));
 }
 
 // The n-th node of a tree counting every node from the top, depth first.
@@ -153,8 +153,8 @@ QStringList setElements(const QString& text)
 std::optional<int> charsetValue(const QString& text)
 {
     static const QHash<QString, int> names = {
-        {QStringLiteral("ANSI_CHARSET"), 0}, {QStringLiteral("DEFAULT_CHARSET"), 1},
-        {QStringLiteral("SYMBOL_CHARSET"), 2}, {QStringLiteral("GB2312_CHARSET"), 134},
+        {QStringLiteral("ANSI_CHARSET"), 0},          {QStringLiteral("DEFAULT_CHARSET"), 1},
+        {QStringLiteral("SYMBOL_CHARSET"), 2},        {QStringLiteral("GB2312_CHARSET"), 134},
         {QStringLiteral("CHINESEBIG5_CHARSET"), 136}, {QStringLiteral("OEM_CHARSET"), 255},
     };
     const auto it = names.constFind(text.trimmed().toUpper());
@@ -188,8 +188,10 @@ bool setFontMember(QObject* holder, const QString& fontProperty, const QString& 
         if (!number || *number == 0) return false;
         // A size is in points; a height in pixels (negative: the character
         // height without the leading, which is what Qt's pixel size means).
-        if (sameName(member, "Size")) font.setPointSize(std::abs(*number));
-        else font.setPixelSize(std::abs(*number));
+        if (sameName(member, "Size"))
+            font.setPointSize(std::abs(*number));
+        else
+            font.setPixelSize(std::abs(*number));
     } else if (sameName(member, "Style")) {
         const QStringList styles = setElements(text);
         for (const QString& style : styles)
@@ -213,7 +215,8 @@ bool setEnumProperty(QObject* object, const QMetaProperty& property, const QVari
     int number = 0;
     if (meta.isFlag()) {
         const QStringList elements = setElements(value.toString());
-        number = elements.isEmpty() ? (ok = true, 0) : meta.keysToValue(elements.join(QLatin1Char('|')).toLatin1(), &ok);
+        number =
+            elements.isEmpty() ? (ok = true, 0) : meta.keysToValue(elements.join(QLatin1Char('|')).toLatin1(), &ok);
     } else {
         number = meta.keyToValue(value.toString().trimmed().toLatin1(), &ok);
     }
@@ -224,8 +227,10 @@ bool setIntProperty(QObject* object, const QMetaProperty& property, const QStrin
 {
     const QString name = QString::fromLatin1(property.name());
     std::optional<int> number;
-    if (name.endsWith(QLatin1String("Color"), Qt::CaseInsensitive)) number = ColorIdentToInt(text);
-    else if (name.endsWith(QLatin1String("Cursor"), Qt::CaseInsensitive)) number = CursorIdentToInt(text);
+    if (name.endsWith(QLatin1String("Color"), Qt::CaseInsensitive))
+        number = ColorIdentToInt(text);
+    else if (name.endsWith(QLatin1String("Cursor"), Qt::CaseInsensitive))
+        number = CursorIdentToInt(text);
     if (!number) number = NumberText(text);
     return number && property.write(object, *number);
 }
@@ -274,12 +279,13 @@ bool setOnTarget(const Target& target, const Segment& last, const QString& whole
     case Target::Kind::Object:
         if (last.index >= 0) return setListLine(target.object, last.base, last.index, text);
         return setObjectProperty(target.object, wholeName, text);
-    case Target::Kind::Font:
-        return setFontMember(target.object, target.fontProperty, wholeName, text);
+    case Target::Kind::Font: return setFontMember(target.object, target.fontProperty, wholeName, text);
     case Target::Kind::ListItem:
         if (!sameName(wholeName, "Caption")) return false;
-        if (target.listItem) target.listItem->setText(text);
-        else target.treeItem->setText(0, text);
+        if (target.listItem)
+            target.listItem->setText(text);
+        else
+            target.treeItem->setText(0, text);
         return true;
     case Target::Kind::TreeNode:
         if (!sameName(wholeName, "Text")) return false;
@@ -304,12 +310,12 @@ bool setOnTarget(const Target& target, const Segment& last, const QString& whole
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool IsCollection(const QObject* object)
 {
-    return object && qx::hasProperty(object, QStringLiteral("Count"))
-           && qx::publishedMethod(object, QStringLiteral("Item"), 1).isValid();
+    return object && qx::hasProperty(object, QStringLiteral("Count")) &&
+           qx::publishedMethod(object, QStringLiteral("Item"), 1).isValid();
 }
 
 int CollectionCount(const QObject* object)

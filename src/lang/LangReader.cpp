@@ -24,7 +24,7 @@ bool isFormOrDataModule(const QObject* component)
     return (widget && widget->isWindow()) || component->inherits("TdmRadical") || component->inherits("TDataModule");
 }
 
-} // namespace
+}  // namespace
 
 TComponentRead::TComponentRead(QObject* component, pugi::xml_node node) : m_component(component), m_node(node) {}
 
@@ -37,8 +37,10 @@ void TComponentRead::ApplyAttribute(pugi::xml_attribute attribute)
 void TComponentRead::load(pugi::xml_attribute attribute)
 {
     if (!attribute) return;
-    if (OnLoadAttribute) OnLoadAttribute(*this, attribute);
-    else ApplyAttribute(attribute);
+    if (OnLoadAttribute)
+        OnLoadAttribute(*this, attribute);
+    else
+        ApplyAttribute(attribute);
 }
 
 void TComponentRead::LoadAttribute(const QVariant& indexOrName)
@@ -52,10 +54,8 @@ void TComponentRead::LoadAttribute(const QVariant& indexOrName)
             if (position++ == wanted) return load(attribute);
         return;
     }
-    case QMetaType::QString:
-        return load(m_node.attribute(indexOrName.toString().toUtf8().constData()));
-    default:
-        return;
+    case QMetaType::QString: return load(m_node.attribute(indexOrName.toString().toUtf8().constData()));
+    default: return;
     }
 }
 

@@ -24,8 +24,10 @@ void TLanguageController::SetActive(bool active)
         return;
     }
     if (active == Active()) return;
-    if (active) open();
-    else close();
+    if (active)
+        open();
+    else
+        close();
 }
 
 void TLanguageController::Loaded()
@@ -91,8 +93,7 @@ TLangReader& TLanguageController::Reader()
 
 TQxLangController::TQxLangController(QObject* owner, TDesignType designType)
     : TLanguageController(owner), m_designType(designType)
-{
-}
+{}
 
 void TQxLangController::SetDesignType(TDesignType designType)
 {
@@ -116,8 +117,7 @@ void TQxLangController::SetLangPackageName(const QString& name)
     SetActive(false);
 }
 
-QString GetLangMsg(const TLangHost& host, const QString& packageName, const QString& msgId,
-                   const QString& defaultText)
+QString GetLangMsg(const TLangHost& host, const QString& packageName, const QString& msgId, const QString& defaultText)
 {
     const QString fileName = LanguagePackageFileName(host, packageName);
     if (!QFileInfo(fileName).isFile()) return defaultText;
@@ -131,8 +131,7 @@ QString GetLangMsg(const TLangHost& host, const QString& packageName, const QStr
     }
 }
 
-QString GetLangMsg(TDesignType designType, const QString& packageName, const QString& msgId,
-                   const QString& defaultText)
+QString GetLangMsg(TDesignType designType, const QString& packageName, const QString& msgId, const QString& defaultText)
 {
     try {
         return GetLangMsg(LangHostFor(designType), packageName, msgId, defaultText);
@@ -156,8 +155,7 @@ QStringList LanguageClassChain(const QObject* target, bool wholeChain, const QSt
     return chain;
 }
 
-void ApplyLanguageChain(TQxLangController& controller, QObject* target, bool wholeChain,
-                        const QStringList& stopBefore)
+void ApplyLanguageChain(TQxLangController& controller, QObject* target, bool wholeChain, const QStringList& stopBefore)
 {
     for (const QString& className : LanguageClassChain(target, wholeChain, stopBefore)) {
         controller.SetLangPackageName(className);

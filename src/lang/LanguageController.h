@@ -101,8 +101,7 @@ private:
 // Never raises.
 QString GetLangMsg(TDesignType designType, const QString& packageName, const QString& msgId,
                    const QString& defaultText);
-QString GetLangMsg(const TLangHost& host, const QString& packageName, const QString& msgId,
-                   const QString& defaultText);
+QString GetLangMsg(const TLangHost& host, const QString& packageName, const QString& msgId, const QString& defaultText);
 
 // The class names whose packages translate target, most basic first: its
 // own class and its ancestors up to the first class of the platform (a Qt

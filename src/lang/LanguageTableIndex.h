@@ -17,8 +17,7 @@ constexpr int kBig5IndexCount = 14758;
 constexpr int gbIndex(std::uint8_t lead, std::uint8_t trail)
 {
     const int L = lead, T = trail;
-    if (((L >= 0xA1 && L <= 0xA9) || (L >= 0xB0 && L <= 0xF7)) && T >= 0xA1 && T <= 0xFE)
-        return L * 94 + T - 15295;
+    if (((L >= 0xA1 && L <= 0xA9) || (L >= 0xB0 && L <= 0xF7)) && T >= 0xA1 && T <= 0xFE) return L * 94 + T - 15295;
     if (T < 0x40) return -1;  // the extension areas start at trail 0x40
     const int t = T - 0x40;
     if (L >= 0x81 && L <= 0xA0 && t <= 190) return t + L * 191 - 16461;
@@ -31,9 +30,11 @@ constexpr int big5Index(std::uint8_t lead, std::uint8_t trail)
 {
     const int L = lead, T = trail;
     int index = -1;
-    if (T >= 0x40 && T <= 0x7E) index = L * 157 + T - 25341;
-    else if (T >= 0xA1 && T <= 0xFE) index = L * 157 + T - 25375;
+    if (T >= 0x40 && T <= 0x7E)
+        index = L * 157 + T - 25341;
+    else if (T >= 0xA1 && T <= 0xFE)
+        index = L * 157 + T - 25375;
     return index < 0 ? -1 : index;
 }
 
-} // namespace langtable
+}  // namespace langtable

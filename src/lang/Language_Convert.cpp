@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr std::uint8_t kEuroGB = 0x80;          // the single-byte Euro sign of code page 936
-constexpr std::uint8_t kEuroBig5Lead = 0xA3;     // and its two bytes in code page 950
+constexpr std::uint8_t kEuroGB = 0x80;        // the single-byte Euro sign of code page 936
+constexpr std::uint8_t kEuroBig5Lead = 0xA3;  // and its two bytes in code page 950
 constexpr std::uint8_t kEuroBig5Trail = 0xE1;
 
 // The target code of one entry value, 0 when the value gives none: the
@@ -50,7 +50,7 @@ std::uint16_t entryAt(const std::vector<std::uint16_t>& table, int index)
     return (index >= 0 && index < int(table.size())) ? table[size_t(index)] : 0;
 }
 
-} // namespace
+}  // namespace
 
 TLanguageTable TLanguageTable::fromText(const QString& text)
 {
@@ -63,8 +63,10 @@ TLanguageTable TLanguageTable::fromText(const QString& text)
         const std::uint16_t code = eq < 0 ? 0 : parseEntry(line.mid(eq + 1));
         // Lines are given to their table by their prefix, so that a file
         // with the groups out of order still fills each table correctly.
-        if (line.startsWith(QLatin1String("BIG5"))) table.m_big5.push_back(code);
-        else if (line.startsWith(QLatin1String("GB"))) table.m_gb.push_back(code);
+        if (line.startsWith(QLatin1String("BIG5")))
+            table.m_big5.push_back(code);
+        else if (line.startsWith(QLatin1String("GB")))
+            table.m_gb.push_back(code);
     }
     return table;
 }
@@ -93,8 +95,10 @@ QByteArray TLanguageTable::GBToBig5(const QByteArray& text) const
         if (i + 1 < n && lead >= 0x81 && std::uint8_t(text[i + 1]) != 0x7F) {
             const std::uint8_t trail = std::uint8_t(text[i + 1]);
             const std::uint16_t code = entryAt(m_gb, langtable::gbIndex(lead, trail));
-            if (code) appendCode(out, code);
-            else out.append(throughUnicode(text.mid(i, 2), 936, 950));
+            if (code)
+                appendCode(out, code);
+            else
+                out.append(throughUnicode(text.mid(i, 2), 936, 950));
             i += 2;
             continue;
         }
@@ -112,8 +116,8 @@ QByteArray TLanguageTable::Big5ToGB(const QByteArray& text) const
     for (qsizetype i = 0; i < n;) {
         const std::uint8_t lead = std::uint8_t(text[i]);
         const std::uint8_t trail = i + 1 < n ? std::uint8_t(text[i + 1]) : 0;
-        const bool isPair = i + 1 < n && lead >= 0x80
-                            && ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE));
+        const bool isPair =
+            i + 1 < n && lead >= 0x80 && ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE));
         if (!isPair) {
             out.append(char(lead));
             ++i;
@@ -143,7 +147,7 @@ QString runningProgramFolder()
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
 }
 
-} // namespace
+}  // namespace
 
 TLanguageTable LoadLanguageTable(const QStringList& folders, QString& problem)
 {

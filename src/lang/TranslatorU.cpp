@@ -7,10 +7,7 @@
 
 #include <dlfcn.h>
 
-TTranslatorError::TTranslatorError(const QString& message)
-    : std::runtime_error(message.toStdString())
-{
-}
+TTranslatorError::TTranslatorError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 namespace {
 
@@ -36,7 +33,7 @@ void* openLibrary(const QString& fileName, QString& path)
     return handle;
 }
 
-} // namespace
+}  // namespace
 
 TTranslator::TTranslator(const QString& libraryName)
 {

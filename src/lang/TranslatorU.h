@@ -42,8 +42,8 @@ public:
 private:
     using Function = const char* (*)(const char*);
     QByteArray callBytes(Function function, const char* name, const QByteArray& text) const;
-    QString callUnicode(Function unicode, Function bytes, const char* name, const QString& text,
-                        int fromCodePage, int toCodePage) const;
+    QString callUnicode(Function unicode, Function bytes, const char* name, const QString& text, int fromCodePage,
+                        int toCodePage) const;
 
     void* m_handle = nullptr;
     QString m_libraryPath;

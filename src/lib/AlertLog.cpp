@@ -18,7 +18,7 @@ QString GetStagehandPath()
         if (path.isEmpty()) path = qx::Registry::readString(key, QStringLiteral("ServerPath"));
         return ConfiguredPathToLocal(path);
     } catch (const std::exception&) {
-        return {};   // an unreadable registry counts as a missing key
+        return {};  // an unreadable registry counts as a missing key
     }
 }
 
@@ -36,7 +36,7 @@ QString dateStamp(const QString& period, const QDate& day)
     return day.toString(QStringLiteral("yyyyMMdd"));
 }
 
-} // namespace
+}  // namespace
 
 QString AlertLogFolder()
 {
@@ -70,6 +70,6 @@ bool WriteAlertLog(const QString& tag, const QString& text, const QString& perio
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString fileName = AlertLogFileName(AlertLogFolder(), tag, period, now.date());
-    return AppendLogLine(fileName, QLatin1Char('[') + now.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss:zzz"))
-                                       + QStringLiteral("] ") + text);
+    return AppendLogLine(fileName, QLatin1Char('[') + now.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss:zzz")) +
+                                       QStringLiteral("] ") + text);
 }

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr int kSignificantDigits = 15;
-constexpr int kNudgePlaces = 12;       // the nudge is 1e-12
-constexpr int kMaxDecimals = 340;      // beyond any digit a double can hold
+constexpr int kNudgePlaces = 12;   // the nudge is 1e-12
+constexpr int kMaxDecimals = 340;  // beyond any digit a double can hold
 
 void requireFinite(double value)
 {
@@ -32,9 +32,9 @@ Decimal toDecimal(double value)
 {
     requireFinite(value);
     char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                       std::chars_format::scientific, kSignificantDigits - 1);
-    const std::string text(buffer, written.ptr);          // "d.dddddddddddddde+XX"
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
+                                       kSignificantDigits - 1);
+    const std::string text(buffer, written.ptr);  // "d.dddddddddddddde+XX"
     const std::size_t e = text.find('e');
     Decimal d;
     d.negative = std::signbit(value);
@@ -62,9 +62,15 @@ void addUnitAt(std::string& digits, std::size_t place)
 {
     std::size_t i = digits.size() - 1 - place;
     for (;;) {
-        if (digits[i] != '9') { ++digits[i]; return; }
+        if (digits[i] != '9') {
+            ++digits[i];
+            return;
+        }
         digits[i] = '0';
-        if (i == 0) { digits.insert(digits.begin(), '1'); return; }
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+            return;
+        }
         --i;
     }
 }
@@ -74,7 +80,7 @@ bool isZero(const std::string& digits)
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
 }
 
-} // namespace
+}  // namespace
 
 double RoundFloat(int decimals, double value)
 {
@@ -86,7 +92,7 @@ double RoundFloat(int decimals, double value)
     // digits, the nudge and the wanted decimals exactly.
     const int scale = std::max({kNudgePlaces, decimals, -d.exponent});
     std::string fixed = d.digits + std::string(std::size_t(d.exponent + scale), '0');
-    addUnitAt(fixed, std::size_t(scale - kNudgePlaces));   // 1e-12 away from zero
+    addUnitAt(fixed, std::size_t(scale - kNudgePlaces));  // 1e-12 away from zero
 
     const std::size_t dropped = std::size_t(scale - decimals);
     if (fixed.size() <= dropped) fixed.insert(0, dropped + 1 - fixed.size(), '0');

@@ -16,7 +16,10 @@ const QDate& dayZero()
     return zero;
 }
 
-double dayCountOf(const QDate& date) { return double(dayZero().daysTo(date)); }
+double dayCountOf(const QDate& date)
+{
+    return double(dayZero().daysTo(date));
+}
 
 // A day count split the way the platform reads it: the whole part is the
 // calendar day, the fraction's magnitude the time of day (also for days
@@ -43,9 +46,15 @@ bool splitDayCount(double days, DayParts& parts)
     return parts.date.isValid();
 }
 
-QString separatorChar(const QString& separator) { return separator.left(1); }
+QString separatorChar(const QString& separator)
+{
+    return separator.left(1);
+}
 
-bool isRocFormat(int formatNo) { return formatNo == 4 || formatNo == 5; }
+bool isRocFormat(int formatNo)
+{
+    return formatNo == 4 || formatNo == 5;
+}
 
 QString datePart(int formatNo, const QString& separator, const QDate& date)
 {
@@ -62,7 +71,9 @@ QString datePart(int formatNo, const QString& separator, const QDate& date)
 }
 
 // The three fields of a date text as written, in the order of the format.
-struct DateFields { QString first, second, third; };
+struct DateFields {
+    QString first, second, third;
+};
 
 // Without a separator the fields are cut by position in the format's own
 // layout: the year-first formats end in 2-digit month and day, the others
@@ -71,7 +82,8 @@ DateFields fieldsByPosition(const QString& text, int formatNo)
 {
     switch (formatNo) {
     case 1: return {text.mid(0, 4), text.mid(4, 2), text.mid(6, 2)};
-    case 2: case 3: return {text.mid(0, 2), text.mid(2, 2), text.mid(4, 4)};
+    case 2:
+    case 3: return {text.mid(0, 2), text.mid(2, 2), text.mid(4, 4)};
     default: {
         const qsizetype yearLength = std::max<qsizetype>(0, text.size() - 4);
         return {text.left(yearLength), text.mid(yearLength, 2), text.mid(yearLength + 2, 2)};
@@ -100,7 +112,9 @@ int numberOr(const QString& field, int fallback)
 
 // Year, month and day as numbers in calendar order, with the ROC era
 // already turned into the Gregorian year.
-struct YearMonthDay { int year = 0, month = 0, day = 0; };
+struct YearMonthDay {
+    int year = 0, month = 0, day = 0;
+};
 
 YearMonthDay inCalendarOrder(int formatNo, int first, int second, int third)
 {
@@ -111,7 +125,10 @@ YearMonthDay inCalendarOrder(int formatNo, int first, int second, int third)
     }
 }
 
-bool isKnownFormat(int formatNo) { return formatNo >= 1 && formatNo <= 5; }
+bool isKnownFormat(int formatNo)
+{
+    return formatNo >= 1 && formatNo <= 5;
+}
 
 bool allDigits(const QString& text)
 {
@@ -128,7 +145,7 @@ bool compactDate(const QString& text, QDate& date)
     return date.isValid() && date.year() > 0;
 }
 
-} // namespace
+}  // namespace
 
 QString DateToFmtStr(int formatNo, const QString& separator, double date)
 {
@@ -141,9 +158,9 @@ QString DateTimeToFmtStr(int formatNo, const QString& separator, double dateTime
 {
     DayParts parts;
     if (dateTime == 0 || !isKnownFormat(formatNo) || !splitDayCount(dateTime, parts)) return {};
-    return datePart(formatNo, separator, parts.date) + QLatin1Char(' ') + ZeroPadInt(2, parts.hour())
-           + QLatin1Char(':') + ZeroPadInt(2, parts.minute()) + QLatin1Char(':') + ZeroPadInt(2, parts.second())
-           + QLatin1Char(':') + ZeroPadInt(3, parts.msec());
+    return datePart(formatNo, separator, parts.date) + QLatin1Char(' ') + ZeroPadInt(2, parts.hour()) +
+           QLatin1Char(':') + ZeroPadInt(2, parts.minute()) + QLatin1Char(':') + ZeroPadInt(2, parts.second()) +
+           QLatin1Char(':') + ZeroPadInt(3, parts.msec());
 }
 
 double FmtStrToDate(const QString& text, int formatNo, const QString& separator)
@@ -199,8 +216,11 @@ double YMDHMSToDateTime(const QString& text)
 }
 
 namespace {
-bool aboveZeroText(const QString& text) { return text.compare(QLatin1String("0")) > 0; }
-} // namespace
+bool aboveZeroText(const QString& text)
+{
+    return text.compare(QLatin1String("0")) > 0;
+}
+}  // namespace
 
 QString ComposeYearMonth(const QString& Text, int FormatNo, const QString& Separator)
 {

@@ -3,9 +3,9 @@
 #include "lib/AlertLog.h"
 #include "lib/HostPath.h"
 
+#include <cxxabi.h>
 #include <QDateTime>
 #include <QDir>
-#include <cxxabi.h>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -15,8 +15,7 @@ namespace {
 QString demangled(const std::type_info& type)
 {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
 }
 
@@ -40,19 +39,17 @@ QStringList errorLines(const ReportedError& error)
     case ReportedError::Kind::OperatingSystem:
         lines << numberedEntry("EWin32Error", 1, error.code, error.message);
         break;
-    case ReportedError::Kind::InputOutput:
-        lines << numberedEntry("EInOutError", 1, error.code, error.message);
-        break;
+    case ReportedError::Kind::InputOutput: lines << numberedEntry("EInOutError", 1, error.code, error.message); break;
     case ReportedError::Kind::Other:
-        lines << QStringLiteral("Exception is %1\r\nMessage %2: ").arg(error.className, QStringLiteral("01"))
-                     + error.message;
+        lines << QStringLiteral("Exception is %1\r\nMessage %2: ").arg(error.className, QStringLiteral("01")) +
+                     error.message;
         break;
     }
     lines << QStringLiteral("ErrorMessage Count: %1").arg(count);
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 ReportedError ReportedError::fromException(const std::exception& error)
 {
@@ -66,18 +63,17 @@ QStringList ExceptionReportLines(const std::optional<ReportedError>& error, cons
                                  const QString& programmerMessage)
 {
     const QString dashes(34, QLatin1Char('-'));
-    const QString where = location.trimmed().isEmpty() ? QString() : QStringLiteral(" on ") + location + QLatin1Char(' ');
+    const QString where =
+        location.trimmed().isEmpty() ? QString() : QStringLiteral(" on ") + location + QLatin1Char(' ');
     QStringList lines{dashes + where + dashes};
     if (error) lines << errorLines(*error);
     if (!programmerMessage.trimmed().isEmpty()) lines << QStringLiteral("Programer Message: ") + programmerMessage;
     return lines;
 }
 
-void LogException(const std::optional<ReportedError>& error, const QString& location,
-                  const QString& programmerMessage)
+void LogException(const std::optional<ReportedError>& error, const QString& location, const QString& programmerMessage)
 {
-    for (const QString& line : ExceptionReportLines(error, location, programmerMessage))
-        WriteGeneratorLog(line);
+    for (const QString& line : ExceptionReportLines(error, location, programmerMessage)) WriteGeneratorLog(line);
 }
 
 QString GeneratorLogFolder()
@@ -91,8 +87,8 @@ QString GeneratorLogFolder()
 bool WriteGeneratorLog(const QString& text)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString fileName = GeneratorLogFolder() + QStringLiteral("/Alert_VORMAGenerator_")
-                             + now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
-    return AppendLogLine(fileName, QLatin1Char('[') + now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
-                                       + QStringLiteral("] ") + text);
+    const QString fileName = GeneratorLogFolder() + QStringLiteral("/Alert_VORMAGenerator_") +
+                             now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+    return AppendLogLine(
+        fileName, QLatin1Char('[') + now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QStringLiteral("] ") + text);
 }

@@ -39,8 +39,7 @@ QStringList ExceptionReportLines(const std::optional<ReportedError>& error, cons
                                  const QString& programmerMessage);
 
 // Writes the report, one log line per item.
-void LogException(const std::optional<ReportedError>& error, const QString& location,
-                  const QString& programmerMessage);
+void LogException(const std::optional<ReportedError>& error, const QString& location, const QString& programmerMessage);
 
 // The generator log's folder: the installation folder, else the system's
 // temporary folder, else /tmp; with "/Log" appended (not created here).

@@ -19,7 +19,7 @@ QString padding(const QString& text, int fieldSize, QChar fill)
     return QString(fill).repeated(missing / fillWidth);
 }
 
-} // namespace
+}  // namespace
 
 int FieldByteWidth(const QString& text)
 {

@@ -22,7 +22,7 @@ bool hasDriveLetter(const QString& value)
     return value.size() >= 2 && value.at(1) == QLatin1Char(':') && value.at(0).isLetter();
 }
 
-} // namespace
+}  // namespace
 
 QString ResolveWorkFolder(const QString& value, const QString& basePath)
 {

@@ -24,19 +24,18 @@ bool isProgramFile(const QString& modulePath, const QString& programPath)
     if (QFileInfo(modulePath).suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0) return true;
     // Linux programs carry no extension: a module path naming the running
     // program itself is the stand-alone case.
-    return !programPath.isEmpty()
-        && QFileInfo(modulePath).absoluteFilePath() == QFileInfo(programPath).absoluteFilePath();
+    return !programPath.isEmpty() &&
+           QFileInfo(modulePath).absoluteFilePath() == QFileInfo(programPath).absoluteFilePath();
 }
 
-} // namespace
+}  // namespace
 
-HostCheck checkHostedByShell(const QString& modulePath, const QString& programPath,
-                             bool controllerRequested)
+HostCheck checkHostedByShell(const QString& modulePath, const QString& programPath, bool controllerRequested)
 {
     if (!modulePath.isEmpty()) return {!isProgramFile(modulePath, programPath), modulePath};
     const QString programName = QFileInfo(programPath).fileName().toUpper();
-    if (programName.contains(QLatin1String("OSTREL")) || programName.contains(QLatin1String("STAGEHAND"))
-        || controllerRequested)
+    if (programName.contains(QLatin1String("OSTREL")) || programName.contains(QLatin1String("STAGEHAND")) ||
+        controllerRequested)
         return {true, modulePath};
     return {false, programPath};
 }

@@ -20,5 +20,4 @@ struct HostCheck {
 // "STAGEHAND"), or one that obtained a controller through the export,
 // hosts the screen; otherwise the screen runs alone and the program's file
 // becomes its module path.
-HostCheck checkHostedByShell(const QString& modulePath, const QString& programPath,
-                             bool controllerRequested);
+HostCheck checkHostedByShell(const QString& modulePath, const QString& programPath, bool controllerRequested);

@@ -9,8 +9,14 @@ namespace {
 
 // The per-position transform: mix with a key byte that depends on the
 // position, then shift by the position. Both steps are reversible.
-unsigned char keyAt(int position) { return static_cast<unsigned char>(0x5A + 37 * position); }
-unsigned char shiftAt(int position) { return static_cast<unsigned char>(13 * position + 7); }
+unsigned char keyAt(int position)
+{
+    return static_cast<unsigned char>(0x5A + 37 * position);
+}
+unsigned char shiftAt(int position)
+{
+    return static_cast<unsigned char>(13 * position + 7);
+}
 
 unsigned char scrambleByte(unsigned char byte, int position)
 {
@@ -50,7 +56,7 @@ QString unscramble(const QString& scrambled)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 QString EncodeSQLSa(const QString& password)
 {

@@ -14,8 +14,7 @@ QString fillCharacter(const QList<int>& params)
 {
     if (params.size() > 1) {
         const char32_t code = char32_t(params.at(1));
-        if (params.at(1) > 0 && code <= 0x10FFFF && !QChar::isSurrogate(code))
-            return QString::fromUcs4(&code, 1);
+        if (params.at(1) > 0 && code <= 0x10FFFF && !QChar::isSurrogate(code)) return QString::fromUcs4(&code, 1);
     }
     return QStringLiteral(" ");
 }
@@ -28,7 +27,7 @@ QString padding(const QString& text, const QList<int>& params)
     return missing > 0 ? fillCharacter(params).repeated(missing) : QString();
 }
 
-} // namespace
+}  // namespace
 
 QString PadLeft(const QString& text, const QList<int>& params)
 {
@@ -60,8 +59,7 @@ int TokenCount(const QString& text, const QString& delimiter)
     if (delimiter.isEmpty()) return 1;
     // Non-overlapping occurrences, so that the count agrees with GetToken.
     int count = 1;
-    for (qsizetype at = text.indexOf(delimiter); at >= 0; at = text.indexOf(delimiter, at + delimiter.size()))
-        ++count;
+    for (qsizetype at = text.indexOf(delimiter); at >= 0; at = text.indexOf(delimiter, at + delimiter.size())) ++count;
     return count;
 }
 
@@ -111,10 +109,9 @@ void replaceRepeatedly(QString& text, const QString& oldText, const QString& new
     }
 }
 
-} // namespace
+}  // namespace
 
-QString ReplaceAllText(const QString& text, const QString& oldText, const QString& newText,
-                       bool trimResult)
+QString ReplaceAllText(const QString& text, const QString& oldText, const QString& newText, bool trimResult)
 {
     QString result = text;
     if (!oldText.isEmpty() && oldText.compare(newText, Qt::CaseInsensitive) != 0)

@@ -27,8 +27,7 @@ QString CutToken(QString& text, const QString& delimiter);
 // Replaces every occurrence of oldText (case-sensitive) by newText. Nothing
 // is replaced when the two are equal ignoring case. trimResult removes
 // leading and trailing blanks and control characters from the result.
-QString ReplaceAllText(const QString& text, const QString& oldText, const QString& newText,
-                       bool trimResult);
+QString ReplaceAllText(const QString& text, const QString& oldText, const QString& newText, bool trimResult);
 
 // value in decimal with at least `digits` digits, zero-padded ("%.*d").
 QString ZeroPadInt(int digits, qint64 value);

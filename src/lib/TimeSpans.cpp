@@ -25,15 +25,15 @@ std::optional<qint64> spanSeconds(const QString& span)
     return negative ? -seconds : seconds;
 }
 
-} // namespace
+}  // namespace
 
 QString SecondsToSpan(qint64 seconds)
 {
     // The magnitude as unsigned, so that the most negative count works too.
     const quint64 magnitude = seconds < 0 ? 0 - quint64(seconds) : quint64(seconds);
-    return (seconds < 0 ? QStringLiteral("-") : QString()) + ZeroPadInt(4, qint64(magnitude / 3600))
-           + QLatin1Char(':') + ZeroPadInt(2, qint64(magnitude / 60 % 60)) + QLatin1Char(':')
-           + ZeroPadInt(2, qint64(magnitude % 60));
+    return (seconds < 0 ? QStringLiteral("-") : QString()) + ZeroPadInt(4, qint64(magnitude / 3600)) +
+           QLatin1Char(':') + ZeroPadInt(2, qint64(magnitude / 60 % 60)) + QLatin1Char(':') +
+           ZeroPadInt(2, qint64(magnitude % 60));
 }
 
 qx::Variant AddTimeSpans(const QString& spanA, const QString& spanB, int sign)

@@ -64,8 +64,7 @@ qx::Variant fromCodePageElement(const qx::Variant& element, int codePage)
 
 // Runs a conversion; a failure is logged under the line mark of its caller
 // and the value comes back unconverted.
-qx::Variant guarded(const qx::Variant& value, const QString& lineMark,
-                    const std::function<qx::Variant()>& conversion)
+qx::Variant guarded(const qx::Variant& value, const QString& lineMark, const std::function<qx::Variant()>& conversion)
 {
     try {
         return conversion();
@@ -77,20 +76,18 @@ qx::Variant guarded(const qx::Variant& value, const QString& lineMark,
     return value;
 }
 
-} // namespace
+}  // namespace
 
 qx::Variant VarToCodePage(const qx::Variant& value, int codePage)
 {
     return guarded(value, QStringLiteral("LINE[2735] "), [&]() -> qx::Variant {
         switch (value.type()) {
-        case qx::VarType::String:
-            return toCodePageElement(value, codePage);
-        case qx::VarType::CodePage:   // a text of another code page: re-encode it
+        case qx::VarType::String: return toCodePageElement(value, codePage);
+        case qx::VarType::CodePage:  // a text of another code page: re-encode it
             return qx::Variant::fromCodePage(WideToCodePage(value.toString(), codePage), codePage);
         case qx::VarType::Array:
             return convertArray(value, [codePage](const qx::Variant& e) { return toCodePageElement(e, codePage); });
-        default:
-            return value;
+        default: return value;
         }
     });
 }
@@ -99,12 +96,10 @@ qx::Variant VarFromCodePage(const qx::Variant& value, int codePage)
 {
     return guarded(value, QStringLiteral("LINE[115] "), [&]() -> qx::Variant {
         switch (value.type()) {
-        case qx::VarType::CodePage:
-            return fromCodePageElement(value, codePage);
+        case qx::VarType::CodePage: return fromCodePageElement(value, codePage);
         case qx::VarType::Array:
             return convertArray(value, [codePage](const qx::Variant& e) { return fromCodePageElement(e, codePage); });
-        default:
-            return value;
+        default: return value;
         }
     });
 }

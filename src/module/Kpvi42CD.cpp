@@ -80,7 +80,12 @@ QList<FieldDesign> mainFields()
     for (int i = 0; i < names.size(); ++i) {
         const bool number = (i >= 6 && i < 12) || i >= 18;
         const int width = i < 6 ? 20 : 0;
-        f << FieldDesign{names[i].constData(), nullptr, width, number ? 0 : 255, hidden, false,
+        f << FieldDesign{names[i].constData(),
+                         nullptr,
+                         width,
+                         number ? 0 : 255,
+                         hidden,
+                         false,
                          number ? FieldType::Float : FieldType::String};
     }
     return f;
@@ -94,12 +99,13 @@ std::optional<Variant> firstCell(const Variant& answer)
     if (!answer.isArray()) return std::nullopt;
     const qx::VariantArray& a = answer.toArray();
     if (a.count(1) == 0) return std::nullopt;
-    if (a.dimCount() == 2) return a.count(2) == 0 ? std::nullopt : std::optional<Variant>(a.at(a.lowBound(1), a.lowBound(2)));
+    if (a.dimCount() == 2)
+        return a.count(2) == 0 ? std::nullopt : std::optional<Variant>(a.at(a.lowBound(1), a.lowBound(2)));
     const Variant& first = a.at(a.lowBound());
     return first.isArray() ? firstCell(first) : std::optional<Variant>(first);
 }
 
-} // namespace
+}  // namespace
 
 TdmKpvi42::TdmKpvi42(QObject* owner) : TdmSingle(owner)
 {
@@ -114,7 +120,10 @@ TdmKpvi42::TdmKpvi42(QObject* owner) : TdmSingle(owner)
 
 TdmKpvi42::~TdmKpvi42() = default;
 
-const QStringList& TdmKpvi42::AccountFieldNames() { return kAccountNames; }
+const QStringList& TdmKpvi42::AccountFieldNames()
+{
+    return kAccountNames;
+}
 
 void TdmKpvi42::CreateFields()
 {
@@ -137,7 +146,8 @@ void TdmKpvi42::BindFieldEvents()
     FHandlers.addNotify(QStringLiteral("cdsMainMB008Validate"), std::bind(&TdmKpvi42::cdsMainMB008Validate, this, _1));
     FHandlers.addNotify(QStringLiteral("cdsMainMB009Validate"), std::bind(&TdmKpvi42::cdsMainMB009Validate, this, _1));
     FHandlers.addNotify(QStringLiteral("cdsMainMB012Validate"), std::bind(&TdmKpvi42::cdsMainMB012Validate, this, _1));
-    FHandlers.addSetText(QStringLiteral("cdsMainMB006SetText"), std::bind(&TdmKpvi42::cdsMainMB006SetText, this, _1, _2));
+    FHandlers.addSetText(QStringLiteral("cdsMainMB006SetText"),
+                         std::bind(&TdmKpvi42::cdsMainMB006SetText, this, _1, _2));
 
     BindFieldEvent(cdsMain->findField("MB002"), QStringLiteral("OnValidate"), QStringLiteral("cdsMainMB002Validate"));
     BindFieldEvent(cdsMain->findField("MB003"), QStringLiteral("OnValidate"), QStringLiteral("cdsMainMB003Validate"));
@@ -163,7 +173,10 @@ QString TdmKpvi42::LoadCostSplitParameter()
     }
 }
 
-bool TdmKpvi42::SplitsCostElements(const QString& MA006) { return MA006.trimmed() != QLatin1String("N"); }
+bool TdmKpvi42::SplitsCostElements(const QString& MA006)
+{
+    return MA006.trimmed() != QLatin1String("N");
+}
 
 QString TdmKpvi42::RequiredFieldSpec(const QString& MA006)
 {
@@ -181,7 +194,10 @@ void TdmKpvi42::SetNewRecordDefaults()
     qx::setValueLiftingReadOnly(*cdsMain->fieldByName(QStringLiteral("MB021")), Variant(QStringLiteral("Y")));
 }
 
-void TdmKpvi42::cdsMainAfterScroll(ClientDataSet& DataSet) { TdmSingle::cdsMainAfterScroll(DataSet); }
+void TdmKpvi42::cdsMainAfterScroll(ClientDataSet& DataSet)
+{
+    TdmSingle::cdsMainAfterScroll(DataSet);
+}
 
 // ---------------------------------------------------------------- validations
 
@@ -218,7 +234,7 @@ bool keepsItsKey(ClientDataSet& dataSet, const QStringList& keyFields)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void TdmKpvi42::cdsMainMB002Validate(Field& Sender)
 {
@@ -228,9 +244,10 @@ void TdmKpvi42::cdsMainMB002Validate(Field& Sender)
         clearField(dataSet, "MB001");
     }
     Variant rows;
-    if (!GetCodeRows(&Sender, QStringLiteral("CMSMQ"), rows,
-                     Variant::array({Sender.asString(), QStringLiteral("5A"), QStringLiteral("D2"), QStringLiteral("D3")}),
-                     QStringLiteral("22")))
+    if (!GetCodeRows(
+            &Sender, QStringLiteral("CMSMQ"), rows,
+            Variant::array({Sender.asString(), QStringLiteral("5A"), QStringLiteral("D2"), QStringLiteral("D3")}),
+            QStringLiteral("22")))
         Fail(QStringLiteral("100007"));
     if (rowCount(rows) != 0) {
         setElement(dataSet, "MB002C", rows, 1);
@@ -238,7 +255,8 @@ void TdmKpvi42::cdsMainMB002Validate(Field& Sender)
     }
     const QStringList key = {QStringLiteral("MB001"), QStringLiteral("MB002"), QStringLiteral("MB020")};
     if (!keepsItsKey(dataSet, key))
-        CheckDuplicate(&Sender, QStringLiteral("KPVMB"), QStringLiteral("E"), key.join(QLatin1Char(',')), QStringLiteral("02"));
+        CheckDuplicate(&Sender, QStringLiteral("KPVMB"), QStringLiteral("E"), key.join(QLatin1Char(',')),
+                       QStringLiteral("02"));
 }
 
 void TdmKpvi42::cdsMainMB003Validate(Field& Sender)
@@ -247,7 +265,8 @@ void TdmKpvi42::cdsMainMB003Validate(Field& Sender)
     if (Sender.asString().trimmed().isEmpty()) clearField(dataSet, "MB003C");
     Variant rows;
     if (!GetCodeRows(&Sender, QStringLiteral("CMSMQ"), rows,
-                     Variant::array({Sender.asString(), QStringLiteral("91"), QStringLiteral("1")}), QStringLiteral("25")))
+                     Variant::array({Sender.asString(), QStringLiteral("91"), QStringLiteral("1")}),
+                     QStringLiteral("25")))
         Fail(QStringLiteral("100007"));
     if (rowCount(rows) != 0) setElement(dataSet, "MB003C", rows, 1);
 }
@@ -259,11 +278,26 @@ void TdmKpvi42::ValidateAccount(Field& account, const QString& nameField)
         Fail(QStringLiteral("100009"));
 }
 
-void TdmKpvi42::cdsMainMB006Validate(Field& Sender) { ValidateAccount(Sender, QStringLiteral("MB006C")); }
-void TdmKpvi42::cdsMainMB007Validate(Field& Sender) { ValidateAccount(Sender, QStringLiteral("MB007C")); }
-void TdmKpvi42::cdsMainMB008Validate(Field& Sender) { ValidateAccount(Sender, QStringLiteral("MB008C")); }
-void TdmKpvi42::cdsMainMB009Validate(Field& Sender) { ValidateAccount(Sender, QStringLiteral("MB009C")); }
-void TdmKpvi42::cdsMainMB012Validate(Field& Sender) { ValidateAccount(Sender, QStringLiteral("MB012C")); }
+void TdmKpvi42::cdsMainMB006Validate(Field& Sender)
+{
+    ValidateAccount(Sender, QStringLiteral("MB006C"));
+}
+void TdmKpvi42::cdsMainMB007Validate(Field& Sender)
+{
+    ValidateAccount(Sender, QStringLiteral("MB007C"));
+}
+void TdmKpvi42::cdsMainMB008Validate(Field& Sender)
+{
+    ValidateAccount(Sender, QStringLiteral("MB008C"));
+}
+void TdmKpvi42::cdsMainMB009Validate(Field& Sender)
+{
+    ValidateAccount(Sender, QStringLiteral("MB009C"));
+}
+void TdmKpvi42::cdsMainMB012Validate(Field& Sender)
+{
+    ValidateAccount(Sender, QStringLiteral("MB012C"));
+}
 
 void TdmKpvi42::cdsMainMB006SetText(Field& Sender, const QString& Text)
 {

@@ -3,18 +3,18 @@
 #include "controls/DBLabel.h"
 #include "controls/ExtPage.h"
 #include "controls/FDbChkBox.h"
+#include "controls/QrxEdit.h"
 #include "lang/LangCommon.h"
 #include "lang/LangPackage.h"
-#include "controls/QrxEdit.h"
 #include "module/Kpvi42CD.h"
 #include "module/Kpvi42SummarySources.h"
 #include "module/Memo.h"
 #include "platform/core/ClassRegistry.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Component.h"
-#include "platform/widgets/DBComboBox.h"
 #include "platform/core/Dispatch.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBComboBox.h"
 #include "settings/Brokers.h"
 
 #include <QFile>
@@ -37,8 +37,7 @@ bool isAccountField(const QString& name)
 qx::Variant textArray(const QStringList& texts)
 {
     QList<qx::Variant> items;
-    for (const QString& text : texts)
-        items << qx::Variant(text);
+    for (const QString& text : texts) items << qx::Variant(text);
     return qx::Variant::array(items);
 }
 
@@ -121,8 +120,7 @@ void TfrmKpvi42::LocalizeForm()
     TfrmSingle::LocalizeForm();
     TdmKpvi42* dm = Kpvi42DataModule();
     const QString file = LanguagePackageFileName(LangHostFor(dtClient), QStringLiteral("TdmKpvi42"));
-    if (!dm || !dm->cdsMain || !QFile::exists(file))
-        return;
+    if (!dm || !dm->cdsMain || !QFile::exists(file)) return;
     try {
         pugi::xml_document package;
         LoadPackageFile(package, file);
@@ -168,8 +166,7 @@ void TfrmKpvi42::DoF2Key(quint16& Key, QWidget* Control)
     TfrmSingle::DoF2Key(Key, Control);
     const QString name = dataFieldOf(Control).toUpper();
     qx::Field* field = MainField(name);
-    if (!field)
-        return;
+    if (!field) return;
     if (name == QLatin1String("MB002"))
         LookUpDocumentType(field, {QStringLiteral("5A"), QStringLiteral("D2"), QStringLiteral("D3")},
                            QStringLiteral("20"));
@@ -213,34 +210,27 @@ void TfrmKpvi42::LookUpAccount(qx::Field* Field, QWidget* Control)
         qx::Variant codePad = qx::CreateOleObject(QString::fromLatin1(kAccountTreeClass));
         chosen = qx::varToStr(qx::oleInvoke(codePad, QStringLiteral("ShowTree"), {request}));
     }
-    if (chosen.isEmpty())
-        return;
+    if (chosen.isEmpty()) return;
     qx::setTextLiftingReadOnly(*Field, chosen);
-    if (edit)
-        edit->setText(Field->text());
+    if (edit) edit->setText(Field->text());
 }
 
 void TfrmKpvi42::PickSummarySource(qx::Field* Field, QWidget* Control)
 {
     const QString codes = SummarySourceCodes();
     QStringList codeList;
-    for (const QChar code : codes)
-        codeList << QString(code);
+    for (const QChar code : codes) codeList << QString(code);
     QStringList captions = memolng ? memolng->Lines() : SummarySourceCaptions();
-    while (captions.size() < codeList.size())
-        captions << QString();
+    while (captions.size() < codeList.size()) captions << QString();
     captions = captions.mid(0, codeList.size());
     QString selected;
-    if (!PickFromList(textArray(codeList), textArray(captions), selected) || selected.isEmpty())
-        return;
+    if (!PickFromList(textArray(codeList), textArray(captions), selected) || selected.isEmpty()) return;
     auto* edit = qobject_cast<QLineEdit*>(Control);
     const QString before = edit ? edit->text() : Field->asString();
     const QString after = AppendSummarySource(before, selected.trimmed());
-    if (after == before)
-        return;
+    if (after == before) return;
     qx::setTextLiftingReadOnly(*Field, after);
-    if (edit)
-        edit->setText(after);
+    if (edit) edit->setText(after);
 }
 
 // ---------------------------------------------------------------- summary-source keys

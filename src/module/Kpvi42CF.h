@@ -13,7 +13,7 @@ class TdmKpvi42;
 namespace qx {
 class DBComboBox;
 class Field;
-}
+}  // namespace qx
 
 class TfrmKpvi42 : public TfrmSingle {
     Q_OBJECT

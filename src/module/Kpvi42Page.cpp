@@ -48,8 +48,7 @@ TQxBtnDBEdit* buttonEdit(QWidget* page, QObject* owner, qx::DataSource* source, 
     edit->SetCaption(QString::fromUtf8(spec.caption));
     edit->setToolTip(QString::fromUtf8(spec.hint));
     edit->SetButtonHint(QString::fromUtf8(spec.buttonHint));
-    if (spec.glyph)
-        edit->SetGlyphIndex(spec.glyph);
+    if (spec.glyph) edit->SetGlyphIndex(spec.glyph);
     edit->SetBounds(spec.left, spec.top, spec.width, kEditHeight);
     return edit;
 }
@@ -116,8 +115,9 @@ TKpvi42EntryPage BuildKpvi42EntryPage(QWidget* page, qx::DataSource* dsMain, QOb
     p.edMB002 = buttonEdit(page, owner, dsMain,
                            {"edMB002", "MB002", "单别", 178, 2, 44, kDocumentTypeHint, kDocumentTypeButtonHint, 0});
     p.txtMB002C = nameText(page, owner, dsMain, "txtMB002C", "MB002C", 245, 6);
-    p.edMB003 = buttonEdit(page, owner, dsMain, {"edMB003", "MB003", "凭证单别", 178, 28, 44, kDocumentTypeHint,
-                                                 kDocumentTypeButtonHint, 0});
+    p.edMB003 =
+        buttonEdit(page, owner, dsMain,
+                   {"edMB003", "MB003", "凭证单别", 178, 28, 44, kDocumentTypeHint, kDocumentTypeButtonHint, 0});
     p.txtMB003C = nameText(page, owner, dsMain, "txtMB003C", "MB003C", 245, 31);
 
     p.rgMB048 = create<TQxDBRadioGroup>(page, owner, "rgMB048");
@@ -146,20 +146,25 @@ TKpvi42EntryPage BuildKpvi42EntryPage(QWidget* page, qx::DataSource* dsMain, QOb
     p.chkMB021->SetDataField(QStringLiteral("MB021"));
     p.chkMB021->setGeometry(156, 93, 129, 17);
 
-    p.edMB006 = buttonEdit(page, owner, dsMain, {"edMB006", "MB006", "借方会计科目(在产品)", 180, 118, 186,
-                                                 kAccountHint, kAccountButtonHint, kAccountGlyph});
+    p.edMB006 = buttonEdit(
+        page, owner, dsMain,
+        {"edMB006", "MB006", "借方会计科目(在产品)", 180, 118, 186, kAccountHint, kAccountButtonHint, kAccountGlyph});
     p.edMB006C = nameEdit(page, owner, dsMain, "edMB006C", "MB006C", 143);
-    p.edMB007 = buttonEdit(page, owner, dsMain, {"edMB007", "MB007", "借方会计科目(在产品_人工)", 180, 168, 186,
-                                                 kAccountHint, kAccountButtonHint, kAccountGlyph});
+    p.edMB007 = buttonEdit(page, owner, dsMain,
+                           {"edMB007", "MB007", "借方会计科目(在产品_人工)", 180, 168, 186, kAccountHint,
+                            kAccountButtonHint, kAccountGlyph});
     p.edMB007C = nameEdit(page, owner, dsMain, "edMB007C", "MB007C", 193);
-    p.edMB008 = buttonEdit(page, owner, dsMain, {"edMB008", "MB008", "借方会计科目(在产品_制费)", 180, 218, 186,
-                                                 kAccountHint, kAccountButtonHint, kAccountGlyph});
+    p.edMB008 = buttonEdit(page, owner, dsMain,
+                           {"edMB008", "MB008", "借方会计科目(在产品_制费)", 180, 218, 186, kAccountHint,
+                            kAccountButtonHint, kAccountGlyph});
     p.edMB008C = nameEdit(page, owner, dsMain, "edMB008C", "MB008C", 243);
-    p.edMB009 = buttonEdit(page, owner, dsMain, {"edMB009", "MB009", "借方会计科目(在产品_加工)", 180, 267, 187,
-                                                 kAccountHint, kAccountButtonHint, kAccountGlyph});
+    p.edMB009 = buttonEdit(page, owner, dsMain,
+                           {"edMB009", "MB009", "借方会计科目(在产品_加工)", 180, 267, 187, kAccountHint,
+                            kAccountButtonHint, kAccountGlyph});
     p.edMB009C = nameEdit(page, owner, dsMain, "edMB009C", "MB009C", 292);
-    p.edMB012 = buttonEdit(page, owner, dsMain, {"edMB012", "MB012", "贷方会计科目(存货)", 180, 317, 187,
-                                                 kAccountHint, kAccountButtonHint, kAccountGlyph});
+    p.edMB012 = buttonEdit(
+        page, owner, dsMain,
+        {"edMB012", "MB012", "贷方会计科目(存货)", 180, 317, 187, kAccountHint, kAccountButtonHint, kAccountGlyph});
     p.edMB012C = nameEdit(page, owner, dsMain, "edMB012C", "MB012C", 342);
 
     p.edMB018 = buttonEdit(page, owner, dsMain,
@@ -205,13 +210,11 @@ TMemo* BuildKpvi42SourceCaptions(QWidget* form)
 
 void ApplyDebitAccountLayout(const TKpvi42EntryPage& page, const TDebitAccountLayout& layout)
 {
-    const QColor color = layout.split ? page.edMB006->palette().color(QPalette::Base)
-                                      : QApplication::palette().color(QPalette::Base);
-    for (TQxBtnDBEdit* edit : {page.edMB007, page.edMB008, page.edMB009})
-        setRequiredLook(edit, color, layout.split);
+    const QColor color =
+        layout.split ? page.edMB006->palette().color(QPalette::Base) : QApplication::palette().color(QPalette::Base);
+    for (TQxBtnDBEdit* edit : {page.edMB007, page.edMB008, page.edMB009}) setRequiredLook(edit, color, layout.split);
     const QString caption = page.Memo1->Line(layout.mb006CaptionLine);
-    if (!caption.isEmpty())
-        page.edMB006->SetCaption(caption);
+    if (!caption.isEmpty()) page.edMB006->SetCaption(caption);
 }
 
 // --- summary-source keys ---------------------------------------------------
@@ -237,15 +240,13 @@ void TSummarySourceKeys::KeyDown(QLineEdit* edit)
 
 void TSummarySourceKeys::KeyPress(QLineEdit* edit, QChar& key) const
 {
-    if (!SummarySourceKeyAccepted(key, RememberedText(edit)))
-        key = QChar(0);
+    if (!SummarySourceKeyAccepted(key, RememberedText(edit))) key = QChar(0);
 }
 
 bool TSummarySourceKeys::eventFilter(QObject* watched, QEvent* event)
 {
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (!edit || event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(watched, event);
+    if (!edit || event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     KeyDown(edit);
     // Only keys that type a character are judged; navigation, commands and
@@ -253,8 +254,7 @@ bool TSummarySourceKeys::eventFilter(QObject* watched, QEvent* event)
     const QString typed = keyEvent->text();
     const bool typesCharacter = typed.size() == 1 && (typed.at(0).isPrint() || typed.at(0) == QChar(8)) &&
                                 !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (!typesCharacter)
-        return false;
+    if (!typesCharacter) return false;
     QChar key = typed.at(0);
     KeyPress(edit, key);
     return key.isNull();
@@ -263,6 +263,5 @@ bool TSummarySourceKeys::eventFilter(QObject* watched, QEvent* event)
 void TSummarySourceKeys::cleanEditedText(QLineEdit* edit)
 {
     const QString cleaned = CleanSummarySources(edit->text());
-    if (cleaned != edit->text())
-        edit->setText(cleaned);
+    if (cleaned != edit->text()) edit->setText(cleaned);
 }

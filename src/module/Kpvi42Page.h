@@ -25,7 +25,7 @@ class DBComboBox;
 class DBEdit;
 class DBText;
 class DataSource;
-}
+}  // namespace qx
 
 struct TKpvi42EntryPage {
     TQxBtnDBEdit* edMB002 = nullptr;

@@ -7,8 +7,8 @@ namespace {
 
 bool isAuditDate(const QString& fieldName)
 {
-    return fieldName.compare(QLatin1String("CREATE_DATE"), Qt::CaseInsensitive) == 0
-        || fieldName.compare(QLatin1String("MODI_DATE"), Qt::CaseInsensitive) == 0;
+    return fieldName.compare(QLatin1String("CREATE_DATE"), Qt::CaseInsensitive) == 0 ||
+           fieldName.compare(QLatin1String("MODI_DATE"), Qt::CaseInsensitive) == 0;
 }
 
 // The value as it is written after the operator; empty when it cannot be.
@@ -21,7 +21,7 @@ QString lineValue(const TConditionLineInput& input, const TQueryOperator& op)
     return op.isLike() ? QuotedSqlText(WithWildcards(op, number)) : number;
 }
 
-} // namespace
+}  // namespace
 
 QString ColumnQualifier(const QString& tableName)
 {

@@ -10,7 +10,7 @@ struct TConditionLineInput {
     QString Expression;     // the shown entry's part after the TAB
     int OperatorIndex = 0;  // 0..8 of the operator box
     QString Value;
-    bool Numeric = false;   // see IsUnquotedLineType
+    bool Numeric = false;  // see IsUnquotedLineType
     QString TableName;
     QString ExtraColumns;
     int ServerSqlType = 0;

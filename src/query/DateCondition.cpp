@@ -14,7 +14,7 @@ bool readPart(const QString& part, int& value)
     return ok && value >= 0;
 }
 
-} // namespace
+}  // namespace
 
 QString DateTextToYMD(const QString& text, int dateOrder, const QString& separator)
 {
@@ -27,11 +27,27 @@ QString DateTextToYMD(const QString& text, int dateOrder, const QString& separat
 
     int year = 0, month = 0, day = 0;
     switch (dateOrder) {
-    case 1: year = p1; month = p2; day = p3; break;
-    case 2: year = p3; month = p1; day = p2; break;
-    case 3: year = p3; month = p2; day = p1; break;
+    case 1:
+        year = p1;
+        month = p2;
+        day = p3;
+        break;
+    case 2:
+        year = p3;
+        month = p1;
+        day = p2;
+        break;
+    case 3:
+        year = p3;
+        month = p2;
+        day = p1;
+        break;
     case 4:
-    case 5: year = p1 + 1911; month = p2; day = p3; break;
+    case 5:
+        year = p1 + 1911;
+        month = p2;
+        day = p3;
+        break;
     default: return {};
     }
     return QString::asprintf("%d%.2d%.2d", year, month, day);

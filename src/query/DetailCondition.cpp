@@ -18,28 +18,28 @@ QString joinTerms(const QStringList& keys, const QStringList& detailKeys, const 
 {
     QString terms;
     for (int i = 0; i < keys.size(); ++i)
-        terms += QStringLiteral(" (%1%2=%3%4)")
-                     .arg(ColumnQualifier(input.TableName), keys[i], ColumnQualifier(input.DetailTable),
-                          detailKeys[i])
-            + QLatin1String(" and ");
+        terms +=
+            QStringLiteral(" (%1%2=%3%4)")
+                .arg(ColumnQualifier(input.TableName), keys[i], ColumnQualifier(input.DetailTable), detailKeys[i]) +
+            QLatin1String(" and ");
     return terms;
 }
 
-} // namespace
+}  // namespace
 
 QString BuildFullCondition(const TDetailFilterInput& input)
 {
     const QStringList keys = keyNames(input.KeyFields);
     const QStringList detailKeys = keyNames(input.DetailKeys);
-    if (input.DetailCondition.trimmed().isEmpty() || keys.isEmpty() || keys.size() != detailKeys.size()
-        || keys.contains(QString()) || detailKeys.contains(QString()))
+    if (input.DetailCondition.trimmed().isEmpty() || keys.isEmpty() || keys.size() != detailKeys.size() ||
+        keys.contains(QString()) || detailKeys.contains(QString()))
         return input.Condition;
 
     QString subQuery = QStringLiteral(" select count(*) FROM ");
     if (input.QualifyWithDatabase) subQuery += input.DatabaseName + QLatin1String("..");
-    subQuery += input.DetailTable + QLatin1Char(' ') + input.DetailTable + input.DetailHint
-        + QLatin1String(" where ") + joinTerms(keys, detailKeys, input) + QLatin1String(" ( ")
-        + input.DetailCondition + QLatin1String(" ) ");
+    subQuery += input.DetailTable + QLatin1Char(' ') + input.DetailTable + input.DetailHint + QLatin1String(" where ") +
+                joinTerms(keys, detailKeys, input) + QLatin1String(" ( ") + input.DetailCondition +
+                QLatin1String(" ) ");
 
     QString full;
     if (!input.Condition.isEmpty())

@@ -5,15 +5,15 @@
 #include <QString>
 
 struct TDetailFilterInput {
-    QString Condition;        // the master condition (may be empty)
-    QString TableName;        // master table or alias
-    QString KeyFields;        // comma-separated master keys
+    QString Condition;  // the master condition (may be empty)
+    QString TableName;  // master table or alias
+    QString KeyFields;  // comma-separated master keys
     QString DetailTable;
-    QString DetailKeys;       // comma-separated, paired with KeyFields by position
+    QString DetailKeys;  // comma-separated, paired with KeyFields by position
     QString DetailCondition;
-    QString DatabaseName;     // the owning form's database
+    QString DatabaseName;  // the owning form's database
     bool QualifyWithDatabase = true;
-    QString DetailHint;       // table hint after the alias; empty here
+    QString DetailHint;  // table hint after the alias; empty here
 };
 
 // "(cond) and  ( select count(*) FROM db..D D where  (T.K=D.K) and  ( dc ) ) > 0 ".

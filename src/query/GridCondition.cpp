@@ -8,12 +8,10 @@
 namespace {
 
 // Dates and year-months are compared as the compact texts that are stored.
-QString storedFormOfMaskedValue(const QString& value, const TRecordInfo& info,
-                                const TGridConditionSettings& settings)
+QString storedFormOfMaskedValue(const QString& value, const TRecordInfo& info, const TGridConditionSettings& settings)
 {
     if (info.EditMask.isEmpty()) return value;
-    if (info.EditMask == settings.DateMask)
-        return DateTextToYMD(value, settings.DateOrder, settings.DateSeparator);
+    if (info.EditMask == settings.DateMask) return DateTextToYMD(value, settings.DateOrder, settings.DateSeparator);
     if (info.EditMask == settings.YearMonthMask && !value.trimmed().isEmpty())
         return YearMonthToCompact(value, settings.DateOrder, settings.DateSeparator);
     return value;
@@ -50,7 +48,7 @@ QString rowTerm(const TRecordInfo& info, const TQueryOperator& op, QString value
     return QStringLiteral("%1 %2 %3").arg(info.ColumnExpression, op.sql, value);
 }
 
-} // namespace
+}  // namespace
 
 QString GridRowCondition(const TConditionRow& row, const TGridConditionSettings& settings)
 {
@@ -81,8 +79,7 @@ QString BuildGridCondition(const QList<TConditionRow>& rows, const TGridConditio
     for (const TConditionRow& row : rows) {
         const QString rowCondition = GridRowCondition(row, settings);
         if (rowCondition.isEmpty()) continue;
-        condition += QLatin1String(" (") + rowCondition.chopped(3) + QLatin1String(") ")
-            + rowCondition.right(3);
+        condition += QLatin1String(" (") + rowCondition.chopped(3) + QLatin1String(") ") + rowCondition.right(3);
     }
     if (!condition.isEmpty()) condition.chop(3);
     return condition;

@@ -11,15 +11,13 @@ QString SortEntrySqlName(const QString& entryText)
     return (tab < 0 ? entryText : entryText.mid(tab + 1)).trimmed();
 }
 
-QString BuildOrderBy(const QList<TSortEntry>& entries, const QString& tableName,
-                     const QString& extraColumns)
+QString BuildOrderBy(const QList<TSortEntry>& entries, const QString& tableName, const QString& extraColumns)
 {
     QStringList parts;
     for (const TSortEntry& entry : entries) {
         const QString name = SortEntrySqlName(entry.Text);
         if (name.isEmpty()) continue;
-        const QString column =
-            IsWholeWordIn(name, extraColumns) ? name : ColumnQualifier(tableName) + name;
+        const QString column = IsWholeWordIn(name, extraColumns) ? name : ColumnQualifier(tableName) + name;
         parts << column + (entry.Descending ? QLatin1String(" desc") : QLatin1String(" asc"));
     }
     return parts.join(QLatin1Char(','));

@@ -19,8 +19,7 @@ QString SortEntrySqlName(const QString& entryText);
 // "T.MB001 asc,T.MB002 desc": each SQL name qualified with the table name
 // unless it is one of the extra columns. Entries without a SQL name are
 // left out; an empty list gives an empty order.
-QString BuildOrderBy(const QList<TSortEntry>& entries, const QString& tableName,
-                     const QString& extraColumns);
+QString BuildOrderBy(const QList<TSortEntry>& entries, const QString& tableName, const QString& extraColumns);
 
 // The order handed to the caller: the built one, or the key fields when it
 // is blank.

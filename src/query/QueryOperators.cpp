@@ -34,8 +34,7 @@ const TQueryOperator* PageOneOperator(int index)
 QString DefaultOperatorPickListText()
 {
     QStringList lines;
-    for (const TQueryOperator& op : QueryOperators())
-        lines << op.shown + QLatin1Char('\t') + op.code;
+    for (const TQueryOperator& op : QueryOperators()) lines << op.shown + QLatin1Char('\t') + op.code;
     return lines.join(QLatin1String("\r\n"));
 }
 

@@ -7,11 +7,11 @@
 #include <QStringList>
 
 enum class TQueryOperatorKind {
-    Compare,      // the code itself is the SQL operator
-    StartsWith,   // like, value followed by "%"
-    EndsWith,     // like, "%" followed by the value
-    Contains,     // like, value enclosed in "%"
-    InList        // IN (list)
+    Compare,     // the code itself is the SQL operator
+    StartsWith,  // like, value followed by "%"
+    EndsWith,    // like, "%" followed by the value
+    Contains,    // like, value enclosed in "%"
+    InList       // IN (list)
 };
 
 struct TQueryOperator {
@@ -22,8 +22,8 @@ struct TQueryOperator {
 
     bool isLike() const
     {
-        return kind == TQueryOperatorKind::StartsWith || kind == TQueryOperatorKind::EndsWith
-            || kind == TQueryOperatorKind::Contains;
+        return kind == TQueryOperatorKind::StartsWith || kind == TQueryOperatorKind::EndsWith ||
+               kind == TQueryOperatorKind::Contains;
     }
 };
 

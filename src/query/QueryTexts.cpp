@@ -8,8 +8,7 @@ namespace {
 
 bool isWordBoundary(QChar c)
 {
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(' ')
-        || c == QLatin1Char(',');
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(' ') || c == QLatin1Char(',');
 }
 
 // Digits, one decimal point, an optional sign and exponent: what the float
@@ -38,7 +37,7 @@ bool isPlainDecimal(const QString& text)
     return i == n;
 }
 
-} // namespace
+}  // namespace
 
 bool IsWholeWordIn(const QString& name, const QString& list)
 {
@@ -72,8 +71,7 @@ QString NormalisedNumberText(const QString& value)
 QString NormalisedConnective(const QString& connective)
 {
     const QString text = connective.trimmed();
-    if (text.isEmpty() || text.compare(QLatin1String("AND"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("AND");
+    if (text.isEmpty() || text.compare(QLatin1String("AND"), Qt::CaseInsensitive) == 0) return QStringLiteral("AND");
     if (text.compare(QLatin1String("OR"), Qt::CaseInsensitive) == 0) return QStringLiteral("OR");
     return {};
 }

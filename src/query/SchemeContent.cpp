@@ -75,15 +75,15 @@ bool readSortEntries(QString rest, QList<TSortEntry>& entries, const TSchemeConv
     return true;
 }
 
-} // namespace
+}  // namespace
 
 QString WriteGridScheme(const TGridScheme& scheme, const TSchemeConversion& toDatabase)
 {
     QString content = oneLine(scheme.TopRow) + kBel;
     for (const TConditionRow& row : scheme.Rows) {
         if (row.Field.isEmpty() && row.Value.isEmpty()) continue;
-        content += oneLine(row.Field) + kCrLf + oneLine(row.Operator) + kCrLf + oneLine(row.Value) + kCrLf
-            + oneLine(row.Connective) + kBs;
+        content += oneLine(row.Field) + kCrLf + oneLine(row.Operator) + kCrLf + oneLine(row.Value) + kCrLf +
+                   oneLine(row.Connective) + kBs;
     }
     return converted(toDatabase, content);
 }
@@ -93,8 +93,8 @@ QString WriteAdvancedScheme(const TAdvancedScheme& scheme, const TSchemeConversi
     QString content = oneLine(scheme.TopRow) + kBel + withoutSeparators(scheme.Condition, true) + kEtx;
     for (const TSortEntry& entry : scheme.SortEntries)
         content += oneLine(entry.Text) + kBs + (entry.Descending ? QLatin1Char('1') : QLatin1Char('0')) + kTab;
-    content += kEtx + (scheme.DetailFilter ? QLatin1Char('1') : QLatin1Char('0')) + kEtx
-        + withoutSeparators(scheme.DetailCondition, true);
+    content += kEtx + (scheme.DetailFilter ? QLatin1Char('1') : QLatin1Char('0')) + kEtx +
+               withoutSeparators(scheme.DetailCondition, true);
     return converted(toDatabase, content);
 }
 
@@ -117,8 +117,7 @@ bool ReadGridScheme(const QString& content, TGridScheme& scheme, const TSchemeCo
     return true;
 }
 
-bool ReadAdvancedScheme(const QString& content, TAdvancedScheme& scheme,
-                        const TSchemeConversion& fromDatabase)
+bool ReadAdvancedScheme(const QString& content, TAdvancedScheme& scheme, const TSchemeConversion& fromDatabase)
 {
     scheme.SortEntries.clear();
     QString rest = content;

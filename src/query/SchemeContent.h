@@ -24,10 +24,10 @@ struct TGridScheme {
 
 struct TAdvancedScheme {
     QString TopRow;
-    QString Condition;        // Memo1
+    QString Condition;  // Memo1
     QList<TSortEntry> SortEntries;
     bool DetailFilter = false;  // chkBody
-    QString DetailCondition;  // Memo2
+    QString DetailCondition;    // Memo2
 };
 
 // Rows whose field and value cells are both empty are not written. A
@@ -42,7 +42,5 @@ QString WriteAdvancedScheme(const TAdvancedScheme& scheme, const TSchemeConversi
 // than four lines, a sort entry without its flag); what was read up to that
 // point stays in `scheme`. Grid rows get trimmed field, operator and
 // connective cells; a value of blanks only becomes empty.
-bool ReadGridScheme(const QString& content, TGridScheme& scheme,
-                    const TSchemeConversion& fromDatabase = {});
-bool ReadAdvancedScheme(const QString& content, TAdvancedScheme& scheme,
-                        const TSchemeConversion& fromDatabase = {});
+bool ReadGridScheme(const QString& content, TGridScheme& scheme, const TSchemeConversion& fromDatabase = {});
+bool ReadAdvancedScheme(const QString& content, TAdvancedScheme& scheme, const TSchemeConversion& fromDatabase = {});

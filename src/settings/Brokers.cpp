@@ -1,12 +1,12 @@
 #include "settings/Brokers.h"
 
-#include "platform/core/Component.h"
 #include "platform/core/Abort.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/CodePage.h"
-#include "platform/dataset/Field.h"
+#include "platform/core/Component.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Presenter.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 #include "settings/MessageDialogKinds.h"
 
 #include <QApplication>
@@ -45,7 +45,10 @@ QString fillArguments(QString text, const QStringList& args)
     return text;
 }
 
-bool isUsableObject(const Variant& value) { return value.isObject(); }
+bool isUsableObject(const Variant& value)
+{
+    return value.isObject();
+}
 
 // Element i of an answer array counted from its low bound, as text.
 QString elementText(const qx::VariantArray& array, int i)
@@ -62,7 +65,7 @@ quint8 programModeOf(const QString& code)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 TBrokers::TBrokers(QObject* owner)
 {
@@ -137,8 +140,7 @@ void TBrokers::LoadProgramData()
 {
     Variant answer;
     const Variant params = Variant::array({Variant(m_programCode), Variant(m_thirdLogin)});
-    if (!CheckValue(QStringLiteral("ADMMB"), QStringLiteral("06"), answer, params) || !answer.isArray())
-        return;
+    if (!CheckValue(QStringLiteral("ADMMB"), QStringLiteral("06"), answer, params) || !answer.isArray()) return;
     const qx::VariantArray& data = answer.toArray();
     const int count = data.count();
     auto text = [&](int i) { return i < count ? elementText(data, i) : QString(); };
@@ -154,9 +156,9 @@ void TBrokers::LoadProgramData()
 QString TBrokers::GetProgramName(const QString& code)
 {
     const QString columns = QStringLiteral("MB002,MB011,MB012,MB013");
-    const Variant params = Variant::array({
-        Variant(QStringLiteral("SELECT MB002,MB011,MB012,MB013 FROM ADMMB WHERE MB001=") + quoted(code)),
-        Variant(columns), Variant(m_thirdLogin), Variant(QStringLiteral("N"))});
+    const Variant params = Variant::array(
+        {Variant(QStringLiteral("SELECT MB002,MB011,MB012,MB013 FROM ADMMB WHERE MB001=") + quoted(code)),
+         Variant(columns), Variant(m_thirdLogin), Variant(QStringLiteral("N"))});
     const Variant answer = CallCounter(QStringLiteral("SimpleSQL"), params);
     if (!answer.isArray()) return code;
     const qx::VariantArray& rows = answer.toArray();
@@ -190,14 +192,13 @@ Variant TBrokers::CallCounter(const QString& name, const Variant& params)
     return qx::oleInvoke(m_counter, QStringLiteral("GETCOUNTER"), {Variant(name), params, login});
 }
 
-bool TBrokers::callValidator(const QString& member, const QString& table, const QString& kind,
-                             Variant& result, const Variant& params)
+bool TBrokers::callValidator(const QString& member, const QString& table, const QString& kind, Variant& result,
+                             const Variant& params)
 {
     if (!isUsableObject(m_validator)) return false;
     try {
         // The validator answers for the product the screen runs under.
-        if (isUsableObject(m_workCenter))
-            qx::olePut(m_validator, QStringLiteral("ProductID"), Variant(ProductID()));
+        if (isUsableObject(m_workCenter)) qx::olePut(m_validator, QStringLiteral("ProductID"), Variant(ProductID()));
         VariantList args{Variant(table), Variant(kind), Variant(m_thirdLogin), params, result};
         const Variant answer = m_validator.toObject()->invoke(member, args);
         result = args[4];
@@ -239,8 +240,7 @@ QString TBrokers::MessageDialogText(const QString& type, const QString& msgId, c
     QString text = ConvertForInterface(GetMessageText(question ? QStringLiteral("E") : type, msgId));
     const QString systemCodePage = m_host ? m_host->SystemCodePage() : QString();
     // Big5 fonts draw the text wider; the blanks keep it off the dialog edge.
-    if (UICodePage() == QLatin1String("950") || systemCodePage == QLatin1String("950"))
-        text += QStringLiteral("    ");
+    if (UICodePage() == QLatin1String("950") || systemCodePage == QLatin1String("950")) text += QStringLiteral("    ");
     text = fillArguments(text + QLatin1Char(' '), args);
     if (question) text += QStringLiteral("\r\n") + ConvertForInterface(QStringLiteral("是否继续?"));
     const int mode = m_host ? m_host->UIConvertMode() : 0;
@@ -258,8 +258,8 @@ int TBrokers::ShowMessage(const QString& type, const QString& msgId, int default
     request.kind = shape.kind;
     request.buttons = shape.buttons;
     request.defaultResult = MessageButtonResult(defaultButton);
-    request.buttonCaptions = m_host ? MessageButtonCaptions(shape.buttons, *m_host)
-                                    : MessageButtonCaptions(shape.buttons, UICodePage());
+    request.buttonCaptions =
+        m_host ? MessageButtonCaptions(shape.buttons, *m_host) : MessageButtonCaptions(shape.buttons, UICodePage());
     request.fontName = QString::fromLatin1(kMessageFontName);
     request.fontCharset = MessageFontCharset(m_host ? m_host->UIConvertMode() : 0);
     const int result = qx::presenter().showMessage(request);
@@ -322,8 +322,8 @@ int TBrokers::ExecWork(const QString& programCode, const Variant& param, bool sh
 {
     if (m_workCenter.isEmptyOrNull()) return -1;
     const qint64 window = m_host ? m_host->BrokersWindowHandle() : 0;
-    const Variant request = Variant::array({Variant(m_userID), Variant(m_companyCode), Variant(programCode),
-                                            Variant(window)});
+    const Variant request =
+        Variant::array({Variant(m_userID), Variant(m_companyCode), Variant(programCode), Variant(window)});
     const bool noStart = startArray.isEmptyOrNull() || (startArray.isArray() && startArray.toArray().count() == 0);
     const Variant start = noStart ? Variant::array({Variant(0), Variant(4), Variant()}) : startArray;
     VariantList args{request, param, start, result};
@@ -360,23 +360,21 @@ Variant TBrokers::LookupRequestArray(const TLookupRequest& r) const
     int productId = 3;  // the suite's default product when the work centre cannot tell
     try {
         productId = ProductID();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     if (m_host && m_host->BrokersNewLookup()) {
         const bool texts = !r.text1.isEmpty();
-        return Variant::array({r.value0, r.value1, r.option, Variant(1), Variant(r.text),
-                               Variant(m_thirdLogin), Variant(productId),
-                               Variant(texts ? r.text3 : QString()), Variant(texts ? r.text2 : QString()),
-                               Variant(texts ? r.text1 : QString()), Variant(r.sysValue),
-                               Variant(QString()), Variant(QString())});
+        return Variant::array({r.value0, r.value1, r.option, Variant(1), Variant(r.text), Variant(m_thirdLogin),
+                               Variant(productId), Variant(texts ? r.text3 : QString()),
+                               Variant(texts ? r.text2 : QString()), Variant(texts ? r.text1 : QString()),
+                               Variant(r.sysValue), Variant(QString()), Variant(QString())});
     }
     const qint64 window = r.window != 0 ? r.window : (m_host ? m_host->BrokersWindowHandle() : 0);
     const int rights = m_host ? m_host->BrokersRights() : 0;
-    return Variant::array({r.value0, r.value1, r.option, Variant(r.flag), Variant(r.text),
-                           Variant(m_companyCode), Variant(m_thirdLogin), Variant(window), Variant(1),
-                           Variant(r.option2), Variant(productId), Variant(r.text3), Variant(r.text2),
-                           Variant(r.text1), Variant(r.sysValue), Variant((rights & (2 | 8)) != 0),
-                           Variant((rights & (1 | 4)) != 0), m_workCenter, Variant(m_userID)});
+    return Variant::array({r.value0, r.value1, r.option, Variant(r.flag), Variant(r.text), Variant(m_companyCode),
+                           Variant(m_thirdLogin), Variant(window), Variant(1), Variant(r.option2), Variant(productId),
+                           Variant(r.text3), Variant(r.text2), Variant(r.text1), Variant(r.sysValue),
+                           Variant((rights & (2 | 8)) != 0), Variant((rights & (1 | 4)) != 0), m_workCenter,
+                           Variant(m_userID)});
 }
 
 Variant TBrokers::LookupData(const TLookupRequest& request)

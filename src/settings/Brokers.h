@@ -14,7 +14,9 @@
 
 using qx::Variant;
 
-namespace qx { class ClientDataSet; }
+namespace qx {
+class ClientDataSet;
+}
 
 // What a caller asks the look-up window for.
 struct TLookupRequest {
@@ -22,10 +24,10 @@ struct TLookupRequest {
     Variant option;
     bool flag = false;
     QString text;
-    qint64 window = 0;       // 0: the form's window
+    qint64 window = 0;  // 0: the form's window
     bool option2 = false;
     QString text1, text2, text3;
-    QString sysValue;        // passed on unchanged
+    QString sysValue;  // passed on unchanged
 };
 
 class TBrokers : public QObject {
@@ -102,10 +104,8 @@ public:
     int ProductID() const;
 
     qx::Variant CallCounter(const QString& name, const qx::Variant& params);
-    bool CheckValue(const QString& table, const QString& kind, qx::Variant& result,
-                    const qx::Variant& params);
-    bool QueryData(const QString& table, const QString& kind, qx::Variant& result,
-                   const qx::Variant& params);
+    bool CheckValue(const QString& table, const QString& kind, qx::Variant& result, const qx::Variant& params);
+    bool QueryData(const QString& table, const QString& kind, qx::Variant& result, const qx::Variant& params);
     // The validator's next sequence text for fields of table under the
     // data set's current values of the comma-separated key fields;
     // "unKnow" when it cannot tell.
@@ -117,8 +117,8 @@ public:
     // "Q", "W") converted for the interface, with Args filled into its
     // "%s" places; DefaultButton indexes the button-name table. A "W"
     // message not answered OK with abortOnReject set aborts silently.
-    int ShowMessage(const QString& type, const QString& msgId, int defaultButton = 2,
-                    bool abortOnReject = false, const QStringList& args = {});
+    int ShowMessage(const QString& type, const QString& msgId, int defaultButton = 2, bool abortOnReject = false,
+                    const QStringList& args = {});
     // A phrase picked from the user's phrase list, starting from text;
     // empty when nothing was picked or there is no look-up window.
     QString GetPhrase(const QString& text);
@@ -136,20 +136,19 @@ public:
     // Starts another program through the work centre: its result, -1
     // without a work centre; negative results are explained when
     // showErrors is set.
-    int ExecWork(const QString& programCode, const Variant& param, bool showErrors,
-                 Variant& result, const Variant& startArray = Variant());
+    int ExecWork(const QString& programCode, const Variant& param, bool showErrors, Variant& result,
+                 const Variant& startArray = Variant());
     // The explanation of a negative ExecWork result ("%s": the program).
     static QString ExecWorkErrorText(int code);
 
     // The message text as ShowMessage shows it.
-    QString MessageDialogText(const QString& type, const QString& msgId,
-                              const QStringList& args = {}) const;
+    QString MessageDialogText(const QString& type, const QString& msgId, const QStringList& args = {}) const;
     // A design-time (GB) text converted by the host's interface mode.
     QString ConvertForInterface(const QString& text) const;
 
 private:
-    bool callValidator(const QString& member, const QString& table, const QString& kind,
-                       qx::Variant& result, const qx::Variant& params);
+    bool callValidator(const QString& member, const QString& table, const QString& kind, qx::Variant& result,
+                       const qx::Variant& params);
     void fetchService(quint8 flag, const char* property, qx::Variant& slot);
 
     QString m_userID;

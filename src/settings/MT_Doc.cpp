@@ -3,8 +3,8 @@
 #include "platform/core/Component.h"
 
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/widgets/DBComboBox.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBComboBox.h"
 
 #include <QMetaProperty>
 #include <QObject>
@@ -25,8 +25,7 @@ QString xpathLiteral(const QString& text)
     if (!text.contains(QLatin1Char('\''))) return QLatin1Char('\'') + text + QLatin1Char('\'');
     if (!text.contains(QLatin1Char('"'))) return QLatin1Char('"') + text + QLatin1Char('"');
     QStringList parts;
-    for (const QString& piece : text.split(QLatin1Char('\'')))
-        parts << QLatin1Char('\'') + piece + QLatin1Char('\'');
+    for (const QString& piece : text.split(QLatin1Char('\''))) parts << QLatin1Char('\'') + piece + QLatin1Char('\'');
     return QStringLiteral("concat(") + parts.join(QStringLiteral(", \"'\", ")) + QLatin1Char(')');
 }
 
@@ -35,7 +34,7 @@ QString nodeText(pugi::xml_node node)
     return node ? QString::fromUtf8(node.child_value()) : QString();
 }
 
-} // namespace
+}  // namespace
 
 const QString& TMT_Doc::EmptyDocumentText()
 {
@@ -45,7 +44,10 @@ const QString& TMT_Doc::EmptyDocumentText()
     return text;
 }
 
-TMT_Doc::TMT_Doc() { load(EmptyDocumentText()); }
+TMT_Doc::TMT_Doc()
+{
+    load(EmptyDocumentText());
+}
 
 TMT_Doc::TMT_Doc(const QString& xmlText)
 {
@@ -85,8 +87,7 @@ QString TMT_Doc::ComponentSetting(const QString& componentID, const QString& nam
 
 QString TMT_Doc::FieldSetting(const QString& section, const QString& fieldID, const QString& name) const
 {
-    const pugi::xml_node field =
-        FindChildElement(FindChildElement(m_root, section), QStringLiteral("Field"), fieldID);
+    const pugi::xml_node field = FindChildElement(FindChildElement(m_root, section), QStringLiteral("Field"), fieldID);
     return nodeText(FindChildElement(field, name));
 }
 
@@ -126,11 +127,8 @@ void setByKind(QObject* component, const QString& name, const QString& value)
         return;
     }
     case QMetaType::QString:
-    case QMetaType::QChar:
-        qx::setProperty(component, name, QVariant(value));
-        return;
-    default:
-        return;
+    case QMetaType::QChar: qx::setProperty(component, name, QVariant(value)); return;
+    default: return;
     }
 }
 
@@ -189,7 +187,7 @@ void applyItems(QObject* component, const QString& value)
     combo->SetItems(items);
 }
 
-} // namespace
+}  // namespace
 
 void ApplyComponentSetting(QObject* component, const QString& name, const QString& value,
                            const std::function<QString(const QString&)>& toInterface)
@@ -228,8 +226,8 @@ void TMT_Doc::ApplyDefaults(QObject* owner, const qx::ClientDataSet* onlyDataSet
 {
     for (pugi::xml_node element : m_components.children()) {
         if (element.type() != pugi::node_element) continue;
-        auto* combo = qobject_cast<qx::DBComboBox*>(
-            qx::findComponent(owner, QString::fromUtf8(element.attribute("ID").value())));
+        auto* combo =
+            qobject_cast<qx::DBComboBox*>(qx::findComponent(owner, QString::fromUtf8(element.attribute("ID").value())));
         qx::Field* field = combo ? combo->GetField() : nullptr;
         if (!field || !field->dataSet() || !field->dataSet()->isActive()) continue;
         if (onlyDataSet && field->dataSet() != onlyDataSet) continue;
@@ -269,8 +267,7 @@ void TMT_Doc::ApplyToGrid(const TMT_GridSource& grid, const QString& section,
         const pugi::xml_node index = FindChildElement(fieldNode, QStringLiteral("Index"));
         if (index) ordered.append({nodeText(index), field});
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [value, field] : ordered) {
         bool ok = false;
         const int position = value.trimmed().toInt(&ok);

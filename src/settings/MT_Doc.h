@@ -10,7 +10,9 @@
 #include <functional>
 
 class QObject;
-namespace qx { class ClientDataSet; }
+namespace qx {
+class ClientDataSet;
+}
 
 // Anything showing a data set in columns (a grid): what the settings
 // document needs of it.

@@ -18,14 +18,14 @@ TMessageDialogShape MessageDialogShape(const QString& type)
 
 const QStringList& MessageButtonNames()
 {
-    static const QStringList names{"Yes", "No", "OK", "Cancel", "Abort", "Retry",
+    static const QStringList names{"Yes",    "No",  "OK",      "Cancel",   "Abort", "Retry",
                                    "Ignore", "All", "NoToAll", "YesToAll", "Help"};
     return names;
 }
 
 int MessageButtonResult(int index)
 {
-    static const int results[] = {mrYes, mrNo, mrOk, mrCancel, mrAbort, mrRetry,
+    static const int results[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
                                   mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone};
     if (index < 0 || index >= int(std::size(results))) return mrNone;
     return results[index];
@@ -34,8 +34,7 @@ int MessageButtonResult(int index)
 namespace {
 
 template <class Convert>
-QList<QPair<DialogButton, QString>> captionsOf(DialogButtons buttons, const QString& uiCodePage,
-                                               Convert convert)
+QList<QPair<DialogButton, QString>> captionsOf(DialogButtons buttons, const QString& uiCodePage, Convert convert)
 {
     QList<QPair<DialogButton, QString>> captions;
     // An English interface keeps the platform's own captions.
@@ -48,7 +47,7 @@ QList<QPair<DialogButton, QString>> captionsOf(DialogButtons buttons, const QStr
     return captions;
 }
 
-} // namespace
+}  // namespace
 
 QList<QPair<DialogButton, QString>> MessageButtonCaptions(DialogButtons buttons, const TBrokersHost& host)
 {

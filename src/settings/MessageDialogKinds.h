@@ -25,12 +25,10 @@ int MessageButtonResult(int index);
 
 // Captions of the buttons in a set: none (the platform's own) for an
 // English interface, else the Chinese captions, in Big5 form for mode 2.
-QList<QPair<qx::DialogButton, QString>> MessageButtonCaptions(qx::DialogButtons buttons,
-                                                              const TBrokersHost& host);
+QList<QPair<qx::DialogButton, QString>> MessageButtonCaptions(qx::DialogButtons buttons, const TBrokersHost& host);
 // The same for a screen without a form: GB captions unless the interface
 // code page is "437".
-QList<QPair<qx::DialogButton, QString>> MessageButtonCaptions(qx::DialogButtons buttons,
-                                                              const QString& uiCodePage);
+QList<QPair<qx::DialogButton, QString>> MessageButtonCaptions(qx::DialogButtons buttons, const QString& uiCodePage);
 
 // Character set of the "SimSun" dialog font: 136 for the Big5 modes 2 and 3.
 int MessageFontCharset(int convertMode);

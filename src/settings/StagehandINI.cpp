@@ -24,16 +24,15 @@ QString normalisedSystemCodePage()
 bool isTrue(const QString& value)
 {
     const QString upper = value.toUpper();
-    return upper == QLatin1String("1") || upper == QLatin1String("Y") || upper == QLatin1String("YES")
-           || upper == QLatin1String("TRUE");
+    return upper == QLatin1String("1") || upper == QLatin1String("Y") || upper == QLatin1String("YES") ||
+           upper == QLatin1String("TRUE");
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- shared
 
-TStagehandIniBase::TStagehandIniBase()
-    : SystemCodePage(normalisedSystemCodePage())
+TStagehandIniBase::TStagehandIniBase() : SystemCodePage(normalisedSystemCodePage())
 {
     UICodePage = SystemCodePage;
     computeConvertModes();
@@ -50,7 +49,7 @@ bool TStagehandIniBase::locate(const QString& pathValue, const QString& fileName
         installPath = ConfiguredPathToLocal(qx::Registry::readString(key, pathValue));
         ProfileType = qx::Registry::readString(key, QStringLiteral("ProfileType"), ProfileType);
     } catch (const std::exception&) {
-        ErrorCode = kMissingHostKey;   // an unreadable registry is as good as none
+        ErrorCode = kMissingHostKey;  // an unreadable registry is as good as none
         return false;
     }
     // Without an installation folder there is nothing to read; an empty path
@@ -98,7 +97,7 @@ void TStagehandIniBase::readWorkFolders(const qx::IniFile& ini, const QString& i
     const QString section = QStringLiteral("WorkDLLPath");
     QStringList seen;
     for (const QString& name : ini.keys(section)) {
-        if (seen.contains(name, Qt::CaseInsensitive)) continue;   // the first entry of a name wins
+        if (seen.contains(name, Qt::CaseInsensitive)) continue;  // the first entry of a name wins
         seen << name;
         WorkDLLPaths << name + QLatin1Char('=') + ResolveWorkFolder(ini.readString(section, name), installPath);
     }
@@ -123,8 +122,8 @@ void TStagehandIniC::load()
         ini.readString(QStringLiteral("UserDefine"), QStringLiteral("CreateGifBeforeSendEF"), QStringLiteral("Y"));
     UICodePage = ini.readString(QStringLiteral("CodePage"), QStringLiteral("UICodePage"), SystemCodePage);
     DBCodePage = ini.readString(QStringLiteral("CodePage"), QStringLiteral("DBCodePage"), QStringLiteral("936"));
-    SupportCallBack =
-        isTrue(ini.readString(QStringLiteral("Server Information"), QStringLiteral("SupportCallBack"), QStringLiteral("0")));
+    SupportCallBack = isTrue(
+        ini.readString(QStringLiteral("Server Information"), QStringLiteral("SupportCallBack"), QStringLiteral("0")));
 
     const QString taskCentre = QStringLiteral("TaskMessageCenter Setting");
     AutoCheckNewMsg = ini.readString(taskCentre, QStringLiteral("AutoCheckNewMsg"), QStringLiteral("1"));
@@ -162,8 +161,7 @@ void TStagehandIniC::readServers(const qx::IniFile& ini)
 
 // ---------------------------------------------------------------- server
 
-TStagehandIniS::TStagehandIniS()
-    : DBSettings(qx::VariantArray(0, 3, 0, 7))
+TStagehandIniS::TStagehandIniS() : DBSettings(qx::VariantArray(0, 3, 0, 7))
 {
     load();
 }
@@ -177,8 +175,8 @@ void TStagehandIniS::load()
     UICodePage = ini.readString(QStringLiteral("CodePage"), QStringLiteral("UICodePage"), SystemCodePage);
     DBCodePage = ini.readString(QStringLiteral("CodePage"), QStringLiteral("DBCodePage"), QStringLiteral("936"));
     readDatabaseSettings(ini);
-    SupportCallBack =
-        isTrue(ini.readString(QStringLiteral("DBPasswordCtrl"), QStringLiteral("SupportCallBack"), QStringLiteral("0")));
+    SupportCallBack = isTrue(
+        ini.readString(QStringLiteral("DBPasswordCtrl"), QStringLiteral("SupportCallBack"), QStringLiteral("0")));
 
     const QString dbType = DBSettings.toArray().at(0, 3).toString();
     DBKind = dbType.compare(QLatin1String("ORACLE"), Qt::CaseInsensitive) == 0 ? 1
@@ -225,7 +223,7 @@ void TStagehandIniS::readDatabaseSettings(const qx::IniFile& ini)
 
     db.at(3, 0) = text(dbe, "EctAlias", "EDIDATA");
     db.at(3, 1) = text(dbe, "EctUserName", "sa");
-    db.at(3, 2) = text(dbe, "EctPassword");   // kept as stored
+    db.at(3, 2) = text(dbe, "EctPassword");  // kept as stored
 
     // The system control addresses default to the main database server.
     const QString mainServer = db.at(0, 5).toString();

@@ -18,22 +18,24 @@
 #include <QString>
 #include <QStringList>
 
-namespace qx { class IniFile; }
+namespace qx {
+class IniFile;
+}
 
 // What the client and server configurations share: identity, profile and
 // code pages.
 struct TStagehandIniBase {
-    QString UserName;          // filled only when a per-user profile is in use
+    QString UserName;  // filled only when a per-user profile is in use
     QString ProfileType = QStringLiteral("0");
     QString ProfileName = QStringLiteral("Default");
-    QString UICodePage;        // "936", "950" or "437"
+    QString UICodePage;  // "936", "950" or "437"
     QString DBCodePage = QStringLiteral("936");
     QString SystemCodePage;    // "936", "950", else "437"
     quint8 UIConvertMode = 0;  // 2: UI 950; 4: UI 936 on a 950 system; else 0
     quint8 DBConvertMode = 0;  // 2: UI 950 with DB 936; 1: UI 936 with DB 950
     bool SupportCallBack = false;
-    QString IniFileName;       // the configuration file that was read
-    QString ProfilePath;       // its folder
+    QString IniFileName;  // the configuration file that was read
+    QString ProfilePath;  // its folder
     QString ErrorCode;
     QString Version;
     QStringList WorkDLLPaths;  // "name=folder/" lines, folders absolute
@@ -60,7 +62,7 @@ public:
     // Two-dimensional [0..1, 0..n-1]: [0, i] host name, [1, i] port (Int32).
     // Unassigned when no server is configured.
     qx::Variant Servers;
-    QString ClientPath;        // installation folder
+    QString ClientPath;  // installation folder
     QString LangType;
     QString CreateGifBeforeSendEF;
     // Task message centre.
@@ -86,10 +88,10 @@ public:
     // control (host, port, client socket port) and the collation in column 3,
     // row 3 exchange database (alias, user, stored password).
     qx::Variant DBSettings;
-    QString ServerPath;        // installation folder
+    QString ServerPath;  // installation folder
     QString SystemControlAddress;
     QString OtherSystemControlAddress;
-    int DBKind = 0;            // 1 ORACLE, 2 DB2, else 0
+    int DBKind = 0;  // 1 ORACLE, 2 DB2, else 0
 
 private:
     void load();

@@ -135,4 +135,4 @@ TEST(BrokersDialogBoxTest, MessageFontFallsBackToAnInstalledFamilyOfTheScript)
     EXPECT_EQ(qx::messageFontFamily("SimSun", 0), "SimSun");
 }
 
-} // namespace
+}  // namespace

@@ -101,7 +101,11 @@ protected:
 TEST(MessageDialogShapeTest, EachTypeHasItsKindAndButtons)
 {
     using namespace qx;
-    struct Case { const char* type; DialogKind kind; DialogButtons buttons; };
+    struct Case {
+        const char* type;
+        DialogKind kind;
+        DialogButtons buttons;
+    };
     const Case cases[] = {
         {"T", DialogKind::Error, mbYes | mbNo | mbCancel | mbYesToAll},
         {"C", DialogKind::Warning, mbOK | mbCancel},
@@ -196,7 +200,11 @@ TEST_F(BrokersMessageTest, ExecWorkPassesTheRequestAndExplainsFailures)
     EXPECT_EQ(call[2].toArray().at(1).toInt(), 4);  // the default start array
     EXPECT_TRUE(presenter->messages().isEmpty());
 
-    struct Case { int code; bool show; int messages; };
+    struct Case {
+        int code;
+        bool show;
+        int messages;
+    };
     const Case cases[] = {{-5, true, 1}, {-5, false, 0}, {-8, true, 0}};
     for (const Case& c : cases) {
         presenter->clear();
@@ -251,8 +259,8 @@ TEST_F(BrokersMessageTest, LookupRequestCarriesIdentityRightsAndTextsInPlace)
     EXPECT_EQ(items[0].toString(), "ACTMA");
     EXPECT_EQ(items[5].toString(), "DEMO");
     EXPECT_EQ(items[6].toString(), "L3");
-    EXPECT_EQ(items[7].toInt64(), 77);   // the form's window when the caller gives none
-    EXPECT_EQ(items[10].toInt(), 3);     // no ProductID from this work centre
+    EXPECT_EQ(items[7].toInt64(), 77);  // the form's window when the caller gives none
+    EXPECT_EQ(items[10].toInt(), 3);    // no ProductID from this work centre
     EXPECT_EQ(items[11].toString(), "t3");
     EXPECT_EQ(items[13].toString(), "t1");
     EXPECT_EQ(items[14].toString(), "SV");
@@ -274,4 +282,4 @@ TEST_F(BrokersMessageTest, LookupRequestCarriesIdentityRightsAndTextsInPlace)
     EXPECT_TRUE(brokers->LookupData(request).isEmpty());  // no look-up window
 }
 
-} // namespace
+}  // namespace

@@ -5,16 +5,16 @@
 
 #include "settings/Brokers.h"
 
-#include "platform/wire/PasswordHash.h"
 #include "core/Database.h"
 #include "demo/DemoData.h"
 #include "lib/ButtonCaptions.h"
 #include "platform/core/ClassRegistry.h"
-#include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/Field.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Registry.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/widgets/ScriptedPresenter.h"
+#include "platform/wire/PasswordHash.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +48,18 @@ void writeText(const QString& path, const QString& text)
 // The classes as an installation registers them: by library and factory.
 QString registeredClasses(const QString& bin)
 {
-    const std::pair<const char*, const char*> suite[] = {
-        {"OstrelWorkCenter.Manager", "CreateWorkCenter"}, {"OstrelWorkCenter.Validator", "CreateValidator"},
-        {"OstrelWorkCenter.Counter", "CreateCounter"},    {"PickWinS.Class1", "CreateLookupWindow"}};
+    const std::pair<const char*, const char*> suite[] = {{"OstrelWorkCenter.Manager", "CreateWorkCenter"},
+                                                         {"OstrelWorkCenter.Validator", "CreateValidator"},
+                                                         {"OstrelWorkCenter.Counter", "CreateCounter"},
+                                                         {"PickWinS.Class1", "CreateLookupWindow"}};
     QString text;
     for (const auto& [progId, factory] : suite)
-        text += QStringLiteral("[HKEY_CLASSES_ROOT\\%1]\nLibrary=%2/libqxsuite.so\nFactory=%3\n").arg(progId, bin, factory);
-    return text + QStringLiteral("[HKEY_CLASSES_ROOT\\SrvIS01S.Class1]\nLibrary=%1/libsrvis01s_core.so\n"
-                                 "Factory=CreateSrvIS01S\n").arg(bin);
+        text +=
+            QStringLiteral("[HKEY_CLASSES_ROOT\\%1]\nLibrary=%2/libqxsuite.so\nFactory=%3\n").arg(progId, bin, factory);
+    return text + QStringLiteral(
+                      "[HKEY_CLASSES_ROOT\\SrvIS01S.Class1]\nLibrary=%1/libsrvis01s_core.so\n"
+                      "Factory=CreateSrvIS01S\n")
+                      .arg(bin);
 }
 
 class BrokersSuiteTest : public ::testing::Test {
@@ -75,8 +79,9 @@ protected:
         writeClientConfig("936");
         writeText(m_dir.filePath("registry.ini"),
                   QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nClientPath=%1/client/\n"
-                                 "ServerPath=%1/\n").arg(m_dir.path())
-                      + registeredClasses(bin));
+                                 "ServerPath=%1/\n")
+                          .arg(m_dir.path()) +
+                      registeredClasses(bin));
         m_oldRegistry = qgetenv("QX_REGISTRY");
         m_oldServerConfig = qgetenv("QX_SERVER_CONFIG");
         qputenv("QX_REGISTRY", QFile::encodeName(m_dir.filePath("registry.ini")));
@@ -161,13 +166,16 @@ TEST_F(BrokersSuiteTest, ProgramNamesFollowTheFormsInterfaceLanguage)
     EXPECT_EQ(brokers->GetProgramName("KPVI42"), "Voucher Settings by Document Type");
     brokers->LoadProgramData();
     EXPECT_EQ(brokers->ProgramName(), "Voucher Settings by Document Type");
-
 }
 
 TEST_F(BrokersSuiteTest, ValidatorChecksAccountsOfTheCompany)
 {
     ASSERT_TRUE(connectBrokers());
-    struct Case { const char* account; bool exists; QString name; };
+    struct Case {
+        const char* account;
+        bool exists;
+        QString name;
+    };
     const Case cases[] = {
         {"500102", true, "直接人工"},
         {"1403", true, "原材料"},
@@ -195,11 +203,15 @@ TEST_F(BrokersSuiteTest, NextSequenceComesFromTheSettingsOfTheSameKind)
     qx::Field* nature = settings.addField("MB001", qx::FieldType::String, 2);
     settings.createDataSet();
     settings.append();
-    struct Case { const char* nature; const char* table; QString answer; };
+    struct Case {
+        const char* nature;
+        const char* table;
+        QString answer;
+    };
     const Case cases[] = {
-        {"5A", "KPVMB", "5102"},        // the highest type of that nature
+        {"5A", "KPVMB", "5102"},  // the highest type of that nature
         {"D3", "KPVMB", "5301"},
-        {"ZZ", "KPVMB", ""},            // none yet
+        {"ZZ", "KPVMB", ""},              // none yet
         {"5A", "KPVMB; DROP", "unKnow"},  // no table: the validator refuses
     };
     for (const Case& c : cases) {
@@ -256,4 +268,4 @@ TEST_F(BrokersSuiteTest, WorkCentreWithoutALoginLeavesTheServicesSilent)
     EXPECT_FALSE(lonely.CheckValue("ACTMA", "06", result, Variant::array({Variant("1403")})));
 }
 
-} // namespace
+}  // namespace

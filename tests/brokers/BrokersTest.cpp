@@ -4,8 +4,8 @@
 
 #include "settings/Brokers.h"
 
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Dispatch.h"
+#include "platform/dataset/ClientDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +39,13 @@ public:
     void property(const QString& name, Variant value)
     {
         values[name] = value;
-        addProperty(name, [this, name](const VariantList&) {
-            ++reads[name];
-            return values.value(name);
-        }, [this, name](const Variant& v) { values[name] = v; });
+        addProperty(
+            name,
+            [this, name](const VariantList&) {
+                ++reads[name];
+                return values.value(name);
+            },
+            [this, name](const Variant& v) { values[name] = v; });
     }
 
     QList<Call> calls;
@@ -170,9 +173,7 @@ TEST_F(BrokersTest, ConnectWithoutWorkCentreOrWithAFailingOneAnswersFalse)
 TEST_F(BrokersTest, LoadSysInfoStoresEachNameValuePair)
 {
     answerProgramData({"x"});
-    counter->on("GetSysInfo", [](VariantList&) {
-        return twoRowTable({"SYS001", "USER_GROUP"}, {"2", "ADMIN"});
-    });
+    counter->on("GetSysInfo", [](VariantList&) { return twoRowTable({"SYS001", "USER_GROUP"}, {"2", "ADMIN"}); });
     EXPECT_FALSE(brokers->LoadSysInfo());  // no counter service yet
     ASSERT_TRUE(brokers->Connect());
     ASSERT_TRUE(brokers->LoadSysInfo());
@@ -237,9 +238,8 @@ TEST_F(BrokersTest, GetProgramNamePicksTheColumnForTheInterfaceAndFallsBackToThe
 
 TEST_F(BrokersTest, WorkCentreMembersAreReadThrough)
 {
-    workCenter->on("GetMessage", [](VariantList& args) {
-        return Variant(args[0].toString() + "/" + args[1].toString());
-    });
+    workCenter->on("GetMessage",
+                   [](VariantList& args) { return Variant(args[0].toString() + "/" + args[1].toString()); });
     EXPECT_EQ(brokers->GetMessageText("E", "000032"), "E/000032");
     EXPECT_EQ(brokers->ProductID(), 7);
     EXPECT_EQ(brokers->VersionType(), 2);
@@ -263,4 +263,4 @@ TEST_F(BrokersTest, QueryMaxSeqAnswersUnknownWhenTheValidatorCannotTell)
     EXPECT_EQ(brokers->QueryMaxSeq(&dataSet, "ACTMA", "MA002", ""), "unKnow");
 }
 
-} // namespace
+}  // namespace

@@ -1,8 +1,8 @@
 // Message boxes and forms need one application object for the whole test
 // program; it is created before the first test and lives until the end.
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 namespace {
 
@@ -17,7 +17,6 @@ public:
     }
 };
 
-[[maybe_unused]] const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new BrokersTestApplication);
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new BrokersTestApplication);
 
-} // namespace
+}  // namespace

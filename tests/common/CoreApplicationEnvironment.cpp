@@ -1,8 +1,8 @@
 // Sockets and threads with event loops want one application object for the
 // whole test program; it is created before the first test.
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 namespace {
 
@@ -20,7 +20,6 @@ private:
     QCoreApplication* m_app = nullptr;
 };
 
-[[maybe_unused]] const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
 
-} // namespace
+}  // namespace

@@ -3,8 +3,8 @@
 // programs with widgets compile this file in; the application takes the
 // name the program was started with.
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include <cerrno>  // program_invocation_name
 
@@ -16,15 +16,13 @@ public:
     {
         static int argc = 1;
         static char* argv[] = {program_invocation_name, nullptr};
-        if (!QApplication::instance())
-            m_app = new QApplication(argc, argv);
+        if (!QApplication::instance()) m_app = new QApplication(argc, argv);
     }
 
 private:
     QApplication* m_app = nullptr;
 };
 
-[[maybe_unused]] const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
-} // namespace
+}  // namespace

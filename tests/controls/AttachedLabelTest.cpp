@@ -3,8 +3,8 @@
 #include "platform/core/Component.h"
 #include "platform/widgets/ScriptedPresenter.h"
 
-#include <QLineEdit>
 #include <gtest/gtest.h>
+#include <QLineEdit>
 
 TEST(AttachedLabelPosition, PlacesTheLabelBesideTheControlNeverBelowZero)
 {
@@ -17,11 +17,11 @@ TEST(AttachedLabelPosition, PlacesTheLabelBesideTheControlNeverBelowZero)
     const Case cases[] = {
         {{100, 50, 80, 20}, {40, 20}, psTop, {100, 26}},
         {{100, 50, 80, 20}, {40, 20}, psBottom, {100, 74}},
-        {{100, 50, 80, 20}, {40, 20}, psLeft, {56, 50}},      // equal heights: same top
+        {{100, 50, 80, 20}, {40, 20}, psLeft, {56, 50}},  // equal heights: same top
         {{100, 50, 80, 20}, {40, 20}, psRight, {184, 50}},
-        {{100, 50, 80, 32}, {40, 13}, psLeft, {56, 60}},      // 50 + 16 - 6: centred on a higher control
-        {{100, 50, 80, 31}, {40, 14}, psRight, {184, 58}},    // 50 + 15 - 7
-        {{20, 50, 80, 20}, {40, 20}, psLeft, {0, 50}},        // would start left of the edge
+        {{100, 50, 80, 32}, {40, 13}, psLeft, {56, 60}},    // 50 + 16 - 6: centred on a higher control
+        {{100, 50, 80, 31}, {40, 14}, psRight, {184, 58}},  // 50 + 15 - 7
+        {{20, 50, 80, 20}, {40, 20}, psLeft, {0, 50}},      // would start left of the edge
         {{100, 10, 80, 20}, {40, 20}, psTop, {100, 0}},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,9 @@
-#include "controls/osres/OsResD5.h"
 #include "controls/osres/GlyphSet.h"
+#include "controls/osres/OsResD5.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QSet>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,12 +14,11 @@ bool hasDrawnPixel(const QImage& image, int cell)
     const int h = image.height();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < h; ++x)
-            if (image.pixel(cell * h + x, y) != kKey)
-                return true;
+            if (image.pixel(cell * h + x, y) != kKey) return true;
     return false;
 }
 
-} // namespace
+}  // namespace
 
 TEST(BitmapLibrary, HoldsEveryNumberUpToItsHighestWithoutGaps)
 {

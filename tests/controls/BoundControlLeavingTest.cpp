@@ -7,9 +7,9 @@
 #include "VoucherDataFixture.h"
 #include "controls/FDbChkBox.h"
 #include "controls/QxDBRadioGroup.h"
-#include "platform/widgets/DBComboBox.h"
 #include "platform/core/Exception.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBComboBox.h"
 #include "platform/widgets/ScriptedPresenter.h"
 
 #include <QLineEdit>
@@ -38,8 +38,7 @@ protected:
                                   const QString& refused, QWidget* returnsTo)
     {
         field(fieldName)->setOnValidate([fieldName, refused](qx::Field& f) {
-            if (f.asString() == refused)
-                throw qx::Exception(QString::fromLatin1(fieldName) + " refused");
+            if (f.asString() == refused) throw qx::Exception(QString::fromLatin1(fieldName) + " refused");
         });
         start->setFocus();
         ASSERT_TRUE(start->hasFocus()) << "the test window must be active";
@@ -63,7 +62,8 @@ TEST_F(LeavingBoundControl, CheckBox)
     box->SetDataField("MB021");
     showForm();
     addRecord("A1", "Y", "1");
-    expectRefusedThenWritten(box, [box] { box->Toggle(); }, "MB021", "N", box);
+    expectRefusedThenWritten(
+        box, [box] { box->Toggle(); }, "MB021", "N", box);
 }
 
 TEST_F(LeavingBoundControl, RadioGroupGivesTheFocusToTheChosenButton)
@@ -77,7 +77,8 @@ TEST_F(LeavingBoundControl, RadioGroupGivesTheFocusToTheChosenButton)
     showForm();
     addRecord("A1", "Y", "1");
     QAbstractButton* second = group->Buttons()[1];
-    expectRefusedThenWritten(group->Buttons()[0], [second] { second->click(); }, "MB048", "2", second);
+    expectRefusedThenWritten(
+        group->Buttons()[0], [second] { second->click(); }, "MB048", "2", second);
 }
 
 TEST_F(LeavingBoundControl, ComboBox)
@@ -88,7 +89,8 @@ TEST_F(LeavingBoundControl, ComboBox)
     combo->SetDataField("MB048");
     showForm();
     addRecord("A1", "Y", "1");
-    expectRefusedThenWritten(combo, [combo] { pressKey(combo, Qt::Key_Down); }, "MB048", "2", combo);
+    expectRefusedThenWritten(
+        combo, [combo] { pressKey(combo, Qt::Key_Down); }, "MB048", "2", combo);
 }
 
-} // namespace
+}  // namespace

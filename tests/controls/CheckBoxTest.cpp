@@ -52,9 +52,11 @@ TEST(BitCheckBox, ClickAndSpaceToggleAndReportTheClick)
     box.SetChecked(true);
     EXPECT_EQ(clicks, 2);
     // A press inside released outside does nothing.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 8), QPointF(5, 8), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 8), QPointF(5, 8), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(&box, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(500, 8), QPointF(500, 8), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(500, 8), QPointF(500, 8), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(&box, &release);
     EXPECT_EQ(box.State(), cbChecked);
 }
@@ -75,7 +77,7 @@ QImage twoColourStrip()
     return strip;
 }
 
-} // namespace
+}  // namespace
 
 TEST(BitCheckBox, DrawsTheStatesImageOnTheCaptionsOtherSide)
 {

@@ -21,8 +21,8 @@ TEST(CheckStateFromText, ComparesWithEveryEntryIgnoringCase)
         TCheckBoxState state;
     };
     const Case cases[] = {
-        {"Y", "Y", "N", cbChecked},   {"y", "Y", "N", cbChecked},  {"n", "Y", "N", cbUnchecked},
-        {"X", "Y", "N", cbGrayed},    {"", "Y", "N", cbGrayed},    {"t", "Y;T", "N;F", cbChecked},
+        {"Y", "Y", "N", cbChecked},       {"y", "Y", "N", cbChecked}, {"n", "Y", "N", cbUnchecked},
+        {"X", "Y", "N", cbGrayed},        {"", "Y", "N", cbGrayed},   {"t", "Y;T", "N;F", cbChecked},
         {"F", "Y;T", "N;F", cbUnchecked}, {"1", "1", "0", cbChecked},
     };
     for (const Case& c : cases) {
@@ -61,7 +61,8 @@ TEST_F(DataCheckBox, ShowsTheFieldsFlag)
         const char* stored;
         TCheckBoxState shown;
     };
-    for (const Case& c : {Case{"Y", cbChecked}, Case{"y", cbChecked}, Case{"N", cbUnchecked}, Case{"X", cbGrayed}, Case{"", cbUnchecked}}) {
+    for (const Case& c : {Case{"Y", cbChecked}, Case{"y", cbChecked}, Case{"N", cbUnchecked}, Case{"X", cbGrayed},
+                          Case{"", cbUnchecked}}) {
         SCOPED_TRACE(c.stored);
         addRecord("A1", c.stored, "1");
         EXPECT_EQ(box.State(), c.shown);
@@ -100,9 +101,9 @@ TEST_F(DataCheckBox, WritingAGrayedBoxClearsTheField)
     ASSERT_EQ(box.State(), cbGrayed);
     box.SetAllowGrayed(true);
     dataSet.edit();
-    box.Toggle();                 // grayed -> checked
-    box.Toggle();                 // checked -> unchecked
-    box.Toggle();                 // unchecked -> grayed
+    box.Toggle();  // grayed -> checked
+    box.Toggle();  // checked -> unchecked
+    box.Toggle();  // unchecked -> grayed
     dataSet.post();
     EXPECT_TRUE(field("MB021")->isNull());
 }
@@ -254,14 +255,12 @@ TEST_F(DataEdit, LeavingWritesTheRecordAndAFailureBringsTheFocusBack)
     qx::ScopedScriptedPresenter presenter;
     addRecord("A1", "Y", "1");
     field("MB002")->setOnValidate([](qx::Field& f) {
-        if (f.asString() == "BAD")
-            throw qx::Exception("MB002 refused");
+        if (f.asString() == "BAD") throw qx::Exception("MB002 refused");
     });
     edit->setFocus();
     ASSERT_TRUE(edit->hasFocus()) << "the test window must be active";
     edit->selectAll();
-    for (QChar c : QString("BAD"))
-        pressKey(edit, c.unicode(), c);
+    for (QChar c : QString("BAD")) pressKey(edit, c.unicode(), c);
     other->setFocus();
     EXPECT_EQ(presenter->messageTexts(), QStringList{"MB002 refused"});
     EXPECT_TRUE(edit->hasFocus());

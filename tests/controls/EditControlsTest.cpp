@@ -18,11 +18,11 @@ struct LabelCase {
 const LabelCase kLabelCases[] = {
     {lpAbove, {100, 50 - 14 - 4}},
     {lpBelow, {100, 50 + 21 + 4}},
-    {lpLeft, {100 - 30 - 4, 50 + 3}},   // (21 - 14) div 2 = 3
+    {lpLeft, {100 - 30 - 4, 50 + 3}},  // (21 - 14) div 2 = 3
     {lpRight, {100 + 80 + 4, 50 + 3}},
 };
 
-} // namespace
+}  // namespace
 
 TEST(CaptionLabelPosition, PlacesTheLabelOnEachSide)
 {
@@ -108,7 +108,7 @@ TEST_F(LabelledEdit, KeepsItsSquareButtonRightOfItself)
 TEST_F(LabelledEdit, FollowsMovesOnceShown)
 {
     form.show();
-    edit->setGeometry(20, 100, 50, 21);   // plain Qt move, no SetBounds
+    edit->setGeometry(20, 100, 50, 21);  // plain Qt move, no SetBounds
     EXPECT_EQ(edit->F2Button()->geometry(), QRect(72, 100, 21, 21));
     EXPECT_EQ(edit->EditLabel()->x(), 20 - edit->EditLabel()->width() - 4);
 }
@@ -146,7 +146,7 @@ TEST_F(LabelledEdit, ForgetsALabelOrButtonFreedOnItsOwn)
     delete edit->EditLabel();
     EXPECT_EQ(edit->EditLabel(), nullptr);
     EXPECT_TRUE(edit->Caption().isEmpty());
-    edit->SetCaption("备注");          // does nothing, no crash
+    edit->SetCaption("备注");  // does nothing, no crash
     edit->SetLabelPosition(lpAbove);
 
     delete edit->F2Button();
@@ -188,7 +188,7 @@ TEST_F(LabelledEdit, AnEditThatCannotTakeTheFocusIsNotLookedUp)
     edit->show();
     edit->setEnabled(false);
     EXPECT_FALSE(edit->F2Button()->isEnabled());
-    edit->F2Button()->click();      // a disabled button does not click
+    edit->F2Button()->click();  // a disabled button does not click
     edit->ButtonClick();
     EXPECT_TRUE(form.received.isEmpty());
 }

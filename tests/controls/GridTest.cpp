@@ -4,20 +4,22 @@
 #include "controls/GridControlTypes.h"
 #include "platform/dataset/ClientDataSet.h"
 
-#include <QHeaderView>
 #include <gtest/gtest.h>
+#include <QHeaderView>
 
 namespace {
 
-bool isDark(QRgb pixel) { return qGray(pixel) < 110; }
+bool isDark(QRgb pixel)
+{
+    return qGray(pixel) < 110;
+}
 
 // A dark (text) pixel anywhere inside the rectangle of the image.
 bool hasDarkPixel(const QImage& image, const QRect& area)
 {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (isDark(image.pixel(x, y)))
-                return true;
+            if (isDark(image.pixel(x, y))) return true;
     return false;
 }
 
@@ -42,7 +44,7 @@ protected:
         grid.resize(420, 300);
         grid.SetDataSource(&source);
         grid.setColumnWidth(0, 60);
-        grid.setColumnWidth(1, 111);   // 110 pixels inside the column line
+        grid.setColumnWidth(1, 111);  // 110 pixels inside the column line
         grid.setColumnWidth(2, 40);
         grid.show();
     }
@@ -82,7 +84,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(GridFixture, StripesRecordsAndMarksTheCurrentOne)
 {
@@ -106,8 +108,7 @@ TEST_F(GridFixture, StripesRecordsAndMarksTheCurrentOne)
 TEST_F(GridFixture, TheFormRecoloursCellsAfterTheGrid)
 {
     grid.OnCalcCellColors = [](QObject*, qx::Field* field, bool, QFont&, QColor& brush, QColor&) {
-        if (field && field->fieldName() == "CODE")
-            brush = QColor(0, 200, 200);
+        if (field && field->fieldName() == "CODE") brush = QColor(0, 200, 200);
     };
     const QImage image = shot();
     EXPECT_EQ(background(image, 1, 0), QColor(0, 200, 200));
@@ -142,7 +143,8 @@ TEST_F(GridFixture, ShowsCheckBoxFieldsAsCheckBoxes)
     // there, and the text "Y" is not written.
     const auto tickPixel = [&](int row) {
         const QRect r = cell(row, 2).adjusted(0, 0, -1, -1);
-        const QPoint origin(r.left() + (r.width() - checked.width()) / 2, r.top() + (r.height() - checked.height()) / 2);
+        const QPoint origin(r.left() + (r.width() - checked.width()) / 2,
+                            r.top() + (r.height() - checked.height()) / 2);
         return image.pixelColor(origin + QPoint(7, 8));
     };
     ASSERT_EQ(QColor(checked.pixel(7, 8)), QColor(Qt::black));
@@ -162,12 +164,10 @@ TEST_F(GridFixture, PaintsLedgerColumnsWithColouredSeparators)
     EXPECT_EQ(lineAt(8), QColor(255, 0, 0)) << "the decimal point";
     EXPECT_EQ(lineAt(5), QColor(0, 128, 0)) << "thousands";
     EXPECT_EQ(lineAt(2), QColor(0, 128, 0));
-    for (int i : {1, 3, 4, 6, 7, 9})
-        EXPECT_EQ(lineAt(i), QColor(192, 192, 192)) << "line " << i;
+    for (int i : {1, 3, 4, 6, 7, 9}) EXPECT_EQ(lineAt(i), QColor(192, 192, 192)) << "line " << i;
 
     // 1234.56: digits in columns 4..9, nothing in columns 0..3.
-    for (int k = 0; k < 10; ++k)
-        EXPECT_EQ(hasDarkPixel(image, ledgerColumn(0, k)), k >= 4) << "column " << k;
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(hasDarkPixel(image, ledgerColumn(0, k)), k >= 4) << "column " << k;
 }
 
 TEST_F(GridFixture, LeavesFieldsThatAreNotListedAsText)
@@ -212,8 +212,7 @@ TEST_F(GridFixture, LeavesZeroEmptyOnRequest)
     EXPECT_TRUE(hasDarkPixel(shot(), ledgerColumn(2, 7))) << "0.00 shows its units digit";
     grid.CHNCurrencyFields()->SetZeroEmpty(true);
     const QImage image = shot();
-    for (int k = 0; k < 10; ++k)
-        EXPECT_FALSE(hasDarkPixel(image, ledgerColumn(2, k))) << "column " << k;
+    for (int k = 0; k < 10; ++k) EXPECT_FALSE(hasDarkPixel(image, ledgerColumn(2, k))) << "column " << k;
 }
 
 TEST_F(GridFixture, PutsTheCurrencySymbolLeftOfTheDigits)
@@ -237,8 +236,7 @@ TEST_F(GridFixture, FillsEveryColumnWithHashesWhenTheValueIsTooWide)
     dataSet.fieldByName("AMT")->setAsFloat(123456789.5);
     dataSet.post();
     const QImage image = shot();
-    for (int k = 0; k < 10; ++k)
-        EXPECT_TRUE(hasDarkPixel(image, ledgerColumn(0, k))) << "column " << k;
+    for (int k = 0; k < 10; ++k) EXPECT_TRUE(hasDarkPixel(image, ledgerColumn(0, k))) << "column " << k;
 }
 
 TEST_F(GridFixture, AClickBelowTheRecordsAppendsOne)

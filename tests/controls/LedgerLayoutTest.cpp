@@ -1,8 +1,8 @@
 #include "controls/CurrencyStyle.h"
 #include "controls/LedgerLayout.h"
 
-#include <QFontMetrics>
 #include <gtest/gtest.h>
+#include <QFontMetrics>
 
 TEST(LedgerGeometry, SharesTheCellOrFitsFixedColumns)
 {
@@ -28,11 +28,10 @@ TEST(LedgerLineKind, MarksTheDecimalPointAndThousands)
 {
     // Ten columns, two decimals: the point left of column 8, thousands left
     // of columns 5 and 2.
-    const TLedgerLine expected[] = {TLedgerLine::Grid,    TLedgerLine::Kilobit, TLedgerLine::Grid,
-                                    TLedgerLine::Grid,    TLedgerLine::Kilobit, TLedgerLine::Grid,
-                                    TLedgerLine::Grid,    TLedgerLine::Decimal, TLedgerLine::Grid};
-    for (int i = 1; i < 10; ++i)
-        EXPECT_EQ(LedgerLineKind(i, 10, 2), expected[i - 1]) << "line " << i;
+    const TLedgerLine expected[] = {TLedgerLine::Grid, TLedgerLine::Kilobit, TLedgerLine::Grid,
+                                    TLedgerLine::Grid, TLedgerLine::Kilobit, TLedgerLine::Grid,
+                                    TLedgerLine::Grid, TLedgerLine::Decimal, TLedgerLine::Grid};
+    for (int i = 1; i < 10; ++i) EXPECT_EQ(LedgerLineKind(i, 10, 2), expected[i - 1]) << "line " << i;
     EXPECT_EQ(LedgerLineKind(9, 10, 0), TLedgerLine::Grid);
     EXPECT_EQ(LedgerLineKind(7, 10, 0), TLedgerLine::Kilobit);
 }
@@ -51,13 +50,13 @@ TEST(LedgerText, FormatsRoundsAndOverflowsAsHashes)
         {1234.5, 2, true, 10, false, "1234.50"},
         {-1234.5, 2, true, 10, false, "-1234.50"},
         {-1234.5, 2, false, 10, false, "1234.50"},
-        {0.125, 2, true, 10, false, "0.13"},          // halves away from zero
-        {-0.001, 2, true, 10, false, "0.00"},         // no minus on a zero
+        {0.125, 2, true, 10, false, "0.13"},   // halves away from zero
+        {-0.001, 2, true, 10, false, "0.00"},  // no minus on a zero
         {0, 0, true, 10, false, "0"},
-        {12345678.5, 2, true, 10, false, "12345678.50"},   // 11 characters: fits
-        {123456789.5, 2, true, 10, false, "########.##"},  // too wide
-        {12345678.5, 2, true, 10, true, "#######.##"},     // one column for the symbol
-        {12345678901.0, 0, true, 10, false, "##########"}, // no point to count
+        {12345678.5, 2, true, 10, false, "12345678.50"},    // 11 characters: fits
+        {123456789.5, 2, true, 10, false, "########.##"},   // too wide
+        {12345678.5, 2, true, 10, true, "#######.##"},      // one column for the symbol
+        {12345678901.0, 0, true, 10, false, "##########"},  // no point to count
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -69,8 +68,7 @@ TEST(LedgerCharacters, EndsTheIntegerPartAtThePoint)
 {
     const QList<TLedgerChar> chars = LedgerCharacters("-12.34", 10, 2);
     QString perColumn(10, ' ');
-    for (const TLedgerChar& ch : chars)
-        perColumn[ch.column] = ch.character;
+    for (const TLedgerChar& ch : chars) perColumn[ch.column] = ch.character;
     EXPECT_EQ(perColumn, "     -1234");
     EXPECT_EQ(LedgerSymbolColumn("-12.34", 10, 2, false), 4);
     EXPECT_EQ(LedgerSymbolColumn("-12.34", 10, 2, true), 0);

@@ -4,10 +4,10 @@
 #include "controls/TabOrder.h"
 #include "platform/core/Component.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,7 +16,11 @@ protected:
     QWidget form;
     TExtPageControl* pages = new TExtPageControl(&form);
 
-    void SetUp() override { form.resize(500, 400); pages->setGeometry(0, 0, 500, 400); }
+    void SetUp() override
+    {
+        form.resize(500, 400);
+        pages->setGeometry(0, 0, 500, 400);
+    }
 
     TTabSheet* addPage(const QString& name, const QString& caption = {})
     {
@@ -39,13 +43,12 @@ protected:
     static QStringList names(const QList<TPageLastControl>& list)
     {
         QStringList result;
-        for (const TPageLastControl& entry : list)
-            result.append(entry.Name);
+        for (const TPageLastControl& entry : list) result.append(entry.Name);
         return result;
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PageForm, MapsTabsToPagesSkippingHiddenTabs)
 {
@@ -70,13 +73,13 @@ TEST_F(PageForm, FindsTheLastInputControlOfEachRecordPage)
 
     addControl(head, "edMB002");
     QLineEdit* last = addControl(head, "edMB019");
-    addControl<QLabel>(head, "lblNote");              // drawn, never last
+    addControl<QLabel>(head, "lblNote");  // drawn, never last
     QLineEdit* hidden = addControl(head, "edHidden");
     hidden->hide();
     QLineEdit* disabled = addControl(head, "edDisabled");
     disabled->setEnabled(false);
     QWidget* panel = addControl<QWidget>(second, "pnlInner");
-    addControl(panel, "edNested");                     // not directly on the page
+    addControl(panel, "edNested");  // not directly on the page
     QLineEdit* other = addControl(second, "edOther");
     QLineEdit* later = addControl(second, "edLater");
     addControl(browse, "gdHead");
@@ -105,8 +108,7 @@ TEST_F(PageForm, KeepsPagesNamedLikeTrailingPagesWhenOthersFollow)
 
 TEST_F(PageForm, LooksAtNoMoreThanSixteenPages)
 {
-    for (int i = 0; i < 18; ++i)
-        addControl(addPage(QString("tbs%1").arg(i)), QString("ed%1").arg(i));
+    for (int i = 0; i < 18; ++i) addControl(addPage(QString("tbs%1").arg(i)), QString("ed%1").arg(i));
     const QStringList found = names(pages->LastControls(&form));
     ASSERT_EQ(found.size(), 16);
     EXPECT_EQ(found.last(), "ed15");

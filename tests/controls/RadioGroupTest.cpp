@@ -13,7 +13,7 @@ protected:
     bool CanModify() override { return allow; }
 };
 
-} // namespace
+}  // namespace
 
 TEST(QxRadioGroup, MakesOneButtonPerItemInColumns)
 {
@@ -49,15 +49,14 @@ TEST(QxRadioGroup, SelectingAButtonByIndexOrClickReportsIt)
     group.Buttons()[2]->click();
     EXPECT_EQ(group.ItemIndex(), 2);
     EXPECT_FALSE(group.Buttons()[1]->isChecked()) << "one button at a time";
-    group.Buttons()[2]->click();   // the selected one again: no change
+    group.Buttons()[2]->click();  // the selected one again: no change
     EXPECT_EQ(clicks, QList<int>({1, 2}));
 
     group.SetItemIndex(7);
     EXPECT_EQ(group.ItemIndex(), 2);
     group.SetItemIndex(-5);
     EXPECT_EQ(group.ItemIndex(), -1);
-    for (auto* button : group.Buttons())
-        EXPECT_FALSE(button->isChecked());
+    for (auto* button : group.Buttons()) EXPECT_FALSE(button->isChecked());
 }
 
 TEST(QxRadioGroup, KeepsTheSelectionWhenItemsAreReplaced)

@@ -7,15 +7,15 @@
 #include "platform/core/Component.h"
 #include "platform/widgets/ScriptedPresenter.h"
 
-#include <QLineEdit>
 #include <gtest/gtest.h>
+#include <QLineEdit>
 
 namespace {
 
 const QString kLoadError = QString::fromUtf8("读取 BMP 发生错误");
 const QString kTwoButtons = QString::fromUtf8("不能同时有两个 F2Button 指到同一个 Edit.");
 
-} // namespace
+}  // namespace
 
 TEST(GSpeedButton, StartsWithoutGlyphOrCaption)
 {

@@ -27,10 +27,8 @@ protected:
     {
         dataSet.append();
         field("MB002")->setText(mb002);
-        if (!mb021.isEmpty())
-            field("MB021")->setText(mb021);
-        if (!mb048.isEmpty())
-            field("MB048")->setText(mb048);
+        if (!mb021.isEmpty()) field("MB021")->setText(mb021);
+        if (!mb048.isEmpty()) field("MB048")->setText(mb048);
         dataSet.post();
     }
 

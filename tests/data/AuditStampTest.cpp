@@ -15,7 +15,10 @@ using qx::ClientDataSet;
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
 
 class AuditStamping : public ::testing::Test {
 protected:
@@ -158,11 +161,12 @@ TEST_F(AuditStamping, ConcurrentChangeIsRefusedAndNothingIsLost)
 
     int reconciled = 0;
     qx::UpdateKind refusedKind = qx::UpdateKind::Insert;
-    main->setOnReconcileError([&](ClientDataSet&, qx::ReconcileError&, qx::UpdateKind kind, qx::ReconcileAction& action) {
-        ++reconciled;
-        refusedKind = kind;
-        action = qx::raSkip;
-    });
+    main->setOnReconcileError(
+        [&](ClientDataSet&, qx::ReconcileError&, qx::UpdateKind kind, qx::ReconcileAction& action) {
+            ++reconciled;
+            refusedKind = kind;
+            action = qx::raSkip;
+        });
 
     change("5101", "我的修改");
     ASSERT_TRUE(other.dm->cdsMain->locate("MB002", Variant("5101")));
@@ -187,11 +191,12 @@ TEST_F(AuditStamping, FailedApplyIsLoggedAndRaised)
 {
     change("5101", "x");
     // The server loses its login, so the apply itself fails.
-    qx::oleInvoke(session.dm->AppServer(), "Connect", {Variant::array({"KPVI42", "NOBODY", "DEMO", "DEMO", true, false})});
+    qx::oleInvoke(session.dm->AppServer(), "Connect",
+                  {Variant::array({"KPVI42", "NOBODY", "DEMO", "DEMO", true, false})});
     const int before = hostInstallation().alertLog("Class knlRadical-311").size();
     EXPECT_ANY_THROW(session.dm->ApplyDataSet(main));
     EXPECT_EQ(hostInstallation().alertLog("Class knlRadical-311").size(), before + 1);
     EXPECT_EQ(main->changeCount(), 1);
 }
 
-} // namespace
+}  // namespace

@@ -21,7 +21,10 @@ using qx::Field;
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
 
 class BaseModule : public ::testing::Test {
 protected:
@@ -116,16 +119,15 @@ TEST_F(BaseModule, PacketSizeFromMaxRecord)
         int recordsAfterOpen;
     };
     const Case cases[] = {
-        {"500", 40, 4}, {"3", 3, 3}, {"", -1, 4}, {"many", -1, 4}, {"0", -1, 4}, {"-5", -1, 4},
-        {nullptr, -1, 4},  // last: the row is gone for good
+        {"500", 40, 4}, {"3", 3, 3},   {"", -1, 4},      {"many", -1, 4},
+        {"0", -1, 4},   {"-5", -1, 4}, {nullptr, -1, 4},  // last: the row is gone for good
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting ? c.setting : "(missing)");
         if (c.setting)
             setProgramValue("MAX_RECORD", c.setting);
         else
-            db.direct().runAffected(
-                "DELETE FROM \"QRXMP\" WHERE \"MP001\" = 'KPVI42' AND \"MP002\" = 'MAX_RECORD'");
+            db.direct().runAffected("DELETE FROM \"QRXMP\" WHERE \"MP001\" = 'KPVI42' AND \"MP002\" = 'MAX_RECORD'");
         Session session;
         ASSERT_TRUE(session.connect());
         ClientDataSet* main = session.dm->cdsMain;
@@ -154,7 +156,11 @@ TEST_F(BaseModule, NumberLimitsAndFormats)
 
     ASSERT_TRUE(dm.cdsMain->locate("MB002", Variant("5101")));
     dm.cdsMain->edit();
-    struct Case { const char* typed; double stored; const char* message; };
+    struct Case {
+        const char* typed;
+        double stored;
+        const char* message;
+    };
     const Case cases[] = {
         {"99,999.99", 99999.99, ""},
         {"100000", 0, "E100280:金额|99999.99"},
@@ -242,11 +248,13 @@ TEST_F(BaseModule, UserNumberOptions)
     ASSERT_TRUE(session.connect());
     TdmTestMain& dm = *session.dm;
     session.services.counterAnswers.insert(
-        "getuserdefine", Variant("<NumberFieldsSetting Enabled=\"True\"><QuantityFieldAutoZero>False</QuantityFieldAutoZero>"
-                                 "<QuantityFieldThousand>True</QuantityFieldThousand><MoneyFieldAutoZero>True</MoneyFieldAutoZero>"
-                                 "<MoneyFieldThousand>False</MoneyFieldThousand></NumberFieldsSetting>"));
+        "getuserdefine",
+        Variant("<NumberFieldsSetting Enabled=\"True\"><QuantityFieldAutoZero>False</QuantityFieldAutoZero>"
+                "<QuantityFieldThousand>True</QuantityFieldThousand><MoneyFieldAutoZero>True</MoneyFieldAutoZero>"
+                "<MoneyFieldThousand>False</MoneyFieldThousand></NumberFieldsSetting>"));
     dm.LoadNumberOptions();
-    EXPECT_EQ(s(session.services.calls.takeLast()), "CallCounter GetUserDefine [DEMO,ADMIN,KPVI42,NumberFieldsSetting]");
+    EXPECT_EQ(s(session.services.calls.takeLast()),
+              "CallCounter GetUserDefine [DEMO,ADMIN,KPVI42,NumberFieldsSetting]");
     EXPECT_FALSE(dm.QuantityAutoZero());
     EXPECT_TRUE(dm.QuantityThousand());
     EXPECT_TRUE(dm.MoneyAutoZero());
@@ -451,4 +459,4 @@ TEST(Layouts, GridLayoutFilesInTheLayoutFolder)
     EXPECT_EQ(fresh.findField("A")->displayWidth(), 33);
 }
 
-} // namespace
+}  // namespace

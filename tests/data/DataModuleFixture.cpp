@@ -1,12 +1,12 @@
 #include "DataModuleFixture.h"
 
-#include "platform/wire/PasswordHash.h"
 #include "core/SrvIS01S.h"
 #include "demo/DemoData.h"
 #include "platform/core/Abort.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Presenter.h"
 #include "platform/core/Registry.h"
+#include "platform/wire/PasswordHash.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -41,7 +41,7 @@ QString firstKey(const Variant& keys)
     return qx::varToStr(keys.toArray().at(keys.toArray().lowBound()));
 }
 
-} // namespace
+}  // namespace
 
 void ensureApplication()
 {
@@ -56,7 +56,8 @@ HostInstallation::HostInstallation()
     ensureApplication();
     clientPath = dir.filePath("client") + '/';
     const QString registry = dir.filePath("registry.ini");
-    writeFile(registry, QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nClientPath=%1\n").arg(clientPath));
+    writeFile(registry,
+              QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nClientPath=%1\n").arg(clientPath));
     writeFile(clientPath + "StagehandC.ini",
               "[Server Information]\nComputerName=127.0.0.1\nServerPort=211\n"
               "[Client Components]\nLangType=CHS\n[CodePage]\nUICodePage=936\nDBCodePage=936\n");
@@ -159,7 +160,10 @@ Session::Session(const QString& user) : services(user)
     dm->SetHost(&host);
 }
 
-Session::~Session() { qx::freeComponent(dm); }
+Session::~Session()
+{
+    qx::freeComponent(dm);
+}
 
 bool Session::connect()
 {
@@ -168,4 +172,4 @@ bool Session::connect()
     return connected;
 }
 
-} // namespace datatest
+}  // namespace datatest

@@ -13,10 +13,10 @@
 #include "core/Database.h"
 #include "core/ServerConfig.h"
 
+#include <gtest/gtest.h>
 #include <QHash>
 #include <QObject>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <deque>
 #include <memory>
@@ -67,11 +67,11 @@ public:
     QString thirdLogin = QStringLiteral("DEMO");
     QHash<QString, QString> sysValues;  // by upper-case name
     QStringList messages;
-    std::deque<int> answers;            // results for the next messages
-    QHash<QString, Variant> rows;       // "QUERY|key" -> row
-    QHash<QString, Variant> queryAnswers;  // "TABLE|no" -> answer
+    std::deque<int> answers;                 // results for the next messages
+    QHash<QString, Variant> rows;            // "QUERY|key" -> row
+    QHash<QString, Variant> queryAnswers;    // "TABLE|no" -> answer
     QHash<QString, Variant> counterAnswers;  // by lower-case name
-    QStringList calls;                  // "CheckValue QUERY MODE [keys]" ...
+    QStringList calls;                       // "CheckValue QUERY MODE [keys]" ...
 
     void addRow(const QString& queryName, const QString& key, const VariantList& row);
     QString takeMessages();
@@ -126,4 +126,4 @@ public:
 // The process needs an application object for the SQL driver.
 void ensureApplication();
 
-} // namespace datatest
+}  // namespace datatest

@@ -12,7 +12,10 @@
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
 
 TEST(AuditFields, NamesWithoutCase)
 {
@@ -23,7 +26,10 @@ TEST(AuditFields, NamesWithoutCase)
 
 TEST(AuditFields, FlagCounter)
 {
-    struct Case { int flag; int changed; };
+    struct Case {
+        int flag;
+        int changed;
+    };
     const Case cases[] = {{0, -1}, {1, -2}, {5, -6}, {998, -999}, {999, 0}};
     for (const Case& c : cases) EXPECT_EQ(ChangedFlag(c.flag), c.changed) << c.flag;
     EXPECT_EQ(FlagValue("-6"), -6);
@@ -47,11 +53,21 @@ TEST(FieldSpec, Groups)
 
 TEST(FieldSpec, WholeWords)
 {
-    struct Case { const char* list; const char* name; bool found; };
+    struct Case {
+        const char* list;
+        const char* name;
+        bool found;
+    };
     const Case cases[] = {
-        {"UDF51,UDF52", "UDF51", true},   {"UDF51,UDF52", "UDF5", false},  {"UDF510", "UDF51", false},
-        {"a\r\nudf51 ;x", "UDF51", true}, {"cdsMain:UDF51", "UDF51", true}, {"XUDF51", "UDF51", false},
-        {"UDF5,UDF51", "UDF51", true},    {"", "UDF51", false},             {"UDF51", "", false},
+        {"UDF51,UDF52", "UDF51", true},
+        {"UDF51,UDF52", "UDF5", false},
+        {"UDF510", "UDF51", false},
+        {"a\r\nudf51 ;x", "UDF51", true},
+        {"cdsMain:UDF51", "UDF51", true},
+        {"XUDF51", "UDF51", false},
+        {"UDF5,UDF51", "UDF51", true},
+        {"", "UDF51", false},
+        {"UDF51", "", false},
     };
     for (const Case& c : cases) EXPECT_EQ(ContainsWholeWord(c.list, c.name), c.found) << c.list << " / " << c.name;
 }
@@ -119,10 +135,11 @@ TEST(NumberOptionsDocument, EntriesDefaultsAndErrors)
         "  <QuantityFieldThousand>TRUE</QuantityFieldThousand>  <MoneyFieldAutoZero>true</MoneyFieldAutoZero>"
         "  <MoneyFieldThousand>no</MoneyFieldThousand></NumberFieldsSetting>");
     EXPECT_EQ(options, (NumberOptions{false, true, true, false}));
-    EXPECT_EQ(ParseNumberOptions("<NumberFieldsSetting><MoneyFieldAutoZero>False</MoneyFieldAutoZero></NumberFieldsSetting>"),
-              (NumberOptions{true, true, false, true}));
+    EXPECT_EQ(
+        ParseNumberOptions("<NumberFieldsSetting><MoneyFieldAutoZero>False</MoneyFieldAutoZero></NumberFieldsSetting>"),
+        (NumberOptions{true, true, false, true}));
     EXPECT_EQ(ParseNumberOptions("<NumberFieldsSetting"), NumberOptions{});
     EXPECT_EQ(ParseNumberOptions(""), NumberOptions{});
 }
 
-} // namespace
+}  // namespace

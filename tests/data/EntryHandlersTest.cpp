@@ -20,7 +20,10 @@ using qx::FieldType;
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
 
 class EntryHandlers : public ::testing::Test {
 protected:
@@ -169,13 +172,12 @@ TEST_P(EntryInEveryFormat, EditMasksTakeWhatTheFieldsShow)
     EXPECT_EQ(s(result.toString()), s(dateMask));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllFormats, EntryInEveryFormat,
-    ::testing::Values(FormatCase{1, "/", "2026/12/7", "2026/12/07", "2026/5", "2026/05", "2026"},
-                      FormatCase{2, "-", "12-7-2026", "12-07-2026", "5-2026", "05-2026", "2026"},
-                      FormatCase{3, ".", "7.12.2026", "07.12.2026", "05.2026", "05.2026", "2026"},
-                      FormatCase{4, "/", "115/12/07", "115/12/07", "115/5", "115/05", "115"},
-                      FormatCase{5, "/", "115/12/7", "115/12/07", "115/05", "115/05", "115"}));
+INSTANTIATE_TEST_SUITE_P(AllFormats, EntryInEveryFormat,
+                         ::testing::Values(FormatCase{1, "/", "2026/12/7", "2026/12/07", "2026/5", "2026/05", "2026"},
+                                           FormatCase{2, "-", "12-7-2026", "12-07-2026", "5-2026", "05-2026", "2026"},
+                                           FormatCase{3, ".", "7.12.2026", "07.12.2026", "05.2026", "05.2026", "2026"},
+                                           FormatCase{4, "/", "115/12/07", "115/12/07", "115/5", "115/05", "115"},
+                                           FormatCase{5, "/", "115/12/7", "115/12/07", "115/05", "115/05", "115"}));
 
 TEST_F(EntryHandlers, RefusedEntriesShowTheirMessageAndKeepTheValue)
 {
@@ -183,13 +185,23 @@ TEST_F(EntryHandlers, RefusedEntriesShowTheirMessageAndKeepTheValue)
     f("DATE1").setText("2026/12/07");
     f("YM").setText("2026/05");
     f("TM").setText("09:30");
-    struct Case { const char* field; const char* typed; const char* message; const char* kept; };
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* message;
+        const char* kept;
+    };
     const Case cases[] = {
-        {"DATE1", "2026/02/30", "E000005", "20261207"}, {"DATE1", "1700/01/01", "E000005", "20261207"},
-        {"YM", "2026/13", "E100002", "202605"},         {"YM", "1700/05", "E200820", "202605"},
-        {"TM", "25:00", "E100187", "0930"},             {"TM", "12:60", "E100187", "0930"},
-        {"DY", "32", "E000005", ""},                    {"MN", "13", "E100002", ""},
-        {"MD", "02/30", "E000005", ""},                 {"SECS", "1:61:00", "E100187", ""},
+        {"DATE1", "2026/02/30", "E000005", "20261207"},
+        {"DATE1", "1700/01/01", "E000005", "20261207"},
+        {"YM", "2026/13", "E100002", "202605"},
+        {"YM", "1700/05", "E200820", "202605"},
+        {"TM", "25:00", "E100187", "0930"},
+        {"TM", "12:60", "E100187", "0930"},
+        {"DY", "32", "E000005", ""},
+        {"MN", "13", "E100002", ""},
+        {"MD", "02/30", "E000005", ""},
+        {"SECS", "1:61:00", "E100187", ""},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(refused(c.field, c.typed)) << c.field << " " << c.typed;
@@ -474,4 +486,4 @@ TEST_F(EntryHandlers, FilePropertiesThroughTheDesktop)
     EXPECT_EQ(s(presenter->executed()[0].second), "/opt/stagehand/C_PKG/KPVI42C.so");
 }
 
-} // namespace
+}  // namespace

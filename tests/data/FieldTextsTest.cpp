@@ -8,14 +8,20 @@
 #include "lib/DateTexts.h"
 #include "platform/core/ValueFormat.h"
 
-#include <QDate>
 #include <gtest/gtest.h>
+#include <QDate>
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
 
-double dayCount(int year, int month, int day) { return double(QDate(1899, 12, 30).daysTo(QDate(year, month, day))); }
+double dayCount(int year, int month, int day)
+{
+    return double(QDate(1899, 12, 30).daysTo(QDate(year, month, day)));
+}
 
 // True when every '9' of the mask's digit part meets a digit of the text and
 // every other character meets itself: the text can be typed into the mask.
@@ -90,9 +96,18 @@ struct YearMonthCase {
 TEST(YearMonth, DisplayInEveryFormat)
 {
     const YearMonthCase cases[] = {
-        {1, "202612", "2026/12"}, {2, "202612", "12/2026"}, {3, "202612", "12/2026"}, {4, "202612", "115/12"},
-        {5, "202612", "115/12"},  {4, "191205", "1/05"},    {5, "191205", "001/05"},  {1, "000012", ""},
-        {1, "202600", ""},        {1, "2026", ""},          {1, "", ""},              {9, "202612", ""},
+        {1, "202612", "2026/12"},
+        {2, "202612", "12/2026"},
+        {3, "202612", "12/2026"},
+        {4, "202612", "115/12"},
+        {5, "202612", "115/12"},
+        {4, "191205", "1/05"},
+        {5, "191205", "001/05"},
+        {1, "000012", ""},
+        {1, "202600", ""},
+        {1, "2026", ""},
+        {1, "", ""},
+        {9, "202612", ""},
     };
     for (const YearMonthCase& c : cases)
         EXPECT_EQ(s(YearMonthDisplayText(c.value, c.format, "/")), c.shown) << c.format << " " << c.value;
@@ -108,12 +123,15 @@ struct ComposeCase {
 TEST(YearMonth, ComposeEnteredTexts)
 {
     const ComposeCase cases[] = {
-        {"2026/5", 1, "/", "202605"},   {"05/2026", 2, "/", "202605"}, {"5/2026", 3, "/", "202605"},
-        {"115/12", 4, "/", "202612"},   {"115/12", 5, "/", "202612"},  {" 115 / 1 ", 4, "/", "202601"},
-        {"202605", 1, "", "202605"},    {"052026", 2, "", "202605"},   {"11512", 4, "", "202612"},
-        {"", 1, "/", ""},               {"   /  ", 1, "/", ""},        {"2026/", 1, "/", ""},
-        {"0/5", 1, "/", ""},            {"-1/05", 1, "/", ""},         {"2026/05", 6, "/", ""},
-        {"2026/05", 0, "/", ""},        {"abc/05", 1, "/", "000005"},  {"26/5", 1, "/", "002605"},
+        {"2026/5", 1, "/", "202605"}, {"05/2026", 2, "/", "202605"},
+        {"5/2026", 3, "/", "202605"}, {"115/12", 4, "/", "202612"},
+        {"115/12", 5, "/", "202612"}, {" 115 / 1 ", 4, "/", "202601"},
+        {"202605", 1, "", "202605"},  {"052026", 2, "", "202605"},
+        {"11512", 4, "", "202612"},   {"", 1, "/", ""},
+        {"   /  ", 1, "/", ""},       {"2026/", 1, "/", ""},
+        {"0/5", 1, "/", ""},          {"-1/05", 1, "/", ""},
+        {"2026/05", 6, "/", ""},      {"2026/05", 0, "/", ""},
+        {"abc/05", 1, "/", "000005"}, {"26/5", 1, "/", "002605"},
     };
     for (const ComposeCase& c : cases)
         EXPECT_EQ(s(ComposeYearMonth(c.text, c.format, c.separator)), c.result) << c.text << " format " << c.format;
@@ -144,13 +162,17 @@ TEST(YearMonth, Checks)
 
 TEST(Year, DisplayAndEntry)
 {
-    struct Case { int format; const char* value; const char* shown; };
+    struct Case {
+        int format;
+        const char* value;
+        const char* shown;
+    };
     const Case shown[] = {{1, "2026", "2026"}, {2, "2026", "2026"}, {4, "2026", "115"}, {5, "2026", "115"},
                           {4, "1915", "4"},    {5, "1915", "004"},  {1, "", ""},        {1, "0", ""}};
     for (const Case& c : shown) EXPECT_EQ(s(YearDisplayText(c.value, c.format)), c.shown) << c.format << c.value;
 
-    const Case entered[] = {{1, "2026", "2026"}, {3, "26", "0026"}, {4, "115", "2026"}, {5, "004", "1915"},
-                            {4, "", ""},         {1, "x", ""}};
+    const Case entered[] = {{1, "2026", "2026"}, {3, "26", "0026"}, {4, "115", "2026"},
+                            {5, "004", "1915"},  {4, "", ""},       {1, "x", ""}};
     for (const Case& c : entered) EXPECT_EQ(s(YearEntryValue(c.value, c.format)), c.shown) << c.format << c.value;
 
     for (int format = 1; format <= 5; ++format)
@@ -194,21 +216,33 @@ TEST(TimeOfDay, DisplayEntryAndCheck)
     EXPECT_EQ(s(TimeEntryValue("9:5")), "0905");
     EXPECT_EQ(s(TimeEntryValue("23:59")), "2359");
     EXPECT_EQ(s(TimeEntryValue("  :  ")), "");
-    struct Case { const char* value; bool valid; };
-    const Case cases[] = {{"0000", true}, {"2359", true}, {"2400", false}, {"1260", false},
+    struct Case {
+        const char* value;
+        bool valid;
+    };
+    const Case cases[] = {{"0000", true}, {"2359", true},  {"2400", false}, {"1260", false},
                           {"930", false}, {"ab30", false}, {"", true}};
     for (const Case& c : cases) EXPECT_EQ(IsValidTime(c.value), c.valid) << c.value;
 }
 
 TEST(ElapsedSeconds, Entry)
 {
-    struct Case { const char* text; SecondsEntry::Kind kind; qint64 seconds; };
+    struct Case {
+        const char* text;
+        SecondsEntry::Kind kind;
+        qint64 seconds;
+    };
     const Case cases[] = {
-        {"0", SecondsEntry::Seconds, 0},         {"1:30:00", SecondsEntry::Seconds, 5400},
-        {"  12:30:15", SecondsEntry::Seconds, 45015}, {"0000:00:59", SecondsEntry::Seconds, 59},
-        {"    :  :  ", SecondsEntry::Blank, 0},  {"1:60:00", SecondsEntry::Invalid, 0},
-        {"1:00:60", SecondsEntry::Invalid, 0},   {"abc", SecondsEntry::Invalid, 0},
-        {"10000:00:00", SecondsEntry::Invalid, 0}, {"-1:00:00", SecondsEntry::Invalid, 0},
+        {"0", SecondsEntry::Seconds, 0},
+        {"1:30:00", SecondsEntry::Seconds, 5400},
+        {"  12:30:15", SecondsEntry::Seconds, 45015},
+        {"0000:00:59", SecondsEntry::Seconds, 59},
+        {"    :  :  ", SecondsEntry::Blank, 0},
+        {"1:60:00", SecondsEntry::Invalid, 0},
+        {"1:00:60", SecondsEntry::Invalid, 0},
+        {"abc", SecondsEntry::Invalid, 0},
+        {"10000:00:00", SecondsEntry::Invalid, 0},
+        {"-1:00:00", SecondsEntry::Invalid, 0},
     };
     for (const Case& c : cases) {
         const SecondsEntry e = ParseSecondsEntry(c.text);
@@ -244,10 +278,16 @@ TEST(NumberFormats, DisplayAndEditPictures)
 
 TEST(NumberFormats, AmountAndQuantityPictures)
 {
-    struct Case { bool thousands; bool autoZero; int decimals; double value; const char* shown; };
+    struct Case {
+        bool thousands;
+        bool autoZero;
+        int decimals;
+        double value;
+        const char* shown;
+    };
     const Case cases[] = {
-        {false, true, 2, 1234.5, "1234.50"},  {true, true, 2, 1234.5, "1,234.50"},
-        {true, false, 2, 1234.5, "1,234.5"},  {false, false, 3, 1234.0, "1234"},
+        {false, true, 2, 1234.5, "1234.50"},     {true, true, 2, 1234.5, "1,234.50"},
+        {true, false, 2, 1234.5, "1,234.5"},     {false, false, 3, 1234.0, "1234"},
         {true, true, 0, 1234567.0, "1,234,567"}, {false, true, 4, 0.5, "0.5000"},
     };
     for (const Case& c : cases)
@@ -257,9 +297,17 @@ TEST(NumberFormats, AmountAndQuantityPictures)
 
 TEST(NumberFormats, ColumnLimits)
 {
-    struct Case { int precision; int scale; int fieldDecimals; const char* text; };
-    const Case cases[] = {{7, 2, 2, "99999.99"}, {7, 2, 4, "99999.99"}, {7, 2, 1, "99999.9"},
-                          {7, 2, -1, "99999"},   {16, 4, 4, "999999999999.9999"}};
+    struct Case {
+        int precision;
+        int scale;
+        int fieldDecimals;
+        const char* text;
+    };
+    const Case cases[] = {{7, 2, 2, "99999.99"},
+                          {7, 2, 4, "99999.99"},
+                          {7, 2, 1, "99999.9"},
+                          {7, 2, -1, "99999"},
+                          {16, 4, 4, "999999999999.9999"}};
     for (const Case& c : cases) {
         const auto limit = ColumnNumberLimit(c.precision, c.scale, c.fieldDecimals);
         ASSERT_TRUE(limit) << c.text;
@@ -279,4 +327,4 @@ TEST(NumberFormats, EnteredNumbers)
     EXPECT_FALSE(ParseNumberEntry("inf"));
 }
 
-} // namespace
+}  // namespace

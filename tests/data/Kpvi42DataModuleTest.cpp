@@ -19,12 +19,15 @@ using qx::Field;
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
 
 // Texts of the demo message table.
-const char* const kUnknownType = "单别不存在或单据性质不符!";   // E 100007
-const char* const kUnknownAccount = "会计科目不存在!";          // E 100009
-const char* const kDuplicate = "[单别]已存在，不可重复!";        // E 000002 with the label of MB002
+const char* const kUnknownType = "单别不存在或单据性质不符!";  // E 100007
+const char* const kUnknownAccount = "会计科目不存在!";         // E 100009
+const char* const kDuplicate = "[单别]已存在，不可重复!";      // E 000002 with the label of MB002
 
 class VoucherSettings : public ::testing::Test {
 protected:
@@ -71,7 +74,14 @@ protected:
 
 TEST_F(VoucherSettings, FieldsAsDesigned)
 {
-    struct Design { const char* name; const char* label; int width; int size; bool visible; bool readOnly; };
+    struct Design {
+        const char* name;
+        const char* label;
+        int width;
+        int size;
+        bool visible;
+        bool readOnly;
+    };
     const Design designs[] = {
         {"MB002", "单别", 6, 4, true, false},
         {"MB002C", "单别名称", 10, 10, true, false},
@@ -109,9 +119,8 @@ TEST_F(VoucherSettings, FieldsAsDesigned)
     EXPECT_EQ(order.indexOf("UDF07"), order.indexOf("UDF56") + 1);
     EXPECT_EQ(order.last(), "UDF62");
 
-    EXPECT_EQ(main->controlType().mid(0, 4),
-              QStringList({"MB004;CustomEdit;cboMB004G", "MB021;CheckBox;Y;N", "MB005;CheckBox;Y;N",
-                           "MB048;CustomEdit;cboMB048G"}));
+    EXPECT_EQ(main->controlType().mid(0, 4), QStringList({"MB004;CustomEdit;cboMB004G", "MB021;CheckBox;Y;N",
+                                                          "MB005;CheckBox;Y;N", "MB048;CustomEdit;cboMB048G"}));
     EXPECT_EQ(s(main->providerName()), "pvdMain");
     EXPECT_EQ(main->recordCount(), 4);
     // The server's names of the codes reached their fields.
@@ -140,8 +149,8 @@ TEST_F(VoucherSettings, EachValidationAndItsMessage)
     struct Case {
         const char* field;
         const char* value;
-        const char* message;     // nullptr: accepted
-        const char* nameField;   // filled on acceptance
+        const char* message;    // nullptr: accepted
+        const char* nameField;  // filled on acceptance
         const char* name;
     };
     const Case cases[] = {
@@ -232,12 +241,16 @@ TEST_F(VoucherSettings, AnEditedRecordIsNoDuplicateOfItself)
 TEST_F(VoucherSettings, AccountsTakeACodeOrAnAbbreviation)
 {
     addRecord();
-    struct Case { const char* field; const char* typed; const char* code; const char* name; };
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* code;
+        const char* name;
+    };
     const Case cases[] = {
-        {"MB006", "ZJCL", "500101", "直接材料"},   // abbreviation
-        {"MB007", "500102", "500102", "直接人工"}, // code
-        {"MB008", "ZZFY", "500103", "制造费用转入"},
-        {"MB009", "WWJG", "500104", "委外加工费"},
+        {"MB006", "ZJCL", "500101", "直接材料"},    // abbreviation
+        {"MB007", "500102", "500102", "直接人工"},  // code
+        {"MB008", "ZZFY", "500103", "制造费用转入"}, {"MB009", "WWJG", "500104", "委外加工费"},
         {"MB012", "KCSP", "1405", "库存商品"},
     };
     for (const Case& c : cases) {
@@ -288,8 +301,8 @@ TEST_F(VoucherSettings, SavingANewSettingStampsFlagOneAndTheAuditFields)
     f("MB019").setAsString("退料分录(改)");
     main->post();
     ASSERT_TRUE(dm->ApplyDataSet(main));
-    const QList<QVariantList> changed = db.direct().selectRows(
-        "SELECT \"FLAG\", \"MODIFIER\" FROM \"KPVMB\" WHERE \"MB002\" = '5202'");
+    const QList<QVariantList> changed =
+        db.direct().selectRows("SELECT \"FLAG\", \"MODIFIER\" FROM \"KPVMB\" WHERE \"MB002\" = '5202'");
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed[0][0].toDouble(), 2.0);
     EXPECT_EQ(s(changed[0][1].toString()), "ADMIN");
@@ -303,7 +316,11 @@ TEST_F(VoucherSettings, CostElementParameterDecidesTheRequiredAccounts)
     db.direct().runAffected("DELETE FROM \"KPVMA\"");
     EXPECT_EQ(s(dm->LoadCostSplitParameter()), "");
 
-    struct Case { const char* ma006; bool split; const char* required; };
+    struct Case {
+        const char* ma006;
+        bool split;
+        const char* required;
+    };
     const Case cases[] = {
         {"N", false, "cdsMain:MB002,MB003,MB006,MB012"},
         {"Y", true, "cdsMain:MB002,MB003,MB006,MB007,MB008,MB009,MB012"},
@@ -315,4 +332,4 @@ TEST_F(VoucherSettings, CostElementParameterDecidesTheRequiredAccounts)
     }
 }
 
-} // namespace
+}  // namespace

@@ -8,9 +8,9 @@
 
 #include "data/SingleCD.h"
 #include "platform/core/Abort.h"
+#include "platform/core/Exception.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/DataSource.h"
-#include "platform/core/Exception.h"
 
 using namespace datatest;
 using qx::ClientDataSet;
@@ -18,7 +18,10 @@ using qx::Field;
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
 
 // The form as the single-table data module sees it.
 struct SingleHost : TestHost, TSingleModuleHost {
@@ -276,7 +279,8 @@ TEST_F(SingleModule, AutoNumberingTakesTheLastKeyField)
 
 TEST_F(SingleModule, FetchAllFetchesEveryPacketAndGoesToTheFirstRecord)
 {
-    db.direct().runAffected("UPDATE \"QRXMP\" SET \"MP003\" = '2' WHERE \"MP001\" = 'KPVI42' AND \"MP002\" = 'MAX_RECORD'");
+    db.direct().runAffected(
+        "UPDATE \"QRXMP\" SET \"MP003\" = '2' WHERE \"MP001\" = 'KPVI42' AND \"MP002\" = 'MAX_RECORD'");
     SingleSession session;
     ASSERT_TRUE(session.connect());
     ClientDataSet* main = session.dm->cdsMain;
@@ -295,8 +299,8 @@ protected:
         SingleModule::SetUp();
         // The program's detail rights: which table and key the prefix names.
         for (const auto& [name, value] : {std::pair{"H11_TABLE", "KPVMB"}, std::pair{"H11_KEY", "MB001,MB002,MB020"}})
-            db.direct().runAffected(
-                "INSERT INTO \"QRXMP\" (\"MP001\", \"MP002\", \"MP003\") VALUES ('KPVI42', ?, ?)", {name, value});
+            db.direct().runAffected("INSERT INTO \"QRXMP\" (\"MP001\", \"MP002\", \"MP003\") VALUES ('KPVI42', ?, ?)",
+                                    {name, value});
     }
     // A detail dataset of the session's records whose rights are checked
     // under the prefix "H11".
@@ -453,14 +457,17 @@ TEST_F(SingleModule, ComboColumnsShowTheItemOfTheirValue)
     ClientDataSet* main = session.dm->cdsMain;
     main->setControlType({"MB048;CustomEdit;cboMB048G", "MB021;CheckBox;Y;N"});
     session.host.combos["cboMB048G"] = {"11:其他\t11", "1:逐张\t1", "2:汇总\t2"};
-    struct Case { const char* field; const char* value; const char* shown; };
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* shown;
+    };
     const Case cases[] = {
-        {"MB048", "1", "1:逐张"},   // not the item of "11", which also contains "1"
-        {"MB048", "2", "2:汇总"},
-        {"MB048", "3", "3"},         // no item: the value itself
-        {"MB048", "", ""},           // an empty value stays empty
-        {"MB021", "Y", "Y"},         // a check-box column
-        {"MB019", "1", "1"},         // a column without control type
+        {"MB048", "1", "1:逐张"},                       // not the item of "11", which also contains "1"
+        {"MB048", "2", "2:汇总"}, {"MB048", "3", "3"},  // no item: the value itself
+        {"MB048", "", ""},                              // an empty value stays empty
+        {"MB021", "Y", "Y"},                            // a check-box column
+        {"MB019", "1", "1"},                            // a column without control type
     };
     for (const Case& c : cases) {
         QString text = "stale";
@@ -485,8 +492,7 @@ TEST_F(SingleModule, GroupDecimalsAndBaseCurrencyFormats)
 
     // Money fields registered for the base currency (RMB: 2 decimals of
     // money, 4 of price) take its decimals.
-    session.services.counterAnswers["simplesql"] =
-        qx::Variant::array({qx::Variant::array({"RMB", 4, 2, 4, 2})});
+    session.services.counterAnswers["simplesql"] = qx::Variant::array({qx::Variant::array({"RMB", 4, 2, 4, 2})});
     session.dm->RegisterCurrencyFields("SYS003", cdtMoney, "cdsMain:UDF53");
     session.dm->RegisterCurrencyFields("SYS003", cdtPrice, "cdsMain:UDF54");
     session.dm->ApplyBaseCurrencyFormats();
@@ -582,7 +588,10 @@ TEST_F(SingleModule, ExportsOfAnEmptyOrClosedSetDoNothing)
     SingleSession session;
     ASSERT_TRUE(session.connect());
     int written = 0;
-    TdmSingle::SetPlainExporter([&](TdmSingle&, ClientDataSet&, QObject*, bool) { ++written; return true; });
+    TdmSingle::SetPlainExporter([&](TdmSingle&, ClientDataSet&, QObject*, bool) {
+        ++written;
+        return true;
+    });
     session.dm->cdsMain->close();
     EXPECT_TRUE(session.dm->ExportPlain(session.dm->cdsMain, &session.form, false));
     EXPECT_TRUE(session.dm->ExportFormatted(session.dm->cdsMain, &session.form, true));
@@ -594,4 +603,4 @@ TEST_F(SingleModule, ExportsOfAnEmptyOrClosedSetDoNothing)
     EXPECT_FALSE(session.dm->ExportPlain(session.dm->cdsMain, &session.form, false));  // no writer
 }
 
-} // namespace
+}  // namespace

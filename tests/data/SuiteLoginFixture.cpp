@@ -41,4 +41,4 @@ void ensureGuiApplication()
     return ::testing::AssertionSuccess();
 }
 
-} // namespace datatest
+}  // namespace datatest

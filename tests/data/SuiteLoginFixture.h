@@ -8,8 +8,8 @@
 
 #include "DataModuleFixture.h"
 
-#include <QObject>
 #include <gtest/gtest.h>
+#include <QObject>
 
 class TBrokers;
 class TdmRadical;
@@ -31,4 +31,4 @@ struct SuiteLogin {
     ::testing::AssertionResult connectDataModule(TdmRadical& dm, TestHost& host);
 };
 
-} // namespace datatest
+}  // namespace datatest

@@ -10,13 +10,15 @@
 #include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 
-
 using namespace datatest;
 using qx::Field;
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
 
 class WiredDataModule : public ::testing::Test {
 protected:
@@ -97,4 +99,4 @@ TEST_F(WiredDataModule, NumberFormatsAndCurrencyDecimalsFromTheServices)
     EXPECT_TRUE(presenter->messages()[0].text.contains("999999999999.99")) << s(presenter->messages()[0].text);
 }
 
-} // namespace
+}  // namespace

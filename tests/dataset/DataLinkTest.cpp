@@ -57,7 +57,7 @@ TEST_F(DataLinks, FieldLinkFollowsOpeningScrollingAndItsOwnField)
     EXPECT_EQ(name.link.field(), ds.findField("NAME"));
     ds.next();
     ds.edit();
-    ds.fieldByName("QTY")->setAsInteger(3);   // another field: no echo
+    ds.fieldByName("QTY")->setAsInteger(3);  // another field: no echo
     ds.fieldByName("NAME")->setAsString("kiwi");
     ds.post();
     ds.close();
@@ -148,4 +148,4 @@ TEST_F(DataLinks, LinksLetGoOfAFreedDataSetOrSource)
     EXPECT_EQ(name.link.dataSource(), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -42,24 +42,44 @@ TEST(DataSetEvents, OperationsFireTheirEventsInOrder)
          "BeforeInsert,BeforeScroll,OnNewRecord,AfterInsert,AfterScroll"},
         {"Edit", none, [](ClientDataSet& ds) { ds.edit(); }, "BeforeEdit,AfterEdit"},
         {"EditTwice", [](ClientDataSet& ds) { ds.edit(); }, [](ClientDataSet& ds) { ds.edit(); }, ""},
-        {"Post", [&](ClientDataSet& ds) { ds.edit(); setName(ds); }, [](ClientDataSet& ds) { ds.post(); },
-         "BeforePost,AfterPost"},
-        {"ScrollPostsAChangedRecord", [&](ClientDataSet& ds) { ds.edit(); setName(ds); },
+        {"Post",
+         [&](ClientDataSet& ds) {
+             ds.edit();
+             setName(ds);
+         },
+         [](ClientDataSet& ds) { ds.post(); }, "BeforePost,AfterPost"},
+        {"ScrollPostsAChangedRecord",
+         [&](ClientDataSet& ds) {
+             ds.edit();
+             setName(ds);
+         },
          [](ClientDataSet& ds) { ds.next(); }, "BeforePost,AfterPost,BeforeScroll,AfterScroll"},
         {"ScrollCancelsAnUntouchedNewRecord", [](ClientDataSet& ds) { ds.insert(); },
          [](ClientDataSet& ds) { ds.next(); }, "BeforeCancel,AfterCancel,BeforeScroll,AfterScroll"},
-        {"Cancel", [&](ClientDataSet& ds) { ds.edit(); setName(ds); }, [](ClientDataSet& ds) { ds.cancel(); },
-         "BeforeCancel,AfterCancel"},
+        {"Cancel",
+         [&](ClientDataSet& ds) {
+             ds.edit();
+             setName(ds);
+         },
+         [](ClientDataSet& ds) { ds.cancel(); }, "BeforeCancel,AfterCancel"},
         {"CancelInBrowse", none, [](ClientDataSet& ds) { ds.cancel(); }, ""},
         {"Delete", none, [](ClientDataSet& ds) { ds.deleteRecord(); },
          "BeforeDelete,BeforeScroll,AfterDelete,AfterScroll"},
         {"DeleteANewRecordCancelsIt", [](ClientDataSet& ds) { ds.append(); },
          [](ClientDataSet& ds) { ds.deleteRecord(); }, "BeforeCancel,AfterCancel"},
-        {"ApplyUpdates", [&](ClientDataSet& ds) { ds.edit(); setName(ds); ds.post(); },
+        {"ApplyUpdates",
+         [&](ClientDataSet& ds) {
+             ds.edit();
+             setName(ds);
+             ds.post();
+         },
          [](ClientDataSet& ds) { ds.applyUpdates(0); }, "BeforeApplyUpdates,AfterApplyUpdates"},
-        {"ApplyWhileEditing", [&](ClientDataSet& ds) { ds.edit(); setName(ds); },
-         [](ClientDataSet& ds) { ds.applyUpdates(0); },
-         "BeforePost,AfterPost,BeforeApplyUpdates,AfterApplyUpdates"},
+        {"ApplyWhileEditing",
+         [&](ClientDataSet& ds) {
+             ds.edit();
+             setName(ds);
+         },
+         [](ClientDataSet& ds) { ds.applyUpdates(0); }, "BeforePost,AfterPost,BeforeApplyUpdates,AfterApplyUpdates"},
     };
     for (const EventCase& c : cases) {
         StockServer server(3);
@@ -173,4 +193,4 @@ TEST(DataSetEvents, HandlersAreFoundByNameAndCanBeSuspended)
     EXPECT_THROW(ds.setHandler("AfterNothing", nullptr), DatabaseError);
 }
 
-} // namespace
+}  // namespace

@@ -48,10 +48,10 @@ struct EventLog {
     QStringList events;
     void attach(ClientDataSet& ds)
     {
-        for (const char* name : {"BeforeOpen", "AfterOpen", "BeforeClose", "AfterClose", "BeforeInsert",
-                                 "AfterInsert", "BeforeEdit", "AfterEdit", "BeforePost", "AfterPost",
-                                 "BeforeCancel", "AfterCancel", "BeforeDelete", "AfterDelete", "BeforeScroll",
-                                 "AfterScroll", "OnNewRecord", "BeforeApplyUpdates", "AfterApplyUpdates"}) {
+        for (const char* name :
+             {"BeforeOpen", "AfterOpen", "BeforeClose", "AfterClose", "BeforeInsert", "AfterInsert", "BeforeEdit",
+              "AfterEdit", "BeforePost", "AfterPost", "BeforeCancel", "AfterCancel", "BeforeDelete", "AfterDelete",
+              "BeforeScroll", "AfterScroll", "OnNewRecord", "BeforeApplyUpdates", "AfterApplyUpdates"}) {
             QString event = QString::fromLatin1(name);
             ds.setHandler(event, [this, event](ClientDataSet&) { events << event; });
         }
@@ -74,4 +74,4 @@ inline QStringList column(ClientDataSet& ds, const QString& field)
     return values;
 }
 
-} // namespace qxtest
+}  // namespace qxtest

@@ -49,7 +49,8 @@ TEST_F(Indexes, OrdersAscendingDescendingAndWithoutCase)
              d.setIndexName("mixed");
          },
          {"A001", "A003", "A008", "A007", "A006", "A005", "A002", "A004"}},
-        {"Back to the default order", [](ClientDataSet& d) {
+        {"Back to the default order",
+         [](ClientDataSet& d) {
              d.setIndexFieldNames("NAME");
              d.setIndexFieldNames("");
          },
@@ -71,7 +72,8 @@ TEST_F(Indexes, ChineseTextsSortInTheDatabaseCodePageOrder)
     ds.open();
     ds.setIndexFieldNames("NAME");
     QStringList names = column(ds, "NAME");
-    EXPECT_EQ(names.mid(names.size() - 3), QStringList({QStringLiteral("白"), QStringLiteral("红"), QStringLiteral("绿")}));
+    EXPECT_EQ(names.mid(names.size() - 3),
+              QStringList({QStringLiteral("白"), QStringLiteral("红"), QStringLiteral("绿")}));
 }
 
 TEST_F(Indexes, EditingKeepsTheOrderAndPostingMovesTheRecordWithTheCursor)
@@ -124,7 +126,7 @@ TEST(IndexesOnPackets, AnIndexOrdersTheWholeQuery)
     ds.open();
     ds.setRecNo(2);
     ds.setIndexFieldNames("QTY");
-    EXPECT_EQ(ds.recordCount(), 8);  // every packet was fetched first
+    EXPECT_EQ(ds.recordCount(), 8);                         // every packet was fetched first
     EXPECT_EQ(ds.fieldByName("CODE")->asString(), "A002");  // the cursor stays on its record
     ds.addIndex("down", "QTY", ixDescending);
     ds.setIndexName("down");
@@ -138,4 +140,4 @@ TEST(IndexesOnPackets, AnIndexOrdersTheWholeQuery)
     EXPECT_EQ(preset.fieldByName("CODE")->asString(), "A002");
 }
 
-} // namespace
+}  // namespace

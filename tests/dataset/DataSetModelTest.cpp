@@ -3,9 +3,9 @@
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/DataSource.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 using namespace qx;
 using namespace qxtest;
@@ -170,4 +170,4 @@ TEST_F(Model, DisabledControlsMeanOneResetAndDisabledSourcesShowNothing)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -125,11 +125,11 @@ TEST_F(Navigation, LocateByOneOrSeveralFieldsWithOptions)
     };
     const Case cases[] = {
         {"CODE", Variant("A003"), 0, "A003"},
-        {"NAME", Variant("apple"), 0, "A004"},              // case counts by default
+        {"NAME", Variant("apple"), 0, "A004"},  // case counts by default
         {"NAME", Variant("APPLE"), loCaseInsensitive, "A002"},
-        {"NAME", Variant("ban"), loPartialKey, nullptr},      // "Banana": case differs
+        {"NAME", Variant("ban"), loPartialKey, nullptr},  // "Banana": case differs
         {"NAME", Variant("ban"), loPartialKey | loCaseInsensitive, "A005"},
-        {"QTY", Variant("20"), 0, "A003"},                    // numbers compare by value
+        {"QTY", Variant("20"), 0, "A003"},  // numbers compare by value
         {"CODE;QTY", Variant::array({"A002", 10}), 0, "A002"},
         {"CODE;QTY", Variant::array({"A002", 11}), 0, nullptr},
         {"NAME", Variant::null(), 0, nullptr},
@@ -158,4 +158,4 @@ TEST_F(Navigation, RowScopeReadsAnotherRowWithoutMovingTheCursor)
     EXPECT_EQ(ds.recNo(), 2);
 }
 
-} // namespace
+}  // namespace

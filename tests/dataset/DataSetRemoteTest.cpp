@@ -20,11 +20,10 @@ TEST(DataSetPackets, FetchOnDemandBringsPacketsAsTheCursorMoves)
     ds.moveBy(5);  // past the fourth record: the next packet comes
     EXPECT_EQ(ds.recordCount(), 8);
     EXPECT_EQ(ds.fieldByName("CODE")->asString(), "A006");
-    ds.last();     // the last record of the query, not of the packets so far
+    ds.last();  // the last record of the query, not of the packets so far
     EXPECT_EQ(ds.recordCount(), 10);
     EXPECT_FALSE(ds.hasMorePackets());
-    EXPECT_EQ(server.provider->calls,
-              QStringList({"GetRecords(4,1)", "GetRecords(4,0)", "GetRecords(-1,0)"}));
+    EXPECT_EQ(server.provider->calls, QStringList({"GetRecords(4,1)", "GetRecords(4,0)", "GetRecords(-1,0)"}));
 }
 
 TEST(DataSetPackets, WithoutFetchOnDemandTheCursorStopsAtTheLastFetchedRecord)
@@ -262,20 +261,17 @@ TEST_F(ChangeLog, CancelUpdatesAndRevertRecordRestoreTheOriginals)
 struct ReconcileCase {
     const char* name;
     ReconcileAction action;
-    int changesLeft;         // in the log after the apply (A003 is always stored)
-    const char* nameAfter;   // NAME of A002 in the dataset afterwards
+    int changesLeft;        // in the log after the apply (A003 is always stored)
+    const char* nameAfter;  // NAME of A002 in the dataset afterwards
     const char* serverNameAfter;
 };
 
 TEST_F(ChangeLog, ReconcileActionsForARecordChangedByAnotherUser)
 {
     const ReconcileCase cases[] = {
-        {"Skip", raSkip, 1, "mine", "theirs"},
-        {"Abort", raAbort, 1, "mine", "theirs"},
-        {"Cancel", raCancel, 0, "Apple", "theirs"},
-        {"Refresh", raRefresh, 0, "theirs", "theirs"},
-        {"Merge", raMerge, 1, "mine", "theirs"},
-        {"Correct", raCorrect, 1, "corrected", "theirs"},
+        {"Skip", raSkip, 1, "mine", "theirs"},      {"Abort", raAbort, 1, "mine", "theirs"},
+        {"Cancel", raCancel, 0, "Apple", "theirs"}, {"Refresh", raRefresh, 0, "theirs", "theirs"},
+        {"Merge", raMerge, 1, "mine", "theirs"},    {"Correct", raCorrect, 1, "corrected", "theirs"},
     };
     for (const ReconcileCase& c : cases) {
         StockServer server(4);
@@ -326,9 +322,8 @@ TEST_F(ChangeLog, ARolledBackApplyKeepsEveryChangeAndRemembersTheError)
     setName(2, "two");
     server.provider->refuse("pvdStock", "A002", 77, "locked");
     QList<int> previous;
-    ds.setOnReconcileError([&](ClientDataSet&, ReconcileError& e, UpdateKind, ReconcileAction&) {
-        previous << e.previousError;
-    });
+    ds.setOnReconcileError(
+        [&](ClientDataSet&, ReconcileError& e, UpdateKind, ReconcileAction&) { previous << e.previousError; });
     EXPECT_EQ(ds.applyUpdates(0), 1);
     EXPECT_EQ(ds.changeCount(), 2);  // nothing was stored
     EXPECT_EQ(server.rows()[0][1].toString(), "pear");
@@ -345,4 +340,4 @@ TEST_F(ChangeLog, ApplyFailuresRaiseAndKeepTheLog)
     EXPECT_EQ(ds.fieldByName("NAME")->asString(), "one");
 }
 
-} // namespace
+}  // namespace

@@ -38,12 +38,9 @@ TEST_F(FieldTest, TextsConvertToTheFieldsType)
         const char* asString;
     };
     const Case cases[] = {
-        {"QTY", "1,234", Variant(1234), "1234"},
-        {"QTY", "  ", Variant::null(), ""},
-        {"PRICE", " 12.5 ", Variant(12.5), "12.5"},
-        {"PRICE", "0.1", Variant(0.1), "0.1"},
-        {"DONE", "Y", Variant(true), "True"},
-        {"DONE", "false", Variant(false), "False"},
+        {"QTY", "1,234", Variant(1234), "1234"},    {"QTY", "  ", Variant::null(), ""},
+        {"PRICE", " 12.5 ", Variant(12.5), "12.5"}, {"PRICE", "0.1", Variant(0.1), "0.1"},
+        {"DONE", "Y", Variant(true), "True"},       {"DONE", "false", Variant(false), "False"},
         {"CODE", " A1 ", Variant(" A1 "), " A1 "},
     };
     for (const Case& c : cases) {
@@ -80,7 +77,7 @@ TEST_F(FieldTest, StringSizeCountsBytesOfTheDatabaseCodePage)
 
 TEST_F(FieldTest, FitToSizeNeverSplitsADoubleByteCharacter)
 {
-    EXPECT_EQ(note->fitToSize(QStringLiteral("生产领料")), QStringLiteral("生产"));   // 5 bytes: 4 + half
+    EXPECT_EQ(note->fitToSize(QStringLiteral("生产领料")), QStringLiteral("生产"));  // 5 bytes: 4 + half
     EXPECT_EQ(note->fitToSize(QStringLiteral("AB生产领")), QStringLiteral("AB生"));
     EXPECT_EQ(note->fitToSize(QStringLiteral("ABCDEFG")), QStringLiteral("ABCDE"));
     EXPECT_EQ(note->fitToSize(QStringLiteral("短")), QStringLiteral("短"));
@@ -181,4 +178,4 @@ TEST(FieldCalculated, ComputedInCalcStateAndAfterEachChange)
     EXPECT_THROW(total->setAsFloat(1), DatabaseError);
 }
 
-} // namespace
+}  // namespace

@@ -6,8 +6,8 @@
 // and keys listed with refuse() fail on purpose. When more records fail
 // than maxErrors allows, nothing is stored.
 
-#include "platform/wire/DataPacket.h"
 #include "platform/core/Dispatch.h"
+#include "platform/wire/DataPacket.h"
 
 #include <QHash>
 #include <QStringList>
@@ -79,7 +79,7 @@ public:
         m_tables[provider].refused.insert(key, {code, message});
     }
 
-    QStringList calls;        // "GetRecords(count,reset)", "DataRequest", "ApplyUpdates"
+    QStringList calls;  // "GetRecords(count,reset)", "DataRequest", "ApplyUpdates"
     Delta lastDelta;
 
 private:
@@ -94,7 +94,8 @@ private:
         }
         DataPacket packet;
         packet.fields = t.fields;
-        int n = count < 0 ? int(t.selection.size()) - t.position : std::min(count, int(t.selection.size()) - t.position);
+        int n =
+            count < 0 ? int(t.selection.size()) - t.position : std::min(count, int(t.selection.size()) - t.position);
         packet.rows = t.selection.mid(t.position, n);
         t.position += n;
         packet.endOfData = t.position >= t.selection.size();
@@ -134,7 +135,10 @@ private:
             }
             int at = findByKey(rows, t, keySource);
             if (r.kind == UpdateKind::Insert) {
-                if (at >= 0) { fail(1, QStringLiteral("Key violation"), rows[at]); continue; }
+                if (at >= 0) {
+                    fail(1, QStringLiteral("Key violation"), rows[at]);
+                    continue;
+                }
                 rows << r.current;
                 continue;
             }
@@ -158,4 +162,4 @@ private:
     QHash<QString, Table> m_tables;
 };
 
-} // namespace qxtest
+}  // namespace qxtest

@@ -12,7 +12,10 @@ struct RoundTrip {
     Variant value;
 };
 
-void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoundTrip& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RecordCodecRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
@@ -47,8 +50,8 @@ TEST(RecordCodec, TypicalRowCostsLittleMoreThanItsText)
 {
     // Null and empty cost one byte, small whole numbers two, texts their
     // characters plus two.
-    VariantList row{QStringLiteral("5101"), QStringLiteral("生产领料单"), Variant::null(), QString(), Variant(3.0),
-                    Variant(1)};
+    VariantList row{
+        QStringLiteral("5101"), QStringLiteral("生产领料单"), Variant::null(), QString(), Variant(3.0), Variant(1)};
     QByteArray bytes;
     RecordCodec::appendValues(bytes, row);
     EXPECT_EQ(bytes.size(), (2 + 4) + (2 + 10) + 1 + 1 + 2 + 2);
@@ -61,4 +64,4 @@ TEST(RecordCodec, ArraysAndObjectsAreNoFieldValues)
     EXPECT_TRUE(bytes.isEmpty());
 }
 
-} // namespace
+}  // namespace

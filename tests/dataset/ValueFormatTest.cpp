@@ -23,9 +23,9 @@ TEST(ValueFormat, FormatFloatPictures)
         {"#,##0.#######", 1000000.0, "1,000,000"},
         {"##0.#######", 0.125, "0.125"},
         {"#,##0.", 5.0, "5"},
-        {"0.00", 2.675, "2.68"},       // rounds on the digits the user sees
+        {"0.00", 2.675, "2.68"},  // rounds on the digits the user sees
         {"0.00", 0.005, "0.01"},
-        {"0.00", -0.001, "0.00"},      // no minus in front of a zero
+        {"0.00", -0.001, "0.00"},  // no minus in front of a zero
         {"#", 0.0, ""},
         {"000", 7.0, "007"},
         {"0.0", 99.96, "100.0"},
@@ -50,4 +50,4 @@ TEST(ValueFormat, FormatDateTimePictures)
     EXPECT_EQ(formatDateTime("", dateTimeToDays(QDateTime(QDate(2026, 12, 7), QTime(0, 0)))), "2026/12/07");
 }
 
-} // namespace
+}  // namespace

@@ -40,9 +40,9 @@ struct RecordingProgress : ExportProgress {
 DataPacket settingsPacket(int rows)
 {
     DataPacket packet;
-    packet.fields = {FieldDef{"MB002", FieldType::String, 8}, FieldDef{"MB002C", FieldType::String, 40},
-                     FieldDef{"FLAG", FieldType::Integer}, FieldDef{"AMOUNT", FieldType::Float},
-                     FieldDef{"ACTIVE", FieldType::Boolean}, FieldDef{"MADE", FieldType::DateTime},
+    packet.fields = {FieldDef{"MB002", FieldType::String, 8},  FieldDef{"MB002C", FieldType::String, 40},
+                     FieldDef{"FLAG", FieldType::Integer},     FieldDef{"AMOUNT", FieldType::Float},
+                     FieldDef{"ACTIVE", FieldType::Boolean},   FieldDef{"MADE", FieldType::DateTime},
                      FieldDef{"SECRET", FieldType::String, 10}};
     for (int i = 0; i < rows; ++i)
         packet.rows << VariantList{QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')),
@@ -98,7 +98,8 @@ protected:
         for (const QString& entry : root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) found << entry;
         QDir user(dir.path() + "/c_data/ADMIN");
         if (user.exists())
-            for (const QString& entry : user.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) found << "ADMIN/" + entry;
+            for (const QString& entry : user.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+                found << "ADMIN/" + entry;
         return found;
     }
 };
@@ -313,4 +314,4 @@ TEST_F(PlainExportTest, LargeSetContinuesOnFurtherSheets)
     EXPECT_EQ(book.sheets[1].at(kRecords - kFirstSheetRecords, 1).value.toDouble(), amount(69999));
 }
 
-} // namespace
+}  // namespace

@@ -47,10 +47,8 @@ struct RowValuesTest : ::testing::Test {
 
 TEST_F(RowValuesTest, SameAsReadingFieldByField)
 {
-    const QList<QStringList> orders = {{"CODE", "NAME", "QTY", "PRICE", "TOTAL"},
-                                       {"PRICE", "TOTAL", "CODE", "QTY"},
-                                       {"NAME", "NAME", "QTY"},
-                                       {}};
+    const QList<QStringList> orders = {
+        {"CODE", "NAME", "QTY", "PRICE", "TOTAL"}, {"PRICE", "TOTAL", "CODE", "QTY"}, {"NAME", "NAME", "QTY"}, {}};
     VariantList values;
     for (const QStringList& order : orders) {
         SCOPED_TRACE(order.join(",").toStdString());
@@ -81,8 +79,9 @@ TEST_F(RowValuesTest, RecordBeingEditedGivesItsUnpostedValues)
 // and a copy taken of an earlier record's value must keep that value.
 TEST(RowValuesReuse, ReusedSlotsGiveEachRecordsOwnValue)
 {
-    const VariantList column = {"AB",  "AB", "AC", "中文", "中文", "中国", "ab", "", Variant::null(),
-                                "AB",  42,   "42", Variant(QString("é")), "e", "é"};
+    const VariantList column = {
+        "AB", "AB", "AC", "中文", "中文", "中国", "ab", "", Variant::null(), "AB", 42, "42", Variant(QString("é")),
+        "e",  "é"};
     ClientDataSet ds{nullptr, "cdsCodes"};
     DataPacket packet;
     packet.fields = {FieldDef{"CODE", FieldType::String, 8}};
@@ -111,4 +110,4 @@ TEST_F(RowValuesTest, ClosedDataSetReadsNull)
     EXPECT_EQ(values, (VariantList{Variant::null(), Variant::null()}));
 }
 
-} // namespace
+}  // namespace

@@ -7,18 +7,18 @@
 #include "data/SingleCD.h"
 #include "export/PlainExport.h"
 #include "forms/PlainExportInstall.h"
-#include "forms/StatusWindowProgress.h"
 #include "forms/QXDialogControls.h"
 #include "forms/ShowStatusCF.h"
 #include "forms/ShowStatusGauge.h"
+#include "forms/StatusWindowProgress.h"
 #include "lib/TempInstallation.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 
 #include <QApplication>
-#include <QRegularExpression>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,4 +105,4 @@ TEST(StatusWindowExportTest, DataModuleExportsIntoTheUsersFolder)
     EXPECT_EQ(book.sheets[0].at(30, 1).value.toDouble(), 29.0);
 }
 
-} // namespace
+}  // namespace

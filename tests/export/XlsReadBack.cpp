@@ -40,7 +40,7 @@ ReadSheet sheetFrom(const QJsonObject& object)
     return sheet;
 }
 
-} // namespace
+}  // namespace
 
 ReadWorkbook readWorkbook(const QString& file)
 {
@@ -62,4 +62,4 @@ ReadWorkbook readWorkbook(const QString& file)
     return book;
 }
 
-} // namespace qxtest
+}  // namespace qxtest

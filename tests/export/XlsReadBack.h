@@ -35,4 +35,4 @@ struct ReadWorkbook {
 
 ReadWorkbook readWorkbook(const QString& file);
 
-} // namespace qxtest
+}  // namespace qxtest

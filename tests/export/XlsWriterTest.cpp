@@ -195,4 +195,4 @@ TEST_F(XlsWriterTest, UnfinishedFileIsRemoved)
     EXPECT_FALSE(QFile::exists(path("discarded.xls")));
 }
 
-} // namespace
+}  // namespace

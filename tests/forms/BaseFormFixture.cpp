@@ -1,9 +1,9 @@
 #include "BaseFormFixture.h"
 #include "FormFixtureSupport.h"
 
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dispatch.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "settings/Brokers.h"
 
 namespace {
@@ -16,17 +16,24 @@ std::shared_ptr<formtest::MessageWorkCenter> makeWorkCenter()
     return workCenter;
 }
 
-qx::Variant service(qx::DispatchPtr object) { return qx::Variant(object); }
+qx::Variant service(qx::DispatchPtr object)
+{
+    return qx::Variant(object);
+}
 
-QString text(const qx::Variant& value) { return value.isEmptyOrNull() ? QString() : value.toString(); }
+QString text(const qx::Variant& value)
+{
+    return value.isEmptyOrNull() ? QString() : value.toString();
+}
 
 // The validator: document keys of items (table INVMB, kind 12) for "5A".
 class StandInValidator : public qx::DispatchObject {
 public:
     explicit StandInValidator(BaseSuiteLog& log) : DispatchObject(QStringLiteral("Validator"))
     {
-        addProperty(QStringLiteral("ProductID"), [](const qx::VariantList&) { return qx::Variant(3); },
-                    [](const qx::Variant&) {});
+        addProperty(
+            QStringLiteral("ProductID"), [](const qx::VariantList&) { return qx::Variant(3); },
+            [](const qx::Variant&) {});
         addMethod(QStringLiteral("CheckValue"), [&log](qx::VariantList& a) {
             const QString key = a[3].isArray() ? text(a[3][0]) : text(a[3]);
             log.calls << QStringLiteral("CheckValue %1 %2 %3").arg(text(a[0]), text(a[1]), key);
@@ -78,7 +85,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 void BaseFormTest::SetUpTestSuite()
 {
@@ -124,11 +131,20 @@ void BaseFormTest::openScreen(const QString& user, const QString& powerData, con
     screen->RecordChanged(dm->cdsMain);
 }
 
-QStringList BaseFormTest::takeMessageIds() { return formtest::takeMessageIds(*presenter); }
+QStringList BaseFormTest::takeMessageIds()
+{
+    return formtest::takeMessageIds(*presenter);
+}
 
-void BaseFormTest::showActive() { formtest::showActive(screen); }
+void BaseFormTest::showActive()
+{
+    formtest::showActive(screen);
+}
 
-void BaseFormTest::key(int key, Qt::KeyboardModifiers modifiers) { formtest::pressKey(screen, key, modifiers); }
+void BaseFormTest::key(int key, Qt::KeyboardModifiers modifiers)
+{
+    formtest::pressKey(screen, key, modifiers);
+}
 
 void BaseFormTest::locate(const QString& documentType)
 {

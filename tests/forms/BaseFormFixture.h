@@ -9,9 +9,9 @@
 #include "../data/DataModuleFixture.h"
 #include "platform/widgets/ScriptedPresenter.h"
 
+#include <gtest/gtest.h>
 #include <QHash>
 #include <QPointer>
-#include <gtest/gtest.h>
 
 // What the suite stand-ins were asked and what they answer.
 struct BaseSuiteLog {

@@ -7,8 +7,8 @@
 #include "controls/ExtPage.h"
 #include "data/KnlBase.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/widgets/DBEdit.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBEdit.h"
 #include "settings/Brokers.h"
 #include "settings/MT_Doc.h"
 
@@ -16,7 +16,10 @@
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
 
 TEST_F(BaseFormTest, DocumentViewerOpensTheCheckedOutFileOfTheItem)
 {
@@ -96,12 +99,11 @@ TEST_F(BaseFormTest, InputSettingsComeFromTheCounterServiceWithDefaults)
 
 TEST_F(BaseFormTest, SettingsDocumentOfTheServerAppliesAndAddsRequiredFields)
 {
-    db.direct().runAffected(
-        "INSERT INTO \"QRXMU\" (\"COMPANY\", \"MU001\", \"MU002\") VALUES ('DEMO', 'KPVI42', ?)",
-        {QStringLiteral("<MT_User CompanyID=\"DEMO\" ProgID=\"KPVI42\"><Components>"
-                        "<Component ID=\"edMB019\"><Required>-1</Required></Component>"
-                        "<Component ID=\"tbsHead1\"><Caption>单别资料</Caption></Component>"
-                        "</Components></MT_User>")});
+    db.direct().runAffected("INSERT INTO \"QRXMU\" (\"COMPANY\", \"MU001\", \"MU002\") VALUES ('DEMO', 'KPVI42', ?)",
+                            {QStringLiteral("<MT_User CompanyID=\"DEMO\" ProgID=\"KPVI42\"><Components>"
+                                            "<Component ID=\"edMB019\"><Required>-1</Required></Component>"
+                                            "<Component ID=\"tbsHead1\"><Caption>单别资料</Caption></Component>"
+                                            "</Components></MT_User>")});
     openScreen("ADMIN", fullPowerData());
     screen->SetRequiredFields("cdsMain:MB003");
     screen->AfterFormShow();
@@ -152,4 +154,4 @@ TEST_F(BaseFormTest, ColourConditionForTheRecordNamesItsKey)
     EXPECT_EQ(s(screen->FCondition), "KPVMB.MB001='5A' and KPVMB.MB002='5102' and KPVMB.MB020='5'");
 }
 
-} // namespace
+}  // namespace

@@ -8,10 +8,10 @@
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
 #include "forms/BaseImages.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Abort.h"
-#include "platform/widgets/DBEdit.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBEdit.h"
 #include "settings/Brokers.h"
 
 #include <QAction>
@@ -20,16 +20,19 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include "controls/StatusBar.h"
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include "controls/StatusBar.h"
 
 using qx::ClientDataSet;
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
 
 QString dbText(datatest::DemoDatabase& db, const QString& sql)
 {
@@ -144,8 +147,8 @@ struct Enabled {
 
 Enabled enabledOf(const TBaseTestScreen& f)
 {
-    const Enabled e{f.btnAdd->isEnabled(),  f.btnQuery->isEnabled(), f.btnEdit->isEnabled(), f.btnDelete->isEnabled(),
-                    f.btnPrint->isEnabled(), f.btnNext->isEnabled(), f.miExit->isEnabled()};
+    const Enabled e{f.btnAdd->isEnabled(),   f.btnQuery->isEnabled(), f.btnEdit->isEnabled(), f.btnDelete->isEnabled(),
+                    f.btnPrint->isEnabled(), f.btnNext->isEnabled(),  f.miExit->isEnabled()};
     // Menu items follow their buttons.
     EXPECT_EQ(f.miAdd->isEnabled(), e.add);
     EXPECT_EQ(f.miQuery->isEnabled(), e.query);
@@ -156,16 +159,16 @@ Enabled enabledOf(const TBaseTestScreen& f)
     return e;
 }
 
-#define EXPECT_ENABLED(f, a, q, e, d, p, n, x)                                                                      \
-    do {                                                                                                            \
-        const Enabled got = enabledOf(f);                                                                           \
-        EXPECT_EQ(got.add, a);                                                                                      \
-        EXPECT_EQ(got.query, q);                                                                                    \
-        EXPECT_EQ(got.edit, e);                                                                                     \
-        EXPECT_EQ(got.del, d);                                                                                      \
-        EXPECT_EQ(got.print, p);                                                                                    \
-        EXPECT_EQ(got.nav, n);                                                                                      \
-        EXPECT_EQ(got.exit, x);                                                                                     \
+#define EXPECT_ENABLED(f, a, q, e, d, p, n, x) \
+    do {                                       \
+        const Enabled got = enabledOf(f);      \
+        EXPECT_EQ(got.add, a);                 \
+        EXPECT_EQ(got.query, q);               \
+        EXPECT_EQ(got.edit, e);                \
+        EXPECT_EQ(got.del, d);                 \
+        EXPECT_EQ(got.print, p);               \
+        EXPECT_EQ(got.nav, n);                 \
+        EXPECT_EQ(got.exit, x);                \
     } while (0)
 
 TEST_F(BaseFormTest, CommandsFollowTheFormState)
@@ -592,4 +595,4 @@ TEST_F(BaseFormTest, RendersTheScreenWithChineseTextToAPicture)
     EXPECT_GT(dark, 20);
 }
 
-} // namespace
+}  // namespace

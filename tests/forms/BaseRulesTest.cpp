@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordRightsCase{"own", rightsOf({31, 38, 42, 45, 47, 54}), TRecordOwner::Own, true, false, true, true},
         RecordRightsCase{"group", rightsOf({31, 38, 39, 47, 51}), TRecordOwner::Group, true, false, true, false},
         RecordRightsCase{"groupDelete", rightsOf({31, 48, 52}), TRecordOwner::Group, false, true, false, true},
-        RecordRightsCase{"other", rightsOf({31, 38, 39, 42, 47, 48, 55, 58}), TRecordOwner::Other, false, true, true, false},
+        RecordRightsCase{"other", rightsOf({31, 38, 39, 42, 47, 48, 55, 58}), TRecordOwner::Other, false, true, true,
+                         false},
         RecordRightsCase{"otherAll", rightsOf({31, 54, 55, 58, 59}), TRecordOwner::Other, true, true, true, true},
         // without element 31 the owner does not matter
         RecordRightsCase{"noRecordLevel", rightsOf({38, 42}), TRecordOwner::Other, true, false, true, false}),
@@ -249,15 +250,13 @@ TEST_P(RequiredFieldsMergeTest, OneItemPerDataSetEachFieldOnce)
     EXPECT_EQ(MergeRequiredFields(GetParam().spec), QString(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Specs, RequiredFieldsMergeTest,
-    ::testing::Values(MergeCase{"cdsMain:A,B;cdsMain:B,C", "cdsMain:A,B,C"},
-                      MergeCase{"cdsMain:A;cdsBody1:X;cdsMain:B", "cdsBody1:X;cdsMain:A,B"},
-                      MergeCase{" cdsMain : A , B ;", "cdsMain:A,B"},
-                      MergeCase{"cdsMain:;:A;nocolon;cdsMain:C", "cdsMain:C"},
-                      MergeCase{"cdsMain:a,A,b", "cdsMain:a,b"},
-                      MergeCase{"CDSMAIN:A;cdsMain:B", "cdsMain:A,B"},
-                      MergeCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Specs, RequiredFieldsMergeTest,
+                         ::testing::Values(MergeCase{"cdsMain:A,B;cdsMain:B,C", "cdsMain:A,B,C"},
+                                           MergeCase{"cdsMain:A;cdsBody1:X;cdsMain:B", "cdsBody1:X;cdsMain:A,B"},
+                                           MergeCase{" cdsMain : A , B ;", "cdsMain:A,B"},
+                                           MergeCase{"cdsMain:;:A;nocolon;cdsMain:C", "cdsMain:C"},
+                                           MergeCase{"cdsMain:a,A,b", "cdsMain:a,b"},
+                                           MergeCase{"CDSMAIN:A;cdsMain:B", "cdsMain:A,B"}, MergeCase{"", ""}));
 
 TEST(RequiredFieldsAddTest, AddsBehindTheCurrentList)
 {
@@ -289,4 +288,4 @@ TEST(DateSeparatorsTest, OnlySeparatorsAndBlanks)
     EXPECT_FALSE(IsOnlyDateSeparators("--", "/"));
 }
 
-} // namespace
+}  // namespace

@@ -10,7 +10,9 @@
 class TExtPageControl;
 class TTabSheet;
 class TFDBGrid;
-namespace qx { class DBEdit; }
+namespace qx {
+class DBEdit;
+}
 
 class TBaseTestScreen : public TfrmBase {
     Q_OBJECT

@@ -19,13 +19,13 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 using qx::Variant;
 
@@ -84,7 +84,10 @@ TEST(FArraySizingTest, EmptyListKeepsOneRow)
 TEST(FArraySortOrderTest, ChosenFieldsGiveTheOrderText)
 {
     const QString map = "单别=MB001\r\n单据日期=TA003\n科目=MB006,MB007,MB008,MB009";
-    struct Case { QList<QPair<QString, bool>> chosen; QString order; };
+    struct Case {
+        QList<QPair<QString, bool>> chosen;
+        QString order;
+    };
     const Case cases[] = {
         {{{"单别", false}}, "MB001 ASC"},
         {{{"单别", true}, {"单据日期", false}}, "MB001 DESC,TA003 ASC"},
@@ -136,8 +139,8 @@ TEST_F(FArrayTest, IsBuiltAsDesigned)
     EXPECT_EQ(picker->Panel2->height(), 53);
     EXPECT_EQ(picker->ListBox1->CheckStyle(), 0);
     EXPECT_EQ(picker->ListBox2->CheckStyle(), 4);
-    for (const char* name : {"Panel2", "btnOK", "btnCancel", "pg1", "TabSheet1", "TabSheet2", "StringGrid1",
-                             "ListBox1", "ListBox2", "SpeedButton1", "SpeedButton2"})
+    for (const char* name : {"Panel2", "btnOK", "btnCancel", "pg1", "TabSheet1", "TabSheet2", "StringGrid1", "ListBox1",
+                             "ListBox2", "SpeedButton1", "SpeedButton2"})
         EXPECT_NE(qx::findComponent(picker, name), nullptr) << name;
     picker->Free();
 }
@@ -194,13 +197,12 @@ TEST_F(FArrayTest, NamesShorterThanCodesAndOddValuesGiveEmptyCells)
     QList<QString> cells;
     presenter->onModal([&cells](QWidget* window) {
         auto* picker = qobject_cast<TfrmFArray*>(window);
-        for (int r = 0; r < picker->StringGrid1->rowCount(); ++r)
-            cells << picker->StringGrid1->item(r, 1)->text();
+        for (int r = 0; r < picker->StringGrid1->rowCount(); ++r) cells << picker->StringGrid1->item(r, 1)->text();
         return int(qx::mrCancel);
     });
     QString selected;
-    TfrmFArray::PickFromList(&screen, Variant::array({Variant("1"), Variant::null(), Variant("3")}),
-                             textArray({"one"}), selected);
+    TfrmFArray::PickFromList(&screen, Variant::array({Variant("1"), Variant::null(), Variant("3")}), textArray({"one"}),
+                             selected);
     EXPECT_EQ(cells, (QList<QString>{"one", "", ""}));
 }
 
@@ -220,7 +222,8 @@ TEST_F(FArrayTest, SortPageBuildsTheOrderOnOk)
     QApplication::processEvents();
     picker->ListBox2->SetChecked(1, true);
     picker->ListBox2->setCurrentRow(1);
-    picker->ListBox2DragDrop(picker->ListBox2, picker->ListBox2, picker->ListBox2->visualItemRect(picker->ListBox2->item(0)).center());
+    picker->ListBox2DragDrop(picker->ListBox2, picker->ListBox2,
+                             picker->ListBox2->visualItemRect(picker->ListBox2->item(0)).center());
     EXPECT_EQ(picker->ListBox2->Items(), (QStringList{"单号", "单别"}));
     EXPECT_TRUE(picker->ListBox2->Checked(0));  // the check moves with the item
 
@@ -274,7 +277,7 @@ TEST_F(FArrayTest, PickerStaysWithinTheScreen)
     EXPECT_EQ(shown.height(), screenSize.height() - 50);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -282,11 +285,10 @@ namespace {
 // folder asks for a Big5 interface over a GB database.
 class Big5Installation {
 public:
-    Big5Installation()
-        : m_oldRegistry(qgetenv("QX_REGISTRY")), m_oldAcp(qgetenv("QX_ACP"))
+    Big5Installation() : m_oldRegistry(qgetenv("QX_REGISTRY")), m_oldAcp(qgetenv("QX_ACP"))
     {
-        write("registry.ini", QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nClientPath=%1/\n")
-                                  .arg(m_folder.path()));
+        write("registry.ini",
+              QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nClientPath=%1/\n").arg(m_folder.path()));
         write("StagehandC.ini", "[CodePage]\nUICodePage=950\nDBCodePage=936\n");
         qputenv("QX_REGISTRY", QFile::encodeName(m_folder.filePath("registry.ini")));
         qputenv("QX_ACP", "936");
@@ -348,4 +350,4 @@ TEST(DialogBig5Test, DialogsShowTheirDesignedTextsInBig5)
     EXPECT_EQ(sortCaption, "設置排序字段");
 }
 
-} // namespace
+}  // namespace

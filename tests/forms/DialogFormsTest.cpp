@@ -3,10 +3,10 @@
 // memos, and the status window's text, gauge range and steps.
 
 #include "forms/QXDialogCF.h"
-#include "forms/ShowStatusCF.h"
-#include "forms/ShowStatusGauge.h"
 #include "forms/QXDialogControls.h"
 #include "forms/RadicalCF.h"
+#include "forms/ShowStatusCF.h"
+#include "forms/ShowStatusGauge.h"
 #include "lang/CodeConverter.h"
 #include "platform/core/Component.h"
 #include "platform/widgets/ScriptedPresenter.h"
@@ -60,7 +60,9 @@ public:
 private:
     void record(const char* which, quint16 key, QWidget* control)
     {
-        calls << QStringLiteral("%1:%2:%3").arg(QLatin1String(which)).arg(key)
+        calls << QStringLiteral("%1:%2:%3")
+                     .arg(QLatin1String(which))
+                     .arg(key)
                      .arg(control ? control->objectName() : QStringLiteral("-"));
     }
 };
@@ -125,7 +127,10 @@ TEST_F(DialogFormsTest, LookupKeysReachTheHooksWithTheFocusedControl)
 {
     auto* dialog = CreateForm<TfrmProbeDialog>(screen.data());
     showAndFocus(dialog, dialog->edits[1]);
-    struct Case { int key; QString call; };
+    struct Case {
+        int key;
+        QString call;
+    };
     const Case cases[] = {
         {Qt::Key_F2, "F2:113:edSecond"},
         {Qt::Key_F3, "F3:114:edSecond"},
@@ -205,10 +210,14 @@ TEST_F(ShowStatusTest, IsBuiltAsDesigned)
 
 TEST_F(ShowStatusTest, TextAndGaugeFollowTheRange)
 {
-    struct Case { int min, max; bool gauge; int progress, percent; };
+    struct Case {
+        int min, max;
+        bool gauge;
+        int progress, percent;
+    };
     const Case cases[] = {
-        {0, 0, false, 0, 100},   // text only
-        {5, 5, true, 5, 100},    // a range of no width is full
+        {0, 0, false, 0, 100},  // text only
+        {5, 5, true, 5, 100},   // a range of no width is full
         {0, 10, true, 0, 0},
         {3, 7, true, 3, 0},
     };
@@ -262,7 +271,9 @@ TEST(GaugeTest, ProgressStaysWithinTheBounds)
 {
     TGauge gauge;
     gauge.SetRange(10, 20);
-    struct Case { int set, kept; };
+    struct Case {
+        int set, kept;
+    };
     for (const Case c : {Case{5, 10}, Case{15, 15}, Case{25, 20}}) {
         gauge.SetProgress(c.set);
         EXPECT_EQ(gauge.Progress(), c.kept) << c.set;
@@ -274,4 +285,4 @@ TEST(GaugeTest, ProgressStaysWithinTheBounds)
     EXPECT_EQ(gauge.PercentDone(), 0);
 }
 
-} // namespace
+}  // namespace

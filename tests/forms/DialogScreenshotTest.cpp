@@ -8,8 +8,8 @@
 #include "forms/ShowStatusCF.h"
 #include "forms/ShowStatusGauge.h"
 #include "platform/core/Component.h"
-#include "platform/widgets/ScriptedPresenter.h"
 #include "platform/core/Variant.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +129,4 @@ TEST_F(DialogScreenshotTest, PickerDrawsCodesNamesAndButtons)
     picker->Free();
 }
 
-} // namespace
+}  // namespace

@@ -1,8 +1,8 @@
 // The dialog tests' application object, created before the first test and
 // kept until the program ends; widgets cannot exist without it.
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 namespace {
 
@@ -17,7 +17,6 @@ public:
     }
 };
 
-[[maybe_unused]] const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new DialogTestApplication);
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DialogTestApplication);
 
-} // namespace
+}  // namespace

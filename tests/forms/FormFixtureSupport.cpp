@@ -78,4 +78,4 @@ void pressKey(QWidget* screen, int key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(target ? target : screen, Qt::Key(key), modifiers);
 }
 
-} // namespace formtest
+}  // namespace formtest

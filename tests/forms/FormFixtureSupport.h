@@ -6,17 +6,19 @@
 
 #include "platform/core/Dispatch.h"
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
 #include <Qt>
-#include <gtest/gtest.h>
 
 class QWidget;
 class TDataServices;
 class TdmRadical;
 class TfrmRadical;
 
-namespace qx { class ScriptedPresenter; }
+namespace qx {
+class ScriptedPresenter;
+}
 
 namespace formtest {
 
@@ -47,4 +49,4 @@ void showActive(QWidget* screen);
 // Presses the key in the focused widget, else in the screen.
 void pressKey(QWidget* screen, int key, Qt::KeyboardModifiers modifiers);
 
-} // namespace formtest
+}  // namespace formtest

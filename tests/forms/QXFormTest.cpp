@@ -15,13 +15,13 @@
 #include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHelpEvent>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // A designed part with the published properties the preparation looks at.
 class TDesignedPart : public QObject {
@@ -210,9 +210,9 @@ TEST(DisabledGlyph, DarkPixelsAndOutlinesAreMarked)
     for (int y = 1; y < 4; ++y)
         for (int x = 1; x < 4; ++x) image.setPixel(x, y, qRgb(250, 250, 250));
     const QVector<bool> light = DisabledGlyphMarks(image, QColor(Qt::magenta));
-    EXPECT_TRUE(light[1 * 5 + 1]);   // next to the frame
-    EXPECT_FALSE(light[2 * 5 + 2]);  // light, surrounded by the image
-    EXPECT_FALSE(light[0]);          // transparent
+    EXPECT_TRUE(light[1 * 5 + 1]);              // next to the frame
+    EXPECT_FALSE(light[2 * 5 + 2]);             // light, surrounded by the image
+    EXPECT_FALSE(light[0]);                     // transparent
     image.setPixel(2, 2, qRgb(100, 100, 100));  // 300 < 384: dark
     EXPECT_TRUE(DisabledGlyphMarks(image, QColor(Qt::magenta))[2 * 5 + 2]);
 
@@ -298,6 +298,6 @@ TEST_F(StandaloneStart, FailureIsShownAndTheFormClosesOnFirstPaint)
     if (form) qx::freeComponent(form.data());
 }
 
-} // namespace
+}  // namespace
 
 #include "QXFormTest.moc"

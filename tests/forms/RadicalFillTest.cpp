@@ -4,13 +4,13 @@
 #include "RadicalTestScreen.h"
 
 #include "../data/DataModuleFixture.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Dispatch.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 
-#include <QPointer>
 #include <gtest/gtest.h>
+#include <QPointer>
 
 #include <memory>
 
@@ -47,9 +47,12 @@ public:
         : DispatchObject(QStringLiteral("OstrelWorkCenter.Manager"))
     {
         const auto plain = std::make_shared<qx::DispatchObject>(QStringLiteral("Service"));
-        addProperty(QStringLiteral("Com_Validator"), [plain](const qx::VariantList&) { return Variant(qx::DispatchPtr(plain)); });
-        addProperty(QStringLiteral("Com_F2Window"), [window](const qx::VariantList&) { return Variant(qx::DispatchPtr(window)); });
-        addProperty(QStringLiteral("Com_Counter"), [plain](const qx::VariantList&) { return Variant(qx::DispatchPtr(plain)); });
+        addProperty(QStringLiteral("Com_Validator"),
+                    [plain](const qx::VariantList&) { return Variant(qx::DispatchPtr(plain)); });
+        addProperty(QStringLiteral("Com_F2Window"),
+                    [window](const qx::VariantList&) { return Variant(qx::DispatchPtr(window)); });
+        addProperty(QStringLiteral("Com_Counter"),
+                    [plain](const qx::VariantList&) { return Variant(qx::DispatchPtr(plain)); });
     }
 };
 
@@ -133,4 +136,4 @@ TEST_F(RadicalFill, PhraseReplacesTheTextOnlyWhenOneIsChosen)
     EXPECT_EQ(data.findField("NAME")->asString(), QStringLiteral("备注说明"));
 }
 
-} // namespace
+}  // namespace

@@ -13,9 +13,9 @@
 #include "settings/Brokers.h"
 #include "suite/SuiteRegistration.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPointer>
-#include <gtest/gtest.h>
 
 using qx::Variant;
 
@@ -88,8 +88,7 @@ TEST_F(RadicalInitialize, ClerkGetsTheRightsOfItsPowerData)
 {
     ASSERT_TRUE(open("CLERK", "clerk", login("CLERK")));
     // Y,N,Y,NYNNNYRRYNNN,NYNNNYN,NNNNNYN
-    EXPECT_EQ(form->FRights,
-              elements({{0, 14}, {31, 31}, {34, 38}, {42, 42}, {47, 47}, {51, 51}, {58, 58}}));
+    EXPECT_EQ(form->FRights, elements({{0, 14}, {31, 31}, {34, 38}, {42, 42}, {47, 47}, {51, 51}, {58, 58}}));
     EXPECT_FALSE(form->HasRight(UserRights::kDeleteOwn));
 }
 
@@ -110,10 +109,9 @@ TEST_F(RadicalInitialize, RefusedServerLoginLeavesNothingPermitted)
     // the data module then fails or reports the refusal, nothing is allowed.
     try {
         open("ADMIN", "admin", login("NOBODY"));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     ASSERT_TRUE(form);
     EXPECT_EQ(form->FRights, UserRights::kNoRights);
 }
 
-} // namespace
+}  // namespace

@@ -11,9 +11,9 @@
 #include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPointer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -168,4 +168,4 @@ TEST(RadicalHosting, AProgramOfItsOwnDoesNotHostTheScreen)
     qx::freeComponent(form.data());
 }
 
-} // namespace
+}  // namespace

@@ -8,9 +8,9 @@
 #include "platform/core/Component.h"
 #include "platform/widgets/ScriptedPresenter.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPointer>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST_F(RadicalLookup, GetBaseClassParamByNameFillsTheLookupParameters)
     EXPECT_EQ(qx::varToStr(param.FF2OpenParam), "ACTMA;06");
     EXPECT_EQ(param.DateFormat, 4);
     EXPECT_EQ(param.DateSeparator, ".");
-    EXPECT_TRUE(param.FirstAmountGroup);    // read-only still shows the group
+    EXPECT_TRUE(param.FirstAmountGroup);  // read-only still shows the group
     EXPECT_FALSE(param.SecondAmountGroup);
     EXPECT_TRUE(param.FastInput);
     EXPECT_EQ(param.Caption, QStringLiteral("凭证设置"));
@@ -85,8 +85,8 @@ TEST_F(RadicalLookup, NoListPickerWhileTheLookupWindowIsServed)
 {
     form->FLookupState = 1;
     QString selected = QStringLiteral("unchanged");
-    EXPECT_FALSE(form->PickFromList(qx::Variant::array({qx::Variant("A")}), qx::Variant::array({qx::Variant("a")}),
-                                    selected));
+    EXPECT_FALSE(
+        form->PickFromList(qx::Variant::array({qx::Variant("A")}), qx::Variant::array({qx::Variant("a")}), selected));
     EXPECT_EQ(selected, "unchanged");
     EXPECT_TRUE(presenter->modalWindows().isEmpty());
 }
@@ -95,9 +95,9 @@ TEST_F(RadicalLookup, ListPickerShowsModallyOwnedByTheScreen)
 {
     presenter->onModal([](QWidget* window) { return 2; });  // cancelled
     QString selected;
-    EXPECT_FALSE(form->PickFromList(qx::Variant::array({qx::Variant("A")}), qx::Variant::array({qx::Variant("a")}),
-                                    selected));
+    EXPECT_FALSE(
+        form->PickFromList(qx::Variant::array({qx::Variant("A")}), qx::Variant::array({qx::Variant("a")}), selected));
     EXPECT_EQ(presenter->modalWindows().size(), 1);
 }
 
-} // namespace
+}  // namespace

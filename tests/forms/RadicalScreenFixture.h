@@ -8,8 +8,8 @@
 #include "platform/core/Component.h"
 #include "platform/widgets/ScriptedPresenter.h"
 
-#include <QPointer>
 #include <gtest/gtest.h>
+#include <QPointer>
 
 class RadicalScreenTest : public ::testing::Test {
 protected:

@@ -23,8 +23,8 @@ TfrmRadicalTest::TfrmRadicalTest(bool withDataModule) : m_withDataModule(withDat
     edLookup->setObjectName(QStringLiteral("edLookup"));
     gdHead = new TFDBGrid(this);
     gdHead->setObjectName(QStringLiteral("gdHead"));
-    for (QWidget* w : {static_cast<QWidget*>(edFirst), static_cast<QWidget*>(edSecond),
-                       static_cast<QWidget*>(edLookup), static_cast<QWidget*>(gdHead)}) {
+    for (QWidget* w : {static_cast<QWidget*>(edFirst), static_cast<QWidget*>(edSecond), static_cast<QWidget*>(edLookup),
+                       static_cast<QWidget*>(gdHead)}) {
         layout->addWidget(w);
         qx::setOwner(w, this);
     }

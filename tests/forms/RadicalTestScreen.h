@@ -13,8 +13,8 @@ class TFDBGrid;
 class TQxBtnDBEdit;
 
 struct TKeyCall {
-    int hook = 0;          // 2, 3, 4 or 11
-    quint16 key = 0;       // the key code handed over
+    int hook = 0;     // 2, 3, 4 or 11
+    quint16 key = 0;  // the key code handed over
     QWidget* control = nullptr;
     quint8 lookupState = 0;  // FLookupState during the call
 };
@@ -53,8 +53,7 @@ private:
 void ensureRadicalTestApplication();
 
 // Sends a key press to the widget as the keyboard would.
-void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-              const QString& text = {});
+void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {});
 
 // Shows the screen and makes it the active window.
 void showActive(QWidget* screen);

@@ -3,11 +3,11 @@
 
 #include "RadicalScreenFixture.h"
 
-#include "platform/widgets/DBEdit.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/widgets/DBEdit.h"
 
-#include <QToolButton>
 #include <gtest/gtest.h>
+#include <QToolButton>
 
 namespace {
 
@@ -55,4 +55,4 @@ TEST_F(RadicalTools, PackedBarPlacesVisibleButtonsWithoutGaps)
     EXPECT_EQ(buttons[3]->y(), 3);        // rows stay
 }
 
-} // namespace
+}  // namespace

@@ -35,13 +35,13 @@ TEST(RightsParsing, PowerDataGivesExactlyItsElements)
         {"only the basic and query rights", "N", kBasic | of({37})},
         {"lower-case y counts in F1 and F2", "N,y,y", kBasic | of({30, 31, 37})},
         {"lower-case y does not count in F3", "N,N,N,yyyyyyyyyyyy", kBasic | of({37})},
-        {"every own-record position", "N,N,N,YYYYYYYYYYYY", kBasic | of({32, 33, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45})},
+        {"every own-record position", "N,N,N,YYYYYYYYYYYY",
+         kBasic | of({32, 33, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45})},
         {"read-only amount groups", "N,N,N,NNNNNNRR", kBasic | of({34, 35, 37})},
         {"group and other users' records", "N,N,N,,NYYNNYN,NYYNNYN", kBasic | of({37, 47, 48, 51, 54, 55, 58})},
         {"positions beyond 7 of F4 and F5 ignored", "N,N,N,,YYYYYYYYY,YYYYYYYYY", kBasic | of({37}, {{46, 59}})},
         {"short fields add nothing", "N,Y,N,NY", kBasic | of({30, 37, 38})},
-        {"demo clerk", "Y,N,Y,NYNNNYRRYNNN,NYNNNYN,NNNNNYN",
-         kBasic | of({31, 34, 35, 36, 37, 38, 42, 47, 51, 58})},
+        {"demo clerk", "Y,N,Y,NYNNNYRRYNNN,NYNNNYN,NNNNNYN", kBasic | of({31, 34, 35, 36, 37, 38, 42, 47, 51, 58})},
     };
     for (const RightsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,8 +78,8 @@ struct TopicCase {
 TEST(RadicalHelpTopics, FourthCharacterChoosesTheBook)
 {
     const TopicCase cases[] = {
-        {"KPVI42", "1142"}, {"KPVQ07", "1407"}, {"ACRA15", "6415"}, {"MOCM03", "8403"},
-        {"KPVX42", nullptr}, {"KPV", nullptr}, {"", nullptr},
+        {"KPVI42", "1142"},  {"KPVQ07", "1407"}, {"ACRA15", "6415"}, {"MOCM03", "8403"},
+        {"KPVX42", nullptr}, {"KPV", nullptr},   {"", nullptr},
     };
     for (const TopicCase& c : cases) {
         SCOPED_TRACE(c.programCode);
@@ -102,4 +102,4 @@ TEST(RadicalHelpTopics, FieldContextNeedsADigitAtPositionThree)
     EXPECT_EQ(RadicalHelp::defaultContext("1142"), "11420000");
 }
 
-} // namespace
+}  // namespace

@@ -14,7 +14,10 @@ namespace {
 template <class MemberPointer>
 long slotOf(MemberPointer member)
 {
-    struct Representation { std::ptrdiff_t ptr; std::ptrdiff_t adj; };
+    struct Representation {
+        std::ptrdiff_t ptr;
+        std::ptrdiff_t adj;
+    };
     static_assert(sizeof(MemberPointer) == sizeof(Representation));
     Representation r;
     std::memcpy(&r, &member, sizeof r);
@@ -22,7 +25,7 @@ long slotOf(MemberPointer member)
     return long((r.ptr - 1) / std::ptrdiff_t(sizeof(void*)));
 }
 
-} // namespace
+}  // namespace
 
 TEST(ControllerLayout, OperationsKeepTheirTablePositions)
 {

@@ -10,7 +10,7 @@ namespace {
 
 using Codes = QList<int>;
 
-} // namespace
+}  // namespace
 
 using Controller = HostingTest;
 
@@ -89,7 +89,11 @@ TEST_F(Controller, VersionAndVisibilityComeFromTheForm)
 
 TEST_F(Controller, FreeFormClosesFirstUnlessSilent)
 {
-    struct Case { int silent; Codes expected; int ownCloses; };
+    struct Case {
+        int silent;
+        Codes expected;
+        int ownCloses;
+    };
     const Case cases[] = {
         {0, {ncFormCreated, ncFormClose, ncFormDestroy}, 1},
         {1, {ncFormCreated, ncFormDestroy}, 0},

@@ -19,7 +19,7 @@ QString dispatchFailure(const qx::Variant& value)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 using Handshake = HostingTest;
 
@@ -37,10 +37,14 @@ TEST_F(Handshake, OnlyVersion8000IsAccepted)
         QString error;
     };
     const Case cases[] = {
-        {"newer host", qx::DispatchPtr(std::make_shared<VersionedWorkCenter>(8001)),
-         {kProgramTooOld, kCheckFailed}, kCheckFailed + kProgramTooOld},
-        {"older host", qx::DispatchPtr(std::make_shared<VersionedWorkCenter>(7999)),
-         {kHostTooOld, kCheckFailed}, kCheckFailed + kHostTooOld},
+        {"newer host",
+         qx::DispatchPtr(std::make_shared<VersionedWorkCenter>(8001)),
+         {kProgramTooOld, kCheckFailed},
+         kCheckFailed + kProgramTooOld},
+        {"older host",
+         qx::DispatchPtr(std::make_shared<VersionedWorkCenter>(7999)),
+         {kHostTooOld, kCheckFailed},
+         kCheckFailed + kHostTooOld},
         {"no work centre", emptyCenter, {kCheckFailed}, kCheckFailed + dispatchFailure(emptyCenter)},
         {"no DependencyVersion", noVersion, {kCheckFailed}, kCheckFailed + dispatchFailure(noVersion)},
     };

@@ -10,8 +10,8 @@
 #include "platform/core/Dispatch.h"
 #include "platform/widgets/ScriptedPresenter.h"
 
-#include <QPointer>
 #include <gtest/gtest.h>
+#include <QPointer>
 
 #include <memory>
 

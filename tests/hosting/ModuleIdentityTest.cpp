@@ -4,7 +4,10 @@
 
 TEST(ProgramCode, IsTheFileNameUpToTheLastDigitBeforeTheFirstDot)
 {
-    struct Case { const char* path; const char* code; };
+    struct Case {
+        const char* path;
+        const char* code;
+    };
     const Case cases[] = {
         {"/opt/suite/bin/KPVI42C.so", "KPVI42"},
         {"KPVI42C.dll", "KPVI42"},
@@ -12,11 +15,10 @@ TEST(ProgramCode, IsTheFileNameUpToTheLastDigitBeforeTheFirstDot)
         {"KPVI42C", "KPVI42"},               // no extension at all
         {"/opt/v1.2/KPVI42C.so", "KPVI42"},  // dots in folders do not count
         {"AB1CD2EF.x.so", "AB1CD2"},
-        {"ABC.so", ""},                      // no digit before the dot
+        {"ABC.so", ""},  // no digit before the dot
         {"", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(programCodeFromModulePath(c.path), QString(c.code)) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(programCodeFromModulePath(c.path), QString(c.code)) << c.path;
 }
 
 TEST(HostedByShell, DependsOnTheModuleFileOrElseTheProgram)
@@ -34,7 +36,7 @@ TEST(HostedByShell, DependsOnTheModuleFileOrElseTheProgram)
         {"/opt/bin/kpvi42", "/opt/bin/kpvi42", false, false, "/opt/bin/kpvi42"},  // the program itself
         {"", "/opt/bin/stagehand", false, true, ""},
         {"", "/opt/bin/Ostrel", false, true, ""},
-        {"", "/opt/bin/kpvi42_alone", true, true, ""},   // came in through the export
+        {"", "/opt/bin/kpvi42_alone", true, true, ""},  // came in through the export
         {"", "/opt/bin/kpvi42_alone", false, false, "/opt/bin/kpvi42_alone"},
     };
     for (const Case& c : cases) {

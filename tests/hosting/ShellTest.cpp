@@ -2,10 +2,10 @@
 
 #include "HostingFixture.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -44,13 +44,13 @@ protected:
     QTemporaryDir m_dir;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Shell, RunsAScreenThatClosesItselfAndReportsItsResult)
 {
     ASSERT_TRUE(m_dir.isValid());
-    const ShellRun r = run({"HOSTTEST1C", "--start-key", "close", "--action", "10", "--rights", "0xF7",
-                            "--param", "P1"});
+    const ShellRun r =
+        run({"HOSTTEST1C", "--start-key", "close", "--action", "10", "--rights", "0xF7", "--param", "P1"});
     EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
     EXPECT_EQ(r.lines, QStringList({"notification 0x100", "notification 0x110", "notification 0x140",
                                     "notification 0x120", "notification 0x130",

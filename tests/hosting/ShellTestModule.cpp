@@ -36,4 +36,4 @@ protected:
 // The library's main block: its screen class.
 const bool kRegistered = (frmRadicalClass = &CreateRadicalForm<ShellTestForm>, true);
 
-} // namespace
+}  // namespace

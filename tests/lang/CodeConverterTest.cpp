@@ -30,10 +30,19 @@ TCodePageSettings codePages(const char* system, const char* ui, const char* db, 
 }
 
 // A Big5 interface over a GB database.
-TCodePageSettings big5Interface() { return codePages("936", "950", "936", 2, 2); }
+TCodePageSettings big5Interface()
+{
+    return codePages("936", "950", "936", 2, 2);
+}
 // A GB interface on a Big5 system over a Big5 database.
-TCodePageSettings gbInterfaceOnBig5System() { return codePages("950", "936", "950", 4, 1); }
-TCodePageSettings noConversion() { return codePages("936", "936", "936", 0, 0); }
+TCodePageSettings gbInterfaceOnBig5System()
+{
+    return codePages("950", "936", "950", 4, 1);
+}
+TCodePageSettings noConversion()
+{
+    return codePages("936", "936", "936", 0, 0);
+}
 
 const QString kSimplified = QStringLiteral("凭证类别设置");
 const QString kTraditional = QStringLiteral("憑證類別設置");
@@ -42,11 +51,10 @@ const QString kTraditional = QStringLiteral("憑證類別設置");
 class HostConfiguration {
 public:
     HostConfiguration(const char* systemCodePage, const QString& codePageSection)
-        : m_acp("QX_ACP", systemCodePage),
-          m_registry("QX_REGISTRY", m_folder.filePath("registry.ini").toLocal8Bit())
+        : m_acp("QX_ACP", systemCodePage), m_registry("QX_REGISTRY", m_folder.filePath("registry.ini").toLocal8Bit())
     {
-        write("registry.ini", QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nClientPath=%1/\n")
-                                  .arg(m_folder.path()));
+        write("registry.ini",
+              QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nClientPath=%1/\n").arg(m_folder.path()));
         write("StagehandC.ini", codePageSection);
         qx::Registry::reload();
     }
@@ -63,11 +71,17 @@ private:
     ScopedEnv m_registry;
 };
 
-} // namespace
+}  // namespace
 
 TEST(CodeConverter, TakesCodePagesAndModesFromTheHostConfiguration)
 {
-    struct Case { const char* system; const char* section; const char* ui; int uiMode, dbMode; bool translator; };
+    struct Case {
+        const char* system;
+        const char* section;
+        const char* ui;
+        int uiMode, dbMode;
+        bool translator;
+    };
     const Case cases[] = {
         {"936", "[CodePage]\nUICodePage=950\nDBCodePage=936\n", "950", 2, 2, true},
         {"950", "[CodePage]\nUICodePage=936\nDBCodePage=950\n", "936", 4, 1, true},
@@ -92,12 +106,13 @@ TEST(CodeConverter, DatabaseAndDesignTextsBothWays)
     struct Case {
         const char* what;
         TCodePageSettings settings;
-        QString dbText, dbToUI;       // DBToUI(dbText) == dbToUI, UIToDB(dbToUI) == dbText
-        QString designToUI;           // DesignToUI of the Simplified text
+        QString dbText, dbToUI;  // DBToUI(dbText) == dbToUI, UIToDB(dbToUI) == dbText
+        QString designToUI;      // DesignToUI of the Simplified text
     };
     const Case cases[] = {
         {"Big5 interface, GB database", big5Interface(), kSimplified, kTraditional, kTraditional},
-        {"GB interface on Big5 system, Big5 database", gbInterfaceOnBig5System(), kTraditional, kSimplified, kSimplified},
+        {"GB interface on Big5 system, Big5 database", gbInterfaceOnBig5System(), kTraditional, kSimplified,
+         kSimplified},
         {"GB everywhere", noConversion(), kSimplified, kSimplified, kSimplified},
     };
     for (const Case& c : cases) {
@@ -122,7 +137,11 @@ TEST(CodeConverter, ABig5DatabaseUnderAGBInterfaceIsStillConverted)
 TEST(CodeConverter, CodePageTextsChangeTheirEncoding)
 {
     const TCodeConverter converter(big5Interface());
-    struct Case { Variant in; int direction; Variant out; };
+    struct Case {
+        Variant in;
+        int direction;
+        Variant out;
+    };
     const Case cases[] = {
         {Variant::fromCodePage(gb(kSimplified), 936), 2, Variant::fromCodePage(big5(kTraditional), 950)},
         {Variant::fromCodePage(big5(kTraditional), 950), 1, Variant::fromCodePage(gb(kSimplified), 936)},
@@ -181,7 +200,10 @@ TEST(CodeConverter, AMissingLibraryStopsTheConverter)
 
 TEST(CodeConverter, ModeFonts)
 {
-    struct Case { int mode; int charset; };
+    struct Case {
+        int mode;
+        int charset;
+    };
     const Case cases[] = {{0, 134}, {1, 134}, {4, 134}, {2, 136}, {3, 136}, {5, kDefaultCharset}};
     for (const Case& c : cases) {
         TTestButton button;
@@ -197,18 +219,21 @@ TEST(CodeConverterMessages, ShowThroughThePresenterWithTheFormsCaption)
     qx::ScopedScriptedPresenter presenter;
     TTestForm form;
     form.setWindowTitle(QStringLiteral("憑證類別設置"));
-    struct Case { TCodePageSettings settings; QString shown; };
+    struct Case {
+        TCodePageSettings settings;
+        QString shown;
+    };
     const Case cases[] = {
-        {big5Interface(), QStringLiteral("存檔嗎？      ")},   // the system code page is 936
+        {big5Interface(), QStringLiteral("存檔嗎？      ")},  // the system code page is 936
         {codePages("950", "950", "950", 2, 0), QStringLiteral("存檔嗎？")},
     };
     for (const Case& c : cases) {
         presenter->clear();
         presenter->answer(qx::mrNo);
         auto* converter = new TCodeConverter(c.settings, &form);
-        EXPECT_EQ(converter->MessageDialog(QStringLiteral("存檔嗎？"), qx::DialogKind::Confirmation,
-                                           qx::mbYes | qx::mbNo),
-                  qx::mrNo);
+        EXPECT_EQ(
+            converter->MessageDialog(QStringLiteral("存檔嗎？"), qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo),
+            qx::mrNo);
         ASSERT_EQ(presenter->messages().size(), 1);
         const qx::MessageRequest& shown = presenter->messages().first();
         EXPECT_EQ(shown.text, c.shown);

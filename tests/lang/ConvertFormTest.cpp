@@ -75,7 +75,7 @@ struct DesignedForm {
     QString menuText(int index) const { return mmMain->actions().first()->menu()->actions().at(index)->text(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(ConvertForm, ConvertsEveryPropertyGroupForABig5Interface)
 {
@@ -148,7 +148,7 @@ TEST(ConvertForm, TheSkipListKeepsWhatItsLinesName)
         false);
     EXPECT_EQ(converter.SkipList().size(), 3);
     EXPECT_EQ(d.btnSave->toolTip(), QStringLiteral("保存单据"));  // named in the line
-    EXPECT_EQ(FontCharset(d.btnSave), kChineseBig5Charset);      // not named
+    EXPECT_EQ(FontCharset(d.btnSave), kChineseBig5Charset);       // not named
     EXPECT_EQ(d.lblKind->text(), QStringLiteral("单据性质"));     // a line with the name alone keeps all
     EXPECT_EQ(FontCharset(d.lblKind), kDefaultCharset);
     EXPECT_EQ(d.cboPlain->itemText(0), QStringLiteral("多张"));   // no by-class conversion either

@@ -24,16 +24,18 @@ QByteArray bytes(std::initializer_list<int> values)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ExtendedBig5, MapsTheThreeRanges)
 {
-    struct Case { int lead, trail; int unicode; };  // unicode 0: not in the table
+    struct Case {
+        int lead, trail;
+        int unicode;
+    };  // unicode 0: not in the table
     const Case cases[] = {
-        {0x81, 0x80, 0xA001}, {0xFE, 0x80, 0xA07E}, {0x81, 0xA0, 0xC001}, {0xFE, 0xA0, 0xC07E},
-        {0xA3, 0xC0, 0xC101}, {0xA3, 0xDF, 0xC120}, {0xA3, 0xE1, 0xC122}, {0xA3, 0xFE, 0xC13F},
-        {0xA3, 0xE0, 0},      {0x80, 0x80, 0},      {0x81, 0x7F, 0},      {0x81, 0xA1, 0},
-        {0xA4, 0xC0, 0},
+        {0x81, 0x80, 0xA001}, {0xFE, 0x80, 0xA07E}, {0x81, 0xA0, 0xC001}, {0xFE, 0xA0, 0xC07E}, {0xA3, 0xC0, 0xC101},
+        {0xA3, 0xDF, 0xC120}, {0xA3, 0xE1, 0xC122}, {0xA3, 0xFE, 0xC13F}, {0xA3, 0xE0, 0},      {0x80, 0x80, 0},
+        {0x81, 0x7F, 0},      {0x81, 0xA1, 0},      {0xA4, 0xC0, 0},
     };
     for (const Case& c : cases) {
         const auto unicode = kbig5::toUnicode(uchar(c.lead), uchar(c.trail));
@@ -84,8 +86,7 @@ TEST(ExtendedBig5, AppliesToBothConversionsWhileInstalled)
             EXPECT_EQ(qx::textToCodePageBytes(mixedText, codePage), mixed) << codePage;
         }
         // The code next to the symbol rows keeps its standard meaning.
-        EXPECT_EQ(qx::codePageBytesToText(bytes({0xA3, 0xE0}), 950),
-                  qx::codePageBytesToText(bytes({0xA3, 0xE0}), 950));
+        EXPECT_EQ(qx::codePageBytesToText(bytes({0xA3, 0xE0}), 950), qx::codePageBytesToText(bytes({0xA3, 0xE0}), 950));
         EXPECT_NE(qx::codePageBytesToText(bytes({0xA3, 0xE0}), 950), QString(QChar(0xC121)));
         // Code page 936 is not touched.
         EXPECT_NE(qx::codePageBytesToText(extended, 936), QString(QChar(0xA001)));
@@ -101,7 +102,11 @@ TEST(ExtendedBig5, IsWantedOnBig5SystemsUnlessSwitchedOff)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString registry = folder.filePath(QStringLiteral("registry.ini"));
-    struct Case { const char* systemCodePage; QString registryText; bool wanted; };
+    struct Case {
+        const char* systemCodePage;
+        QString registryText;
+        bool wanted;
+    };
     const Case cases[] = {
         {"950", QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nUseKBIG5=1\n"), true},
         {"950", QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nUseKBIG5=0\n"), false},

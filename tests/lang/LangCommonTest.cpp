@@ -12,7 +12,10 @@ TEST(LanguagePackages, LiveInTheFolderOfTheInterfaceLanguage)
     for (const char* code : {"CHS", "CHT", "ENG"})
         ASSERT_TRUE(QDir(install.path()).mkpath(QStringLiteral("MultiLanguage/") + code));
     const QString root = install.path() + QLatin1Char('/');
-    struct Case { QString uiCodePage; QString expected; };
+    struct Case {
+        QString uiCodePage;
+        QString expected;
+    };
     const Case cases[] = {
         {QStringLiteral("936"), root + QStringLiteral("MultiLanguage/CHS/TfrmBase.Lng")},
         {QStringLiteral("950"), root + QStringLiteral("MultiLanguage/CHT/TfrmBase.Lng")},

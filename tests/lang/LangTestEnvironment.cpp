@@ -31,4 +31,4 @@ private:
 
 [[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new LangTestEnvironment);
 
-} // namespace
+}  // namespace

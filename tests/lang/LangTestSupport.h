@@ -10,8 +10,14 @@
 #include <optional>
 #include <ostream>
 
-inline QByteArray gb(const QString& text) { return qx::textToCodePageBytes(text, 936); }
-inline QByteArray big5(const QString& text) { return qx::textToCodePageBytes(text, 950); }
+inline QByteArray gb(const QString& text)
+{
+    return qx::textToCodePageBytes(text, 936);
+}
+inline QByteArray big5(const QString& text)
+{
+    return qx::textToCodePageBytes(text, 950);
+}
 
 // The folder of the built programs and libraries: QX_BIN_DIR, else the
 // folder of this test program (which is built there).
@@ -32,8 +38,10 @@ public:
     }
     ~ScopedEnv()
     {
-        if (m_old) qputenv(m_name, *m_old);
-        else qunsetenv(m_name);
+        if (m_old)
+            qputenv(m_name, *m_old);
+        else
+            qunsetenv(m_name);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -44,6 +52,12 @@ private:
 };
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QByteArray& bytes, std::ostream* os) { *os << bytes.toHex(' ').toStdString(); }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    *os << bytes.toHex(' ').toStdString();
+}
 QT_END_NAMESPACE

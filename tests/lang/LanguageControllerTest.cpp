@@ -68,7 +68,10 @@ private:
     QTemporaryDir m_folder;
 };
 
-QByteArray utf8(const QString& text) { return text.toUtf8(); }
+QByteArray utf8(const QString& text)
+{
+    return text.toUtf8();
+}
 
 std::unique_ptr<TQxLangController> controllerFor(const TLangHost& host)
 {
@@ -85,13 +88,12 @@ void applyText(TQxLangController& controller, QObject* form, const QString& text
     controller.Reader().Read(form);
 }
 
-} // namespace
+}  // namespace
 
 TEST(LanguageChain, ListsTheClassesBelowThePlatformMostBasicFirst)
 {
     TfrmTestVoucher form;
-    EXPECT_EQ(LanguageClassChain(&form, true),
-              (QStringList{"TTestForm", "TfrmTestBase", "TfrmTestVoucher"}));
+    EXPECT_EQ(LanguageClassChain(&form, true), (QStringList{"TTestForm", "TfrmTestBase", "TfrmTestVoucher"}));
     EXPECT_EQ(LanguageClassChain(&form, true, {"TTestForm"}), (QStringList{"TfrmTestBase", "TfrmTestVoucher"}));
     EXPECT_EQ(LanguageClassChain(&form, false), QStringList{"TfrmTestVoucher"});
 }
@@ -105,15 +107,19 @@ TEST(LanguageChain, TranslatesTheFormClassByClass)
     };
     const Case cases[] = {
         {QStringLiteral("CHT"), QStringLiteral("950"),
-         QStringLiteral(R"(<TfrmTestBase><lblTitle Caption="基礎"/><btnOK Caption="確定" Hint="確定並關閉"/></TfrmTestBase>)"),
-         QStringLiteral(R"(<TfrmTestVoucher Caption="憑證類別設置"><lblTitle Caption="憑證類別"/><cboKind Items_3="四"/></TfrmTestVoucher>)"),
-         QStringLiteral("憑證類別設置"), QStringLiteral("憑證類別"), QStringLiteral("確定"), QStringLiteral("確定並關閉"),
-         QStringLiteral("四")},
+         QStringLiteral(
+             R"(<TfrmTestBase><lblTitle Caption="基礎"/><btnOK Caption="確定" Hint="確定並關閉"/></TfrmTestBase>)"),
+         QStringLiteral(
+             R"(<TfrmTestVoucher Caption="憑證類別設置"><lblTitle Caption="憑證類別"/><cboKind Items_3="四"/></TfrmTestVoucher>)"),
+         QStringLiteral("憑證類別設置"), QStringLiteral("憑證類別"), QStringLiteral("確定"),
+         QStringLiteral("確定並關閉"), QStringLiteral("四")},
         {QStringLiteral("ENG"), QStringLiteral("437"),
-         QStringLiteral(R"(<TfrmTestBase><lblTitle Caption="Base"/><btnOK Caption="OK" Hint="Save and close"/></TfrmTestBase>)"),
-         QStringLiteral(R"(<TfrmTestVoucher Caption="Voucher Types"><lblTitle Caption="Voucher type"/><cboKind Items_3="Four"/></TfrmTestVoucher>)"),
-         QStringLiteral("Voucher Types"), QStringLiteral("Voucher type"), QStringLiteral("OK"), QStringLiteral("Save and close"),
-         QStringLiteral("Four")},
+         QStringLiteral(
+             R"(<TfrmTestBase><lblTitle Caption="Base"/><btnOK Caption="OK" Hint="Save and close"/></TfrmTestBase>)"),
+         QStringLiteral(
+             R"(<TfrmTestVoucher Caption="Voucher Types"><lblTitle Caption="Voucher type"/><cboKind Items_3="Four"/></TfrmTestVoucher>)"),
+         QStringLiteral("Voucher Types"), QStringLiteral("Voucher type"), QStringLiteral("OK"),
+         QStringLiteral("Save and close"), QStringLiteral("Four")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language.toStdString());
@@ -126,8 +132,8 @@ TEST(LanguageChain, TranslatesTheFormClassByClass)
         ApplyLanguageChain(*controller, v.form.get(), true);
 
         EXPECT_EQ(v.form->windowTitle(), c.caption);
-        EXPECT_EQ(v.lblTitle->text(), c.title);            // the derived class's package wins
-        EXPECT_EQ(v.btnOK->text(), c.ok);                  // from the base class's package
+        EXPECT_EQ(v.lblTitle->text(), c.title);  // the derived class's package wins
+        EXPECT_EQ(v.btnOK->text(), c.ok);        // from the base class's package
         EXPECT_EQ(v.btnOK->toolTip(), c.okHint);
         EXPECT_EQ(v.cboKind->Items(), (QStringList{"一", "二", "三", c.item3}));
         EXPECT_EQ(v.cboKind->currentIndex(), 1);
@@ -222,20 +228,20 @@ TEST(LanguageReader, PropertyPathsAndValues)
         // the element still applies.
         {R"(<frm><gdHead Columns.Columns_5.Title.Caption="Nowhere" Columns.Columns_0.Width="80"/></frm>)",
          [&](VoucherForm& v) {
-             return column(v, 0)->Width == 80 && column(v, 0)->Title()->Caption == QStringLiteral("单别")
-                    && column(v, 1)->Title()->Caption == QStringLiteral("单据名称");
+             return column(v, 0)->Width == 80 && column(v, 0)->Title()->Caption == QStringLiteral("单别") &&
+                    column(v, 1)->Title()->Caption == QStringLiteral("单据名称");
          }},
         {R"(<frm><cboKind Items_1="二二" Style=" csDropDownList "/></frm>)",
          [](VoucherForm& v) {
-             return v.cboKind->Items() == QStringList{"一", "二二", "三"} && v.cboKind->currentIndex() == 1
-                    && v.cboKind->Style() == TTestComboBox::csDropDownList;
+             return v.cboKind->Items() == QStringList{"一", "二二", "三"} && v.cboKind->currentIndex() == 1 &&
+                    v.cboKind->Style() == TTestComboBox::csDropDownList;
          }},
         {R"(<frm Color="clRed"/>)", [](VoucherForm& v) { return v.form->Color() == 0x0000FF; }},
         {R"(<frm Color="$00FF00"/>)", [](VoucherForm& v) { return v.form->Color() == 0x00FF00; }},
         {R"(<frm><btnOK Default="True" Font.Name="Tahoma" Font.Style="[fsBold]" Font.Charset="134"/></frm>)",
          [](VoucherForm& v) {
-             return v.btnOK->isDefault() && v.btnOK->font().family() == QStringLiteral("Tahoma")
-                    && v.btnOK->font().bold() && FontCharset(v.btnOK) == kGB2312Charset;
+             return v.btnOK->isDefault() && v.btnOK->font().family() == QStringLiteral("Tahoma") &&
+                    v.btnOK->font().bold() && FontCharset(v.btnOK) == kGB2312Charset;
          }},
         // Unknown properties, paths that lead nowhere and values that do not
         // fit are skipped; nothing lands on the component by mistake.
@@ -243,8 +249,8 @@ TEST(LanguageReader, PropertyPathsAndValues)
          [](VoucherForm& v) { return v.btnOK->text() == QStringLiteral("確定") && !v.btnOK->isDefault(); }},
         {R"(<frm><lblTitle Font.Size="12" Font.Color="clBlue"/></frm>)",
          [](VoucherForm& v) {
-             return v.lblTitle->font().pointSize() == 12
-                    && v.lblTitle->palette().color(QPalette::WindowText) == QColor(0, 0, 255);
+             return v.lblTitle->font().pointSize() == 12 &&
+                    v.lblTitle->palette().color(QPalette::WindowText) == QColor(0, 0, 255);
          }},
     };
     for (const Case& c : cases) {
@@ -278,8 +284,9 @@ TEST(LanguageReader, ViewItemsByIndex)
     top->addChild(new QTreeWidgetItem(QStringList{"child"}));
     tree->addTopLevelItem(top);
     TQxLangController controller;
-    applyText(controller, &form,
-              R"(<frm><lvSchemes Columns_1.Caption="日期" Items_0.Caption="方案"/><tvAccounts Items_1.Text="子科目"/></frm>)");
+    applyText(
+        controller, &form,
+        R"(<frm><lvSchemes Columns_1.Caption="日期" Items_0.Caption="方案"/><tvAccounts Items_1.Text="子科目"/></frm>)");
     EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("日期"));
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("方案"));
     EXPECT_EQ(top->child(0)->text(0), QStringLiteral("子科目"));
@@ -323,7 +330,11 @@ TEST(LanguageReader, AttributesByPositionOrName)
 
 TEST(LanguageController, OpeningErrors)
 {
-    struct Case { QString fileName; QStringList lines; QString messageStart; };
+    struct Case {
+        QString fileName;
+        QStringList lines;
+        QString messageStart;
+    };
     QTemporaryDir folder;
     const QString missing = folder.filePath("missing.Lng");
     const QString broken = folder.filePath("broken.Lng");
@@ -410,12 +421,16 @@ TEST(LanguageController, ActiveIsAppliedOnceLoaded)
 TEST(LanguageMessages, ComeFromThePackageOrTheDefault)
 {
     LanguageInstall install;
-    install.write("CHT", "TfrmTestVoucher", utf8(R"(<TfrmTestVoucher><msgs><M001 Msg="單別不可空白"/></msgs><M002/></TfrmTestVoucher>)"));
+    install.write("CHT", "TfrmTestVoucher",
+                  utf8(R"(<TfrmTestVoucher><msgs><M001 Msg="單別不可空白"/></msgs><M002/></TfrmTestVoucher>)"));
     install.write("CHT", "TBroken", "<a><b></a>");
     // A package written in Big5 that says so.
-    install.write("CHT", "TBig5", "<?xml version=\"1.0\" encoding=\"Big5\"?>\n<p><M001 Msg=\"" + big5("憑證") + "\"/></p>");
+    install.write("CHT", "TBig5",
+                  "<?xml version=\"1.0\" encoding=\"Big5\"?>\n<p><M001 Msg=\"" + big5("憑證") + "\"/></p>");
     const TLangHost host = install.host("950");
-    struct Case { QString package, id, expected; };
+    struct Case {
+        QString package, id, expected;
+    };
     const Case cases[] = {
         {QStringLiteral("TfrmTestVoucher"), QStringLiteral("M001"), QStringLiteral("單別不可空白")},
         {QStringLiteral("TfrmTestVoucher"), QStringLiteral("M002"), QStringLiteral("default")},

@@ -46,33 +46,34 @@ QString generatedTablePath()
     return QDir(binFolder()).filePath(QStringLiteral("Language"));
 }
 
-} // namespace
+}  // namespace
 
 TEST(LanguageTableIndex, NumbersGBThenItsExtensionAreas)
 {
-    struct Case { int lead, trail, index; };
+    struct Case {
+        int lead, trail, index;
+    };
     const Case cases[] = {
-        {0xA1, 0xA1, 0},      {0xA9, 0xFE, 845},    {0xAA, 0xA1, -1},     {0xB0, 0xA1, 1410},
-        {0xF7, 0xFE, 8177},   {0x81, 0x40, 8178},   {0xA0, 0xFE, 14289},  {0xAA, 0x40, 14290},
-        {0xFE, 0xA0, 22534},  {0xA8, 0x40, 22535},  {0xA9, 0xA0, 22728},  {0xA1, 0x40, -1},
-        {0x82, 0x30, -1},     {0xF8, 0xA1, -1},
+        {0xA1, 0xA1, 0},     {0xA9, 0xFE, 845},   {0xAA, 0xA1, -1},    {0xB0, 0xA1, 1410},  {0xF7, 0xFE, 8177},
+        {0x81, 0x40, 8178},  {0xA0, 0xFE, 14289}, {0xAA, 0x40, 14290}, {0xFE, 0xA0, 22534}, {0xA8, 0x40, 22535},
+        {0xA9, 0xA0, 22728}, {0xA1, 0x40, -1},    {0x82, 0x30, -1},    {0xF8, 0xA1, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(langtable::gbIndex(uchar(c.lead), uchar(c.trail)), c.index)
-            << std::hex << c.lead << ' ' << c.trail;
+        EXPECT_EQ(langtable::gbIndex(uchar(c.lead), uchar(c.trail)), c.index) << std::hex << c.lead << ' ' << c.trail;
     EXPECT_EQ(langtable::kGBIndexCount, 22729);
 }
 
 TEST(LanguageTableIndex, NumbersBig5From0xA140)
 {
-    struct Case { int lead, trail, index; };
+    struct Case {
+        int lead, trail, index;
+    };
     const Case cases[] = {
-        {0xA1, 0x40, 0}, {0xA1, 0x7E, 62}, {0xA1, 0xA1, 63}, {0xA2, 0x40, 157},
+        {0xA1, 0x40, 0},     {0xA1, 0x7E, 62}, {0xA1, 0xA1, 63}, {0xA2, 0x40, 157},
         {0xFE, 0xFE, 14757}, {0xA0, 0xFE, -1}, {0x81, 0x40, -1}, {0xA4, 0x80, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(langtable::big5Index(uchar(c.lead), uchar(c.trail)), c.index)
-            << std::hex << c.lead << ' ' << c.trail;
+        EXPECT_EQ(langtable::big5Index(uchar(c.lead), uchar(c.trail)), c.index) << std::hex << c.lead << ' ' << c.trail;
 }
 
 TEST(LanguageTable, TheEuroByteBecomesItsBig5PairAndBack)
@@ -95,7 +96,13 @@ TEST(LanguageTable, EntriesOnlyCountBelowTheTableSize)
     const QString zhong = QStringLiteral("中");
     const int gbAt = gbIndexOf(zhong);
     const int big5At = big5IndexOf(zhong);
-    struct Case { const char* what; int lines; QString value; QByteArray gbToBig5; QByteArray big5ToGB; };
+    struct Case {
+        const char* what;
+        int lines;
+        QString value;
+        QByteArray gbToBig5;
+        QByteArray big5ToGB;
+    };
     const Case cases[] = {
         {"last entry of the table", 1, QStringLiteral("$ABCD"), "\xAB\xCD", "\xAB\xCD"},
         {"index equal to the size", 0, QStringLiteral("$ABCD"), big5(zhong), gb(zhong)},
@@ -112,8 +119,8 @@ TEST(LanguageTable, EntriesOnlyCountBelowTheTableSize)
 
 TEST(LanguageTable, GroupsAreFilledByTheirPrefix)
 {
-    const TLanguageTable table = TLanguageTable::fromText(
-        QStringLiteral("[GB]\nGB=$AAAA\n\nGB=\n[BIG5]\nBIG5=$BBBB\nBIG5A141=\nBIG5=\n"));
+    const TLanguageTable table =
+        TLanguageTable::fromText(QStringLiteral("[GB]\nGB=$AAAA\n\nGB=\n[BIG5]\nBIG5=$BBBB\nBIG5A141=\nBIG5=\n"));
     EXPECT_EQ(table.gbCount(), 2);
     EXPECT_EQ(table.big5Count(), 3);
     EXPECT_EQ(table.GBToBig5("\xA1\xA1"), "\xAA\xAA");
@@ -123,10 +130,14 @@ TEST(LanguageTable, GroupsAreFilledByTheirPrefix)
 TEST(LanguageTable, BytesThatFormNoCharacterAreCopied)
 {
     const TLanguageTable table = TLanguageTable::fromFile(generatedTablePath());
-    struct Case { QByteArray in; QByteArray gbToBig5; QByteArray big5ToGB; };
+    struct Case {
+        QByteArray in;
+        QByteArray gbToBig5;
+        QByteArray big5ToGB;
+    };
     const Case cases[] = {
         {"plain ASCII", "plain ASCII", "plain ASCII"},
-        {QByteArray("x\xB0", 2), QByteArray("x\xB0", 2), QByteArray("x\xB0", 2)},   // lead byte at the end
+        {QByteArray("x\xB0", 2), QByteArray("x\xB0", 2), QByteArray("x\xB0", 2)},  // lead byte at the end
         {QByteArray("\xB0\x7F", 2), QByteArray("\xB0\x7F", 2), QByteArray("\xB0\x7F", 2)},
     };
     for (const Case& c : cases) {
@@ -140,7 +151,10 @@ TEST(LanguageTable, GeneratedTableConvertsVoucherTexts)
     const TLanguageTable table = TLanguageTable::fromFile(generatedTablePath());
     EXPECT_EQ(table.big5Count(), langtable::kBig5IndexCount);
     EXPECT_EQ(table.gbCount(), langtable::kGBIndexCount);
-    struct Case { QString simplified; QString traditional; };
+    struct Case {
+        QString simplified;
+        QString traditional;
+    };
     const Case cases[] = {
         {QStringLiteral("凭证"), QStringLiteral("憑證")},
         {QStringLiteral("单据性质 MB002：会计凭证"), QStringLiteral("單據性質 MB002：會計憑證")},

@@ -7,7 +7,10 @@
 TEST(Translator, ConvertsBetweenSimplifiedAndTraditional)
 {
     const TTranslator translator;
-    struct Case { QString simplified; QString traditional; };
+    struct Case {
+        QString simplified;
+        QString traditional;
+    };
     const Case cases[] = {
         {QStringLiteral("凭证"), QStringLiteral("憑證")},
         {QStringLiteral("凭证类别设置 MB002"), QStringLiteral("憑證類別設置 MB002")},
@@ -63,7 +66,10 @@ TEST(Translator, AFailedConversionRaisesWithTheLibrarysReason)
 
 TEST(Translator, LoadErrorsNameWhatIsMissing)
 {
-    struct Case { QString library; QString message; };
+    struct Case {
+        QString library;
+        QString message;
+    };
     const Case cases[] = {
         {QStringLiteral("NoSuchQxlanguage"), QStringLiteral("Load Library NoSuchQxlanguage.so Error!")},
         {QStringLiteral("QxlanguageWithoutGB"), QStringLiteral("Get Library Procedure Address Error!")},

@@ -2,26 +2,28 @@
 
 #include "lib/TempInstallation.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 namespace {
 
 TEST(AlertLog, FileNamesPerPeriodAndTag)
 {
     const QDate day(2026, 12, 7);
-    struct Case { QString tag, period, name; };
+    struct Case {
+        QString tag, period, name;
+    };
     const Case cases[] = {
         {"knlBase-103", "D", "Alert_knlBase-103_20261207.log"},
         {"knlBase-103", "M", "Alert_knlBase-103_202612.log"},
         {"knlBase-103", "Y", "Alert_knlBase-103_2026.log"},
-        {"knlBase-103", "W", "Alert_knlBase-103_20261207.log"},   // unknown periods count as a day
+        {"knlBase-103", "W", "Alert_knlBase-103_20261207.log"},  // unknown periods count as a day
         {"knlBase-103", "", "Alert_knlBase-103_20261207.log"},
         {"knlBase-103", "d", "Alert_knlBase-103_20261207.log"},
         {"Class knlRadical-311", "D", "Alert_Class knlRadical-311_20261207.log"},
-        {"trace.txt", "D", "Alert_trace.txt_20261207"},             // a tag with "." keeps its own extension
+        {"trace.txt", "D", "Alert_trace.txt_20261207"},  // a tag with "." keeps its own extension
         {"trace.txt", "M", "Alert_trace.txt_202612"},
         {"../../etc/passwd", "D", "Alert_.._.._etc_passwd_20261207"},  // a tag never leaves the folder
         {"a\\b", "Y", "Alert_a_b_2026.log"},
@@ -34,12 +36,15 @@ TEST(AlertLog, FileNamesPerPeriodAndTag)
 TEST(AlertLog, InstallationPathFromTheRegistry)
 {
     TempInstallation installation;
-    struct Case { QMap<QString, QString> values; QString path; };
+    struct Case {
+        QMap<QString, QString> values;
+        QString path;
+    };
     const Case cases[] = {
         {{{"ClientPath", "/opt/client"}, {"ServerPath", "/opt/server"}}, "/opt/client"},
         {{{"ClientPath", ""}, {"ServerPath", "/opt/server"}}, "/opt/server"},
         {{{"ServerPath", "/opt/server/"}}, "/opt/server/"},
-        {{{"ClientPath", "D:\\App\\Client"}}, "D:/App/Client"},   // backslashes read as "/"
+        {{{"ClientPath", "D:\\App\\Client"}}, "D:/App/Client"},  // backslashes read as "/"
         {{{"ProfileType", "1"}}, ""},
     };
     for (const Case& c : cases) {
@@ -79,8 +84,8 @@ TEST(AlertLog, AppendsOneStampedLinePerEntry)
     EXPECT_EQ(line.match(lines[0]).captured(1), "first error");
     EXPECT_EQ(line.match(lines[1]).captured(1), "第二 error");
     EXPECT_TRUE(text.endsWith("\r\n"));
-    EXPECT_TRUE(TempInstallation::readFile(AlertLogFileName(logFolder, "trace.txt", "Y", before))
-                    .contains("] other file\r\n"));
+    EXPECT_TRUE(
+        TempInstallation::readFile(AlertLogFileName(logFolder, "trace.txt", "Y", before)).contains("] other file\r\n"));
 }
 
 TEST(AlertLog, AFolderThatCannotBeMadeGivesFalse)
@@ -92,4 +97,4 @@ TEST(AlertLog, AFolderThatCannotBeMadeGivesFalse)
     EXPECT_FALSE(WriteAlertLog("knlBase-103", "lost"));
 }
 
-} // namespace
+}  // namespace

@@ -2,17 +2,21 @@
 
 #include "platform/core/Variant.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 namespace {
 
 TEST(Amounts, RoundsHalvesAwayFromZeroAtEveryMagnitude)
 {
-    struct Case { int decimals; double value; double rounded; };
+    struct Case {
+        int decimals;
+        double value;
+        double rounded;
+    };
     const Case cases[] = {
-        {2, 2.675, 2.68},            // stored as 2.67499999...: the written digits decide
+        {2, 2.675, 2.68},  // stored as 2.67499999...: the written digits decide
         {0, -2.5, -3},
         {0, 2.5, 3},
         {0, 0.5, 1},
@@ -30,17 +34,16 @@ TEST(Amounts, RoundsHalvesAwayFromZeroAtEveryMagnitude)
         {2, 100000.125, 100000.13},
         {2, -100000.125, -100000.13},
         {2, 123456789012.345, 123456789012.35},
-        {0, 4503599627370495.5, 4503599627370500},   // 15 significant digits first: ...049550 -> ...0500
+        {0, 4503599627370495.5, 4503599627370500},  // 15 significant digits first: ...049550 -> ...0500
         {2, 1e20, 1e20},
         {4, 1e-5, 0.0},
         {4, 5e-5, 1e-4},
         {0, 0.0, 0.0},
         {0, -0.0, 0.0},
-        {-3, 12.5, 13},              // a negative count of decimals counts as none
-        {20, 2.5, 2.500000000001},   // the nudge shows where it is not rounded away
+        {-3, 12.5, 13},             // a negative count of decimals counts as none
+        {20, 2.5, 2.500000000001},  // the nudge shows where it is not rounded away
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(RoundFloat(c.decimals, c.value), c.rounded) << c.decimals << " " << c.value;
+    for (const Case& c : cases) EXPECT_EQ(RoundFloat(c.decimals, c.value), c.rounded) << c.decimals << " " << c.value;
 }
 
 TEST(Amounts, ValuesJustBelowAHalfWithinTheNudgeRoundAway)
@@ -52,7 +55,10 @@ TEST(Amounts, ValuesJustBelowAHalfWithinTheNudgeRoundAway)
 
 TEST(Amounts, CompareFloatIgnoresDifferencesBelowTheTolerance)
 {
-    struct Case { double a, b; int result; };
+    struct Case {
+        double a, b;
+        int result;
+    };
     const Case cases[] = {
         {0.1 + 0.2, 0.3, 0},
         {1.0, 1.0 + 5e-11, 0},
@@ -61,7 +67,7 @@ TEST(Amounts, CompareFloatIgnoresDifferencesBelowTheTolerance)
         {-1.0, 1.0, -1},
         {123456789012.34, 123456789012.35, -1},
         {99999999999999.9, 99999999999999.8, 1},
-        {1e15 + 0.25, 1e15, 0},                       // beyond 15 significant digits
+        {1e15 + 0.25, 1e15, 0},  // beyond 15 significant digits
         {1e300, 1e300 * (1 + 1e-15), 0},
         {1e300, 1.1e300, -1},
         {0.0, -0.0, 0},
@@ -79,4 +85,4 @@ TEST(Amounts, ValuesThatAreNoNumbersRaise)
     EXPECT_THROW(CompareFloat(infinite, 1.0), qx::VariantError);
 }
 
-} // namespace
+}  // namespace

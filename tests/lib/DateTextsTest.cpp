@@ -1,12 +1,18 @@
 #include "lib/DateTexts.h"
 
-#include <QDate>
 #include <gtest/gtest.h>
+#include <QDate>
 
 namespace {
 
-double days(int y, int m, int d) { return double(QDate(1899, 12, 30).daysTo(QDate(y, m, d))); }
-double timeOfDay(int h, int n, int s, int ms) { return (((h * 60 + n) * 60 + s) * 1000 + ms) / 86400000.0; }
+double days(int y, int m, int d)
+{
+    return double(QDate(1899, 12, 30).daysTo(QDate(y, m, d)));
+}
+double timeOfDay(int h, int n, int s, int ms)
+{
+    return (((h * 60 + n) * 60 + s) * 1000 + ms) / 86400000.0;
+}
 
 struct FormatCase {
     int formatNo;
@@ -19,10 +25,9 @@ TEST(DateTexts, FiveFormatsWriteAndReadBack)
 {
     const double date = days(2026, 12, 7);
     const FormatCase cases[] = {
-        {1, "/", "2026/12/07"}, {2, "/", "12/07/2026"}, {3, "-", "07-12-2026"},
-        {4, "/", "115/12/07"},  {5, ".", "115.12.07"},  {1, "-/", "2026-12-07"},
-        {1, "", "20261207"},    {2, "", "12072026"},    {3, "", "07122026"},
-        {4, "", "1151207"},     {5, "", "1151207"},
+        {1, "/", "2026/12/07"}, {2, "/", "12/07/2026"},  {3, "-", "07-12-2026"}, {4, "/", "115/12/07"},
+        {5, ".", "115.12.07"},  {1, "-/", "2026-12-07"}, {1, "", "20261207"},    {2, "", "12072026"},
+        {3, "", "07122026"},    {4, "", "1151207"},      {5, "", "1151207"},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -63,9 +68,14 @@ TEST(DateTexts, DateTimesCarryMilliseconds)
 
 TEST(DateTexts, ReadingRollsDaysOverAndRejectsTheRest)
 {
-    struct Case { QString text; int formatNo; QString separator; double date; };
+    struct Case {
+        QString text;
+        int formatNo;
+        QString separator;
+        double date;
+    };
     const Case cases[] = {
-        {"2026/02/30", 1, "/", days(2026, 3, 2)},     // day past the month's end rolls on
+        {"2026/02/30", 1, "/", days(2026, 3, 2)},  // day past the month's end rolls on
         {"2026/12/32", 1, "/", days(2027, 1, 1)},
         {"02/29/2025", 2, "/", days(2025, 3, 1)},
         {" 2026 / 1 / 5 ", 1, "/", days(2026, 1, 5)},  // fields are trimmed
@@ -87,9 +97,14 @@ TEST(DateTexts, ReadingRollsDaysOverAndRejectsTheRest)
 
 TEST(DateTexts, CompactTextsFromFormattedTexts)
 {
-    struct Case { QString text; int formatNo; QString separator; QString ymd; };
+    struct Case {
+        QString text;
+        int formatNo;
+        QString separator;
+        QString ymd;
+    };
     const Case cases[] = {
-        {"2026/2/30", 1, "/", "20260230"},   // the calendar is not checked here
+        {"2026/2/30", 1, "/", "20260230"},  // the calendar is not checked here
         {"7/12/2026", 3, "/", "20261207"},
         {"115/1/1", 5, "/", "20260101"},
         {"2026/0/1", 1, "/", "0"},
@@ -98,17 +113,20 @@ TEST(DateTexts, CompactTextsFromFormattedTexts)
         {"2026/12", 1, "/", "0"},
         {"2026/12/07", 9, "/", "0"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FmtStrToYMD(c.text, c.formatNo, c.separator), c.ymd) << c.text.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(FmtStrToYMD(c.text, c.formatNo, c.separator), c.ymd) << c.text.toStdString();
 }
 
 TEST(DateTexts, CompactDatesAndTheirValidityWindow)
 {
-    struct Case { QString text; double date; bool valid; };
+    struct Case {
+        QString text;
+        double date;
+        bool valid;
+    };
     const Case cases[] = {
         {"20261207", days(2026, 12, 7), true},
         {"17530101", days(1753, 1, 1), true},
-        {"17521231", days(1752, 12, 31), false},   // a date, but before the window
+        {"17521231", days(1752, 12, 31), false},  // a date, but before the window
         {"99991231", days(9999, 12, 31), true},
         {"20240229", days(2024, 2, 29), true},
         {"20260230", 0, false},
@@ -119,7 +137,7 @@ TEST(DateTexts, CompactDatesAndTheirValidityWindow)
         {"2026127", 0, false},
         {"202612070", 0, false},
         {"2026-1-7", 0, false},
-        {"", 0, true},                              // no date is a valid entry
+        {"", 0, true},  // no date is a valid entry
     };
     for (const Case& c : cases) {
         EXPECT_EQ(YMDToDate(c.text), c.date) << c.text.toStdString();
@@ -129,11 +147,14 @@ TEST(DateTexts, CompactDatesAndTheirValidityWindow)
 
 TEST(DateTexts, CompactDateTimes)
 {
-    struct Case { QString text; double value; };
+    struct Case {
+        QString text;
+        double value;
+    };
     const Case cases[] = {
         {"20261207130509042", days(2026, 12, 7) + timeOfDay(13, 5, 9, 42)},
         {"20261207000000000", days(2026, 12, 7)},
-        {"00000000123000500", timeOfDay(12, 30, 0, 500)},   // no date: the time alone
+        {"00000000123000500", timeOfDay(12, 30, 0, 500)},  // no date: the time alone
         {"20260000060000000", timeOfDay(6, 0, 0, 0)},
         {"20261207240000000", 0},
         {"20261207126000000", 0},
@@ -144,4 +165,4 @@ TEST(DateTexts, CompactDateTimes)
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(YMDHMSToDateTime(c.text), c.value) << c.text.toStdString();
 }
 
-} // namespace
+}  // namespace

@@ -1,12 +1,12 @@
 #include "lib/QxMsg.h"
 
 #include "lib/TempInstallation.h"
-#include "platform/widgets/ScriptedPresenter.h"
 #include "platform/core/Variant.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,8 +15,15 @@ const QString kDashes(34, '-');
 TEST(PasswordScrambling, DecodingInvertsEncoding)
 {
     const QString passwords[] = {
-        "sa", "P@ssw0rd!", "密码123", "a", " leading and trailing ", QString(300, 'x'),
-        "QX_Say_Password_Error", "\U0001F600", "line\r\nbreak",
+        "sa",
+        "P@ssw0rd!",
+        "密码123",
+        "a",
+        " leading and trailing ",
+        QString(300, 'x'),
+        "QX_Say_Password_Error",
+        "\U0001F600",
+        "line\r\nbreak",
     };
     for (const QString& password : passwords) {
         const QString scrambled = EncodeSQLSa(password);
@@ -42,7 +49,7 @@ TEST(PasswordScrambling, EmptyPasswordsAndOddDigits)
     EXPECT_EQ(EncodeSQLSa(""), EncodeSQLSa(kEmptyPasswordMarker));
     EXPECT_EQ(DecodeSQLSa(EncodeSQLSa("")), "");
     EXPECT_EQ(DecodeSQLSa(""), "");
-    EXPECT_EQ(DecodeSQLSa(EncodeSQLSa("ab") + "F"), "ab");   // a trailing odd digit is ignored
+    EXPECT_EQ(DecodeSQLSa(EncodeSQLSa("ab") + "F"), "ab");  // a trailing odd digit is ignored
     EXPECT_TRUE(installation.logFiles().isEmpty());
 }
 
@@ -53,7 +60,7 @@ QStringList loggedEntries(const QString& log)
     QStringList entries;
     for (QString line : log.split("\r\n", Qt::SkipEmptyParts)) {
         if (!line.contains(stamp)) {
-            if (!entries.isEmpty()) entries.last() += "\r\n" + line;   // a line break inside an entry
+            if (!entries.isEmpty()) entries.last() += "\r\n" + line;  // a line break inside an entry
             continue;
         }
         entries << line.remove(stamp);
@@ -65,11 +72,13 @@ TEST(PasswordScrambling, AMalformedTextIsReportedButNeverShown)
 {
     TempInstallation installation;
     qx::ScopedScriptedPresenter presenter;
-    struct Case { QString scrambled, detail; };
+    struct Case {
+        QString scrambled, detail;
+    };
     const Case cases[] = {
         {"0G12", "'0G' is not a valid hexadecimal pair"},
         {EncodeSQLSa("sa") + "Z9", "'Z9' is not a valid hexadecimal pair"},
-        {EncodeSQLSa("é").left(2), "the unscrambled bytes are not a UTF-8 text"},   // half a character
+        {EncodeSQLSa("é").left(2), "the unscrambled bytes are not a UTF-8 text"},  // half a character
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DecodeSQLSa(c.scrambled), kPasswordError) << c.scrambled.toStdString();
@@ -98,22 +107,36 @@ TEST(ExceptionReport, LinesPerKindOfError)
     ReportedError io{ReportedError::Kind::InputOutput, "", "File not found", 2, {}};
     ReportedError other{ReportedError::Kind::Other, "qx::VariantError", "'abc' is not a number", 0, {}};
 
-    struct Case { std::optional<ReportedError> error; QString location, message; QStringList lines; };
+    struct Case {
+        std::optional<ReportedError> error;
+        QString location, message;
+        QStringList lines;
+    };
     const Case cases[] = {
         {std::nullopt, "", "", {QString(68, '-')}},
         {std::nullopt, "   ", "  ", {kDashes + kDashes}},
         {std::nullopt, "Connect", "no server", {kDashes + " on Connect " + kDashes, "Programer Message: no server"}},
-        {database, "", "", {kDashes + kDashes, "讯息信息:",
-                            "EDBEngineError Error 01: Code: 9729, Message: Key violation.",
-                            "EDBEngineError Error 02: Code: 13059, Message: General SQL error.",
-                            "ErrorMessage Count: 2"}},
-        {system, "", "", {kDashes + kDashes, "讯息信息:", "EWin32Error Error 01: Code: 5, Message: Access is denied",
-                          "ErrorMessage Count: 1"}},
-        {io, "", "", {kDashes + kDashes, "讯息信息:", "EInOutError Error 01: Code: 2, Message: File not found",
-                      "ErrorMessage Count: 1"}},
-        {other, "Load", "while loading", {kDashes + " on Load " + kDashes, "讯息信息:",
-                                          "Exception is qx::VariantError\r\nMessage 01: 'abc' is not a number",
-                                          "ErrorMessage Count: 1", "Programer Message: while loading"}},
+        {database,
+         "",
+         "",
+         {kDashes + kDashes, "讯息信息:", "EDBEngineError Error 01: Code: 9729, Message: Key violation.",
+          "EDBEngineError Error 02: Code: 13059, Message: General SQL error.", "ErrorMessage Count: 2"}},
+        {system,
+         "",
+         "",
+         {kDashes + kDashes, "讯息信息:", "EWin32Error Error 01: Code: 5, Message: Access is denied",
+          "ErrorMessage Count: 1"}},
+        {io,
+         "",
+         "",
+         {kDashes + kDashes, "讯息信息:", "EInOutError Error 01: Code: 2, Message: File not found",
+          "ErrorMessage Count: 1"}},
+        {other,
+         "Load",
+         "while loading",
+         {kDashes + " on Load " + kDashes,
+          "讯息信息:", "Exception is qx::VariantError\r\nMessage 01: 'abc' is not a number", "ErrorMessage Count: 1",
+          "Programer Message: while loading"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExceptionReportLines(c.error, c.location, c.message), c.lines) << c.location.toStdString();
@@ -143,4 +166,4 @@ TEST(ExceptionReport, WithoutAnInstallationTheTemporaryFolderIsUsed)
     EXPECT_EQ(GeneratorLogFolder(), QDir::tempPath() + "/Log");
 }
 
-} // namespace
+}  // namespace

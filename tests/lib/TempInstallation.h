@@ -17,8 +17,7 @@
 
 class TempInstallation {
 public:
-    TempInstallation()
-        : m_hadRegistry(qEnvironmentVariableIsSet("QX_REGISTRY")), m_oldRegistry(qgetenv("QX_REGISTRY"))
+    TempInstallation() : m_hadRegistry(qEnvironmentVariableIsSet("QX_REGISTRY")), m_oldRegistry(qgetenv("QX_REGISTRY"))
     {
         EXPECT_TRUE(m_dir.isValid());
         qputenv("QX_REGISTRY", registryFile().toUtf8());
@@ -27,8 +26,10 @@ public:
 
     ~TempInstallation()
     {
-        if (m_hadRegistry) qputenv("QX_REGISTRY", m_oldRegistry);
-        else qunsetenv("QX_REGISTRY");
+        if (m_hadRegistry)
+            qputenv("QX_REGISTRY", m_oldRegistry);
+        else
+            qunsetenv("QX_REGISTRY");
         qx::Registry::reload();
     }
 
@@ -77,7 +78,10 @@ public:
         return text;
     }
 
-    QStringList logFiles() const { return QDir(m_dir.filePath(QStringLiteral("Log"))).entryList(QDir::Files, QDir::Name); }
+    QStringList logFiles() const
+    {
+        return QDir(m_dir.filePath(QStringLiteral("Log"))).entryList(QDir::Files, QDir::Name);
+    }
 
 private:
     void writeRegistry(const QString& text)

@@ -21,20 +21,25 @@ TEST(TimeSpans, SecondsWithBothSigns)
 
 TEST(TimeSpans, AddingAndSubtractingSpans)
 {
-    struct Case { QString a, b; int sign; qint64 total; QString text; };
+    struct Case {
+        QString a, b;
+        int sign;
+        qint64 total;
+        QString text;
+    };
     const Case cases[] = {
         {"010:30:00", "000:45:30", 1, 40530, "0011:15:30"},
         {"010:30:00", "000:45:30", -1, 35070, "0009:44:30"},
-        {"000:45:30", "010:30:00", -1, -35070, "-0009:44:30"},   // a negative result
-        {"-0009:44:30", "010:30:00", 1, 2730, "0000:45:30"},     // a negative span as SecondsToSpan writes it
+        {"000:45:30", "010:30:00", -1, -35070, "-0009:44:30"},  // a negative result
+        {"-0009:44:30", "010:30:00", 1, 2730, "0000:45:30"},    // a negative span as SecondsToSpan writes it
         {" 01:00:00 ", "00:00:01", 1, 3601, "0001:00:01"},
         {"999999:59:59", "00:00:01", 1, 3600000000, "1000000:00:00"},
         // Anything else leaves the neutral result.
         {"010:30:00", "000:45:30", 0, 0, "000:00:00"},
         {"010:30:00", "000:45:30", 2, 0, "000:00:00"},
-        {"1:2:3", "000:45:30", 1, 0, "000:00:00"},               // shorter than 8 characters
-        {"0010:30", "000:45:30", 1, 0, "000:00:00"},             // two fields
-        {"00:10:30:00", "000:45:30", 1, 0, "000:00:00"},         // four fields
+        {"1:2:3", "000:45:30", 1, 0, "000:00:00"},        // shorter than 8 characters
+        {"0010:30", "000:45:30", 1, 0, "000:00:00"},      // two fields
+        {"00:10:30:00", "000:45:30", 1, 0, "000:00:00"},  // four fields
         {"010:3a:00", "000:45:30", 1, 0, "000:00:00"},
         {"010:30:00", "::12345678", 1, 0, "000:00:00"},
         {"--10:30:00", "000:45:30", 1, 0, "000:00:00"},
@@ -49,4 +54,4 @@ TEST(TimeSpans, AddingAndSubtractingSpans)
     }
 }
 
-} // namespace
+}  // namespace

@@ -14,11 +14,14 @@ using qx::VarType;
 
 namespace {
 
-const QByteArray kGbAccounting("\xbb\xe1\xbc\xc6", 4);     // 会计 in code page 936
-const QByteArray kGbSubject("\xbf\xc6\xc4\xbf", 4);        // 科目
-const QByteArray kBig5Accounting("\xb7\x7c\xad\x70", 4);   // 會計 in code page 950
+const QByteArray kGbAccounting("\xbb\xe1\xbc\xc6", 4);    // 会计 in code page 936
+const QByteArray kGbSubject("\xbf\xc6\xc4\xbf", 4);       // 科目
+const QByteArray kBig5Accounting("\xb7\x7c\xad\x70", 4);  // 會計 in code page 950
 
-Variant gb(const QByteArray& bytes) { return Variant::fromCodePage(bytes, 936); }
+Variant gb(const QByteArray& bytes)
+{
+    return Variant::fromCodePage(bytes, 936);
+}
 
 TEST(Variants, SmallHelpers)
 {
@@ -50,8 +53,8 @@ TEST(Variants, PlainValuesConvertDirectlyOrStayAsTheyAre)
     EXPECT_EQ(reencoded.codePageText().bytes, QByteArray("\x95\xfe\xd3\x8b", 4));
     EXPECT_EQ(VarFromCodePage(reencoded, 936), Variant("會計"));
 
-    const Variant unchanged[] = {Variant(), Variant::null(), Variant(42), Variant(2.5), Variant(true),
-                                 Variant::fromDate(46363)};
+    const Variant unchanged[] = {Variant(),    Variant::null(), Variant(42),
+                                 Variant(2.5), Variant(true),   Variant::fromDate(46363)};
     for (const Variant& v : unchanged) {
         EXPECT_EQ(VarToCodePage(v, 936), v) << v.typeName().toStdString();
         EXPECT_EQ(VarFromCodePage(v, 936), v) << v.typeName().toStdString();
@@ -62,11 +65,15 @@ TEST(Variants, PlainValuesConvertDirectlyOrStayAsTheyAre)
 TEST(Variants, NestedOneDimensionalArraysAreConvertedThroughout)
 {
     const Variant unicode = Variant::array({
-        Variant("会计"), Variant(7), Variant::null(),
+        Variant("会计"),
+        Variant(7),
+        Variant::null(),
         Variant::array({Variant("科目"), Variant::array({Variant("会计")}), Variant(1.5)}),
     });
     const Variant bytes = Variant::array({
-        gb(kGbAccounting), Variant(7), Variant::null(),
+        gb(kGbAccounting),
+        Variant(7),
+        Variant::null(),
         Variant::array({gb(kGbSubject), Variant::array({gb(kGbAccounting)}), Variant(1.5)}),
     });
     EXPECT_EQ(VarToCodePage(unicode, 936), bytes);
@@ -95,7 +102,7 @@ TEST(Variants, TwoDimensionalArraysAreWalkedOverBothDimensions)
     table.at(0, 1) = Variant("会计");
     table.at(0, 2) = Variant(5);
     table.at(1, 1) = Variant("科目");
-    table.at(1, 2) = inner;   // arrays inside a table are not entered
+    table.at(1, 2) = inner;  // arrays inside a table are not entered
 
     VariantArray expected = table;
     expected.at(0, 1) = gb(kGbAccounting);
@@ -131,4 +138,4 @@ TEST(Variants, AFailedConversionIsLoggedAndLeavesTheValue)
     EXPECT_TRUE(log.contains("] LINE[115] table unreadable\r\n")) << log.toStdString();
 }
 
-} // namespace
+}  // namespace

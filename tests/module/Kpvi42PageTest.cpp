@@ -9,16 +9,16 @@
 #include "controls/SGSpdBtn.h"
 #include "module/Kpvi42Page.h"
 #include "module/Memo.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Component.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/widgets/DBComboBox.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBText.h"
-#include "platform/dataset/DataSource.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QKeyEvent>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -34,13 +34,12 @@ protected:
     void SetUp() override
     {
         const std::pair<const char*, int> fields[] = {
-            {"MB002", 4},  {"MB002C", 10}, {"MB003", 4},  {"MB003C", 10}, {"MB048", 1},  {"MB021", 1},
-            {"MB006", 20}, {"MB006C", 60}, {"MB007", 20}, {"MB007C", 60}, {"MB008", 20}, {"MB008C", 60},
-            {"MB009", 20}, {"MB009C", 60}, {"MB012", 20}, {"MB012C", 60}, {"MB018", 6},  {"MB022", 6},
-            {"MB019", 255},
+            {"MB002", 4},   {"MB002C", 10}, {"MB003", 4},   {"MB003C", 10}, {"MB048", 1},
+            {"MB021", 1},   {"MB006", 20},  {"MB006C", 60}, {"MB007", 20},  {"MB007C", 60},
+            {"MB008", 20},  {"MB008C", 60}, {"MB009", 20},  {"MB009C", 60}, {"MB012", 20},
+            {"MB012C", 60}, {"MB018", 6},   {"MB022", 6},   {"MB019", 255},
         };
-        for (const auto& [name, size] : fields)
-            dataSet.addField(QLatin1String(name), qx::FieldType::String, size);
+        for (const auto& [name, size] : fields) dataSet.addField(QLatin1String(name), qx::FieldType::String, size);
         dataSet.fieldByName("MB048")->setDisplayLabel(QStringLiteral("凭证开立方式"));
         dataSet.createDataSet();
         dsMain.setDataSet(&dataSet);
@@ -51,8 +50,7 @@ protected:
 
     void TearDown() override
     {
-        if (dataSet.state() != qx::dsBrowse)
-            dataSet.cancel();
+        if (dataSet.state() != qx::dsBrowse) dataSet.cancel();
     }
 
     template <class T>
@@ -85,9 +83,12 @@ TEST_F(Kpvi42Page, ButtonEditsSitWhereDesignedWithTheirTexts)
         {"edMB002", "MB002", 178, 2, 44, "单别", "[F2]单别信息查询", "单别信息查询", 8},
         {"edMB003", "MB003", 178, 28, 44, "凭证单别", "[F2]单别信息查询", "单别信息查询", 8},
         {"edMB006", "MB006", 180, 118, 186, "借方会计科目(在产品)", "[F2] 会计科目信息查询", "会计科目信息查询", 84},
-        {"edMB007", "MB007", 180, 168, 186, "借方会计科目(在产品_人工)", "[F2] 会计科目信息查询", "会计科目信息查询", 84},
-        {"edMB008", "MB008", 180, 218, 186, "借方会计科目(在产品_制费)", "[F2] 会计科目信息查询", "会计科目信息查询", 84},
-        {"edMB009", "MB009", 180, 267, 187, "借方会计科目(在产品_加工)", "[F2] 会计科目信息查询", "会计科目信息查询", 84},
+        {"edMB007", "MB007", 180, 168, 186, "借方会计科目(在产品_人工)", "[F2] 会计科目信息查询", "会计科目信息查询",
+         84},
+        {"edMB008", "MB008", 180, 218, 186, "借方会计科目(在产品_制费)", "[F2] 会计科目信息查询", "会计科目信息查询",
+         84},
+        {"edMB009", "MB009", 180, 267, 187, "借方会计科目(在产品_加工)", "[F2] 会计科目信息查询", "会计科目信息查询",
+         84},
         {"edMB012", "MB012", 180, 317, 187, "贷方会计科目(存货)", "[F2] 会计科目信息查询", "会计科目信息查询", 84},
         {"edMB018", "MB018", 180, 367, 61, "借方摘要来源", "[F2] 摘要来源查询", "摘要来源查询", 8},
         {"edMB022", "MB022", 386, 367, 61, "贷方摘要来源", "[F2] 摘要来源查询", "摘要来源查询", 8},
@@ -137,8 +138,7 @@ TEST_F(Kpvi42Page, FocusMovesThroughTheControlsInDesignedOrder)
     const QStringList expected = Kpvi42EntryTabOrder();
     QStringList met;
     for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
-        if (expected.contains(w->objectName()) && !met.contains(w->objectName()))
-            met << w->objectName();
+        if (expected.contains(w->objectName()) && !met.contains(w->objectName())) met << w->objectName();
     EXPECT_EQ(met, expected);
 }
 
@@ -232,8 +232,7 @@ TEST_F(Kpvi42Page, SummarySourceKeysRefuseOtherAndRepeatedCodes)
     dataSet.append();
     page->show();
     p.edMB018->setFocus();
-    for (const QChar c : QStringLiteral("25727a1"))
-        typeInto(p.edMB018, c);
+    for (const QChar c : QStringLiteral("25727a1")) typeInto(p.edMB018, c);
     EXPECT_EQ(p.edMB018->text(), QStringLiteral("21"));
     typeInto(p.edMB018, QChar(8));
     EXPECT_EQ(p.edMB018->text(), QStringLiteral("2"));

@@ -9,14 +9,14 @@
 #include "lang/LangReader.h"
 #include "module/Kpvi42Page.h"
 #include "module/Memo.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Component.h"
-#include "platform/widgets/DBComboBox.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/widgets/DBComboBox.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QSet>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -41,8 +41,7 @@ QSet<QString> assignments(const QString& language, const QString& package)
             result.insert(QString::fromUtf8(node.name()) + QLatin1Char('.') + QString::fromUtf8(a.name()));
     };
     collect(document.document_element());
-    for (pugi::xml_node node : document.document_element().children())
-        collect(node);
+    for (pugi::xml_node node : document.document_element().children()) collect(node);
     return result;
 }
 
@@ -71,9 +70,9 @@ protected:
 
     void SetUp() override
     {
-        for (const char* name : {"MB002", "MB002C", "MB003", "MB003C", "MB048", "MB021", "MB006", "MB006C", "MB007",
-                                 "MB007C", "MB008", "MB008C", "MB009", "MB009C", "MB012", "MB012C", "MB018",
-                                 "MB022", "MB019"})
+        for (const char* name :
+             {"MB002", "MB002C", "MB003", "MB003C", "MB048", "MB021", "MB006", "MB006C", "MB007", "MB007C", "MB008",
+              "MB008C", "MB009", "MB009C", "MB012", "MB012C", "MB018", "MB022", "MB019"})
             dataSet.addField(QLatin1String(name), qx::FieldType::String, 20);
         dataSet.createDataSet();
         dsMain.setDataSet(&dataSet);

@@ -17,9 +17,9 @@ struct KeyCase {
 TEST(SummarySourceKeys, OnlyNewSourceCodesAndBackspaceAreTyped)
 {
     const KeyCase cases[] = {
-        {u'1', "", true},     {u'9', "1234", true}, {u'5', "", false},    {u'7', "12", false},
-        {u'0', "", false},    {u'a', "", false},    {u' ', "", false},    {u'2', "12", false},
-        {u'2', "2", false},   {u'6', "12348", true}, {kBackspace, "", true}, {kBackspace, "123", true},
+        {u'1', "", true},   {u'9', "1234", true},  {u'5', "", false},      {u'7', "12", false},
+        {u'0', "", false},  {u'a', "", false},     {u' ', "", false},      {u'2', "12", false},
+        {u'2', "2", false}, {u'6', "12348", true}, {kBackspace, "", true}, {kBackspace, "123", true},
         {u'８', "", false},  // a full-width digit is no code
     };
     for (const KeyCase& c : cases)
@@ -61,8 +61,8 @@ TEST(SummarySourcePick, CodesAndCaptionsPairUp)
 TEST(SummarySourcePaste, KeepsWhatTypingCouldHaveProduced)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"1234", "1234"},   {"5577", ""},        {"1a2b3", "123"},     {"2212", "21"},
-        {"98643219", "986432"}, {"", ""},        {" 1 ", "1"},
+        {"1234", "1234"},       {"5577", ""}, {"1a2b3", "123"}, {"2212", "21"},
+        {"98643219", "986432"}, {"", ""},     {" 1 ", "1"},
     };
     for (const auto& [pasted, kept] : cases)
         EXPECT_EQ(CleanSummarySources(QString::fromUtf8(pasted)), QString::fromUtf8(kept)) << pasted;

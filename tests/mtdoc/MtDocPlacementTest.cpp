@@ -4,12 +4,12 @@
 
 #include "settings/MT_Doc.h"
 
-#include "platform/dataset/ClientDataSet.h"
+#include "platform/GuiTestApp.h"
 #include "platform/core/Component.h"
-#include "platform/widgets/DBComboBox.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
-#include "platform/GuiTestApp.h"
+#include "platform/widgets/DBComboBox.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +71,8 @@ TEST_F(PlacementForm, ParentMovesTheControlByWordPageNameOrCaption)
         const char* parent;  // the form's component the control lands on
     };
     const Case cases[] = {
-        {"单头", "pnlHead"},      {"Header", "pnlHead"}, {"单尾", "pnlFoot"}, {"Tail", "pnlFoot"},
-        {"tbsOther", "tbsOther"}, {"主要", "tbsMain"},
-        {"header", "frmTest"},  // the words are compared exactly
+        {"单头", "pnlHead"},      {"Header", "pnlHead"}, {"单尾", "pnlFoot"},   {"Tail", "pnlFoot"},
+        {"tbsOther", "tbsOther"}, {"主要", "tbsMain"},   {"header", "frmTest"},  // the words are compared exactly
         {"Nowhere", "frmTest"},
     };
     for (const Case& c : cases) {
@@ -180,12 +179,13 @@ TEST_F(DefaultsForm, DefaultsGoOnlyToTheDataSetAskedFor)
     otherCombo->SetDataField("MB002");
     other.createDataSet();
     other.append();
-    const TMT_Doc settings(doc("<Component ID=\"cbMB002\"><DEFAULTTEXT>A01</DEFAULTTEXT></Component>"
-                               "<Component ID=\"cbOther\"><DEFAULTTEXT>B02</DEFAULTTEXT></Component>"));
+    const TMT_Doc settings(
+        doc("<Component ID=\"cbMB002\"><DEFAULTTEXT>A01</DEFAULTTEXT></Component>"
+            "<Component ID=\"cbOther\"><DEFAULTTEXT>B02</DEFAULTTEXT></Component>"));
     settings.ApplyDefaults(&form, &data);
     EXPECT_EQ(code->asString(), "A01");
     EXPECT_TRUE(otherCode->isNull());
     delete otherCombo;
 }
 
-} // namespace
+}  // namespace

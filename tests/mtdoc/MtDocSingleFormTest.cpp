@@ -7,8 +7,8 @@
 
 #include "controls/ExtPage.h"
 #include "controls/QrxEdit.h"
-#include "platform/widgets/DBComboBox.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/widgets/DBComboBox.h"
 #include "settings/MT_Doc.h"
 
 #include <QWidget>
@@ -50,4 +50,4 @@ TEST_F(SettingsOnSingleForm, DefaultTextFillsTheAddedRecord)
     EXPECT_EQ(field("MB019").asString(), "默认分录");
 }
 
-} // namespace
+}  // namespace

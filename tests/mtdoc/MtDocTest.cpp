@@ -3,8 +3,8 @@
 
 #include "settings/MT_Doc.h"
 
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Component.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 
 #include <gtest/gtest.h>
@@ -69,15 +69,16 @@ TEST(MtDocTest, UnreadableTextRaises)
 TEST(MtDocTest, SettingsAreReadByComponentAndField)
 {
     TMT_Doc doc(QString::fromUtf8(kDocument));
-    struct Case { QString id, name, expected; };
+    struct Case {
+        QString id, name, expected;
+    };
     const Case cases[] = {
         {"edMB003", "DataSource", "ACTMA"},
         {"edMB003", "RefFileID", ""},
         {"edMB999", "DataSource", ""},
         {"it's", "Caption", "引号"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(doc.ComponentSetting(c.id, c.name), c.expected) << c.id.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(doc.ComponentSetting(c.id, c.name), c.expected) << c.id.toStdString();
     EXPECT_EQ(doc.FieldSetting("grdDetail", "MC002", "DisplayLabel"), "科目");
     EXPECT_EQ(doc.FieldSetting("grdDetail", "MC003", "DisplayLabel"), "");
     EXPECT_EQ(doc.FieldSetting("grdOther", "MC002", "Index"), "");
@@ -97,13 +98,13 @@ TEST(MtDocApplyTest, SettingsReachTheNamedComponentsAndTheForm)
     auto* shown = new FakeEdit(&form, "edShown");
     shown->visible = false;
     auto* labelled = new FakeEdit(&form, "edLabel");
-    TMT_Doc doc(QString::fromUtf8(
-        "<MT_User><Components>"
-        "<Component ID=\"edHidden\"><DCVisible>false</DCVisible><Width>120</Width></Component>"
-        "<Component ID=\"edShown\"><DCVisible></DCVisible></Component>"
-        "<Component ID=\"edLabel\"><DisplayLabel>摘要</DisplayLabel><Unknown>x</Unknown></Component>"
-        "<Component ID=\"edMissing\"><Width>5</Width></Component>"
-        "</Components></MT_User>"));
+    TMT_Doc doc(
+        QString::fromUtf8("<MT_User><Components>"
+                          "<Component ID=\"edHidden\"><DCVisible>false</DCVisible><Width>120</Width></Component>"
+                          "<Component ID=\"edShown\"><DCVisible></DCVisible></Component>"
+                          "<Component ID=\"edLabel\"><DisplayLabel>摘要</DisplayLabel><Unknown>x</Unknown></Component>"
+                          "<Component ID=\"edMissing\"><Width>5</Width></Component>"
+                          "</Components></MT_User>"));
     doc.ApplyToForm(&form, [](const QString& text) { return text; });
     EXPECT_FALSE(hidden->visible);
     EXPECT_EQ(hidden->width, 120);
@@ -115,9 +116,12 @@ TEST(MtDocApplyTest, SwitchValuesAndNumbers)
 {
     QObject form;
     auto* edit = new FakeEdit(&form, "ed");
-    struct Case { const char* value; bool visible; };
-    const Case cases[] = {{"N", false}, {"false", false}, {"0", false}, {"Y", true}, {"TRUE", true},
-                          {"1", true}, {"", true}};
+    struct Case {
+        const char* value;
+        bool visible;
+    };
+    const Case cases[] = {{"N", false},   {"false", false}, {"0", false}, {"Y", true},
+                          {"TRUE", true}, {"1", true},      {"", true}};
     for (const Case& c : cases) {
         edit->visible = !c.visible;
         ApplyComponentSetting(edit, "Visible", c.value);
@@ -142,11 +146,11 @@ TEST(MtDocApplyTest, GridColumnsAreOrderedByIndexAsText)
 {
     qx::ClientDataSet dataSet;
     for (const char* name : {"A", "B", "C", "D"}) dataSet.addField(name, qx::FieldType::String, 10);
-    TMT_Doc doc(QString::fromUtf8(
-        "<MT_User><Components/><grdDetail>"
-        "<Field ID=\"A\"><Index>9</Index></Field>"
-        "<Field ID=\"C\"><Index>10</Index><DisplayLabel>丙</DisplayLabel></Field>"
-        "</grdDetail></MT_User>"));
+    TMT_Doc doc(
+        QString::fromUtf8("<MT_User><Components/><grdDetail>"
+                          "<Field ID=\"A\"><Index>9</Index></Field>"
+                          "<Field ID=\"C\"><Index>10</Index><DisplayLabel>丙</DisplayLabel></Field>"
+                          "</grdDetail></MT_User>"));
     GridOver grid;
     grid.dataSet = &dataSet;
     doc.ApplyToGrid(grid, "grdOther");  // no such section: nothing changes
@@ -158,6 +162,6 @@ TEST(MtDocApplyTest, GridColumnsAreOrderedByIndexAsText)
     EXPECT_EQ(dataSet.fieldByName("C")->property("DisplayLabel").toString(), "丙");
 }
 
-} // namespace
+}  // namespace
 
 #include "MtDocTest.moc"

@@ -1,9 +1,9 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Registry.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace qx;
 
@@ -24,8 +24,9 @@ public:
             std::swap(args[0], args[1]);
             return Variant(true);
         });
-        addProperty("Total", [this](const VariantList&) { return Variant(m_total); },
-                    [this](const Variant& v) { m_total = v.toInt(); });
+        addProperty(
+            "Total", [this](const VariantList&) { return Variant(m_total); },
+            [this](const Variant& v) { m_total = v.toInt(); });
         addProperty("Version", [](const VariantList&) { return Variant(8000); });
     }
 
@@ -60,7 +61,7 @@ protected:
     QString path;
 };
 
-} // namespace
+}  // namespace
 
 TEST(Dispatch, MembersAreFoundWithoutRegardToCase)
 {
@@ -92,8 +93,8 @@ TEST(Dispatch, FailuresAreClearErrors)
         EXPECT_TRUE(e.message().contains("Subtract"));
         EXPECT_TRUE(e.message().contains("Test.Counter"));
     }
-    EXPECT_THROW(olePut(counter, "Version", 1), DispatchError);   // no setter
-    EXPECT_THROW(oleInvoke(counter, "Add"), DispatchError);       // missing argument
+    EXPECT_THROW(olePut(counter, "Version", 1), DispatchError);     // no setter
+    EXPECT_THROW(oleInvoke(counter, "Add"), DispatchError);         // missing argument
     EXPECT_THROW(oleInvoke(Variant(), "Add", {1}), DispatchError);  // no object at all
     EXPECT_THROW(oleInvoke(Variant("text"), "Add", {1}), DispatchError);
 }
@@ -113,13 +114,19 @@ TEST_F(RegistryFile, InProcessClassesComeFirst)
 TEST_F(RegistryFile, ClassesResolveThroughTheRegistryFile)
 {
     QString library = qEnvironmentVariable("QX_BIN_DIR") + "/libqx_test_classlib.so";
-    write("[HKEY_CLASSES_ROOT\\Test.Echo]\nLibrary=" + library.toUtf8() + "\nFactory=CreateEcho\n"
-          "[HKEY_CLASSES_ROOT\\Test.NoSymbol]\nLibrary=" + library.toUtf8() + "\nFactory=Missing\n"
+    write("[HKEY_CLASSES_ROOT\\Test.Echo]\nLibrary=" + library.toUtf8() +
+          "\nFactory=CreateEcho\n"
+          "[HKEY_CLASSES_ROOT\\Test.NoSymbol]\nLibrary=" +
+          library.toUtf8() +
+          "\nFactory=Missing\n"
           "[HKEY_CLASSES_ROOT\\Test.NoLibrary]\nLibrary=does-not-exist.so\nFactory=CreateEcho\n");
     EXPECT_TRUE(ClassRegistry::isRegistered("Test.Echo"));
     EXPECT_EQ(oleInvoke(CreateOleObject("test.echo"), "echo", {"hello"}).toString(), "hello");
 
-    struct Case { const char* progId; const char* mentions; };
+    struct Case {
+        const char* progId;
+        const char* mentions;
+    };
     const Case failures[] = {{"Test.Unknown", "Invalid class string"},
                              {"Test.NoSymbol", "Missing"},
                              {"Test.NoLibrary", "does-not-exist.so"}};

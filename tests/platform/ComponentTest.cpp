@@ -1,9 +1,9 @@
 #include "platform/core/Component.h"
 
+#include <gtest/gtest.h>
 #include <QFont>
 #include <QPointer>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 using namespace qx;
 
@@ -44,8 +44,8 @@ public:
 
     void notification(QObject* component, Operation operation) override
     {
-        g_heard << QStringLiteral("%1:%2:%3").arg(objectName(), operation == Operation::Insert ? "insert" : "remove",
-                                                  nameOf(component));
+        g_heard << QStringLiteral("%1:%2:%3")
+                       .arg(objectName(), operation == Operation::Insert ? "insert" : "remove", nameOf(component));
     }
     void beforeDestruction() override
     {
@@ -82,15 +82,15 @@ QStringList names(const QList<QObject*>& objects)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ComponentModel, OwnerListsItsComponentsInCreationOrderApartFromQtParents)
 {
     Part form("frmMain");
     QObject panel;
-    auto* dm = new Part("dmMain", &form);                 // no Qt parent at all
+    auto* dm = new Part("dmMain", &form);  // no Qt parent at all
     auto* edit = new Part("edCode", &form);
-    edit->setParent(&panel);                              // visual parent elsewhere
+    edit->setParent(&panel);  // visual parent elsewhere
     auto* dialog = new Part("frmQuery", &form);
 
     EXPECT_EQ(names(components(&form)), QStringList({"dmMain", "edCode", "frmQuery"}));
@@ -150,9 +150,8 @@ TEST_F(ComponentModel, FreeingAnOwnerFreesWhatItOwnsLastFirstWhileItIsWhole)
     QPointer<Part> dialog = new Part("frmQuery", form);
     g_heard.clear();
     freeComponent(form);
-    EXPECT_EQ(g_heard, QStringList({"before:frmMain:1", "still:dmMain", "still:frmQuery",
-                                    "before:frmQuery:1", "deleted:frmQuery",
-                                    "before:dmMain:1", "deleted:dmMain", "deleted:frmMain"}));
+    EXPECT_EQ(g_heard, QStringList({"before:frmMain:1", "still:dmMain", "still:frmQuery", "before:frmQuery:1",
+                                    "deleted:frmQuery", "before:dmMain:1", "deleted:dmMain", "deleted:frmMain"}));
     EXPECT_TRUE(dm.isNull());
     EXPECT_TRUE(dialog.isNull());
 }
@@ -169,25 +168,25 @@ TEST_F(ComponentModel, OwnerDeletedDirectlyStillFreesWhatItOwns)
 TEST_F(ComponentModel, PublishedPropertiesByNameAndType)
 {
     Part part("edCode");
-    struct Case { const char* name; QMetaType type; bool expected; };
-    const Case cases[] = {
-        {"ImeName", QMetaType::fromType<QString>(), true},
-        {"imename", QMetaType::fromType<QString>(), true},
-        {"Font", QMetaType::fromType<QFont>(), true},
-        {"Font", QMetaType::fromType<QString>(), false},
-        {"Hint", QMetaType::fromType<QString>(), false},
-        {"Name", QMetaType::fromType<QString>(), true},
+    struct Case {
+        const char* name;
+        QMetaType type;
+        bool expected;
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(hasProperty(&part, c.name, c.type), c.expected) << c.name;
+    const Case cases[] = {
+        {"ImeName", QMetaType::fromType<QString>(), true}, {"imename", QMetaType::fromType<QString>(), true},
+        {"Font", QMetaType::fromType<QFont>(), true},      {"Font", QMetaType::fromType<QString>(), false},
+        {"Hint", QMetaType::fromType<QString>(), false},   {"Name", QMetaType::fromType<QString>(), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hasProperty(&part, c.name, c.type), c.expected) << c.name;
 
     EXPECT_TRUE(setProperty(&part, "caption", QString("代码")));
     EXPECT_EQ(part.caption(), QString("代码"));
-    EXPECT_TRUE(setProperty(&part, "Tag", QString("42")));     // converted to the property's type
+    EXPECT_TRUE(setProperty(&part, "Tag", QString("42")));  // converted to the property's type
     EXPECT_EQ(part.tag(), 42);
     EXPECT_FALSE(setProperty(&part, "Tag", QString("forty")));  // does not convert
     EXPECT_EQ(part.tag(), 42);
-    EXPECT_FALSE(setProperty(&part, "Kind", QString("x")));     // read-only
+    EXPECT_FALSE(setProperty(&part, "Kind", QString("x")));  // read-only
     EXPECT_FALSE(setProperty(&part, "Missing", 1));
     EXPECT_TRUE(setProperty(&part, "Name", QString("edOther")));
     EXPECT_EQ(part.objectName(), QString("edOther"));
@@ -235,13 +234,19 @@ class HandlerForm : public QObject {
     Q_OBJECT
 public:
     Q_INVOKABLE void btnOkClick(QObject* Sender) { calls << "click:" + Sender->objectName(); }
-    Q_INVOKABLE void edAmountChange(QObject* Sender, int value) { calls << QString("change:%1:%2").arg(Sender->objectName()).arg(value); }
+    Q_INVOKABLE void edAmountChange(QObject* Sender, int value)
+    {
+        calls << QString("change:%1:%2").arg(Sender->objectName()).arg(value);
+    }
     Q_INVOKABLE void Refresh() { calls << "refresh"; }
-    Q_INVOKABLE void edCodeKeyDown(QObject*, int& key) { if (key == 13) key = 9; }
+    Q_INVOKABLE void edCodeKeyDown(QObject*, int& key)
+    {
+        if (key == 13) key = 9;
+    }
     QStringList calls;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ComponentModel, HandlersBindByNameWithOrWithoutTheSender)
 {
@@ -251,8 +256,8 @@ TEST_F(ComponentModel, HandlersBindByNameWithOrWithoutTheSender)
     EXPECT_TRUE(bindHandlerByName(&amount, "valueChanged", "Change", &form));
     EXPECT_TRUE(bindHandler(&other, "clicked()", &form, "refresh"));
     EXPECT_TRUE(bindHandlerByName(&code, "keyDown", "KeyDown", &form));
-    EXPECT_FALSE(bindHandlerByName(&other, "clicked", "Click", &form));   // no btnOtherClick
-    EXPECT_FALSE(bindHandler(&ok, "clicked", &form, "edAmountChange"));   // clicked carries no int
+    EXPECT_FALSE(bindHandlerByName(&other, "clicked", "Click", &form));  // no btnOtherClick
+    EXPECT_FALSE(bindHandler(&ok, "clicked", &form, "edAmountChange"));  // clicked carries no int
 
     emit ok.clicked();
     emit amount.valueChanged(7, "seven");
@@ -271,7 +276,7 @@ class LoggingForm : public QObject {
 public:
     Q_INVOKABLE void btnOkClick() { g_clickLog << "click"; }
 };
-} // namespace
+}  // namespace
 
 TEST_F(ComponentModel, BindingEndsWithTheHandlerObject)
 {

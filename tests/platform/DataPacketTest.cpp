@@ -10,7 +10,7 @@ QList<FieldDef> keyAndName()
     return {FieldDef{"MB002", FieldType::String, 4, true, false, true},
             FieldDef{"MB019", FieldType::String, 255, false, false, false}};
 }
-} // namespace
+}  // namespace
 
 TEST(DataPacket, RoundTripKeepsFieldsRowsAndNulls)
 {
@@ -59,7 +59,6 @@ TEST(DataPacket, MalformedVariantsAreRefused)
     Variant badType = good.toVariant();
     badType[1][0][1] = 99;
     const Variant cases[] = {Variant(), Variant("text"), Variant::array({1, 2}), wrongWidth, wrongTag, badType};
-    for (const Variant& v : cases)
-        EXPECT_THROW(DataPacket::fromVariant(v), VariantError);
+    for (const Variant& v : cases) EXPECT_THROW(DataPacket::fromVariant(v), VariantError);
     EXPECT_THROW(Delta::fromVariant(good.toVariant()), VariantError);
 }

@@ -1,7 +1,7 @@
 #include "platform/core/IniFile.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace qx;
 
@@ -11,7 +11,7 @@ TEST(IniFile, ReadsAsThePlatformDoes)
         "; comment\n[Server List]\nCount = 2\nserver1=10.0.0.1\n[server list]\nCount=9\n"
         "[Other]\nFlag=0x1F\nBad=abc\nno equals sign\n");
     EXPECT_EQ(ini.sections(), QStringList({"Server List", "Other"}));  // repeated section merges
-    EXPECT_EQ(ini.readInteger("SERVER LIST", "count", 0), 2);            // first occurrence wins
+    EXPECT_EQ(ini.readInteger("SERVER LIST", "count", 0), 2);          // first occurrence wins
     EXPECT_EQ(ini.readString("Server List", "Server1"), "10.0.0.1");
     EXPECT_EQ(ini.readInteger("Other", "Flag", 0), 31);
     EXPECT_EQ(ini.readInteger("Other", "Bad", 7), 7);

@@ -1,8 +1,8 @@
 #include "platform/widgets/ScriptedPresenter.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 using namespace qx;
 
@@ -30,7 +30,10 @@ TEST(ScriptedPresenter, HandsModalWindowsToTheirHandlers)
     QWidget window;
     window.setObjectName("frmPick");
     QWidget* seen = nullptr;
-    scripted->onModal([&](QWidget* w) { seen = w; return int(mrOk); });
+    scripted->onModal([&](QWidget* w) {
+        seen = w;
+        return int(mrOk);
+    });
     EXPECT_EQ(presenter().showModal(&window), mrOk);
     EXPECT_EQ(seen, &window);
     // No handler left: the window is cancelled rather than blocking.

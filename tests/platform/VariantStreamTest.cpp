@@ -14,7 +14,10 @@ using namespace qx;
 
 namespace {
 
-Variant roundTrip(const Variant& v) { return decodeVariant(encodeVariant(v)); }
+Variant roundTrip(const Variant& v)
+{
+    return decodeVariant(encodeVariant(v));
+}
 
 Variant sample2D()
 {
@@ -43,14 +46,17 @@ QByteArray le32(qint32 v)
     return b;
 }
 
-QByteArray versioned(const QByteArray& body) { return QByteArray(1, char(kVariantStreamVersion)) + body; }
+QByteArray versioned(const QByteArray& body)
+{
+    return QByteArray(1, char(kVariantStreamVersion)) + body;
+}
 
 class Gadget : public DispatchObject {
 public:
     Gadget() : DispatchObject(QStringLiteral("Test.Gadget")) {}
 };
 
-} // namespace
+}  // namespace
 
 TEST(VariantStream, ValuesRoundTripWithTheirExactType)
 {
@@ -187,13 +193,11 @@ TEST(VariantStream, ReaderEnforcesDepthElementAndSizeLimits)
     limits = {};
     limits.maxElements = 4;  // counted over all levels
     EXPECT_NO_THROW(decodeVariant(encodeVariant(Variant::array({Variant::array({1, 2}), 3})), limits));
-    EXPECT_THROW(decodeVariant(encodeVariant(Variant::array({Variant::array({1, 2}), 3, 4})), limits),
-                 VariantError);
+    EXPECT_THROW(decodeVariant(encodeVariant(Variant::array({Variant::array({1, 2}), 3, 4})), limits), VariantError);
 
     limits = {};
     limits.maxBytes = 16;
-    EXPECT_THROW(decodeVariant(encodeVariant(Variant(QStringLiteral("seventeen chars!!"))), limits),
-                 VariantError);
+    EXPECT_THROW(decodeVariant(encodeVariant(Variant(QStringLiteral("seventeen chars!!"))), limits), VariantError);
 }
 
 TEST(VariantStream, RandomCorruptionNeverCrashes)
@@ -204,8 +208,7 @@ TEST(VariantStream, RandomCorruptionNeverCrashes)
     for (int round = 0; round < 3000; ++round) {
         QByteArray data = valid;
         const int flips = 1 + random.bounded(4);
-        for (int i = 0; i < flips; ++i)
-            data[random.bounded(int(data.size()))] = char(random.bounded(256));
+        for (int i = 0; i < flips; ++i) data[random.bounded(int(data.size()))] = char(random.bounded(256));
         try {
             decodeVariant(data);
             ++decoded;

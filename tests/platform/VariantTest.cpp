@@ -21,12 +21,14 @@ TEST(Variant, EmptyAndNullStayApart)
 
 TEST(Variant, ConversionsBetweenTextAndNumbers)
 {
-    struct Case { Variant value; QString text; double number; };
+    struct Case {
+        Variant value;
+        QString text;
+        double number;
+    };
     const Case cases[] = {
-        {Variant(42), "42", 42},
-        {Variant(qint64(5000000000LL)), "5000000000", 5e9},
-        {Variant(2.5), "2.5", 2.5},
-        {Variant(" 17 "), " 17 ", 17},
+        {Variant(42), "42", 42},     {Variant(qint64(5000000000LL)), "5000000000", 5e9},
+        {Variant(2.5), "2.5", 2.5},  {Variant(" 17 "), " 17 ", 17},
         {Variant(true), "True", -1},
     };
     for (const Case& c : cases) {

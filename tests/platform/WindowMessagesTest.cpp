@@ -2,11 +2,11 @@
 
 #include "GuiTestApp.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 using namespace qx;
 
@@ -45,7 +45,7 @@ protected:
     void SetUp() override { ensureGuiTestApp(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(WindowMessages, SendDeliversAtOnceAndReturnsTheHandlersResult)
 {

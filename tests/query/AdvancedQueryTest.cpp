@@ -41,4 +41,4 @@ TEST(AdvancedQuery, DetailFilterTrimsBothMemosAndExtendsTheCondition)
     EXPECT_EQ(BuildAdvancedQuery(in).ResultCondition(true), QStringLiteral("(T.MB001 = 'A')\r\n  OR (T.MB001 = 'B')"));
 }
 
-} // namespace
+}  // namespace

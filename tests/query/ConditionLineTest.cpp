@@ -38,8 +38,7 @@ TEST(ConditionLine, TextAndNumberLinesPerOperator)
         {line("MB001", -1, "A"), ""},
         {line("ADM.MB002", 0, "KPVI42"), "(ADM.MB002 = 'KPVI42')"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(BuildConditionLine(c.input), QString::fromUtf8(c.expected)) << c.expected;
+    for (const Case& c : cases) EXPECT_EQ(BuildConditionLine(c.input), QString::fromUtf8(c.expected)) << c.expected;
 }
 
 TEST(ConditionLine, NoQualifierWithoutTableName)
@@ -72,4 +71,4 @@ TEST(ConditionLine, MemoLinesCarryTheConnectiveFromTheSecondOn)
                                  QStringLiteral("  AND (T.C = 1)")}));
 }
 
-} // namespace
+}  // namespace

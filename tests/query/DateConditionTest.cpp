@@ -20,14 +20,14 @@ TEST(DateTextToYMD, EachDateOrderPlacesYearMonthAndDay)
         {" 2004 / 12 / 31 ", 1, "/", "20041231"},
         {"", 1, "/", ""},
         {"   ", 1, "/", ""},
-        {"2004/5", 1, "/", ""},        // two parts
-        {"2004/5/7/1", 1, "/", ""},    // four parts
-        {"2004/May/7", 1, "/", ""},    // not a number
-        {"2004/-5/7", 1, "/", ""},     // negative
-        {"2004/5/7", 6, "/", ""},      // unknown order
+        {"2004/5", 1, "/", ""},      // two parts
+        {"2004/5/7/1", 1, "/", ""},  // four parts
+        {"2004/May/7", 1, "/", ""},  // not a number
+        {"2004/-5/7", 1, "/", ""},   // negative
+        {"2004/5/7", 6, "/", ""},    // unknown order
         {"2004/5/7", 0, "/", ""},
-        {"2004/5/7", 1, "", ""},       // no separator to split at
-        {"2004-5-7", 1, "/", ""},      // other separator
+        {"2004/5/7", 1, "", ""},   // no separator to split at
+        {"2004-5-7", 1, "/", ""},  // other separator
     };
     for (const Case& c : cases)
         EXPECT_EQ(DateTextToYMD(QString::fromUtf8(c.text), c.order, QString::fromUtf8(c.separator)),
@@ -43,4 +43,4 @@ TEST(YearMonthToCompact, FollowsTheDateOrder)
     EXPECT_EQ(YearMonthToCompact(QStringLiteral("  "), 1, QStringLiteral("/")), QString());
 }
 
-} // namespace
+}  // namespace

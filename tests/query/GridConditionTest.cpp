@@ -32,8 +32,8 @@ protected:
         m_settings.DateSeparator = QStringLiteral("/");
     }
 
-    void add(const QString& label, const QString& expression, TQueryTypeClass typeClass,
-             const QString& editMask = {}, const QStringList& pickList = {})
+    void add(const QString& label, const QString& expression, TQueryTypeClass typeClass, const QString& editMask = {},
+             const QStringList& pickList = {})
     {
         TRecordInfo info;
         info.DisplayLabel = label;
@@ -46,9 +46,9 @@ protected:
 
     QString row(const char* field, const char* op, const char* value, const char* connective = "AND")
     {
-        return GridRowCondition({QString::fromUtf8(field), QString::fromUtf8(op), QString::fromUtf8(value),
-                                 QString::fromUtf8(connective)},
-                                m_settings);
+        return GridRowCondition(
+            {QString::fromUtf8(field), QString::fromUtf8(op), QString::fromUtf8(value), QString::fromUtf8(connective)},
+            m_settings);
     }
 
     TRecordInfoList m_infos;
@@ -64,7 +64,7 @@ TEST_F(GridConditionTest, RowConditionsByOperatorAndType)
         const char* expected;
     } cases[] = {
         {"名称A", "等于", "x", "T.A = 'x' AND"},
-        {" 名称a ", " 等于 ", "x", "T.A = 'x' AND"},          // trimmed, compared upper-cased
+        {" 名称a ", " 等于 ", "x", "T.A = 'x' AND"},  // trimmed, compared upper-cased
         {"名称A", "不等于", "a'b", "T.A <> 'a''b' AND"},
         {"名称A", "起始于", "b", "T.A like 'b%' AND"},
         {"名称A", "终止于", "b", "T.A like '%b' AND"},
@@ -72,18 +72,18 @@ TEST_F(GridConditionTest, RowConditionsByOperatorAndType)
         {"名称A", "存在于", "a, b", "T.A IN ('a','b') AND"},
         {"名称A", "存在于", "a,", "T.A IN ('a') AND"},
         {"名称A", "存在于", " , ", ""},
-        {"名称A", "等于", "", ""},                            // blank value: nothing at all
+        {"名称A", "等于", "", ""},  // blank value: nothing at all
         {"名称A", "等于", "   ", ""},
         {"", "等于", "x", ""},
         {"名称A", "", "x", ""},
         {"Unknown", "等于", "x", ""},
-        {"名称A", "= 'x' OR 1=1 --", "x", ""},               // not one of the operators
-        {"amount", "大于", "007", "T.N > 7 AND"},            // labels compared upper-cased
+        {"名称A", "= 'x' OR 1=1 --", "x", ""},     // not one of the operators
+        {"amount", "大于", "007", "T.N > 7 AND"},  // labels compared upper-cased
         {"Amount", "等于", "1e3", "T.N = 1000 AND"},
         {"Amount", "等于", "0.5", "T.N = 0.5 AND"},
         {"Amount", "等于", "1 or 1=1", ""},
         {"Amount", "起始于", "12", "T.N like '12%' AND"},
-        {"Amount", "包含", "abc", ""},                        // no number, no pattern
+        {"Amount", "包含", "abc", ""},  // no number, no pattern
         {"Amount", "存在于", "12", "T.N IN (12) AND"},
         {"Amount", "存在于", "1,2", ""},
         {"状态", "等于", "已审核", "T.S = 'Y' AND"},
@@ -95,8 +95,8 @@ TEST_F(GridConditionTest, RowConditionsByOperatorAndType)
         {"年月", "等于", "0/0", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(row(c.field, c.op, c.value), QString::fromUtf8(c.expected)) << c.field << " " << c.op << " "
-                                                                                << c.value;
+        EXPECT_EQ(row(c.field, c.op, c.value), QString::fromUtf8(c.expected))
+            << c.field << " " << c.op << " " << c.value;
 }
 
 TEST_F(GridConditionTest, OperatorCodesMayBeTypedInAnyCase)
@@ -189,4 +189,4 @@ TEST(QueryTypeClass, GridOffersTextAndNumbersOnly)
     EXPECT_FALSE(IsUnquotedLineType(qx::FieldType::String));
 }
 
-} // namespace
+}  // namespace

@@ -31,8 +31,7 @@ TEST(OrderBy, EmptyListGivesEmptyOrderAndTheCallerFallsBackToTheKeys)
     const QString order = BuildOrderBy({}, QStringLiteral("T"), kExtra);
     EXPECT_EQ(order, QString());
     EXPECT_EQ(OrderOrKeyFields(order, QStringLiteral("MB001,MB002")), QStringLiteral("MB001,MB002"));
-    EXPECT_EQ(OrderOrKeyFields(QStringLiteral("T.MB001 asc"), QStringLiteral("MB001")),
-              QStringLiteral("T.MB001 asc"));
+    EXPECT_EQ(OrderOrKeyFields(QStringLiteral("T.MB001 asc"), QStringLiteral("MB001")), QStringLiteral("T.MB001 asc"));
 }
 
 TDetailFilterInput detailInput()
@@ -81,4 +80,4 @@ TEST(DetailFilter, PlainConditionWhenTheFilterCannotBeTiedToItsMasterRow)
         EXPECT_EQ(BuildFullCondition(input), QStringLiteral("T.A = 1"));
 }
 
-} // namespace
+}  // namespace

@@ -37,9 +37,9 @@ TEST(WholeWord, OnlyTheFirstOccurrenceBetweenSeparatorsCounts)
         {"ProgName", "ADM.MB002 ProgName", true},
         {"ProgName", "A x,ProgName", true},
         {"ProgName", "A x\r\nProgName\n", true},
-        {"MB002", "ADM.MB002 ProgName", false},            // follows "."
-        {"ADM.MB00", "ADM.MB002 ProgName", false},         // followed by "2"
-        {"Name", "UserName x, Name y", false},             // first occurrence only
+        {"MB002", "ADM.MB002 ProgName", false},     // follows "."
+        {"ADM.MB00", "ADM.MB002 ProgName", false},  // followed by "2"
+        {"Name", "UserName x, Name y", false},      // first occurrence only
         {"", "A B", false},
         {"A", "", false},
     };
@@ -62,10 +62,9 @@ TEST(NumberNormalisation, DefaultFloatFormatOrEmpty)
         const char* in;
         const char* out;
     } cases[] = {
-        {"007", "7"}, {"1e3", "1000"}, {"0.5", "0.5"}, {" 12 ", "12"}, {"-3.25", "-3.25"},
-        {".5", "0.5"}, {"-0", "0"}, {"1E2", "100"},
-        {"1,2", ""}, {"12a", ""}, {"", ""}, {"-", ""}, {".", ""}, {"1e", ""},
-        {"inf", ""}, {"nan", ""}, {"0x10", ""}, {"1e999", ""}, {"1 OR 1=1", ""},
+        {"007", "7"},   {"1e3", "1000"}, {"0.5", "0.5"}, {" 12 ", "12"}, {"-3.25", "-3.25"}, {".5", "0.5"}, {"-0", "0"},
+        {"1E2", "100"}, {"1,2", ""},     {"12a", ""},    {"", ""},       {"-", ""},          {".", ""},     {"1e", ""},
+        {"inf", ""},    {"nan", ""},     {"0x10", ""},   {"1e999", ""},  {"1 OR 1=1", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NormalisedNumberText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -86,8 +85,7 @@ TEST(Operators, PickListTextMapsEveryShownTextToItsCode)
     EXPECT_EQ(DefaultOperatorPickListText(),
               QStringLiteral("等于\t=\r\n大于或等于\t>=\r\n小于或等于\t<=\r\n大于\t>\r\n小于\t<\r\n不等于\t<>\r\n"
                              "起始于\tLLIKE\r\n终止于\tRLIKE\r\n包含\tILIKE\r\n存在于\tIN"));
-    for (const TQueryOperator& op : QueryOperators())
-        EXPECT_EQ(LookupCode(lines, op.shown), op.code);
+    for (const TQueryOperator& op : QueryOperators()) EXPECT_EQ(LookupCode(lines, op.shown), op.code);
     EXPECT_EQ(PickListShownText(lines.last()), QStringLiteral("存在于"));
 }
 
@@ -113,4 +111,4 @@ TEST(Operators, PageOneBoxHoldsTheFirstNineByPosition)
     EXPECT_EQ(WithWildcards(*PageOneOperator(0), QStringLiteral("a")), QStringLiteral("a"));
 }
 
-} // namespace
+}  // namespace

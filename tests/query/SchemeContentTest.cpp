@@ -8,8 +8,7 @@ const QChar BEL(7), BS(8), ETX(3), TAB(9);
 
 TConditionRow conditionRow(const char* field, const char* op, const char* value, const char* connective)
 {
-    return {QString::fromUtf8(field), QString::fromUtf8(op), QString::fromUtf8(value),
-            QString::fromUtf8(connective)};
+    return {QString::fromUtf8(field), QString::fromUtf8(op), QString::fromUtf8(value), QString::fromUtf8(connective)};
 }
 
 TGridScheme gridScheme()
@@ -33,8 +32,8 @@ TEST(GridScheme, WrittenWithBelCrLfAndBs)
     const TGridScheme scheme = {QStringLiteral("500"),
                                 {conditionRow("A", "等于", "x", "AND"), conditionRow("", "等于", "", "OR"),
                                  conditionRow("B", "大于", "", "OR")}};
-    EXPECT_EQ(WriteGridScheme(scheme), QStringLiteral("500") + BEL + "A\r\n等于\r\nx\r\nAND" + BS
-                                           + "B\r\n大于\r\n\r\nOR" + BS);
+    EXPECT_EQ(WriteGridScheme(scheme),
+              QStringLiteral("500") + BEL + "A\r\n等于\r\nx\r\nAND" + BS + "B\r\n大于\r\n\r\nOR" + BS);
 }
 
 TEST(GridScheme, RoundTripKeepsRowsTopRowAndConnectives)
@@ -60,11 +59,11 @@ TEST(GridScheme, ConversionsApplyToTheContentAndToEachRow)
 TEST(GridScheme, CellsAreTrimmedAndBlankValuesEmptied)
 {
     TGridScheme read;
-    const QString content = QStringLiteral("500") + BEL + " A \r\n 等于 \r\n   \r\nAND " + BS + "B\r\n等于\r\n y \r\nOR"
-        + BS + "\r\n";
+    const QString content =
+        QStringLiteral("500") + BEL + " A \r\n 等于 \r\n   \r\nAND " + BS + "B\r\n等于\r\n y \r\nOR" + BS + "\r\n";
     ASSERT_TRUE(ReadGridScheme(content, read));
-    EXPECT_EQ(read.Rows, QList<TConditionRow>({conditionRow("A", "等于", "", "AND"),
-                                               conditionRow("B", "等于", " y ", "OR")}));
+    EXPECT_EQ(read.Rows,
+              QList<TConditionRow>({conditionRow("A", "等于", "", "AND"), conditionRow("B", "等于", " y ", "OR")}));
 }
 
 TEST(GridScheme, MalformedContentFailsAndKeepsTheRowsBefore)
@@ -73,8 +72,8 @@ TEST(GridScheme, MalformedContentFailsAndKeepsTheRowsBefore)
     EXPECT_FALSE(ReadGridScheme(QStringLiteral("500 no separator"), read));
     EXPECT_TRUE(read.Rows.isEmpty());
 
-    const QString fiveLines = QStringLiteral("500") + BEL + "A\r\n=\r\nx\r\nAND" + BS + "B\r\n=\r\ny\r\nOR\r\nextra" + BS
-        + "C\r\n=\r\nz\r\nAND" + BS;
+    const QString fiveLines = QStringLiteral("500") + BEL + "A\r\n=\r\nx\r\nAND" + BS + "B\r\n=\r\ny\r\nOR\r\nextra" +
+                              BS + "C\r\n=\r\nz\r\nAND" + BS;
     EXPECT_FALSE(ReadGridScheme(fiveLines, read));
     EXPECT_EQ(read.TopRow, QStringLiteral("500"));
     EXPECT_EQ(read.Rows, QList<TConditionRow>({conditionRow("A", "=", "x", "AND")}));
@@ -104,9 +103,9 @@ TEST(GridScheme, LastRowWithoutItsTerminatorIsStillRead)
 TEST(AdvancedScheme, WrittenWithBelEtxBsAndTab)
 {
     EXPECT_EQ(WriteAdvancedScheme(advancedScheme()),
-              QStringLiteral("200") + BEL + "(T.MB001 = 'A')\r\n  OR (T.MB002 like 'B%')" + ETX
-                  + "单据性质      \tMB001" + BS + "0" + TAB + "凭证单别      \tMB002" + BS + "1" + TAB + ETX + "1"
-                  + ETX + "(D.TB004 > 5)");
+              QStringLiteral("200") + BEL + "(T.MB001 = 'A')\r\n  OR (T.MB002 like 'B%')" + ETX +
+                  "单据性质      \tMB001" + BS + "0" + TAB + "凭证单别      \tMB002" + BS + "1" + TAB + ETX + "1" +
+                  ETX + "(D.TB004 > 5)");
     TAdvancedScheme empty;
     EXPECT_EQ(WriteAdvancedScheme(empty), QString(BEL) + ETX + ETX + "0" + ETX);
 }
@@ -145,9 +144,9 @@ TEST(AdvancedScheme, FromDatabaseConversionReachesTheTexts)
 {
     const auto lower = [](const QString& text) { return text.toLower(); };
     TAdvancedScheme read;
-    ASSERT_TRUE(ReadAdvancedScheme(QStringLiteral("500") + BEL + "COND" + ETX + "A\tX" + BS + " 1 " + TAB + ETX + "0"
-                                       + ETX + "DETAIL",
-                                   read, lower));
+    ASSERT_TRUE(ReadAdvancedScheme(
+        QStringLiteral("500") + BEL + "COND" + ETX + "A\tX" + BS + " 1 " + TAB + ETX + "0" + ETX + "DETAIL", read,
+        lower));
     EXPECT_EQ(read.Condition, QStringLiteral("cond"));
     EXPECT_EQ(read.SortEntries, QList<TSortEntry>({{QStringLiteral("a\tx"), true}}));
     EXPECT_FALSE(read.DetailFilter);
@@ -177,4 +176,4 @@ TEST(AdvancedScheme, MalformedContentFailsAndKeepsWhatWasRead)
     }
 }
 
-} // namespace
+}  // namespace

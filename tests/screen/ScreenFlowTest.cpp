@@ -3,10 +3,10 @@
 
 #include "ScreenSession.h"
 
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Component.h"
-#include "platform/dataset/Field.h"
 #include "platform/core/Presenter.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,8 +22,7 @@ namespace {
 qx::ScriptedPresenter::ModalHandler pickRowStartingWith(const QString& text)
 {
     return [text](QWidget* window) {
-        if (auto* filter = window->findChild<QLineEdit*>())
-            filter->setText(text);
+        if (auto* filter = window->findChild<QLineEdit*>()) filter->setText(text);
         return int(qx::mrOk);
     };
 }
@@ -33,11 +32,9 @@ qx::ScriptedPresenter::ModalHandler chooseAccount(const QString& code)
 {
     return [code](QWidget* window) {
         auto* tree = window->findChild<QTreeWidget*>();
-        if (!tree)
-            return int(qx::mrCancel);
+        if (!tree) return int(qx::mrCancel);
         const auto items = tree->findItems(code, Qt::MatchStartsWith | Qt::MatchRecursive, 0);
-        if (items.isEmpty())
-            return int(qx::mrCancel);
+        if (items.isEmpty()) return int(qx::mrCancel);
         tree->setCurrentItem(items.first());
         return int(qx::mrOk);
     };
@@ -48,13 +45,10 @@ qx::ScriptedPresenter::ModalHandler pickCode(const QString& code)
 {
     return [code](QWidget* window) {
         auto* grid = window->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
-        if (!grid)
-            return int(qx::mrCancel);
+        if (!grid) return int(qx::mrCancel);
         for (int row = 0; row < grid->rowCount(); ++row)
-            if (grid->item(row, 0) && grid->item(row, 0)->text() == code)
-                grid->setCurrentCell(row, 0);
-        if (auto* ok = window->findChild<QAbstractButton*>(QStringLiteral("btnOK")))
-            ok->click();
+            if (grid->item(row, 0) && grid->item(row, 0)->text() == code) grid->setCurrentCell(row, 0);
+        if (auto* ok = window->findChild<QAbstractButton*>(QStringLiteral("btnOK"))) ok->click();
         return int(qx::mrOk);
     };
 }
@@ -74,8 +68,7 @@ bool enabledOnItsPage(const QWidget* control)
 bool anyMessageContains(const QStringList& texts, const QString& part)
 {
     for (const QString& text : texts)
-        if (text.contains(part))
-            return true;
+        if (text.contains(part)) return true;
     return false;
 }
 
@@ -215,7 +208,8 @@ TEST_F(ScreenFlow, ChangeRefuseDeleteAndClose)
     presenter->clear();
     type(QStringLiteral("9999"));
     press(Qt::Key_Tab);
-    EXPECT_TRUE(anyMessageContains(messageTexts(), QStringLiteral("会计科目不存在"))) << messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(anyMessageContains(messageTexts(), QStringLiteral("会计科目不存在")))
+        << messageTexts().join('\n').toStdString();
     leaveEditing();
     EXPECT_EQ(storedSetting(QStringLiteral("5101")).value("MB006").toString(), QStringLiteral("500101"));
 
@@ -232,7 +226,8 @@ TEST_F(ScreenFlow, ChangeRefuseDeleteAndClose)
     presenter->clear();
     type(QStringLiteral("5102"));
     press(Qt::Key_Tab);
-    EXPECT_TRUE(anyMessageContains(messageTexts(), QStringLiteral("已存在"))) << messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(anyMessageContains(messageTexts(), QStringLiteral("已存在")))
+        << messageTexts().join('\n').toStdString();
     leaveEditing();
 
     // Esc in browse closes the screen; the controller reports it.
@@ -297,8 +292,7 @@ TEST_F(ScreenFlow, BrowseGridShowsVoucherCreationByItsComboText)
     };
     const auto cellText = [grid](const QModelIndex& cell) {
         QString text;
-        EXPECT_TRUE(QMetaObject::invokeMethod(grid, "CellText", Q_RETURN_ARG(QString, text),
-                                              Q_ARG(QModelIndex, cell)));
+        EXPECT_TRUE(QMetaObject::invokeMethod(grid, "CellText", Q_RETURN_ARG(QString, text), Q_ARG(QModelIndex, cell)));
         return text;
     };
     int column = -1;

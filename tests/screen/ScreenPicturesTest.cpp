@@ -23,13 +23,11 @@ class ScreenPictures : public ScreenSession, public ::testing::WithParamInterfac
 bool hasInk(const QString& file)
 {
     const QImage image(file);
-    if (image.isNull())
-        return false;
+    if (image.isNull()) return false;
     const QRgb first = image.pixel(0, 0);
     for (int y = 0; y < image.height(); y += 3)
         for (int x = 0; x < image.width(); x += 3)
-            if (image.pixel(x, y) != first)
-                return true;
+            if (image.pixel(x, y) != first) return true;
     return false;
 }
 
@@ -47,7 +45,8 @@ TEST_P(ScreenPictures, BrowseAndEntryPages)
     for (int panel : {0, 2, 3, 4}) {
         const QLabel* label = statusPanel(panel);
         ASSERT_NE(label, nullptr) << "panel " << panel;
-        EXPECT_GE(label->width(), label->sizeHint().width()) << "panel " << panel << " cuts " << label->text().toStdString();
+        EXPECT_GE(label->width(), label->sizeHint().width())
+            << "panel " << panel << " cuts " << label->text().toStdString();
     }
     const QString browse = saveScreenshot(QStringLiteral("browse-%1").arg(c.language));
     EXPECT_TRUE(hasInk(browse)) << browse.toStdString();

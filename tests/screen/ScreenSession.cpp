@@ -2,11 +2,11 @@
 
 #include "ModuleLoader.h"
 #include "platform/core/ClassRegistry.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Component.h"
 #include "platform/core/Dispatch.h"
-#include "platform/dataset/Field.h"
 #include "platform/core/Registry.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,8 +36,7 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "screen_tests";
     static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
+    if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
 // The database of the runtime folder, opened for the length of a call.
@@ -72,8 +71,7 @@ void ScreenSession::SetUp()
 
 void ScreenSession::TearDown()
 {
-    if (controller && !controller->IsFormEmpty())
-        controller->FreeForm(1);
+    if (controller && !controller->IsFormEmpty()) controller->FreeForm(1);
     controller.reset();
     processEvents();
 }
@@ -112,8 +110,8 @@ void ScreenSession::openScreen()
     controller->FWorkCenter = workCenter;
     controller->FOnNotify = [this](int code, TDLLBaseController*) { notifications << code; };
 
-    const qx::Variant login = qx::Variant::array({QStringLiteral("ADMIN"), QStringLiteral("DEMO"),
-                                                  QStringLiteral("DEMO"), qint64(0), qx::VariantArray(0, 11)});
+    const qx::Variant login = qx::Variant::array(
+        {QStringLiteral("ADMIN"), QStringLiteral("DEMO"), QStringLiteral("DEMO"), qint64(0), qx::VariantArray(0, 11)});
     ASSERT_EQ(controller->Initialize(login), 0) << messageTexts().join('\n').toStdString();
     controller->SetVisible(true);
     form = QWidget::find(WId(controller->GetHandle()));
@@ -137,8 +135,7 @@ void ScreenSession::press(int key, Qt::KeyboardModifiers modifiers)
 
 void ScreenSession::type(const QString& text)
 {
-    for (const QChar c : text)
-        QTest::keyClick(focused(), c.toLatin1());
+    for (const QChar c : text) QTest::keyClick(focused(), c.toLatin1());
     processEvents();
 }
 
@@ -181,8 +178,7 @@ QString ScreenSession::version() const
 
 void ScreenSession::processEvents()
 {
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
 qx::ClientDataSet& ScreenSession::mainData() const

@@ -9,18 +9,20 @@
 // through the controller and the names of its parts.
 
 #include "hosting/DLLBaseCtrller.h"
-#include "platform/widgets/ScriptedPresenter.h"
 #include "platform/core/Variant.h"
+#include "platform/widgets/ScriptedPresenter.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 
 class QLabel;
 class QWidget;
-namespace qx { class ClientDataSet; }
+namespace qx {
+class ClientDataSet;
+}
 
 class ScreenSession : public ::testing::Test {
 protected:

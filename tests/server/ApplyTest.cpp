@@ -43,7 +43,10 @@ DeltaRecord removed(const QString& type, double flag, const QString& note)
     return {UpdateKind::Delete, {"5A", type, "5", note, 0.0, "DEMO", flag, Variant()}, {}};
 }
 
-Delta delta(QList<DeltaRecord> records) { return Delta{settingFields(), std::move(records)}; }
+Delta delta(QList<DeltaRecord> records)
+{
+    return Delta{settingFields(), std::move(records)};
+}
 
 class Apply : public ServerTest {
 protected:
@@ -60,9 +63,10 @@ protected:
 TEST_P(Apply, InsertsChangesAndDeletesGoTogether)
 {
     auto server = loggedIn();
-    const ApplyResult result = applyDelta(server, "pvdMain",
-                                          delta({inserted("5901", "新的设置   "), changed("5101", 1, "生产入库分录", "改过"),
-                                                 removed("5102", 1, "委外入库汇总")}));
+    const ApplyResult result =
+        applyDelta(server, "pvdMain",
+                   delta({inserted("5901", "新的设置   "), changed("5101", 1, "生产入库分录", "改过"),
+                          removed("5102", 1, "委外入库汇总")}));
     EXPECT_TRUE(result.applied);
     EXPECT_EQ(result.errorCount, 0);
     EXPECT_EQ(note("5901"), QString("新的设置"));  // stored right-trimmed
@@ -79,7 +83,8 @@ TEST_P(Apply, AnyFailureWithoutToleranceRollsEverythingBack)
     auto server = loggedIn();
     const QStringList before = tableRows(direct(), "KPVMB");
     const ApplyResult result =
-        applyDelta(server, "pvdMain", delta({inserted("5901", "good"), changed("5102", 1, "委外入库汇总", "x"), inserted("5101", "dup")}));
+        applyDelta(server, "pvdMain",
+                   delta({inserted("5901", "good"), changed("5102", 1, "委外入库汇总", "x"), inserted("5101", "dup")}));
     EXPECT_FALSE(result.applied);
     ASSERT_EQ(result.errors.size(), 1);
     EXPECT_EQ(result.errors[0].recordIndex, 2);
@@ -93,7 +98,8 @@ TEST_P(Apply, ToleratedFailuresKeepTheGoodRecords)
 {
     auto server = loggedIn();
     const ApplyResult result =
-        applyDelta(server, "pvdMain", delta({inserted("5101", "dup"), inserted("5901", "good"), inserted("5902", "good too")}), -1);
+        applyDelta(server, "pvdMain",
+                   delta({inserted("5101", "dup"), inserted("5901", "good"), inserted("5902", "good too")}), -1);
     EXPECT_TRUE(result.applied);
     EXPECT_EQ(result.errorCount, 1);
     EXPECT_EQ(result.errors[0].recordIndex, 0);
@@ -181,4 +187,4 @@ TEST_P(Apply, MalformedChangeLogsAndReadOnlyProvidersAreRefused)
 
 INSTANTIATE_TEST_SUITE_P(Backends, Apply, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
-} // namespace
+}  // namespace

@@ -21,7 +21,8 @@ class Methods : public ServerTest {};
 TEST_P(Methods, ConnectAcceptsKnownUsersOfTheirCompaniesOnly)
 {
     direct().runAffected("INSERT INTO \"QRXMA\" (\"MA001\", \"MA005\") VALUES ('NORIGHTS', 'Y'), ('GONE', 'N')");
-    direct().runAffected("INSERT INTO \"QRXMC\" (\"MC001\", \"MC002\", \"MC003\", \"MC004\") VALUES ('GONE', 'DEMO', '*', 'Y')");
+    direct().runAffected(
+        "INSERT INTO \"QRXMC\" (\"MC001\", \"MC002\", \"MC003\", \"MC004\") VALUES ('GONE', 'DEMO', '*', 'Y')");
     direct().runAffected("INSERT INTO \"QRXMB\" (\"MB001\", \"MB003\", \"MB004\") VALUES ('CLOSED', 'CLOSED', 'N')");
     struct Case {
         const char* user;
@@ -30,16 +31,11 @@ TEST_P(Methods, ConnectAcceptsKnownUsersOfTheirCompaniesOnly)
         int expected;
     };
     const Case cases[] = {
-        {"ADMIN", "DEMO", "DEMO", kLoginAccepted},
-        {"CLERK", "DEMO", "", kLoginAccepted},
-        {"ADMIN", "DEMO", "demo", kLoginAccepted},
-        {"NOBODY", "DEMO", "DEMO", kUnknownUser},
-        {"GONE", "DEMO", "DEMO", kUnknownUser},
-        {"", "DEMO", "DEMO", kUnknownUser},
-        {"ADMIN", "NOCO", "DEMO", kUnknownCompany},
-        {"ADMIN", "CLOSED", "CLOSED", kUnknownCompany},
-        {"NORIGHTS", "DEMO", "DEMO", kNoAccess},
-        {"ADMIN", "DEMO", "OTHERDB", kWrongCompanyDatabase},
+        {"ADMIN", "DEMO", "DEMO", kLoginAccepted},  {"CLERK", "DEMO", "", kLoginAccepted},
+        {"ADMIN", "DEMO", "demo", kLoginAccepted},  {"NOBODY", "DEMO", "DEMO", kUnknownUser},
+        {"GONE", "DEMO", "DEMO", kUnknownUser},     {"", "DEMO", "DEMO", kUnknownUser},
+        {"ADMIN", "NOCO", "DEMO", kUnknownCompany}, {"ADMIN", "CLOSED", "CLOSED", kUnknownCompany},
+        {"NORIGHTS", "DEMO", "DEMO", kNoAccess},    {"ADMIN", "DEMO", "OTHERDB", kWrongCompanyDatabase},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + "@" + c.company);
@@ -51,8 +47,9 @@ TEST_P(Methods, ConnectAcceptsKnownUsersOfTheirCompaniesOnly)
     EXPECT_EQ(call(restricted, "Connect", {loginArray("ADMIN")}).toInt(), kNotAuthenticatedUser);
     EXPECT_EQ(call(restricted, "Connect", {loginArray("CLERK")}).toInt(), kLoginAccepted);
     // Code-page texts are decoded.
-    const Variant gbArray = Variant::array({Variant::fromCodePage("KPVI42", 936), Variant::fromCodePage("ADMIN", 936),
-                                            Variant::fromCodePage("DEMO", 936), Variant::fromCodePage("DEMO", 936), true, false});
+    const Variant gbArray =
+        Variant::array({Variant::fromCodePage("KPVI42", 936), Variant::fromCodePage("ADMIN", 936),
+                        Variant::fromCodePage("DEMO", 936), Variant::fromCodePage("DEMO", 936), true, false});
     EXPECT_EQ(call(newServer(), "Connect", {gbArray}).toInt(), kLoginAccepted);
     EXPECT_THROW(call(newServer(), "Connect", {"ADMIN"}), DispatchError);
 }
@@ -71,10 +68,10 @@ TEST_P(Methods, SystemDataHoldsSettingsLoginAndProgramValuesOneALine)
     const QString text = call(loggedIn("CLERK"), "SvrData").toString();
     const QStringList lines = text.split("\r\n");
     for (const QString& line : lines) EXPECT_TRUE(line.contains('=')) << line.toStdString();
-    for (const char* expected : {"SYS001=1", "SYS002=/", "SYS150=N", "SYS151=500", "QRX002=示范公司", "USER_GROUP=G02",
-                                 "GROUP_LIST='G02'", "POWER_DATA=Y,N,Y,NYNNNYRRYNNN,NYNNNYN,NNNNNYN", "EX_POWER=",
-                                 "BaseLimited=N", "M11_TABLE=KPVMB", "M11_KEY=MB001,MB002,MB020", "MAX_RECORD=40",
-                                 "D11_SELECT=SELECT A FROM B WHERE 1=1"})
+    for (const char* expected :
+         {"SYS001=1", "SYS002=/", "SYS150=N", "SYS151=500", "QRX002=示范公司", "USER_GROUP=G02", "GROUP_LIST='G02'",
+          "POWER_DATA=Y,N,Y,NYNNNYRRYNNN,NYNNNYN,NNNNNYN", "EX_POWER=", "BaseLimited=N", "M11_TABLE=KPVMB",
+          "M11_KEY=MB001,MB002,MB020", "MAX_RECORD=40", "D11_SELECT=SELECT A FROM B WHERE 1=1"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected;
 }
 
@@ -168,11 +165,14 @@ TEST_P(QuerySchemes, SchemesAreStoredListedReplacedRenamedAndDeleted)
     EXPECT_TRUE(column(packet, "VCONDITION").contains("replaced"));
 
     const Variant oldKey = Variant::array({"本月", "ADMIN", "KPVI42"});
-    EXPECT_FALSE(call(server, "ChangeConName", {oldKey, Variant::array({"全部", "ADMIN", "KPVI42"})}).toString().isEmpty());
+    EXPECT_FALSE(
+        call(server, "ChangeConName", {oldKey, Variant::array({"全部", "ADMIN", "KPVI42"})}).toString().isEmpty());
     EXPECT_FALSE(call(server, "ChangeConName", {oldKey, Variant::array({QString(21, 'x'), "ADMIN", "KPVI42"})})
-                     .toString().isEmpty());
+                     .toString()
+                     .isEmpty());
     EXPECT_EQ(call(server, "ChangeConName", {oldKey, Variant::array({QString(20, QChar(0x540D)), "ADMIN", "KPVI42"})})
-                  .toString(), QString());
+                  .toString(),
+              QString());
     EXPECT_TRUE(column(schemes(server), "NCONDITION").contains(QString(20, QChar(0x540D))));
 
     EXPECT_EQ(call(server, "DeleteConTable", {Variant::array({"全部", "ADMIN", "KPVI42"})}).toString(), QString());
@@ -183,8 +183,9 @@ TEST_P(QuerySchemes, SchemesAreStoredListedReplacedRenamedAndDeleted)
 TEST_P(QuerySchemes, SchemesOfOtherUsersAreOutOfReach)
 {
     auto clerk = loggedIn("CLERK");
-    EXPECT_EQ(call(clerk, "InsertConTable",
-                   {Variant::array({"mine", "CLERK", "", "KPVI42", "c", 0, false})}).toString(), QString());
+    EXPECT_EQ(
+        call(clerk, "InsertConTable", {Variant::array({"mine", "CLERK", "", "KPVI42", "c", 0, false})}).toString(),
+        QString());
     auto admin = loggedIn();
     EXPECT_TRUE(schemes(admin).rows.isEmpty());
     EXPECT_FALSE(insert(admin, "theirs", "x", false, "CLERK").isEmpty());
@@ -197,7 +198,8 @@ TEST_P(QuerySchemes, SchemesOfOtherUsersAreOutOfReach)
 TEST_P(Methods, GetFormatAnswersTheCompanysSettingsDocument)
 {
     const QString xml = "<?xml version=\"1.0\"?><MT_User CompanyID=\"DEMO\" ProgID=\"KPVI42\"><Components/></MT_User>";
-    direct().runAffected("INSERT INTO \"QRXMU\" (\"COMPANY\", \"MU001\", \"MU002\") VALUES ('DEMO', 'KPVI42', ?)", {xml});
+    direct().runAffected("INSERT INTO \"QRXMU\" (\"COMPANY\", \"MU001\", \"MU002\") VALUES ('DEMO', 'KPVI42', ?)",
+                         {xml});
     auto server = loggedIn();
     EXPECT_EQ(call(server, "GetFormat", {"DEMO", "kpvi42"}).toString(), xml);
     EXPECT_EQ(call(server, "GetFormat", {"DEMO", "KPVI99"}).toString(), QString());
@@ -212,7 +214,9 @@ TEST_P(Methods, BaseDataRightsLimitOnlyLimitedUsers)
     EXPECT_EQ(all[1].toString(), QString("5A-5101-5;5A-5102-5"));
 
     direct().runAffected("UPDATE \"QRXMC\" SET \"MC006\" = 'Y' WHERE \"MC001\" = 'CLERK'");
-    direct().runAffected("INSERT INTO \"QRXMD\" (\"MD001\", \"MD002\", \"MD003\", \"MD004\") VALUES ('CLERK', 'DEMO', 'M11', '5A-5102-5')");
+    direct().runAffected(
+        "INSERT INTO \"QRXMD\" (\"MD001\", \"MD002\", \"MD003\", \"MD004\") VALUES ('CLERK', 'DEMO', 'M11', "
+        "'5A-5102-5')");
     auto clerk = loggedIn("CLERK");
     Variant limited = call(clerk, "GetBaseLimitedRecs", {"M11", "KPVMB.MB001 = '5A'", 2});
     EXPECT_EQ(limited[0].toInt(), 1);
@@ -225,4 +229,4 @@ TEST_P(Methods, BaseDataRightsLimitOnlyLimitedUsers)
 INSTANTIATE_TEST_SUITE_P(Backends, Methods, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 INSTANTIATE_TEST_SUITE_P(Backends, QuerySchemes, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
-} // namespace
+}  // namespace

@@ -26,8 +26,9 @@ protected:
     {
         const SqlDialect dialect = m_db->settings().dialect;
         Database& db = m_db->direct();
-        db.runAffected("CREATE TABLE \"QX_SCHEMA_VERSION\" (\"VERSION\" INTEGER NOT NULL PRIMARY KEY, "
-                       "\"DESCRIPTION\" TEXT NOT NULL, \"APPLIED\" TEXT NOT NULL)");
+        db.runAffected(
+            "CREATE TABLE \"QX_SCHEMA_VERSION\" (\"VERSION\" INTEGER NOT NULL PRIMARY KEY, "
+            "\"DESCRIPTION\" TEXT NOT NULL, \"APPLIED\" TEXT NOT NULL)");
         for (const SchemaStep& step : schemaVersion1Steps())
             for (const QString& ddl : ddlForStep(step, dialect)) db.runAffected(ddl);
         db.runAffected("INSERT INTO \"QX_SCHEMA_VERSION\" VALUES (1, 'first', '')");
@@ -40,15 +41,17 @@ TEST_P(Migration, AnEarlierDatabaseGainsTheNewTablesAndKeepsItsRows)
 {
     createVersion1();
     Database& db = m_db->direct();
-    db.runAffected("INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\", \"MB019\") "
-                   "VALUES ('DEMO', '5A', '5101', '5', '旧的设置')");
+    db.runAffected(
+        "INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\", \"MB019\") "
+        "VALUES ('DEMO', '5A', '5101', '5', '旧的设置')");
     ASSERT_EQ(db.schemaVersion(), 1);
     EXPECT_THROW(db.requireCurrentSchema(), DatabaseError);
 
     db.migrate();
     EXPECT_EQ(db.schemaVersion(), latestSchemaVersion());
     EXPECT_NO_THROW(db.requireCurrentSchema());
-    EXPECT_EQ(db.selectValue("SELECT \"MB019\" FROM \"KPVMB\" WHERE \"MB002\" = '5101'").toString(), QString("旧的设置"));
+    EXPECT_EQ(db.selectValue("SELECT \"MB019\" FROM \"KPVMB\" WHERE \"MB002\" = '5101'").toString(),
+              QString("旧的设置"));
     for (const char* table : {"COPMA", "PURMA", "INVMB", "INVMH", "CMSMV"}) {
         SCOPED_TRACE(table);
         ASSERT_TRUE(currentSchema().table(table));
@@ -56,11 +59,12 @@ TEST_P(Migration, AnEarlierDatabaseGainsTheNewTablesAndKeepsItsRows)
     }
     // The new tables hold company data like the others.
     db.runAffected("INSERT INTO \"COPMA\" (\"COMPANY\", \"MA001\", \"MA002\") VALUES ('DEMO', 'C9', '新客户')");
-    EXPECT_THROW(db.runAffected("INSERT INTO \"COPMA\" (\"COMPANY\", \"MA001\", \"MA002\") VALUES ('DEMO', 'C9', '重复')"),
-                 DatabaseError);
+    EXPECT_THROW(
+        db.runAffected("INSERT INTO \"COPMA\" (\"COMPANY\", \"MA001\", \"MA002\") VALUES ('DEMO', 'C9', '重复')"),
+        DatabaseError);
     db.runAffected("INSERT INTO \"COPMA\" (\"COMPANY\", \"MA001\", \"MA002\") VALUES ('OTHER', 'C9', '他公司')");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Migration, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
-} // namespace
+}  // namespace

@@ -23,18 +23,19 @@ protected:
     void addSettings(int n)
     {
         for (int i = 0; i < n; ++i) {
-            direct().runAffected(
-                QStringLiteral("INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\", \"MB003\", \"MB019\", \"FLAG\") "
-                               "VALUES ('DEMO', 'ZZ', ?, '5', ?, ?, 1)"),
-                {QStringLiteral("T%1").arg(i, 3, 10, QChar('0')), QStringLiteral("V%1").arg(i % 4),
-                 QStringLiteral("note %1").arg((i * 7) % n, 3, 10, QChar('0'))});
+            direct().runAffected(QStringLiteral("INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\", "
+                                                "\"MB003\", \"MB019\", \"FLAG\") "
+                                                "VALUES ('DEMO', 'ZZ', ?, '5', ?, ?, 1)"),
+                                 {QStringLiteral("T%1").arg(i, 3, 10, QChar('0')), QStringLiteral("V%1").arg(i % 4),
+                                  QStringLiteral("note %1").arg((i * 7) % n, 3, 10, QChar('0'))});
         }
     }
 };
 
 TEST_P(Providers, PacketDescribesFieldsAndHoldsOnlyTheCompanysRows)
 {
-    direct().runAffected("INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\") VALUES ('OTHER', '5A', '5101', '5')");
+    direct().runAffected(
+        "INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\") VALUES ('OTHER', '5A', '5101', '5')");
     auto server = loggedIn();
     const DataPacket packet = openProvider(server, "pvdMain", "");
 
@@ -84,12 +85,12 @@ TEST_P(Providers, PacketsContinueWhereTheLastEndedInEveryOrder)
     addSettings(23);
     auto server = loggedIn();
     const PagingCase cases[] = {
-        {"", 10},                                  // key order
-        {"KPVMB.MB019 asc", 7},                    // one direction
-        {"KPVMB.MB003 desc, KPVMB.MB019 desc", 4}, // one direction, two terms
-        {"KPVMB.MB003 asc, KPVMB.MB019 desc", 5},  // mixed directions
-        {"SUBSTRING(KPVMB.MB019, 6, 3) desc", 6},  // an expression with parameters
-        {"KPVMB.MB007 asc, KPVMB.MB019 asc", 8},   // empty texts are values, not NULLs
+        {"", 10},                                   // key order
+        {"KPVMB.MB019 asc", 7},                     // one direction
+        {"KPVMB.MB003 desc, KPVMB.MB019 desc", 4},  // one direction, two terms
+        {"KPVMB.MB003 asc, KPVMB.MB019 desc", 5},   // mixed directions
+        {"SUBSTRING(KPVMB.MB019, 6, 3) desc", 6},   // an expression with parameters
+        {"KPVMB.MB007 asc, KPVMB.MB019 asc", 8},    // empty texts are values, not NULLs
     };
     for (const PagingCase& c : cases) {
         SCOPED_TRACE(c.order);
@@ -208,4 +209,4 @@ TEST_P(Providers, UnknownProvidersAndRequestsBeforeLoginAreRefused)
 
 INSTANTIATE_TEST_SUITE_P(Backends, Providers, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
-} // namespace
+}  // namespace

@@ -1,7 +1,7 @@
 #include "ServerTestSupport.h"
 
-#include "platform/wire/PasswordHash.h"
 #include "demo/DemoData.h"
+#include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"
 
 #include <QAtomicInt>
@@ -19,7 +19,7 @@ void ensureApplication()
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 }
-} // namespace
+}  // namespace
 
 std::string backendName(const ::testing::TestParamInfo<Backend>& info)
 {
@@ -48,7 +48,8 @@ std::unique_ptr<TestDatabase> TestDatabase::createEmpty(Backend backend)
         if (!db->m_dir.isValid()) return nullptr;
         db->m_settings = DatabaseSettings::sqliteFile(db->m_dir.filePath("server.db"));
     } else {
-        const QString schema = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid())
+        const QString schema = QStringLiteral("t_%1_%2")
+                                   .arg(QCoreApplication::applicationPid())
                                    .arg(g_schemaCounter.fetchAndAddRelaxed(1));
         std::optional<DatabaseSettings> pg = postgresSettings(schema);
         if (!pg) return nullptr;
@@ -79,8 +80,7 @@ TestDatabase::~TestDatabase()
         try {
             Database db(admin);
             db.runAffected(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoteIdentifier(m_settings.schema)));
-        } catch (const DatabaseError&) {
-        }
+        } catch (const DatabaseError&) {}
     }
 }
 
@@ -92,7 +92,10 @@ void ServerTest::SetUp()
     ASSERT_TRUE(m_db) << "no test database";
 }
 
-std::shared_ptr<SrvIS01S> ServerTest::newServer() { return std::make_shared<SrvIS01S>(m_db->settings()); }
+std::shared_ptr<SrvIS01S> ServerTest::newServer()
+{
+    return std::make_shared<SrvIS01S>(m_db->settings());
+}
 
 std::shared_ptr<SrvIS01S> ServerTest::loggedIn(const QString& user)
 {
@@ -145,8 +148,9 @@ QStringList tableRows(Database& db, const QString& tableName)
     QStringList key;
     for (const QString& k : table->primaryKey) key << quoteIdentifier(k);
     QStringList rows;
-    for (const QVariantList& row : db.selectRows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                                     .arg(columns.join(", "), quoteIdentifier(table->name), key.join(", ")))) {
+    for (const QVariantList& row :
+         db.selectRows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                           .arg(columns.join(", "), quoteIdentifier(table->name), key.join(", ")))) {
         QStringList cells;
         for (const QVariant& v : row) cells << v.toString();
         rows << cells.join('|');
@@ -154,4 +158,4 @@ QStringList tableRows(Database& db, const QString& tableName)
     return rows;
 }
 
-} // namespace qx::server::test
+}  // namespace qx::server::test

@@ -7,8 +7,8 @@
 #include "core/SrvIS01S.h"
 #include "platform/wire/DataPacket.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -66,4 +66,4 @@ QStringList column(const DataPacket& packet, const QString& field);
 // A whole-table fingerprint: every row of the table as text, in key order.
 QStringList tableRows(Database& db, const QString& table);
 
-} // namespace qx::server::test
+}  // namespace qx::server::test

@@ -3,7 +3,6 @@
 
 #include "ServerTestSupport.h"
 
-#include "platform/wire/PasswordHash.h"
 #include "core/OrderTerms.h"
 #include "core/ServerConfig.h"
 #include "core/UserCredentialStore.h"
@@ -11,6 +10,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Registry.h"
+#include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"
 #include "schema/SchemaCatalog.h"
 
@@ -38,8 +38,9 @@ TEST(ServerConfig, DatabaseSettingsComeFromTheDbeSection)
     EXPECT_EQ(s.dialect, SqlDialect::SQLite);
     EXPECT_EQ(s.databaseName, dir.filePath("data/server.db"));
 
-    writeFile(ini, "[dbe setting]\nMainDBType=PostgreSQL\nMainDBName=erp\nMainServerName=db.local:6543\n"
-                   "MainUserName=srv\nMainPassword=secret\nMainSchema=demo\n");
+    writeFile(ini,
+              "[dbe setting]\nMainDBType=PostgreSQL\nMainDBName=erp\nMainServerName=db.local:6543\n"
+              "MainUserName=srv\nMainPassword=secret\nMainSchema=demo\n");
     s = ServerConfig::fromFile(ini);
     EXPECT_EQ(s.dialect, SqlDialect::PostgreSQL);
     EXPECT_EQ(s.databaseName, "erp");
@@ -91,10 +92,13 @@ TEST_P(Storage, MigrationsRunOnceAndRefuseNewerDatabases)
     fresh->direct().migrate();
     EXPECT_EQ(fresh->direct().schemaVersion(), latestSchemaVersion());
     for (const TableDef& t : currentSchema().tables())
-        EXPECT_TRUE(fresh->direct().selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteIdentifier(t.name))).isValid())
+        EXPECT_TRUE(fresh->direct()
+                        .selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteIdentifier(t.name)))
+                        .isValid())
             << t.name.toStdString();
 
-    fresh->direct().runAffected("INSERT INTO \"QX_SCHEMA_VERSION\" (\"VERSION\", \"DESCRIPTION\", \"APPLIED\") VALUES (99, 'future', '')");
+    fresh->direct().runAffected(
+        "INSERT INTO \"QX_SCHEMA_VERSION\" (\"VERSION\", \"DESCRIPTION\", \"APPLIED\") VALUES (99, 'future', '')");
     EXPECT_THROW(fresh->direct().migrate(), DatabaseError);
     Database again(fresh->settings());
     EXPECT_THROW(again.requireCurrentSchema(), DatabaseError);
@@ -131,7 +135,9 @@ TEST(InProcess, TheClassIsCreatedByNameWithTheConfiguredDatabase)
     ASSERT_TRUE(db);
     QTemporaryDir dir;
     const QString ini = dir.filePath("StagehandS.ini");
-    writeFile(ini, QStringLiteral("[DBE Setting]\nMainDBType=SQLITE\nMainDBName=%1\n").arg(db->settings().databaseName).toUtf8());
+    writeFile(
+        ini,
+        QStringLiteral("[DBE Setting]\nMainDBType=SQLITE\nMainDBName=%1\n").arg(db->settings().databaseName).toUtf8());
     qputenv("QX_SERVER_CONFIG", ini.toUtf8());
 
     registerSrvIS01S();
@@ -149,7 +155,8 @@ TEST(InProcess, TheClassIsCreatedByNameWithTheConfiguredDatabase)
 TEST(OrderTerms, RenderedOrdersSplitIntoTermsWithTheirParameters)
 {
     qx::sql::BoundSql rendered;
-    rendered.sql = "\"T\".\"A\" ASC, substr(\"T\".\"B\", ?, ?) DESC NULLS LAST, coalesce(\"T\".\"C\", ',') ASC NULLS FIRST";
+    rendered.sql =
+        "\"T\".\"A\" ASC, substr(\"T\".\"B\", ?, ?) DESC NULLS LAST, coalesce(\"T\".\"C\", ',') ASC NULLS FIRST";
     rendered.params = {1, 3};
     const QList<OrderTerm> terms = splitOrderBy(rendered);
     ASSERT_EQ(terms.size(), 3);
@@ -184,4 +191,4 @@ TEST(ValueCodec, StoredValuesFitTheirColumns)
     EXPECT_EQ(databaseByteLength("a汉"), 3);
 }
 
-} // namespace
+}  // namespace

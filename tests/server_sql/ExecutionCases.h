@@ -35,7 +35,8 @@ inline std::vector<ExecutedCondition> executedConditions()
         {"InjectionInsideLiteralIsJustText", "MB019 = 'x''); DROP TABLE KPVMB; --'", {}},
         {"SubstringOfCreationDate", "(SUBSTRING(KPVMB.CREATE_DATE ,1,8 ) = '20040507')", {"A1"}},
         {"SubstringRange",
-         " (SUBSTRING(KPVMB.CREATE_DATE ,1,8 ) >= '20040101' ) AND (SUBSTRING(KPVMB.CREATE_DATE ,1,8 ) <= '20041231' ) ",
+         " (SUBSTRING(KPVMB.CREATE_DATE ,1,8 ) >= '20040101' ) AND (SUBSTRING(KPVMB.CREATE_DATE ,1,8 ) <= '20041231' "
+         ") ",
          {"A1", "a1"}},
         {"NumberWithWildcard", "(KPVMB.MB010 like '12%')", {"A1"}},
         {"InListMixingTextAndNumber", "FLAG IN ('1', 3)", {"A1", "B[1]"}},
@@ -52,7 +53,8 @@ inline std::vector<ExecutedCondition> executedConditions()
          "(KPVMB.MB002 <> 'x') and  ( select count(*) FROM IUKbyk37..KPVMC KPVMC where  (KPVMB.MB002=KPVMC.MC001) and  "
          "( KPVMC.MC003 like 'z%' ) ) > 0 ",
          {"A1", "B[1]"}},
-        {"CorrelatedSubQueryOnTheSameTable", "EXISTS (SELECT * FROM KPVMB K2 WHERE K2.FLAG > KPVMB.FLAG)",
+        {"CorrelatedSubQueryOnTheSameTable",
+         "EXISTS (SELECT * FROM KPVMB K2 WHERE K2.FLAG > KPVMB.FLAG)",
          {"A1", "a1", "B[1]", "C_1"}},
         {"AlwaysTrue", "1=1", {"A1", "a1", "B[1]", "C_1", "C\\Z1"}},
     };
@@ -94,19 +96,23 @@ public:
     // The rows go in through rendered client statements as well.
     void insertRows()
     {
-        statement("INSERT INTO KPVMB (MB002, MB019, CREATE_DATE, FLAG, MB010) VALUES "
-                  "('A1', 'it''s 50% off', '20040507123000000', 1, 12.5), "
-                  "('a1', 'plain', '20040508000000000', 2, 100), "
-                  "('B[1]', 'star*and?mark', '20031231', 3, NULL), "
-                  "('C_1', NULL, '20050101', 4, 7), "
-                  "('C\\Z1', 'x', '20050102', 5, 8)");
-        statement("INSERT INTO KPVMC (MC001, MC002, MC003) VALUES ('A1', '1', 'zeta'), ('a1', '1', 'alpha'), "
-                  "('B[1]', '1', 'zz')");
-        statement("INSERT INTO CMSMF (MF001, MF003, MF004, MF005, MF006) VALUES ('NTD', 0, 0, 2, 2), "
-                  "('USD', 2, 2, 4, 2)");
-        statement("INSERT INTO ATTACH (Parent, CompanyID, KeyValues, SeqNo) VALUES "
-                  "('KPVI42', 'IUKbyk37', 'A''1||B2', 1), ('KPVI42', 'IUKbyk37', 'A1||B2', 2), "
-                  "('OTHER', 'IUKbyk37', 'A''1||B2', 3)");
+        statement(
+            "INSERT INTO KPVMB (MB002, MB019, CREATE_DATE, FLAG, MB010) VALUES "
+            "('A1', 'it''s 50% off', '20040507123000000', 1, 12.5), "
+            "('a1', 'plain', '20040508000000000', 2, 100), "
+            "('B[1]', 'star*and?mark', '20031231', 3, NULL), "
+            "('C_1', NULL, '20050101', 4, 7), "
+            "('C\\Z1', 'x', '20050102', 5, 8)");
+        statement(
+            "INSERT INTO KPVMC (MC001, MC002, MC003) VALUES ('A1', '1', 'zeta'), ('a1', '1', 'alpha'), "
+            "('B[1]', '1', 'zz')");
+        statement(
+            "INSERT INTO CMSMF (MF001, MF003, MF004, MF005, MF006) VALUES ('NTD', 0, 0, 2, 2), "
+            "('USD', 2, 2, 4, 2)");
+        statement(
+            "INSERT INTO ATTACH (Parent, CompanyID, KeyValues, SeqNo) VALUES "
+            "('KPVI42', 'IUKbyk37', 'A''1||B2', 1), ('KPVI42', 'IUKbyk37', 'A1||B2', 2), "
+            "('OTHER', 'IUKbyk37', 'A''1||B2', 3)");
     }
 
     int statement(const QString& text)
@@ -163,8 +169,7 @@ inline void checkConditions(ExecutionDatabase& db)
 // NULLs first when ascending, last when descending, as SQL Server sorts.
 inline void checkOrders(ExecutionDatabase& db)
 {
-    EXPECT_EQ(db.keysWhere({}, QStringLiteral("MB010")),
-              QStringList({"B[1]", "C_1", "C\\Z1", "A1", "a1"}));
+    EXPECT_EQ(db.keysWhere({}, QStringLiteral("MB010")), QStringList({"B[1]", "C_1", "C\\Z1", "A1", "a1"}));
     EXPECT_EQ(db.keysWhere({}, QStringLiteral("KPVMB.MB010 desc,KPVMB.MB002 asc")),
               QStringList({"a1", "A1", "C\\Z1", "C_1", "B[1]"}));
     EXPECT_EQ(db.keysWhere(QStringLiteral("FLAG > 1"), QStringLiteral("MB002 desc")),
@@ -173,8 +178,9 @@ inline void checkOrders(ExecutionDatabase& db)
 
 inline void checkTopSelect(ExecutionDatabase& db)
 {
-    EXPECT_EQ(db.select(QStringLiteral("select top 1 MF001,MF005 from $$CMSMF CMSMF where MF003 >= 0 order by MF005 desc")),
-              QStringList({"USD"}));
+    EXPECT_EQ(
+        db.select(QStringLiteral("select top 1 MF001,MF005 from $$CMSMF CMSMF where MF003 >= 0 order by MF005 desc")),
+        QStringList({"USD"}));
 }
 
 // The attachment delete of a record whose key holds a quote removes that
@@ -190,9 +196,10 @@ inline void checkAttachmentDelete(ExecutionDatabase& db)
 
 inline void checkUpdateStoresTrimmedText(ExecutionDatabase& db)
 {
-    EXPECT_EQ(db.statement(QStringLiteral("UPDATE KPVMB SET MB019 = 'note  ', FLAG = FLAG + 10 WHERE MB002 = 'a1'")), 1);
+    EXPECT_EQ(db.statement(QStringLiteral("UPDATE KPVMB SET MB019 = 'note  ', FLAG = FLAG + 10 WHERE MB002 = 'a1'")),
+              1);
     EXPECT_EQ(db.select(QStringLiteral("SELECT MB019 FROM KPVMB WHERE MB002 = 'a1'")), QStringList({"note"}));
     EXPECT_EQ(db.keysWhere(QStringLiteral("FLAG = 12")), QStringList({"a1"}));
 }
 
-} // namespace sqltest
+}  // namespace sqltest

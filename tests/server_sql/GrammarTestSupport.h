@@ -57,10 +57,13 @@ inline ::testing::AssertionResult sameParams(const QVariantList& expected, const
     return ::testing::AssertionFailure() << "expected [" << show(expected) << "] but got [" << show(actual) << "]";
 }
 
-} // namespace sqltest
+}  // namespace sqltest
 
 // Texts print as texts in failure messages, not as lists of characters.
-inline void PrintTo(const QString& s, std::ostream* out) { *out << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* out)
+{
+    *out << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& list, std::ostream* out)
 {
     *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';

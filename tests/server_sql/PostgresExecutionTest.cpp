@@ -10,7 +10,8 @@ namespace {
 // One server for all checks: starting a cluster takes seconds.
 TEST(PostgresExecution, RenderedStatementsBehaveAsOnSqlite)
 {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) GTEST_SKIP() << "the Qt PostgreSQL driver is missing";
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        GTEST_SKIP() << "the Qt PostgreSQL driver is missing";
     PostgresServer server;
     if (!server.available()) GTEST_SKIP() << server.reason().toStdString();
 
@@ -36,4 +37,4 @@ TEST(PostgresExecution, RenderedStatementsBehaveAsOnSqlite)
     QSqlDatabase::removeDatabase(name);
 }
 
-} // namespace
+}  // namespace

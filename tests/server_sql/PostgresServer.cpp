@@ -24,15 +24,18 @@ QString findBinDirectory()
     return initdb.isEmpty() ? QString() : QFileInfo(initdb).absolutePath();
 }
 
-} // namespace
+}  // namespace
 
-PostgresServer::PostgresServer() { m_started = start(); }
+PostgresServer::PostgresServer()
+{
+    m_started = start();
+}
 
 PostgresServer::~PostgresServer()
 {
-    if (m_started
-        && !run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dataDirectory(), QStringLiteral("-m"),
-                                           QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")}))
+    if (m_started &&
+        !run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dataDirectory(), QStringLiteral("-m"),
+                                        QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")}))
         qWarning("%s", qPrintable(m_reason));
 }
 
@@ -59,15 +62,15 @@ bool PostgresServer::start()
         }
         m_asPostgresUser = true;
     }
-    if (!run(QStringLiteral("initdb"), {QStringLiteral("-D"), dataDirectory(), QStringLiteral("-A"), QStringLiteral("trust"),
-                                        QStringLiteral("-U"), user(), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                                        QStringLiteral("--locale=C"), QStringLiteral("-N")}))
+    if (!run(QStringLiteral("initdb"), {QStringLiteral("-D"), dataDirectory(), QStringLiteral("-A"),
+                                        QStringLiteral("trust"), QStringLiteral("-U"), user(), QStringLiteral("-E"),
+                                        QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("-N")}))
         return false;
     const QString serverOptions = QStringLiteral("-k %1 -h '' -p %2 -F").arg(socketDirectory()).arg(port());
     return run(QStringLiteral("pg_ctl"),
-               {QStringLiteral("-D"), dataDirectory(), QStringLiteral("-l"), m_dir.path() + QStringLiteral("/server.log"),
-                QStringLiteral("-o"), serverOptions, QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
-                QStringLiteral("start")});
+               {QStringLiteral("-D"), dataDirectory(), QStringLiteral("-l"),
+                m_dir.path() + QStringLiteral("/server.log"), QStringLiteral("-o"), serverOptions, QStringLiteral("-w"),
+                QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start")});
 }
 
 bool PostgresServer::run(const QString& tool, const QStringList& arguments)
@@ -87,4 +90,4 @@ bool PostgresServer::run(const QString& tool, const QStringList& arguments)
     return false;
 }
 
-} // namespace sqltest
+}  // namespace sqltest

@@ -36,4 +36,4 @@ private:
     QString m_reason;
 };
 
-} // namespace sqltest
+}  // namespace sqltest

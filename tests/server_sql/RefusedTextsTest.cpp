@@ -35,15 +35,16 @@ std::vector<Refused> refusedTexts()
         // ---- injection attempts -------------------------------------------------
         {"StackedDrop", Entry::Condition, "MB001='A' OR 1=1; DROP TABLE KPVMB",
          "Stacked statements are not allowed: ';' at position 17", 17},
-        {"StackedAfterStatement", Entry::Statement, "DELETE FROM ATTACH WHERE Parent = 'x'; DELETE FROM KPVMB WHERE 1=1",
+        {"StackedAfterStatement", Entry::Statement,
+         "DELETE FROM ATTACH WHERE Parent = 'x'; DELETE FROM KPVMB WHERE 1=1",
          "Stacked statements are not allowed: ';' at position 38", 38},
         {"SemicolonEndingCondition", Entry::Condition, "MB001 = 'A';", "Unexpected ';' at position 12", 12},
         {"LineCommentAfterQuote", Entry::Condition, "MB001 = 'A' --'", "Comments are not allowed: '--' at position 13",
          13},
         {"BlockComment", Entry::Condition, "MB001 = 'x' /* */", "Comments are not allowed: '/*' at position 13", 13},
         {"QuoteThenComment", Entry::Condition, "MB001 = ''--", "Comments are not allowed: '--' at position 11", 11},
-        {"UnionSelect", Entry::Condition, "MB001 = 'A' UNION SELECT MB001 FROM KPVMB", "Unexpected 'UNION' at position 13",
-         13},
+        {"UnionSelect", Entry::Condition, "MB001 = 'A' UNION SELECT MB001 FROM KPVMB",
+         "Unexpected 'UNION' at position 13", 13},
         {"UnionAfterSelect", Entry::Select, "SELECT MB001 FROM KPVMB UNION SELECT MB001 FROM ADMMB",
          "Unexpected 'UNION' at position 25", 25},
         {"ExecInCondition", Entry::Condition, "MB001 = 'A' OR EXEC('xp')", "Unexpected 'EXEC' at position 16", 16},
@@ -75,8 +76,8 @@ std::vector<Refused> refusedTexts()
          1},
         {"UnknownAlias", Entry::Condition, "X.MB001 = 'A'", "Unknown table or alias 'X' at position 1", 1},
         {"UnknownTable", Entry::Select, "SELECT * FROM NOSUCH", "Unknown table 'NOSUCH' at position 15", 15},
-        {"UnknownTableInDelete", Entry::Statement, "DELETE FROM NOSUCH WHERE A = 1", "Unknown table 'NOSUCH' at position 13",
-         13},
+        {"UnknownTableInDelete", Entry::Statement, "DELETE FROM NOSUCH WHERE A = 1",
+         "Unknown table 'NOSUCH' at position 13", 13},
         {"UnknownColumnInUpdate", Entry::Statement, "UPDATE KPVMB SET NOPE = 1 WHERE MB002 = 'A'",
          "Unknown column 'NOPE' at position 18", 18},
         {"ColumnInInsertedValue", Entry::Statement, "INSERT INTO KPVMB (MB002) VALUES (MB003)",
@@ -89,9 +90,10 @@ std::vector<Refused> refusedTexts()
          "Column 'mb019' is named twice at position 31", 31},
 
         // ---- syntax ---------------------------------------------------------------
-        {"UnterminatedString", Entry::Condition, "MB001 = 'abc", "Unterminated string literal starting at position 9", 9},
-        {"UnclosedParenthesis", Entry::Condition, "(MB001 = 'A'", "Unbalanced parenthesis: '(' at position 1 is not closed",
-         1},
+        {"UnterminatedString", Entry::Condition, "MB001 = 'abc", "Unterminated string literal starting at position 9",
+         9},
+        {"UnclosedParenthesis", Entry::Condition, "(MB001 = 'A'",
+         "Unbalanced parenthesis: '(' at position 1 is not closed", 1},
         {"ExtraClosingParenthesis", Entry::Condition, "MB001 = 'A')", "Unbalanced parenthesis: ')' at position 12", 12},
         {"UnclosedInList", Entry::Condition, "MB001 IN ('A'", "Expected ')' but found end of text at position 14", 14},
         {"EmptyInList", Entry::Condition, "MB001 IN ()", "Unexpected ')' at position 11", 11},
@@ -100,10 +102,10 @@ std::vector<Refused> refusedTexts()
         {"ConditionComparedAgain", Entry::Condition, "(MB001 = 'A') = 1", "Expected a value at position 1", 1},
         {"ChainedComparison", Entry::Condition, "FLAG = 1 = 1", "Unexpected '=' at position 10", 10},
         {"MalformedNumber", Entry::Condition, "FLAG = 12abc", "Malformed number '12a' at position 8", 8},
-        {"HugeNumber", Entry::Condition, "FLAG = 99999999999999999999", "Number out of range '99999999999999999999' at position 8",
-         8},
-        {"DeleteWithoutWhere", Entry::Statement, "DELETE FROM ATTACH", "Expected WHERE but found end of text at position 19",
-         19},
+        {"HugeNumber", Entry::Condition, "FLAG = 99999999999999999999",
+         "Number out of range '99999999999999999999' at position 8", 8},
+        {"DeleteWithoutWhere", Entry::Statement, "DELETE FROM ATTACH",
+         "Expected WHERE but found end of text at position 19", 19},
         {"UpdateWithoutWhere", Entry::Statement, "UPDATE KPVMB SET MB019 = ''",
          "Expected WHERE but found end of text at position 28", 28},
         {"InsertCountMismatch", Entry::Statement, "INSERT INTO ATTACH (Parent, SeqNo) VALUES ('x')",
@@ -119,15 +121,16 @@ std::vector<Refused> refusedTexts()
 
         // ---- types ----------------------------------------------------------------
         {"TextThatIsNoNumber", Entry::Condition, "MB010 = 'abc'", "The text 'abc' is not a number at position 9", 9},
-        {"TextComparedWithNumberColumn", Entry::Condition, "MB002 = MB010", "Cannot compare a text with a number at position 9",
-         9},
-        {"ArithmeticOnText", Entry::Condition, "MB001 + FLAG = 1", "Arithmetic on a text is not supported at position 1", 1},
+        {"TextComparedWithNumberColumn", Entry::Condition, "MB002 = MB010",
+         "Cannot compare a text with a number at position 9", 9},
+        {"ArithmeticOnText", Entry::Condition, "MB001 + FLAG = 1",
+         "Arithmetic on a text is not supported at position 1", 1},
         {"PlusOfUnknowns", Entry::Condition, "NULL + NULL IS NULL",
          "Cannot tell whether '+' adds or joins texts at position 8", 8},
 
         // ---- limits ---------------------------------------------------------------
-        {"TooDeep", Entry::Condition, nested(qx::sql::kMaxNestingDepth + 1), "Nesting deeper than 64 levels at position 65",
-         65},
+        {"TooDeep", Entry::Condition, nested(qx::sql::kMaxNestingDepth + 1),
+         "Nesting deeper than 64 levels at position 65", 65},
         {"TooDeepNot", Entry::Condition, QStringLiteral("NOT ").repeated(70) + QStringLiteral("1=1"),
          "Nesting deeper than 64 levels at position 257", 257},
         {"Oversized", Entry::Condition, oversized(), "Text too long: 65546 characters, at most 65536 are accepted",
@@ -135,7 +138,10 @@ std::vector<Refused> refusedTexts()
     };
 }
 
-void PrintTo(const Refused& c, std::ostream* out) { *out << c.text.left(80).toStdString(); }
+void PrintTo(const Refused& c, std::ostream* out)
+{
+    *out << c.text.left(80).toStdString();
+}
 
 class RefusedText : public ::testing::TestWithParam<Refused> {};
 
@@ -186,10 +192,10 @@ TEST(ConditionScope, TableOfTheConditionMustExist)
 TEST(ConditionScope, AliasGivenByTheCallerQualifiesColumns)
 {
     const TestCatalog catalog;
-    const auto bound = qx::sql::renderCondition(QStringLiteral("T.MB002 = 'A' AND MB003 = 'B'"),
-                                                {{QStringLiteral("kpvmb"), QStringLiteral("T")}}, catalog,
-                                                Dialect::SQLite);
+    const auto bound =
+        qx::sql::renderCondition(QStringLiteral("T.MB002 = 'A' AND MB003 = 'B'"),
+                                 {{QStringLiteral("kpvmb"), QStringLiteral("T")}}, catalog, Dialect::SQLite);
     EXPECT_EQ(bound.sql, QStringLiteral("\"T\".\"MB002\" = ? AND \"T\".\"MB003\" = ?"));
 }
 
-} // namespace
+}  // namespace

@@ -30,10 +30,25 @@ protected:
     std::unique_ptr<ExecutionDatabase> m_database;
 };
 
-TEST_F(SqliteExecution, ConditionsSelectTheExpectedRows) { checkConditions(*m_database); }
-TEST_F(SqliteExecution, OrdersSortLikeSqlServer) { checkOrders(*m_database); }
-TEST_F(SqliteExecution, TopBecomesLimit) { checkTopSelect(*m_database); }
-TEST_F(SqliteExecution, AttachmentDeleteRemovesOnlyItsRecord) { checkAttachmentDelete(*m_database); }
-TEST_F(SqliteExecution, UpdateStoresTrimmedText) { checkUpdateStoresTrimmedText(*m_database); }
+TEST_F(SqliteExecution, ConditionsSelectTheExpectedRows)
+{
+    checkConditions(*m_database);
+}
+TEST_F(SqliteExecution, OrdersSortLikeSqlServer)
+{
+    checkOrders(*m_database);
+}
+TEST_F(SqliteExecution, TopBecomesLimit)
+{
+    checkTopSelect(*m_database);
+}
+TEST_F(SqliteExecution, AttachmentDeleteRemovesOnlyItsRecord)
+{
+    checkAttachmentDelete(*m_database);
+}
+TEST_F(SqliteExecution, UpdateStoresTrimmedText)
+{
+    checkUpdateStoresTrimmedText(*m_database);
+}
 
-} // namespace
+}  // namespace

@@ -11,20 +11,20 @@ QList<TestCatalog::Column> texts(std::initializer_list<const char*> names)
     return columns;
 }
 
-} // namespace
+}  // namespace
 
 TestCatalog::TestCatalog()
 {
     Table kpvmb{QStringLiteral("KPVMB"),
-                texts({"COMPANY", "CREATOR", "USR_GROUP", "CREATE_DATE", "MODI_DATE", "MODIFIER", "MB001", "MB002",
-                       "MB003", "MB005", "MB006", "MB007", "MB008", "MB009", "MB012", "MB018", "MB019", "MB021",
-                       "MB022", "MB048"})};
+                texts({"COMPANY", "CREATOR", "USR_GROUP", "CREATE_DATE", "MODI_DATE", "MODIFIER", "MB001",
+                       "MB002",   "MB003",   "MB005",     "MB006",       "MB007",     "MB008",    "MB009",
+                       "MB012",   "MB018",   "MB019",     "MB021",       "MB022",     "MB048"})};
     kpvmb.columns.append({QStringLiteral("FLAG"), ColumnType::Integer});
     kpvmb.columns.append({QStringLiteral("MB010"), ColumnType::Real});
     m_tables.append(kpvmb);
 
-    Table admmr{QStringLiteral("ADMMR"), texts({"MR001", "MR002", "MR003", "MR004", "MR005", "MR006", "MR007", "MR008",
-                                               "MR009", "MR010"})};
+    Table admmr{QStringLiteral("ADMMR"),
+                texts({"MR001", "MR002", "MR003", "MR004", "MR005", "MR006", "MR007", "MR008", "MR009", "MR010"})};
     admmr.columns.append({QStringLiteral("MR011"), ColumnType::Integer});
     m_tables.append(admmr);
 
@@ -35,8 +35,7 @@ TestCatalog::TestCatalog()
     m_tables.append({QStringLiteral("ADMNH"), texts({"NH001", "NH003"})});
     m_tables.append({QStringLiteral("ADMTK"), texts({"TK001", "TK003"})});
 
-    Table admtl{QStringLiteral("ADMTL"),
-                texts({"TL001", "TL003", "TL005", "TL006", "TL010", "TL012", "TL013"})};
+    Table admtl{QStringLiteral("ADMTL"), texts({"TL001", "TL003", "TL005", "TL006", "TL010", "TL012", "TL013"})};
     admtl.columns.append({QStringLiteral("TL011"), ColumnType::Integer});
     m_tables.append(admtl);
 
@@ -75,4 +74,4 @@ QStringList TestCatalog::createStatements(bool postgres) const
     return statements;
 }
 
-} // namespace sqltest
+}  // namespace sqltest

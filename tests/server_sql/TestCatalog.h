@@ -70,4 +70,4 @@ private:
     QList<Table> m_tables;
 };
 
-} // namespace sqltest
+}  // namespace sqltest

@@ -18,7 +18,7 @@ CallRequest call(CallKind kind, const QString& member, VariantList args)
 {
     return CallRequest{9, kind, member, std::move(args)};
 }
-} // namespace
+}  // namespace
 
 TEST(ConnectGuard, OnlyTheSessionUsersLoginPasses)
 {
@@ -43,8 +43,7 @@ TEST(ConnectGuard, OnlyTheSessionUsersLoginPasses)
         {"user Null", {loginFor(Variant::null())}, false},
         {"two-dimensional", {Variant(grid)}, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(daemon::connectNamesUser(c.args, QStringLiteral("DS")), c.passes) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(daemon::connectNamesUser(c.args, QStringLiteral("DS")), c.passes) << c.what;
     EXPECT_TRUE(daemon::isConnectMember(QStringLiteral("cONNECT")));
     EXPECT_FALSE(daemon::isConnectMember(QStringLiteral("ConnectLookUp")));
 }
@@ -53,16 +52,16 @@ TEST(CallDispatcher, ConnectForAnotherUserNeverReachesTheServer)
 {
     EchoServer server;
     for (CallKind kind : {CallKind::Invoke, CallKind::Get, CallKind::Put}) {
-        const CallReply reply = dispatchCall(server, call(kind, QStringLiteral("connect"), {loginFor("ADMIN")}),
-                                             QStringLiteral("DS"));
+        const CallReply reply =
+            dispatchCall(server, call(kind, QStringLiteral("connect"), {loginFor("ADMIN")}), QStringLiteral("DS"));
         EXPECT_FALSE(reply.ok);
         EXPECT_TRUE(reply.error.contains(QStringLiteral("refused"))) << reply.error.toStdString();
     }
     // The server object still has no login: it never saw the refused Connect.
     EXPECT_EQ(server.call(QStringLiteral("SvrData")).toString(), QStringLiteral("USER_ID=\nUSER_GROUP=G1"));
 
-    const CallReply own = dispatchCall(server, call(CallKind::Invoke, QStringLiteral("Connect"), {loginFor("DS")}),
-                                       QStringLiteral("DS"));
+    const CallReply own =
+        dispatchCall(server, call(CallKind::Invoke, QStringLiteral("Connect"), {loginFor("DS")}), QStringLiteral("DS"));
     ASSERT_TRUE(own.ok) << own.error.toStdString();
     EXPECT_EQ(own.result, Variant(0));
 }
@@ -70,14 +69,14 @@ TEST(CallDispatcher, ConnectForAnotherUserNeverReachesTheServer)
 TEST(CallDispatcher, ReturnsOnlyTheArgumentsTheCallChanged)
 {
     EchoServer server;
-    const CallReply reply = dispatchCall(
-        server, call(CallKind::Invoke, QStringLiteral("Swap"), {Variant(1), Variant("b")}), QString());
+    const CallReply reply =
+        dispatchCall(server, call(CallKind::Invoke, QStringLiteral("Swap"), {Variant(1), Variant("b")}), QString());
     ASSERT_TRUE(reply.ok);
     EXPECT_EQ(reply.result, Variant(QStringLiteral("swapped")));
     EXPECT_EQ(reply.changedArgs, (QList<QPair<qint32, Variant>>{{0, Variant("b")}, {1, Variant(1)}}));
 
-    const CallReply same = dispatchCall(
-        server, call(CallKind::Invoke, QStringLiteral("Swap"), {Variant(1), Variant(1)}), QString());
+    const CallReply same =
+        dispatchCall(server, call(CallKind::Invoke, QStringLiteral("Swap"), {Variant(1), Variant(1)}), QString());
     EXPECT_TRUE(same.changedArgs.isEmpty());
 
     // Int32 1 and Int64 1 differ in type: the caller must see the new type.

@@ -1,5 +1,5 @@
-#include "platform/wire/ChallengeResponse.h"
 #include "auth/CredentialStore.h"
+#include "platform/wire/ChallengeResponse.h"
 
 #include <gtest/gtest.h>
 

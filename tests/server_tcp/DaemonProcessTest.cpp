@@ -25,7 +25,10 @@ QString binDir()
     const QString configured = qEnvironmentVariable("QX_BIN_DIR");
     return configured.isEmpty() ? QCoreApplication::applicationDirPath() : configured;
 }
-QString daemonProgram() { return binDir() + QStringLiteral("/srvis01s"); }
+QString daemonProgram()
+{
+    return binDir() + QStringLiteral("/srvis01s");
+}
 
 // Nothing of this machine's own configuration may leak into the daemon.
 QProcessEnvironment isolatedEnvironment(const QTemporaryDir& dir)
@@ -49,8 +52,9 @@ public:
     {
         const QString registry = m_dir.filePath(QStringLiteral("registry.ini"));
         const QString users = m_dir.filePath(QStringLiteral("users.ini"));
-        writeFile(registry, QStringLiteral("[HKEY_CLASSES_ROOT\\SrvIS01S.Class1]\nLibrary=%1\nFactory=CreateEchoServer\n")
-                                .arg(binDir() + QStringLiteral("/libqx_test_echo_server.so")));
+        writeFile(registry,
+                  QStringLiteral("[HKEY_CLASSES_ROOT\\SrvIS01S.Class1]\nLibrary=%1\nFactory=CreateEchoServer\n")
+                      .arg(binDir() + QStringLiteral("/libqx_test_echo_server.so")));
         writeFile(users, QStringLiteral("[Users]\nDS=%1\n")
                              .arg(auth::hashPassword(QStringLiteral("right pw"), auth::kMinIterations)));
         m_process.start(daemonProgram(), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--registry"),
@@ -93,7 +97,7 @@ std::unique_ptr<SocketConnection> connectionTo(quint16 port)
     return connection;
 }
 
-} // namespace
+}  // namespace
 
 TEST(DaemonProcess, ServesTheClassNamedInTheRegistryFileAndStopsOnRequest)
 {

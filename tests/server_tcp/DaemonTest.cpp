@@ -53,9 +53,12 @@ QString callError(const DispatchPtr& server, const QString& member, VariantList 
     return QString();
 }
 
-Variant loginFor(const QString& user) { return Variant::array({"KPVI42", user, "01", "", true, false}); }
+Variant loginFor(const QString& user)
+{
+    return Variant::array({"KPVI42", user, "01", "", true, false});
+}
 
-} // namespace
+}  // namespace
 
 class Daemon : public ::testing::Test {
 protected:
@@ -240,8 +243,7 @@ TEST_F(Daemon, ManyClientsAreServedAtOnce)
                 for (int i = 0; i < kCalls; ++i)
                     if (server->call(QStringLiteral("Echo"), {Variant(c * 1000 + i)}) == Variant(c * 1000 + i))
                         ++correct;
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         });
     }
     for (auto& client : clients) client.join();

@@ -3,11 +3,11 @@
 // table, the login array checked against the authenticated user, and a record
 // packet fetched over the wire.
 
-#include "platform/wire/PasswordHash.h"
 #include "core/Database.h"
 #include "core/ServerConfig.h"
 #include "demo/DemoData.h"
 #include "platform/wire/DataPacket.h"
+#include "platform/wire/PasswordHash.h"
 #include "platform/wire/SocketConnection.h"
 
 #include <QCoreApplication>
@@ -52,7 +52,8 @@ protected:
         environment.insert(QStringLiteral("QX_REGISTRY"), m_dir.filePath(QStringLiteral("no-registry.ini")));
         environment.remove(QStringLiteral("QX_SERVER_CONFIG"));
         m_daemon.setProcessEnvironment(environment);
-        m_daemon.start(daemonProgram(), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--config"), config});
+        m_daemon.start(daemonProgram(),
+                       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--config"), config});
         QByteArray output;
         while (!output.contains('\n') && m_daemon.waitForReadyRead(10000)) output += m_daemon.readAllStandardOutput();
         m_port = quint16(QString::fromUtf8(output).trimmed().section(QLatin1Char(':'), -1).toUInt());
@@ -81,7 +82,7 @@ protected:
     quint16 m_port = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(EndToEnd, LoggedInUserConnectsAndFetchesRecords)
 {
@@ -92,7 +93,8 @@ TEST_F(EndToEnd, LoggedInUserConnectsAndFetchesRecords)
     EXPECT_EQ(server->call(QStringLiteral("Whatis"), {"TODAY"}).toString().size(), 8);
 
     server->call(QStringLiteral("AS_DataRequest"), {"pvdMain", Variant::array({"", Variant()})});
-    const DataPacket packet = DataPacket::fromVariant(server->call(QStringLiteral("AS_GetRecords"), {"pvdMain", -1, true}));
+    const DataPacket packet =
+        DataPacket::fromVariant(server->call(QStringLiteral("AS_GetRecords"), {"pvdMain", -1, true}));
     EXPECT_GE(packet.fieldIndex(QStringLiteral("MB002")), 0);
     EXPECT_FALSE(packet.rows.isEmpty());
 }

@@ -1,8 +1,8 @@
 #include "InProcessDaemon.h"
 
 #include "EchoServer.h"
-#include "platform/wire/PasswordHash.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/wire/PasswordHash.h"
 
 #include <QDeadlineTimer>
 
@@ -16,7 +16,7 @@ std::shared_ptr<auth::CredentialStore> testUsers()
     store->setStoredHash(QStringLiteral("李四"), auth::hashPassword(QStringLiteral("密码"), auth::kMinIterations));
     return store;
 }
-} // namespace
+}  // namespace
 
 daemon::SessionSettings InProcessDaemon::quickSettings()
 {
@@ -28,8 +28,7 @@ daemon::SessionSettings InProcessDaemon::quickSettings()
 
 InProcessDaemon::InProcessDaemon(daemon::SessionSettings settings)
 {
-    ClassRegistry::registerClass(QStringLiteral("SrvIS01S.Class1"),
-                                 [] { return std::make_shared<EchoServer>(); });
+    ClassRegistry::registerClass(QStringLiteral("SrvIS01S.Class1"), [] { return std::make_shared<EchoServer>(); });
     m_thread.start();
     m_context = new QObject;
     m_context->moveToThread(&m_thread);
@@ -45,7 +44,8 @@ InProcessDaemon::InProcessDaemon(daemon::SessionSettings settings)
 
 InProcessDaemon::~InProcessDaemon()
 {
-    QMetaObject::invokeMethod(m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
     delete m_context;

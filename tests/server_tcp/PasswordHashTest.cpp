@@ -9,7 +9,7 @@ using namespace qx::auth;
 namespace {
 // Few iterations keep the tests quick; the scheme is the same.
 constexpr int kFast = kMinIterations;
-}
+}  // namespace
 
 TEST(PasswordHash, DerivesTheStandardPbkdf2Sha256Key)
 {

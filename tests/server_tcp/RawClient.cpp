@@ -6,8 +6,11 @@ using namespace qx;
 using namespace qx::wire;
 
 namespace {
-QDeadlineTimer aWhile() { return QDeadlineTimer(10000); }
+QDeadlineTimer aWhile()
+{
+    return QDeadlineTimer(10000);
 }
+}  // namespace
 
 RawClient::RawClient(quint16 port)
 {
@@ -21,9 +24,15 @@ void RawClient::sendBytes(const QByteArray& bytes)
     m_socket.waitForBytesWritten(10000);
 }
 
-void RawClient::send(const Message& message) { m_channel.send(message, aWhile()); }
+void RawClient::send(const Message& message)
+{
+    m_channel.send(message, aWhile());
+}
 
-Message RawClient::receive() { return m_channel.receive(aWhile()); }
+Message RawClient::receive()
+{
+    return m_channel.receive(aWhile());
+}
 
 bool RawClient::logIn(const QString& user, const QString& password)
 {

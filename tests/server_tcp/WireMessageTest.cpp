@@ -26,8 +26,8 @@ QList<Message> sampleMessages()
         LoginAnswer{QByteArray(32, 'a')},
         LoginResult{false, QStringLiteral("Invalid user name or password")},
         CallRequest{42, CallKind::Put, QStringLiteral("Counter"), {Variant(5)}},
-        CallRequest{43, CallKind::Invoke, QStringLiteral("Connect"),
-                    {Variant::array({"KPVI42", "DS", "01", "", true, false})}},
+        CallRequest{
+            43, CallKind::Invoke, QStringLiteral("Connect"), {Variant::array({"KPVI42", "DS", "01", "", true, false})}},
         reply,
         failure,
     };
@@ -56,8 +56,8 @@ bool sameMessage(const Message& a, const Message& b)
     }
     auto& x = std::get<CallReply>(a);
     auto& y = std::get<CallReply>(b);
-    return x.callId == y.callId && x.ok == y.ok && x.result == y.result
-        && x.changedArgs == y.changedArgs && x.error == y.error;
+    return x.callId == y.callId && x.ok == y.ok && x.result == y.result && x.changedArgs == y.changedArgs &&
+           x.error == y.error;
 }
 
 QByteArray le32(quint32 v)
@@ -67,7 +67,7 @@ QByteArray le32(quint32 v)
     return b;
 }
 
-} // namespace
+}  // namespace
 
 TEST(WireMessage, EveryMessageRoundTrips)
 {
@@ -101,16 +101,18 @@ TEST(WireMessage, MalformedHeadersAndFieldsAreRejected)
     const struct {
         const char* what;
         QByteArray payload;
-    } cases[] = {{"version", otherVersion}, {"type", unknownType}, {"kind", badKind},
-                 {"flag", badFlag},         {"argument count", hugeList}};
+    } cases[] = {{"version", otherVersion},
+                 {"type", unknownType},
+                 {"kind", badKind},
+                 {"flag", badFlag},
+                 {"argument count", hugeList}};
     for (const auto& c : cases) EXPECT_THROW(decodeMessage(c.payload), VariantError) << c.what;
 }
 
 TEST(WireMessage, ObjectsInArgumentsCannotBeEncoded)
 {
     const Variant object(DispatchPtr(std::make_shared<DispatchObject>(QStringLiteral("X.Y"))));
-    EXPECT_THROW(encodeMessage(CallRequest{1, CallKind::Invoke, QStringLiteral("Echo"), {object}}),
-                 VariantError);
+    EXPECT_THROW(encodeMessage(CallRequest{1, CallKind::Invoke, QStringLiteral("Echo"), {object}}), VariantError);
 }
 
 TEST(WireMessage, SizeLimitAppliesToBothDirections)

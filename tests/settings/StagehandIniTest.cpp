@@ -11,15 +11,16 @@ namespace {
 // Runs the body with the system code page given (QX_ACP), restoring it after.
 class SystemCodePage {
 public:
-    explicit SystemCodePage(int codePage)
-        : m_had(qEnvironmentVariableIsSet("QX_ACP")), m_old(qgetenv("QX_ACP"))
+    explicit SystemCodePage(int codePage) : m_had(qEnvironmentVariableIsSet("QX_ACP")), m_old(qgetenv("QX_ACP"))
     {
         qputenv("QX_ACP", QByteArray::number(codePage));
     }
     ~SystemCodePage()
     {
-        if (m_had) qputenv("QX_ACP", m_old);
-        else qunsetenv("QX_ACP");
+        if (m_had)
+            qputenv("QX_ACP", m_old);
+        else
+            qunsetenv("QX_ACP");
     }
 
 private:
@@ -138,11 +139,15 @@ LoginCheck=1
 
 TEST(StagehandIniC, ServerHostLists)
 {
-    struct Case { QString line; QStringList hosts; QString error; };
+    struct Case {
+        QString line;
+        QStringList hosts;
+        QString error;
+    };
     const Case cases[] = {
         {"ComputerName=srv1;srv2;", {"srv1", "srv2"}, ""},
         {"ComputerName= srv1 ; srv2 ", {"srv1", "srv2"}, ""},
-        {"ComputerName=srv1;;srv2", {"srv1", "srv2"}, ""},   // a blank name is no server
+        {"ComputerName=srv1;;srv2", {"srv1", "srv2"}, ""},  // a blank name is no server
         {"ComputerName=10.0.0.5", {"10.0.0.5"}, ""},
         {"ComputerName=", {}, "E;000016"},
         {"ComputerName=;", {}, "E;000016"},
@@ -156,7 +161,7 @@ TEST(StagehandIniC, ServerHostLists)
         EXPECT_EQ(ini.ErrorCode, c.error);
         if (c.hosts.isEmpty()) {
             EXPECT_TRUE(ini.Servers.isEmpty());
-            EXPECT_TRUE(ini.WorkDLLPaths.isEmpty());   // not read after the error
+            EXPECT_TRUE(ini.WorkDLLPaths.isEmpty());  // not read after the error
         } else {
             EXPECT_EQ(hostNames(ini.Servers), c.hosts);
             EXPECT_EQ(ini.WorkDLLPaths, QStringList{"Pkg=" + installation.path() + "/Mods/"});
@@ -167,7 +172,7 @@ TEST(StagehandIniC, ServerHostLists)
 TEST(StagehandIniC, WorkFoldersAreMadeAbsolute)
 {
     TempInstallation installation;
-    installation.setKey({{"ClientPath", installation.path() + "\\"}});   // a backslash ends the path too
+    installation.setKey({{"ClientPath", installation.path() + "\\"}});  // a backslash ends the path too
     installation.writeFile("StagehandC.ini", R"([WorkDLLPath]
 Relative=Mods
 Rooted=\Mods\Sub
@@ -192,14 +197,19 @@ Relative=Duplicate
 
 TEST(StagehandIniC, CodePageModes)
 {
-    struct Case { int system; QString uiKey, dbKey; QString systemText, ui; int uiMode, dbMode; };
+    struct Case {
+        int system;
+        QString uiKey, dbKey;
+        QString systemText, ui;
+        int uiMode, dbMode;
+    };
     const Case cases[] = {
         {936, "", "", "936", "936", 0, 0},
-        {950, "", "", "950", "950", 2, 2},          // UI follows the system: Big5 screen, GB database
+        {950, "", "", "950", "950", 2, 2},  // UI follows the system: Big5 screen, GB database
         {950, "936", "", "950", "936", 4, 0},
         {936, "936", "950", "936", "936", 0, 1},
         {950, "950", "950", "950", "950", 2, 0},
-        {1252, "", "", "437", "437", 0, 0},         // neither GB nor Big5 counts as 437
+        {1252, "", "", "437", "437", 0, 0},  // neither GB nor Big5 counts as 437
         {437, "936", "936", "437", "936", 0, 0},
     };
     for (const Case& c : cases) {
@@ -360,7 +370,8 @@ ClientSocketPort=2048
 SupportCallBack=TRUE
 [WorkDLLPath]
 Srv=\Server
-)").arg(EncodeSQLSa("秘密"), EncodeSQLSa("")));
+)")
+                                                 .arg(EncodeSQLSa("秘密"), EncodeSQLSa("")));
     TStagehandIniS ini;
     const QString root = installation.path() + "/";
     EXPECT_EQ(ini.Version, "9.0");
@@ -369,13 +380,13 @@ Srv=\Server
         {"Main", "admin", "秘密", "oracle", "ERP", "dbhost", 30, 60},
         {"Tmp", "tmpuser", "", "SQLITE", "scratch", "QSQLITE", 31, 61},
         {"pwhost", 300, 2048, "Chinese_PRC_BIN", {}, {}, {}, {}},
-        {"EDI", "edi", EncodeSQLSa("秘密"), {}, {}, {}, {}, {}},   // kept as stored
+        {"EDI", "edi", EncodeSQLSa("秘密"), {}, {}, {}, {}, {}},  // kept as stored
     };
     const qx::VariantArray& db = ini.DBSettings.toArray();
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 8; ++column)
             EXPECT_EQ(db.at(row, column), expected[row][column]) << row << "," << column;
-    EXPECT_EQ(ini.SystemControlAddress, "dbhost");   // empty: the main database server
+    EXPECT_EQ(ini.SystemControlAddress, "dbhost");  // empty: the main database server
     EXPECT_EQ(ini.OtherSystemControlAddress, "ctl2");
     EXPECT_EQ(ini.DBKind, 1);
     EXPECT_TRUE(ini.SupportCallBack);
@@ -403,4 +414,4 @@ TEST(StagehandIniS, AnUndecodablePasswordBecomesTheErrorMarker)
     EXPECT_TRUE(installation.logText().contains("Programer Message: 解析 Sa 时发生错误!"));
 }
 
-} // namespace
+}  // namespace

@@ -8,12 +8,12 @@ namespace {
 
 TEST(ImportText, RecordsWithHeadAndBodyRows)
 {
-    const ImportText text = ParseImportText(QStringLiteral(
-        "<?xml version=\"1.0\"?><root><dataimport headfields=\"MB002| MB003\" bodyfields=\"TB001\">"
-        "<r><head><row MB002=\"A01\" MB003=\"采购单\" OTHER=\"x\"/></head></r>"
-        "<!-- a comment is no record -->"
-        "<r><head><row MB002=\"A02\"/></head><body><row TB001=\"1\"/><row TB001=\"2\"/></body></r>"
-        "</dataimport></root>"));
+    const ImportText text = ParseImportText(
+        QStringLiteral("<?xml version=\"1.0\"?><root><dataimport headfields=\"MB002| MB003\" bodyfields=\"TB001\">"
+                       "<r><head><row MB002=\"A01\" MB003=\"采购单\" OTHER=\"x\"/></head></r>"
+                       "<!-- a comment is no record -->"
+                       "<r><head><row MB002=\"A02\"/></head><body><row TB001=\"1\"/><row TB001=\"2\"/></body></r>"
+                       "</dataimport></root>"));
     EXPECT_EQ(text.headFields, QStringList({"MB002", "MB003"}));
     EXPECT_EQ(text.bodyFields, QStringList({"TB001"}));
     ASSERT_EQ(text.records.size(), 2);
@@ -35,14 +35,16 @@ TEST(ImportText, EmptyImportHasNoRecords)
 
 TEST(ImportText, MalformedTextsAreRefusedWithAReason)
 {
-    struct Case { QString xml; QString reason; };
+    struct Case {
+        QString xml;
+        QString reason;
+    };
     const Case cases[] = {
         {"", "not valid XML"},
         {"<dataimport headfields=\"A\"><r><head><row A=\"1\"/></head></r>", "not valid XML"},
         {"plain text", "not valid XML"},
         {"<import><r/></import>", "no dataimport"},
-        {"<dataimport headfields=\"A\"><r><head><row A=\"1\"/></head></r><r><head/></r></dataimport>",
-         "Record 2"},
+        {"<dataimport headfields=\"A\"><r><head><row A=\"1\"/></head></r><r><head/></r></dataimport>", "Record 2"},
     };
     for (const Case& c : cases) {
         try {

@@ -15,15 +15,14 @@ TEST(SingleFieldColors, KeyListNames)
 
 TEST(SingleFieldColors, KeyFieldsAreWholeNames)
 {
-    struct Case { QString keys, field; bool key; };
+    struct Case {
+        QString keys, field;
+        bool key;
+    };
     const Case cases[] = {
-        {"MB002", "MB002", true},
-        {"MB001,MB002", "mb002", true},
-        {"MB001 DESC,MB002", "MB001", true},
+        {"MB002", "MB002", true}, {"MB001,MB002", "mb002", true}, {"MB001 DESC,MB002", "MB001", true},
         {"MB002", "B002", false},  // a tail of a key name is not a key
-        {"MB002", "MB00", false},
-        {"MB002", "", false},
-        {"", "MB002", false},
+        {"MB002", "MB00", false}, {"MB002", "", false},           {"", "MB002", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsKeyField(c.keys, c.field), c.key) << c.field.toStdString();
 }

@@ -2,8 +2,8 @@
 
 #include "../forms/FormFixtureSupport.h"
 
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Dispatch.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "settings/Brokers.h"
 
 namespace {
@@ -11,8 +11,8 @@ namespace {
 // A service object whose members the fixture adds.
 class StandInObject : public qx::DispatchObject {
 public:
-    using DispatchObject::DispatchObject;
     using DispatchObject::addMethod;
+    using DispatchObject::DispatchObject;
 };
 
 // The work centre whose validator and look-up window answer from the
@@ -37,7 +37,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 void SingleFormTest::SetUpTestSuite()
 {
@@ -72,11 +72,20 @@ void SingleFormTest::TearDown()
     if (screen) qx::freeComponent(screen.data());
 }
 
-QStringList SingleFormTest::takeMessageIds() { return formtest::takeMessageIds(*presenter); }
+QStringList SingleFormTest::takeMessageIds()
+{
+    return formtest::takeMessageIds(*presenter);
+}
 
-void SingleFormTest::showActive() { formtest::showActive(screen); }
+void SingleFormTest::showActive()
+{
+    formtest::showActive(screen);
+}
 
-void SingleFormTest::key(int key, Qt::KeyboardModifiers modifiers) { formtest::pressKey(screen, key, modifiers); }
+void SingleFormTest::key(int key, Qt::KeyboardModifiers modifiers)
+{
+    formtest::pressKey(screen, key, modifiers);
+}
 
 void SingleFormTest::fillNew(const QString& type, const QString& voucherType)
 {
@@ -89,7 +98,9 @@ void SingleFormTest::fillNew(const QString& type, const QString& voucherType)
 
 int SingleFormTest::serverCount(const QString& where)
 {
-    return db.direct().selectValue(QStringLiteral("SELECT COUNT(*) FROM KPVMB WHERE COMPANY='DEMO' AND ") + where).toInt();
+    return db.direct()
+        .selectValue(QStringLiteral("SELECT COUNT(*) FROM KPVMB WHERE COMPANY='DEMO' AND ") + where)
+        .toInt();
 }
 
 QString SingleFormTest::serverValue(const QString& column, const QString& where)

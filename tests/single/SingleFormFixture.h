@@ -9,8 +9,8 @@
 #include "../data/DataModuleFixture.h"
 #include "platform/widgets/ScriptedPresenter.h"
 
-#include <QPointer>
 #include <gtest/gtest.h>
+#include <QPointer>
 
 // What the suite's validator and look-up window answer, and what they were asked.
 struct SuiteStandIns {

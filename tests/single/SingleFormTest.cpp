@@ -25,7 +25,10 @@
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
 
 QStringList column(qx::ClientDataSet* ds, const char* name)
 {
@@ -38,7 +41,7 @@ QStringList column(qx::ClientDataSet* ds, const char* name)
     return values;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SingleFormTest, BrowsingShowsTheGridWithKeyTitlesAndDisabledRecordPages)
 {
@@ -353,7 +356,8 @@ TEST_F(SingleFormTest, MalformedImportTextAddsNothingAndSaysWhy)
     const int before = serverCount(QStringLiteral("1=1"));
     const QString texts[] = {
         QStringLiteral("<dataimport headfields=\"MB002\"><r><head><row MB002=\"T921\"/></head></r>"),
-        QStringLiteral("<dataimport headfields=\"MB002|NOFIELD\"><r><head><row MB002=\"T922\"/></head></r></dataimport>"),
+        QStringLiteral(
+            "<dataimport headfields=\"MB002|NOFIELD\"><r><head><row MB002=\"T922\"/></head></r></dataimport>"),
         QStringLiteral("<dataimport headfields=\"MB002\" bodyfields=\"TB001\"><r><head><row MB002=\"T923\"/></head>"
                        "<body><row TB001=\"1\"/></body></r></dataimport>"),
     };
@@ -413,8 +417,7 @@ TEST_F(SingleFormTest, DocumentNumberFromTheValidatorOrUnknownWithE000033)
     screen->GenerateDocumentNumber(number);
     EXPECT_EQ(s(number), "0007");
     ASSERT_EQ(standIns.sequenceRequests.size(), 1);
-    EXPECT_TRUE(standIns.sequenceRequests[0].startsWith(QStringLiteral("KPVMB|")))
-        << s(standIns.sequenceRequests[0]);
+    EXPECT_TRUE(standIns.sequenceRequests[0].startsWith(QStringLiteral("KPVMB|"))) << s(standIns.sequenceRequests[0]);
     EXPECT_TRUE(takeMessageIds().isEmpty());
 
     standIns.sequenceFails = true;

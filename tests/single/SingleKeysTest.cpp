@@ -11,7 +11,13 @@ TEST(SingleKeys, PageKeys)
 {
     const auto ctrl = Qt::ControlModifier;
     const auto ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-    struct Case { int key; Qt::KeyboardModifiers modifiers; bool inGrid; bool browse; SinglePageKey expected; };
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool inGrid;
+        bool browse;
+        SinglePageKey expected;
+    };
     const Case cases[] = {
         {Qt::Key_Tab, ctrl, false, false, SinglePageKey::NextPage},
         {Qt::Key_PageDown, ctrl, false, false, SinglePageKey::NextPage},
@@ -31,7 +37,10 @@ TEST(SingleKeys, PageKeys)
 
 TEST(SingleKeys, EnterActions)
 {
-    struct Case { SingleEnterContext context; SingleEnterAction expected; };
+    struct Case {
+        SingleEnterContext context;
+        SingleEnterAction expected;
+    };
     const Case cases[] = {
         {{.memo = true, .editing = true, .lastControl = true}, SingleEnterAction::NotHandled},
         {{.editing = false, .lastControl = true}, SingleEnterAction::NotHandled},
@@ -52,15 +61,18 @@ TEST(SingleKeys, CalculatorKeys)
 
 TEST(SingleKeys, CalculatorAnswerIntoTheField)
 {
-    struct Case { QString answer, editText, displayText; std::optional<QString> expected; };
+    struct Case {
+        QString answer, editText, displayText;
+        std::optional<QString> expected;
+    };
     const Case cases[] = {
         {"", "1", "1", std::nullopt},
         {"  ", "1", "1", std::nullopt},
         {"12.5", "3", "3", QStringLiteral("12.5")},
-        {"12.5", "3", "3.00", QStringLiteral("12.5")},           // formatted, not a percentage
-        {"0.125", "0.1", "10%", QStringLiteral("12.5")},          // a percentage field
-        {"0.125", "10%", "10%", QStringLiteral("0.125")},         // edit text shows the same
-        {"abc", "0.1", "10%", QStringLiteral("abc")},             // not a number: as it is
+        {"12.5", "3", "3.00", QStringLiteral("12.5")},     // formatted, not a percentage
+        {"0.125", "0.1", "10%", QStringLiteral("12.5")},   // a percentage field
+        {"0.125", "10%", "10%", QStringLiteral("0.125")},  // edit text shows the same
+        {"abc", "0.1", "10%", QStringLiteral("abc")},      // not a number: as it is
     };
     for (const Case& c : cases)
         EXPECT_EQ(CalculatorFieldText(c.answer, c.editText, c.displayText), c.expected) << c.answer.toStdString();
@@ -68,16 +80,18 @@ TEST(SingleKeys, CalculatorAnswerIntoTheField)
 
 TEST(SingleStartModes, PlanPerMode)
 {
-    struct Case { int mode; bool key; bool query; SingleStartAction action; bool hints; };
+    struct Case {
+        int mode;
+        bool key;
+        bool query;
+        SingleStartAction action;
+        bool hints;
+    };
     const Case cases[] = {
-        {0, false, false, SingleStartAction::None, true},
-        {1, false, false, SingleStartAction::Add, true},
-        {1, true, true, SingleStartAction::Add, true},
-        {3, true, true, SingleStartAction::Edit, true},
-        {5, false, false, SingleStartAction::Print, true},
-        {7, false, false, SingleStartAction::StartAdd, true},
-        {8, true, true, SingleStartAction::StartEdit, true},
-        {10, true, true, SingleStartAction::None, false},
+        {0, false, false, SingleStartAction::None, true},    {1, false, false, SingleStartAction::Add, true},
+        {1, true, true, SingleStartAction::Add, true},       {3, true, true, SingleStartAction::Edit, true},
+        {5, false, false, SingleStartAction::Print, true},   {7, false, false, SingleStartAction::StartAdd, true},
+        {8, true, true, SingleStartAction::StartEdit, true}, {10, true, true, SingleStartAction::None, false},
         {11, true, false, SingleStartAction::Import, true},  // the key is the import text
     };
     for (const Case& c : cases) {

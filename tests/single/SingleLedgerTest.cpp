@@ -26,21 +26,20 @@ bool HasDarkPixel(const QImage& image, const QRect& rect)
 
 QString ArtefactFolder()
 {
-    const QString folder = qEnvironmentVariable("QX_BIN_DIR") +
-                           QStringLiteral("/../test-artefacts/single");
+    const QString folder = qEnvironmentVariable("QX_BIN_DIR") + QStringLiteral("/../test-artefacts/single");
     QDir().mkpath(folder);
     return folder;
 }
 
 struct LedgerCase {
-    const char* names;   // the ledger fields, with decimals after "="
-    int decimalNumber;   // the style's decimals for fields without their own
-    int digitalNumber;   // columns of a cell
-    int decimals;        // what the cell shows
+    const char* names;  // the ledger fields, with decimals after "="
+    int decimalNumber;  // the style's decimals for fields without their own
+    int digitalNumber;  // columns of a cell
+    int decimals;       // what the cell shows
     const char* shot;
 };
 
-} // namespace
+}  // namespace
 
 class SingleLedgerTest : public SingleFormTest, public ::testing::WithParamInterface<LedgerCase> {};
 
@@ -97,9 +96,7 @@ TEST_P(SingleLedgerTest, DigitsAndSeparatorLinesWhereTheSettingsPutThem)
             EXPECT_EQ((c.digitalNumber - c.decimals - i) % 3, 0) << "every third integer column";
             ++green;
             break;
-        case TLedgerLine::Grid:
-            EXPECT_EQ(line, style->GridLineColor()) << "line " << i;
-            break;
+        case TLedgerLine::Grid: EXPECT_EQ(line, style->GridLineColor()) << "line " << i; break;
         }
     }
     EXPECT_EQ(red, 1);

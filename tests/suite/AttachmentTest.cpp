@@ -62,7 +62,8 @@ TEST_P(AttachmentTest, FilesAddedInTheWindowAreKeptByTheServer)
     EXPECT_EQ(call(openAnnex(), "ShowModal"), Variant(int(mrOk)));
 
     const QList<QVariantList> rows = direct().selectRows(
-        "SELECT \"Parent\", \"KeyValues\", \"CompanyID\", \"SeqNo\", \"UserID\", \"KeyFields\" FROM \"ATTACH\" ORDER BY \"SeqNo\"");
+        "SELECT \"Parent\", \"KeyValues\", \"CompanyID\", \"SeqNo\", \"UserID\", \"KeyFields\" FROM \"ATTACH\" ORDER "
+        "BY \"SeqNo\"");
     ASSERT_EQ(rows.size(), 2);
     QStringList first;
     for (const QVariant& v : rows[0]) first << v.toString();
@@ -190,7 +191,8 @@ TEST_P(AttachmentTest, DocumentOfAnItemOrCodeIsFoundAndCheckedOut)
 
     const Variant validator = prop(centre, "Com_Validator");
     const Variant vault = CreateOleObject("DocVaultC.DVClass1");
-    for (const auto& [table, kind, code] : {std::tuple{"INVMB", "12", "2001-0001"}, std::tuple{"CMSMV", "07", "LINE-01"}}) {
+    for (const auto& [table, kind, code] :
+         {std::tuple{"INVMB", "12", "2001-0001"}, std::tuple{"CMSMV", "07", "LINE-01"}}) {
         SCOPED_TRACE(table);
         VariantList query{table, kind, "DEMO", Variant::array({code}), Variant()};
         ASSERT_TRUE(validator.toObject()->invoke("CheckValue", query).toBool());
@@ -219,7 +221,8 @@ TEST_P(AttachmentTest, DocumentsOfAnotherCompanyStayClosed)
     EXPECT_THROW(SuiteSession::current()->call("FetchAttachment", {docId}), DispatchError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, AttachmentTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, AttachmentTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         backendName);
 
-} // namespace
-} // namespace qx::suite::test
+}  // namespace
+}  // namespace qx::suite::test

@@ -16,8 +16,8 @@ namespace {
 
 Variant treeRequest(const char* currentText)
 {
-    return Variant::array({"ACTMA", "DEMO", "DEMO", currentText, Variant::array({"ACTMA", "09", Variant::array({""})}),
-                           "ADMIN"});
+    return Variant::array(
+        {"ACTMA", "DEMO", "DEMO", currentText, Variant::array({"ACTMA", "09", Variant::array({""})}), "ADMIN"});
 }
 
 class CodePadTest : public SuiteTest {
@@ -53,7 +53,9 @@ TEST_F(CodePadTest, OpensOnTheCurrentAccountAndReturnsTheChosenOne)
 
 TEST_F(CodePadTest, APartOfACodeOpensOnTheFirstAccountBeginningWithIt)
 {
-    auto takeCurrent = [](QWidget* w) { return qobject_cast<AccountTreeWindow*>(w)->chosenCode().isEmpty() ? int(mrCancel) : int(mrOk); };
+    auto takeCurrent = [](QWidget* w) {
+        return qobject_cast<AccountTreeWindow*>(w)->chosenCode().isEmpty() ? int(mrCancel) : int(mrOk);
+    };
     scripted().onModal(takeCurrent);
     scripted().onModal(takeCurrent);
     EXPECT_EQ(call(pad, "ShowTree", {treeRequest("5101")}), Variant(QStringLiteral("5101")));
@@ -78,7 +80,8 @@ TEST_F(CodePadTest, NoCurrentAccountNoChoice)
 
 TEST_F(CodePadTest, FailuresAreNegativeAnswers)
 {
-    EXPECT_TRUE(call(pad, "ShowTree", {Variant::array({"ACTMA", "DEMO", "DEMO", "", Variant::array({"NOSUCH", "09"}), "ADMIN"})})
+    EXPECT_TRUE(call(pad, "ShowTree",
+                     {Variant::array({"ACTMA", "DEMO", "DEMO", "", Variant::array({"NOSUCH", "09"}), "ADMIN"})})
                     .isEmpty());
     EXPECT_THROW(call(pad, "ShowTree", {"ACTMA"}), DispatchError);
     ClassRegistry::unregisterClass("SrvIS01S.Class1");
@@ -90,18 +93,19 @@ TEST_F(CodePadTest, FailuresAreNegativeAnswers)
 
 Row account(const char* code, const char* parent, const char* detail = "Y")
 {
-    return {QString::fromLatin1(code), QStringLiteral("name ") + code, QString::fromLatin1(parent), QString::fromLatin1(detail)};
+    return {QString::fromLatin1(code), QStringLiteral("name ") + code, QString::fromLatin1(parent),
+            QString::fromLatin1(detail)};
 }
 
 TEST(AccountTree, EveryAccountAppearsOnceUnderItsParent)
 {
     const AccountTree tree = buildAccountTree({
         account("1", ""), account("11", "1"), account("111", "11"), account("12", "1"),
-        account("2", "9"),                        // parent missing: a top account
-        account("3", "3"),                        // its own parent
+        account("2", "9"),                                        // parent missing: a top account
+        account("3", "3"),                                        // its own parent
         account("4", "5"), account("5", "6"), account("6", "4"),  // a loop of parents
-        account("11", "2"),                       // a second row of a code: ignored
-        account("", "1"),                         // no code: ignored
+        account("11", "2"),                                       // a second row of a code: ignored
+        account("", "1"),                                         // no code: ignored
     });
     ASSERT_EQ(tree.nodes.size(), 9);
     QStringList roots;
@@ -111,7 +115,10 @@ TEST(AccountTree, EveryAccountAppearsOnceUnderItsParent)
     EXPECT_EQ(tree.nodes[tree.nodes[tree.indexOf("111")].parent].code, "11");
     EXPECT_EQ(tree.nodes[tree.nodes[tree.indexOf("6")].parent].code, "4");
     int reachable = 0;
-    std::function<void(int)> walk = [&](int i) { ++reachable; for (int c : tree.nodes[i].children) walk(c); };
+    std::function<void(int)> walk = [&](int i) {
+        ++reachable;
+        for (int c : tree.nodes[i].children) walk(c);
+    };
     for (int r : tree.roots) walk(r);
     EXPECT_EQ(reachable, tree.nodes.size());
 }
@@ -125,5 +132,5 @@ TEST(AccountTree, PositionForATypedText)
     EXPECT_EQ(tree.positionFor(""), -1);
 }
 
-} // namespace
-} // namespace qx::suite::test
+}  // namespace
+}  // namespace qx::suite::test

@@ -44,7 +44,8 @@ protected:
 
 TEST_P(CounterServiceTest, SimpleSqlAnswersRowsOfTheLoginCompany)
 {
-    const Variant rows = getCounter("SimpleSql", Variant::array({"SELECT MA006 FROM $$KPVMA KPVMA", "MA006", "", false}));
+    const Variant rows =
+        getCounter("SimpleSql", Variant::array({"SELECT MA006 FROM $$KPVMA KPVMA", "MA006", "", false}));
     ASSERT_TRUE(rows.isArray());
     EXPECT_EQ(rows.toArray().dimCount(), 2);
     EXPECT_EQ(rowsOf(rows), (QList<QStringList>{{"Y"}}));
@@ -58,7 +59,8 @@ TEST_P(CounterServiceTest, SimpleSqlAnswersRowsOfTheLoginCompany)
     // Rows of other companies never answer, whether the text asks for them or not.
     direct().runAffected("INSERT INTO \"KPVMA\" (\"COMPANY\", \"MA001\", \"MA006\") VALUES ('OTHER', '1', 'N')");
     EXPECT_EQ(rowsOf(getCounter("SimpleSql", Variant::array({"SELECT MA006 FROM $$KPVMA KPVMA WHERE COMPANY = 'OTHER' "
-                                                            "OR 1 = 1", "MA006", "", "N"}))),
+                                                             "OR 1 = 1",
+                                                             "MA006", "", "N"}))),
               (QList<QStringList>{{"Y"}}));
     EXPECT_TRUE(getCounter("SimpleSql", Variant::array({"SELECT MA006 FROM KPVMA WHERE MA006 = 'N'", "MA006", "", "N"}))
                     .isEmpty());
@@ -76,18 +78,20 @@ TEST_P(CounterServiceTest, SimpleSqlRefusesWhatTheGrammarRefuses)
 
 TEST_P(CounterServiceTest, TransactionSqlChangesAttachmentsOfTheCompanyOnly)
 {
-    direct().runAffected("INSERT INTO \"ATTACH\" (\"Parent\", \"KeyValues\", \"CompanyID\", \"SeqNo\", \"FileName\") "
-                         "VALUES ('KPVI42', '5A||5101||5', 'DEMO', 1, 'a.txt'), "
-                         "('KPVI42', '5A||5101||5', 'OTHER', 1, 'b.txt')");
-    const Variant answer = getCounter(
-        "TransactionSQL", Variant::array({Variant::array({" DELETE FROM ATTACH  WHERE Parent = 'KPVI42' "
-                                                          "       AND CompanyID = 'OTHER' "
-                                                          "       AND KeyValues = '5A||5101||5' "}),
-                                          ""}));
+    direct().runAffected(
+        "INSERT INTO \"ATTACH\" (\"Parent\", \"KeyValues\", \"CompanyID\", \"SeqNo\", \"FileName\") "
+        "VALUES ('KPVI42', '5A||5101||5', 'DEMO', 1, 'a.txt'), "
+        "('KPVI42', '5A||5101||5', 'OTHER', 1, 'b.txt')");
+    const Variant answer =
+        getCounter("TransactionSQL", Variant::array({Variant::array({" DELETE FROM ATTACH  WHERE Parent = 'KPVI42' "
+                                                                     "       AND CompanyID = 'OTHER' "
+                                                                     "       AND KeyValues = '5A||5101||5' "}),
+                                                     ""}));
     EXPECT_TRUE(answer.isEmpty()) << varToStr(answer).toStdString();  // nothing of DEMO matched
     EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"ATTACH\"").toInt(), 2);
 
-    EXPECT_TRUE(getCounter("TransactionSQL", Variant::array({Variant::array({"DELETE FROM ATTACH WHERE Parent = 'KPVI42'"}), ""}))
+    EXPECT_TRUE(getCounter("TransactionSQL",
+                           Variant::array({Variant::array({"DELETE FROM ATTACH WHERE Parent = 'KPVI42'"}), ""}))
                     .isEmpty());
     EXPECT_EQ(direct().selectValue("SELECT \"CompanyID\" FROM \"ATTACH\"").toString(), QStringLiteral("OTHER"));
 }
@@ -122,8 +126,8 @@ TEST_P(CounterServiceTest, InsertedAttachmentRowsAreStampedForTheLogin)
                                                            "VALUES ('KPVI42', 'K1', 1, 'x.txt')"}),
                                            ""}))
                     .isEmpty());
-    const QList<QVariantList> rows =
-        direct().selectRows("SELECT \"CompanyID\", \"COMPANY\", \"CREATOR\" FROM \"ATTACH\" WHERE \"KeyValues\" = 'K1'");
+    const QList<QVariantList> rows = direct().selectRows(
+        "SELECT \"CompanyID\", \"COMPANY\", \"CREATOR\" FROM \"ATTACH\" WHERE \"KeyValues\" = 'K1'");
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][0].toString(), "DEMO");
     EXPECT_EQ(rows[0][1].toString(), "DEMO");
@@ -176,12 +180,11 @@ TEST_P(CounterServiceTest, UserDefinedValuesFromAFormula)
     const Variant answer = getCounter(
         "QueryUDFData", Variant::array({"SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0}", "", "DEMO", "N", values}));
     EXPECT_EQ(rowsOf(answer), (QList<QStringList>{{"直接人工"}}));
-    EXPECT_TRUE(getCounter("QueryUDFData",
-                           Variant::array({"SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0}", "", "DEMO", "N",
-                                           Variant::array({"x' OR 'a'='a"})}))
+    EXPECT_TRUE(getCounter("QueryUDFData", Variant::array({"SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0}", "",
+                                                           "DEMO", "N", Variant::array({"x' OR 'a'='a"})}))
                     .isEmpty());
-    EXPECT_THROW(getCounter("QueryUDFData", Variant::array({"SELECT MA002 FROM ACTMA WHERE MA001 = {3}", "", "DEMO", "N",
-                                                            values})),
+    EXPECT_THROW(getCounter("QueryUDFData",
+                            Variant::array({"SELECT MA002 FROM ACTMA WHERE MA001 = {3}", "", "DEMO", "N", values})),
                  DispatchError);
 }
 
@@ -204,7 +207,8 @@ TEST_P(CounterServiceTest, UnknownFunctionRaises)
     EXPECT_THROW(getCounter("NoSuchFunction", Variant::array({})), DispatchError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CounterServiceTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, CounterServiceTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         backendName);
 
-} // namespace
-} // namespace qx::suite::test
+}  // namespace
+}  // namespace qx::suite::test

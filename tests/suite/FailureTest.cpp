@@ -23,15 +23,16 @@ protected:
 
         const Variant counter = prop(centre, "Com_Counter");
         const Variant context = Variant::array({"DEMO", "DEMO"});
-        EXPECT_THROW(call(counter, "GETCOUNTER", {"SimpleSql", Variant::array({"SELECT MA006 FROM KPVMA", "MA006", "", "N"}),
-                                                  context}),
+        EXPECT_THROW(call(counter, "GETCOUNTER",
+                          {"SimpleSql", Variant::array({"SELECT MA006 FROM KPVMA", "MA006", "", "N"}), context}),
                      DispatchError);
         EXPECT_TRUE(call(counter, "GETCOUNTER",
-                         {"TransactionSQL", Variant::array({Variant::array({"DELETE FROM ATTACH WHERE SeqNo = 1"}), ""}),
-                          context})
+                         {"TransactionSQL",
+                          Variant::array({Variant::array({"DELETE FROM ATTACH WHERE SeqNo = 1"}), ""}), context})
                         .isText());
-        EXPECT_TRUE(call(counter, "GETCOUNTER", {"SetUserDefine", Variant::array({"DEMO", "", "P", "G/K", "True"}), context})
-                        .isText());
+        EXPECT_TRUE(
+            call(counter, "GETCOUNTER", {"SetUserDefine", Variant::array({"DEMO", "", "P", "G/K", "True"}), context})
+                .isText());
         EXPECT_THROW(call(counter, "GetSysInfo", {"DEMO"}), DispatchError);
         EXPECT_THROW(call(centre, "GetMessage", {"E", "100009"}), DispatchError);
     }
@@ -66,5 +67,5 @@ TEST_F(FailureTest, ServerOnTheNetworkThatDoesNotAnswer)
     expectNegativeAnswers(connectedWorkCenter());
 }
 
-} // namespace
-} // namespace qx::suite::test
+}  // namespace
+}  // namespace qx::suite::test

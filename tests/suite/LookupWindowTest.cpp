@@ -26,8 +26,8 @@ namespace {
 Variant fullRequest(const Variant& workCenter, const char* table, const Variant& conditions, const char* query,
                     const char* startText = "")
 {
-    return Variant::array({table, conditions, query, false, startText, "DEMO", "DEMO", 0, 1, false, 3, "", "", "",
-                           "", true, true, workCenter, "ADMIN"});
+    return Variant::array({table, conditions, query, false, startText, "DEMO", "DEMO", 0, 1, false, 3, "", "", "", "",
+                           true, true, workCenter, "ADMIN"});
 }
 
 // The 13-element request: the same first five, then the database and product.
@@ -80,7 +80,8 @@ TEST_F(LookupWindowTest, VoucherTypesOpenOnTheCurrentText)
         currentAtOpening = qobject_cast<PickWindow*>(w)->chosenRow();
         return int(mrOk);
     });
-    const Variant chosen = call(lookup, "F2GetData", {fullRequest(centre, "CMSMQ", Variant::array({"91", "1"}), "23", "9102")});
+    const Variant chosen =
+        call(lookup, "F2GetData", {fullRequest(centre, "CMSMQ", Variant::array({"91", "1"}), "23", "9102")});
     EXPECT_EQ(currentAtOpening, 1);  // 9101, 9102 offered; 9103 is not in use
     EXPECT_EQ(texts(chosen), (QStringList{"9102", "转账凭证", "91"}));
 }
@@ -253,5 +254,5 @@ TEST_F(LookupWindowTest, CalculatorKeysBuildTheExpression)
     EXPECT_TRUE(calc.expression().isEmpty());
 }
 
-} // namespace
-} // namespace qx::suite::test
+}  // namespace
+}  // namespace qx::suite::test

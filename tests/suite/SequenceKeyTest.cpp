@@ -21,12 +21,20 @@ TEST(SequenceKey, ValuesFollowTheTablesKeyOrder)
         QStringList expectedValues;
     };
     const Case cases[] = {
-        {"whole key: the numbered field's own value is dropped", "MB002", {"5A", "x", "5"}, {"MB001", "MB020"}, {"5A", "5"}},
+        {"whole key: the numbered field's own value is dropped",
+         "MB002",
+         {"5A", "x", "5"},
+         {"MB001", "MB020"},
+         {"5A", "5"}},
         {"the other key fields", "MB002", {"5A", "5"}, {"MB001", "MB020"}, {"5A", "5"}},
         {"leading fields only", "MB002", {"5A"}, {"MB001"}, {"5A"}},
         {"no values", "MB002", {}, {}, {}},
         {"numbered field last in the key", "MB020", {"5A", "5101", ""}, {"MB001", "MB002"}, {"5A", "5101"}},
-        {"numbered field outside the key", "MB019", {"5A", "5101", "5"}, {"MB001", "MB002", "MB020"}, {"5A", "5101", "5"}},
+        {"numbered field outside the key",
+         "MB019",
+         {"5A", "5101", "5"},
+         {"MB001", "MB002", "MB020"},
+         {"5A", "5101", "5"}},
         {"fields named by the caller", "MB020, MB002", {"5"}, {"MB020"}, {"5"}},
     };
     for (const Case& c : cases) {
@@ -47,5 +55,5 @@ TEST(SequenceKey, TextsThatDoNotFitAreRefused)
     EXPECT_THROW(sequenceKey("MB001,MB002 FROM QRXMA --", kKey, {"5A"}), DispatchError);
 }
 
-} // namespace
-} // namespace qx::suite::test
+}  // namespace
+}  // namespace qx::suite::test

@@ -1,10 +1,10 @@
 #include "SuiteTestSupport.h"
 
-#include "platform/wire/PasswordHash.h"
 #include "core/SrvIS01S.h"
 #include "demo/DemoData.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Registry.h"
+#include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"
 #include "suite/ProgIds.h"
 #include "suite/SqlText.h"
@@ -26,7 +26,7 @@ void writeText(const QString& path, const QString& text)
     file.write(text.toUtf8());
 }
 
-} // namespace
+}  // namespace
 
 std::string backendName(const ::testing::TestParamInfo<Backend>& info)
 {
@@ -50,7 +50,8 @@ bool SuiteTest::createDatabase()
         server::DatabaseSettings admin = m_settings;
         admin.schema.clear();
         server::Database db(admin);
-        db.runAffected(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(server::quoteIdentifier(m_settings.schema)));
+        db.runAffected(
+            QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(server::quoteIdentifier(m_settings.schema)));
         db.runAffected(QStringLiteral("CREATE SCHEMA %1").arg(server::quoteIdentifier(m_settings.schema)));
     }
     m_direct = std::make_unique<server::Database>(m_settings);
@@ -65,7 +66,8 @@ void SuiteTest::dropDatabase()
     admin.schema.clear();
     try {
         server::Database db(admin);
-        db.runAffected(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(server::quoteIdentifier(m_settings.schema)));
+        db.runAffected(
+            QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(server::quoteIdentifier(m_settings.schema)));
     } catch (const std::exception&) {
         // A schema left behind goes with the throw-away cluster.
     }
@@ -85,7 +87,8 @@ void SuiteTest::SetUp()
 
     QDir(m_dir.path()).mkpath("client");
     const QString registry = m_dir.filePath("registry.ini");
-    writeText(registry, QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nClientPath=%1\n").arg(clientPath()));
+    writeText(registry,
+              QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nClientPath=%1\n").arg(clientPath()));
     m_oldRegistry = qgetenv("QX_REGISTRY");
     m_oldTemp = qgetenv("TMPDIR");
     m_oldServerConfig = qgetenv("QX_SERVER_CONFIG");
@@ -112,9 +115,15 @@ void SuiteTest::TearDown()
     dropDatabase();
 }
 
-QString SuiteTest::clientPath() const { return m_dir.filePath("client") + '/'; }
+QString SuiteTest::clientPath() const
+{
+    return m_dir.filePath("client") + '/';
+}
 
-void SuiteTest::writeClientConfig(const QString& iniText) { writeText(clientPath() + "StagehandC.ini", iniText); }
+void SuiteTest::writeClientConfig(const QString& iniText)
+{
+    writeText(clientPath() + "StagehandC.ini", iniText);
+}
 
 Variant SuiteTest::connectedWorkCenter(const QString& user)
 {
@@ -128,7 +137,10 @@ Variant call(const Variant& object, const QString& member, VariantList args)
     return oleInvoke(object, member, std::move(args));
 }
 
-Variant prop(const Variant& object, const QString& name) { return oleGet(object, name); }
+Variant prop(const Variant& object, const QString& name)
+{
+    return oleGet(object, name);
+}
 
 QStringList texts(const Variant& value)
 {
@@ -136,4 +148,4 @@ QStringList texts(const Variant& value)
     return variantTexts(value);
 }
 
-} // namespace qx::suite::test
+}  // namespace qx::suite::test

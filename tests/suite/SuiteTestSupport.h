@@ -11,8 +11,8 @@
 #include "platform/widgets/ScriptedPresenter.h"
 #include "suite/SuiteSession.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -63,4 +63,4 @@ Variant prop(const Variant& object, const QString& name);
 // The texts of a 1-D array; "(empty)" for Empty.
 QStringList texts(const Variant& value);
 
-} // namespace qx::suite::test
+}  // namespace qx::suite::test

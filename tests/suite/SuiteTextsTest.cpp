@@ -10,10 +10,10 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Dispatch.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace qx::suite {
 namespace {
@@ -55,8 +55,9 @@ TEST(ClientSettings, ReadFromTheConfiguration)
     const QString ini = dir.filePath("StagehandC.ini");
     QFile f(ini);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[CodePage]\nUICodePage=950\n[Server Information]\nComputerName=srv1;srv2;\nServerPort=212\n"
-            "[WorkDLLPath]\nA=mods\nB=\\under\nC=/opt/abs\n");
+    f.write(
+        "[CodePage]\nUICodePage=950\n[Server Information]\nComputerName=srv1;srv2;\nServerPort=212\n"
+        "[WorkDLLPath]\nA=mods\nB=\\under\nC=/opt/abs\n");
     f.close();
     const ClientSettings s = ClientSettings::fromFile(dir.path() + "\\", ini);
     EXPECT_EQ(s.uiCodePage, 950);
@@ -84,7 +85,8 @@ TEST(UserSettingsXml, PathsAndPrograms)
     EXPECT_EQ(key.key, "IsColorManage");
     EXPECT_TRUE(parseSettingPath(".").valid);
     EXPECT_TRUE(parseSettingPath(".").group.isEmpty());
-    for (const char* bad : {"", "G", "G/", "/K", "G/K/L", "G/<K>", "1G/K"}) EXPECT_FALSE(parseSettingPath(bad).valid) << bad;
+    for (const char* bad : {"", "G", "G/", "/K", "G/K/L", "G/<K>", "1G/K"})
+        EXPECT_FALSE(parseSettingPath(bad).valid) << bad;
 }
 
 TEST(UserSettingsXml, SettingAndMerging)
@@ -121,5 +123,5 @@ TEST(MessageTable, ReadOnceAndChosenByCodePage)
     EXPECT_THROW(unreachable.text("E", "000001", 936), DispatchError);
 }
 
-} // namespace
-} // namespace qx::suite
+}  // namespace
+}  // namespace qx::suite

@@ -11,7 +11,7 @@ namespace {
 
 struct ValidatorCase {
     const char* name;
-    const char* member;   // CheckValue or QueryData
+    const char* member;  // CheckValue or QueryData
     const char* table;
     const char* kind;
     QStringList keys;
@@ -20,7 +20,10 @@ struct ValidatorCase {
     int rowCount;          // QueryData only
 };
 
-void PrintTo(const ValidatorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ValidatorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ValidatorAnswers : public SuiteTest, public ::testing::WithParamInterface<ValidatorCase> {
 protected:
@@ -32,9 +35,10 @@ protected:
         // scheme, and an account of another company that must stay invisible.
         direct().runAffected("INSERT INTO \"ADMMD\" (\"MD001\", \"MD002\", \"MD003\", \"MD004\") VALUES (?, ?, ?, ?)",
                              {"KPVMB", "UDF01", "项目代号", "Project code"});
-        direct().runAffected("INSERT INTO \"DOCUS\" (\"NCONDITION\", \"CREATOR\", \"PROGRAMME\", \"VCONDITION\") "
-                             "VALUES (?, ?, ?, ?)",
-                             {"本月", "ADMIN", "KPVI42", "MB002 = '5101'"});
+        direct().runAffected(
+            "INSERT INTO \"DOCUS\" (\"NCONDITION\", \"CREATOR\", \"PROGRAMME\", \"VCONDITION\") "
+            "VALUES (?, ?, ?, ?)",
+            {"本月", "ADMIN", "KPVI42", "MB002 = '5101'"});
         direct().runAffected("INSERT INTO \"ACTMA\" (\"COMPANY\", \"MA001\", \"MA002\") VALUES (?, ?, ?)",
                              {"OTHER", "7777", "他公司科目"});
     }
@@ -67,8 +71,15 @@ TEST_P(ValidatorAnswers, AnswerAsTheCallersRead)
 }
 
 const ValidatorCase kCases[] = {
-    {"ProgramMaster", "CheckValue", "ADMMB", "06", {"KPVI42", "DEMO"}, true,
-     {"凭证设置(按单别)", "KPVR42", "", "", "", "", "", "N", "", "Voucher Settings by Document Type", "憑證設置(按單別)"}, 0},
+    {"ProgramMaster",
+     "CheckValue",
+     "ADMMB",
+     "06",
+     {"KPVI42", "DEMO"},
+     true,
+     {"凭证设置(按单别)", "KPVR42", "", "", "", "", "", "N", "", "Voucher Settings by Document Type",
+      "憑證設置(按單別)"},
+     0},
     {"ProgramMasterUnknown", "CheckValue", "ADMMB", "06", {"NOSUCH", "DEMO"}, false, {}, 0},
     {"DocumentTypeOfListedNature", "CheckValue", "CMSMQ", "22", {"5201", "5A", "D2", "D3"}, true, {"领料单", "D2"}, 0},
     {"DocumentTypeOfOtherNature", "CheckValue", "CMSMQ", "22", {"9101", "5A", "D2", "D3"}, false, {}, 0},
@@ -105,7 +116,14 @@ const ValidatorCase kCases[] = {
     {"SupplierName", "CheckValue", "PURMA", "01", {"P001"}, true, {"东方钢材", "东方钢材供应有限公司"}, 0},
     // Items: by code, by the printed bar code, by a further bar code.
     {"ItemByCode", "QueryData", "INVMB", "63", {"1001-0002"}, true, {"1001-0002", "贴片电容 100nF", "0603 50V"}, 1},
-    {"ItemByPrintedBarCode", "QueryData", "INVMB", "63", {"6901234567892"}, true, {"1001-0001", "贴片电阻 10K", "0603 1%"}, 1},
+    {"ItemByPrintedBarCode",
+     "QueryData",
+     "INVMB",
+     "63",
+     {"6901234567892"},
+     true,
+     {"1001-0001", "贴片电阻 10K", "0603 1%"},
+     1},
     {"ItemWithoutBarCodeIsNoMatchForEmptyText", "QueryData", "INVMB", "63", {""}, false, {}, 0},
     {"ItemOfFurtherBarCode", "QueryData", "INVMH", "01", {"16901234567899"}, true, {"1001-0001", "BOX"}, 1},
     {"UnknownBarCode", "QueryData", "INVMH", "01", {"0000"}, false, {}, 0},
@@ -156,10 +174,16 @@ TEST_F(ValidatorTest, HighestNumberInTheBrokersLayout)
 {
     for (const auto& [nature, type, category] : {std::tuple{"5A", "5103", "5"}, std::tuple{"5A", "5150", "5"},
                                                  std::tuple{"5A", "5150", "6"}, std::tuple{"D2", "5299", "5"}})
-        direct().runAffected("INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\") VALUES ('DEMO', ?, ?, ?)",
-                             {nature, type, category});
+        direct().runAffected(
+            "INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\") VALUES ('DEMO', ?, ?, ?)",
+            {nature, type, category});
     const Variant validator = prop(connectedWorkCenter(), "Com_Validator");
-    struct Case { const char* name; const char* field; QList<Variant> keys; QString expected; };
+    struct Case {
+        const char* name;
+        const char* field;
+        QList<Variant> keys;
+        QString expected;
+    };
     const Case cases[] = {
         {"whole key, own value dropped", "MB002", {"5A", "", "5"}, "5150"},
         {"whole key, category 6", "MB002", {"5A", "5999", "6"}, "5150"},
@@ -178,7 +202,8 @@ TEST_F(ValidatorTest, HighestNumberInTheBrokersLayout)
     EXPECT_EQ(varToStr(call(validator, "QueryMaxSeq", {"KPVMB", "MB002", Variant::array({"5A", "", "5"}), "510"})),
               QStringLiteral("5103"));
     // More values than the key has, or a table the server does not know, are refused.
-    EXPECT_THROW(call(validator, "QueryMaxSeq", {"KPVMB", "MB002", Variant::array({"5A", "1", "5", "x"})}), DispatchError);
+    EXPECT_THROW(call(validator, "QueryMaxSeq", {"KPVMB", "MB002", Variant::array({"5A", "1", "5", "x"})}),
+                 DispatchError);
     EXPECT_THROW(call(validator, "QueryMaxSeq", {"NOSUCH", "MB002", Variant::array({})}), DispatchError);
 }
 
@@ -195,5 +220,5 @@ TEST_F(ValidatorTest, MisusedCallRaisesInsteadOfGuessing)
     EXPECT_THROW(call(validator, "CheckValue", {"ACTMA", "06"}), DispatchError);
 }
 
-} // namespace
-} // namespace qx::suite::test
+}  // namespace
+}  // namespace qx::suite::test

@@ -62,7 +62,10 @@ struct MessageCase {
     const char* expected;
 };
 
-void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.codePage << ' ' << c.type << c.id; }
+void PrintTo(const MessageCase& c, std::ostream* os)
+{
+    *os << c.codePage << ' ' << c.type << c.id;
+}
 
 class WorkCenterMessages : public WorkCenterTest, public ::testing::WithParamInterface<MessageCase> {};
 
@@ -74,14 +77,15 @@ TEST_P(WorkCenterMessages, InTheInterfaceLanguage)
     EXPECT_EQ(varToStr(call(centre, "GetMessage", {c.type, c.id})), QString::fromUtf8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, WorkCenterMessages, ::testing::Values(
-    MessageCase{936, "E", "100009", "会计科目不存在!"},
-    MessageCase{950, "E", "100009", "會計科目不存在!"},
-    MessageCase{437, "E", "100009", "The account does not exist!"},
-    MessageCase{936, "e", "2", "[%s]已存在，不可重复!"},       // type and id in any spelling
-    MessageCase{437, "W", "000004", "[%s] does not exist. Continue?"},
-    MessageCase{1252, "E", "000001", "[%s] does not exist!"},   // other code pages read English
-    MessageCase{936, "E", "999999", "[E 999999]"}));             // nobody wrote it
+INSTANTIATE_TEST_SUITE_P(
+    Languages, WorkCenterMessages,
+    ::testing::Values(MessageCase{936, "E", "100009", "会计科目不存在!"},
+                      MessageCase{950, "E", "100009", "會計科目不存在!"},
+                      MessageCase{437, "E", "100009", "The account does not exist!"},
+                      MessageCase{936, "e", "2", "[%s]已存在，不可重复!"},  // type and id in any spelling
+                      MessageCase{437, "W", "000004", "[%s] does not exist. Continue?"},
+                      MessageCase{1252, "E", "000001", "[%s] does not exist!"},  // other code pages read English
+                      MessageCase{936, "E", "999999", "[E 999999]"}));           // nobody wrote it
 
 TEST_F(WorkCenterTest, ConnectionMessagesNeedNoServer)
 {
@@ -127,27 +131,29 @@ TEST_F(WorkCenterTest, ExecWorkStartsTheShellWithTheLogin)
     ASSERT_TRUE(QFile::copy(QDir(ModuleLauncher::suiteFolder()).filePath("libqxsuite.so"),
                             m_dir.filePath("client/mods/KPVY02C.so")));
     const QString record = m_dir.filePath("started.txt");
-    const QString shell = writeFile("fake-stagehand",
-                                    QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.part' && mv '%1.part' '%1'\n")
-                                        .arg(record).toUtf8(),
-                                    true);
+    const QString shell = writeFile(
+        "fake-stagehand",
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.part' && mv '%1.part' '%1'\n").arg(record).toUtf8(),
+        true);
     const Variant centre = connectedWorkCenter();
     auto* workCenter = dynamic_cast<WorkCenter*>(centre.toObject().get());
     ASSERT_NE(workCenter, nullptr);
     workCenter->setLauncher(ModuleLauncher(workCenter->session()->settings().moduleFolders, shell));
 
-    const Variant result = call(centre, "ExecWork", {Variant::array({"CLERK", "DEMO", "KPVY02", 0}),
-                                                     "MB002='5101'", Variant::array({7, 0, Variant()})});
+    const Variant result =
+        call(centre, "ExecWork",
+             {Variant::array({"CLERK", "DEMO", "KPVY02", 0}), "MB002='5101'", Variant::array({7, 0, Variant()})});
     ASSERT_EQ(result.toInt(), kExecStarted);
     for (int i = 0; i < 100 && !QFileInfo::exists(record); ++i) QThread::msleep(50);
     QFile file(record);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList args = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(args, (QStringList{"KPVY02C", "--module-dir", QFileInfo(m_dir.filePath("client/mods")).absoluteFilePath(),
-                                 "--user", "CLERK", "--company", "DEMO", "--login3", "DEMO", "--action", "7",
-                                 "--param", "MB002='5101'"}));
+                                 "--user", "CLERK", "--company", "DEMO", "--login3", "DEMO", "--action", "7", "--param",
+                                 "MB002='5101'"}));
 
-    workCenter->setLauncher(ModuleLauncher(workCenter->session()->settings().moduleFolders, m_dir.filePath("no-shell")));
+    workCenter->setLauncher(
+        ModuleLauncher(workCenter->session()->settings().moduleFolders, m_dir.filePath("no-shell")));
     EXPECT_EQ(call(centre, "ExecWork", {Variant::array({"CLERK", "DEMO", "KPVY02", 0})}).toInt(), kExecShellMissing);
 }
 
@@ -184,14 +190,16 @@ TEST(ModuleFiles, OnlyLibrariesForThisMachineAreLoadable)
     EXPECT_FALSE(isLoadableLibrary(write("text.so", "hello"), &reason));
     EXPECT_FALSE(isLoadableLibrary(write("empty.so", ""), &reason));
     QByteArray header(64, '\0');
-    header.replace(0, 4, "\x7f" "ELF");
-    header[4] = 2;  // 64-bit
-    header[5] = 1;  // little endian
-    header[16] = 2; // an executable, not a shared library
+    header.replace(0, 4,
+                   "\x7f"
+                   "ELF");
+    header[4] = 2;   // 64-bit
+    header[5] = 1;   // little endian
+    header[16] = 2;  // an executable, not a shared library
     EXPECT_FALSE(isLoadableLibrary(write("exec.so", header), &reason));
     EXPECT_TRUE(reason.contains("shared library"));
     EXPECT_FALSE(isLoadableLibrary(dir.filePath("missing.so"), &reason));
 }
 
-} // namespace
-} // namespace qx::suite::test
+}  // namespace
+}  // namespace qx::suite::test

@@ -16,7 +16,7 @@ const QColor kBrown(153, 102, 51);
 const QColor kBlue(0, 80, 200);
 const QColor kRed(210, 0, 0);
 const QColor kGreen(0, 150, 0);
-} // namespace
+}  // namespace
 
 GlyphPainter::GlyphPainter(QImage& image, int cellLeft) : m_painter(&image)
 {
@@ -45,8 +45,7 @@ void GlyphPainter::page(int x, int y, int w, int h)
 
 void GlyphPainter::textLines(int x, int y, int w, int count, int step)
 {
-    for (int i = 0; i < count; ++i)
-        bar(x, y + i * step, i % 2 ? w - 2 : w, 1, kInk);
+    for (int i = 0; i < count; ++i) bar(x, y + i * step, i % 2 ? w - 2 : w, 1, kInk);
 }
 
 void GlyphPainter::sheet(int x, int y, int w, int h, QColor header)
@@ -55,10 +54,8 @@ void GlyphPainter::sheet(int x, int y, int w, int h, QColor header)
     m_painter.setBrush(kPaper);
     m_painter.drawRect(x, y, w - 1, h - 1);
     bar(x + 1, y + 1, w - 2, 2, header);
-    for (int row = y + 5; row < y + h - 1; row += 3)
-        bar(x + 1, row, w - 2, 1, kGrey);
-    for (int col = x + 4; col < x + w - 1; col += 4)
-        bar(col, y + 3, 1, h - 4, kGrey);
+    for (int row = y + 5; row < y + h - 1; row += 3) bar(x + 1, row, w - 2, 1, kGrey);
+    for (int col = x + 4; col < x + w - 1; col += 4) bar(col, y + 3, 1, h - 4, kGrey);
 }
 
 void GlyphPainter::folder(int x, int y, int w, int h)
@@ -74,8 +71,8 @@ void GlyphPainter::book(int x, int y, int w, int h, QColor cover)
     m_painter.setPen(kOutline);
     m_painter.setBrush(cover);
     m_painter.drawRect(x, y, w - 1, h - 1);
-    bar(x + 2, y + 1, 1, h - 2, kOutline);             // spine
-    bar(x + 4, y + 3, w - 6, 1, kPaper);               // title label
+    bar(x + 2, y + 1, 1, h - 2, kOutline);  // spine
+    bar(x + 4, y + 3, w - 6, 1, kPaper);    // title label
     bar(x + 4, y + 5, w - 7, 1, kPaper);
 }
 
@@ -84,9 +81,9 @@ void GlyphPainter::floppy(int x, int y)
     m_painter.setPen(kOutline);
     m_painter.setBrush(kBlue);
     m_painter.drawRect(x, y, 12, 12);
-    bar(x + 3, y + 1, 7, 4, kPaper);                   // shutter label
+    bar(x + 3, y + 1, 7, 4, kPaper);  // shutter label
     bar(x + 7, y + 2, 2, 2, kDarkGrey);
-    bar(x + 2, y + 7, 9, 5, kGrey);                    // label
+    bar(x + 2, y + 7, 9, 5, kGrey);  // label
     bar(x + 3, y + 8, 7, 1, kInk);
 }
 
@@ -96,7 +93,7 @@ void GlyphPainter::printer(int x, int y)
     m_painter.setPen(kOutline);
     m_painter.setBrush(kGrey);
     m_painter.drawRect(x, y + 5, 13, 5);
-    bar(x + 10, y + 7, 2, 1, kGreen);                  // power light
+    bar(x + 10, y + 7, 2, 1, kGreen);  // power light
     page(x + 3, y + 9, 8, 4);
 }
 
@@ -114,7 +111,7 @@ void GlyphPainter::door(int x, int y)
     m_painter.setPen(kOutline);
     m_painter.setBrush(kBrown);
     m_painter.drawRect(x, y, 7, 13);
-    bar(x + 5, y + 7, 1, 1, kYellow);                  // knob
+    bar(x + 5, y + 7, 1, 1, kYellow);  // knob
 }
 
 void GlyphPainter::calendar(int x, int y, int w, int h)
@@ -124,8 +121,7 @@ void GlyphPainter::calendar(int x, int y, int w, int h)
     m_painter.drawRect(x, y, w - 1, h - 1);
     bar(x + 1, y + 1, w - 2, 3, kRed);
     for (int row = y + 5; row < y + h - 2; row += 2)
-        for (int col = x + 2; col < x + w - 2; col += 2)
-            bar(col, row, 1, 1, kDarkGrey);
+        for (int col = x + 2; col < x + w - 2; col += 2) bar(col, row, 1, 1, kDarkGrey);
 }
 
 void GlyphPainter::calculator(int x, int y)
@@ -133,7 +129,7 @@ void GlyphPainter::calculator(int x, int y)
     m_painter.setPen(kOutline);
     m_painter.setBrush(kGrey);
     m_painter.drawRect(x, y, 11, 14);
-    bar(x + 2, y + 2, 8, 3, QColor(200, 230, 200));     // display
+    bar(x + 2, y + 2, 8, 3, QColor(200, 230, 200));  // display
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
             bar(x + 2 + col * 3, y + 7 + row * 2 + row, 2, 2, col == 2 && row == 2 ? kRed : kPaper);
@@ -148,14 +144,14 @@ void GlyphPainter::palette(int x, int y)
     bar(x + 7, y + 2, 2, 2, kYellow);
     bar(x + 10, y + 4, 2, 2, kBlue);
     bar(x + 4, y + 7, 2, 2, kGreen);
-    bar(x + 9, y + 8, 2, 2, kPaper);                   // thumb hole
+    bar(x + 9, y + 8, 2, 2, kPaper);  // thumb hole
 }
 
 void GlyphPainter::funnel(int x, int y)
 {
     QPolygon shape;
-    shape << QPoint(x, y) << QPoint(x + 13, y) << QPoint(x + 8, y + 6) << QPoint(x + 8, y + 13)
-          << QPoint(x + 5, y + 11) << QPoint(x + 5, y + 6);
+    shape << QPoint(x, y) << QPoint(x + 13, y) << QPoint(x + 8, y + 6) << QPoint(x + 8, y + 13) << QPoint(x + 5, y + 11)
+          << QPoint(x + 5, y + 6);
     m_painter.setPen(kOutline);
     m_painter.setBrush(kBlue);
     m_painter.drawPolygon(shape);
@@ -165,7 +161,7 @@ void GlyphPainter::gear(int cx, int cy)
 {
     m_painter.setPen(kOutline);
     m_painter.setBrush(kGrey);
-    bar(cx - 1, cy - 7, 3, 14, kDarkGrey);             // teeth
+    bar(cx - 1, cy - 7, 3, 14, kDarkGrey);  // teeth
     bar(cx - 7, cy - 1, 14, 3, kDarkGrey);
     m_painter.drawEllipse(cx - 5, cy - 5, 10, 10);
     m_painter.setBrush(kPaper);
@@ -186,12 +182,11 @@ void GlyphPainter::padlock(int x, int y, bool open)
     m_painter.setPen(kDarkGrey);
     m_painter.setBrush(Qt::NoBrush);
     m_painter.drawRect(x + 3, y + (open ? 0 : 1), 6, 7);  // shackle
-    if (open)
-        bar(x + 3, y + 5, 1, 3, kPaper);
+    if (open) bar(x + 3, y + 5, 1, 3, kPaper);
     m_painter.setPen(kOutline);
     m_painter.setBrush(kYellow);
     m_painter.drawRect(x + 1, y + 7, 10, 7);
-    bar(x + 6, y + 9, 1, 3, kOutline);                 // key hole
+    bar(x + 6, y + 9, 1, 3, kOutline);  // key hole
 }
 
 void GlyphPainter::barChart(int x, int y)
@@ -247,7 +242,7 @@ void GlyphPainter::box(int x, int y, int w, int h)
     m_painter.setPen(kBrown);
     m_painter.setBrush(QColor(220, 170, 100));
     m_painter.drawRect(x, y, w - 1, h - 1);
-    bar(x + w / 2 - 1, y + 1, 2, h - 2, kBrown);       // tape
+    bar(x + w / 2 - 1, y + 1, 2, h - 2, kBrown);  // tape
 }
 
 void GlyphPainter::factory(int x, int y)
@@ -255,9 +250,8 @@ void GlyphPainter::factory(int x, int y)
     m_painter.setPen(kOutline);
     m_painter.setBrush(kGrey);
     m_painter.drawRect(x, y + 6, 13, 7);
-    bar(x + 9, y, 3, 6, kDarkGrey);                    // chimney
-    for (int i = 0; i < 3; ++i)
-        bar(x + 2 + i * 4, y + 9, 2, 2, kYellow);
+    bar(x + 9, y, 3, 6, kDarkGrey);  // chimney
+    for (int i = 0; i < 3; ++i) bar(x + 2 + i * 4, y + 9, 2, 2, kYellow);
 }
 
 void GlyphPainter::clipboard(int x, int y)
@@ -327,8 +321,7 @@ void GlyphPainter::questionMark(int x, int y)
 
 void GlyphPainter::ellipsis(int y)
 {
-    for (int i = 0; i < 3; ++i)
-        bar(2 + i * 5, y, 2, 2, Qt::black);
+    for (int i = 0; i < 3; ++i) bar(2 + i * 5, y, 2, 2, Qt::black);
 }
 
 void GlyphPainter::letter(int x, int y, const QString& text, QColor colour, int pixelSize)
@@ -433,8 +426,7 @@ void GlyphPainter::boxedSign(int x, int y, bool withVerticalArm)
     m_painter.setBrush(kPaper);
     m_painter.drawRect(x, y, 10, 10);
     bar(x + 2, y + 5, 7, 1, Qt::black);
-    if (withVerticalArm)
-        bar(x + 5, y + 2, 1, 7, Qt::black);
+    if (withVerticalArm) bar(x + 5, y + 2, 1, 7, Qt::black);
 }
 
 void paintDisabledCopy(QImage& strip, int fromCell, int toCell)
@@ -453,4 +445,4 @@ void paintDisabledCopy(QImage& strip, int fromCell, int toCell)
     }
 }
 
-} // namespace osres
+}  // namespace osres

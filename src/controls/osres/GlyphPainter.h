@@ -73,4 +73,4 @@ private:
 // of its brightness, lightened, and the transparent key is kept.
 void paintDisabledCopy(QImage& strip, int fromCell, int toCell);
 
-} // namespace osres
+}  // namespace osres

@@ -30,7 +30,10 @@ void pageWithLines(GlyphPainter& g)
 }
 
 // Lays the look-up lens over the lower right corner of a base object.
-void lookupLens(GlyphPainter& g) { g.magnifier(7, 7, 5); }
+void lookupLens(GlyphPainter& g)
+{
+    g.magnifier(7, 7, 5);
+}
 
 // The entries in number order: entry k is glyph k + 1. README.md lists them.
 const std::array kGlyphs = {
@@ -128,14 +131,16 @@ const std::array kGlyphs = {
 
 const GlyphEntry* entryOf(int id)
 {
-    if (id < 1 || id > int(kGlyphs.size()))
-        return nullptr;
+    if (id < 1 || id > int(kGlyphs.size())) return nullptr;
     return &kGlyphs[id - 1];
 }
 
-} // namespace
+}  // namespace
 
-int glyphCount() { return int(kGlyphs.size()); }
+int glyphCount()
+{
+    return int(kGlyphs.size());
+}
 
 QString glyphName(int id)
 {
@@ -146,8 +151,7 @@ QString glyphName(int id)
 QImage drawGlyph(int id)
 {
     const GlyphEntry* entry = entryOf(id);
-    if (!entry)
-        return {};
+    if (!entry) return {};
     const int cells = entry->withDisabledImage ? 2 : 1;
     QImage strip(kGlyphSize * cells, kGlyphSize, QImage::Format_RGB32);
     strip.fill(kTransparentKey);
@@ -158,9 +162,8 @@ QImage drawGlyph(int id)
     // Whatever a shape left in the bottom-left corner, that pixel names the
     // transparent colour of a button glyph.
     strip.setPixel(0, kGlyphSize - 1, kTransparentKey);
-    if (entry->withDisabledImage)
-        paintDisabledCopy(strip, 0, 1);
+    if (entry->withDisabledImage) paintDisabledCopy(strip, 0, 1);
     return strip;
 }
 
-} // namespace osres
+}  // namespace osres

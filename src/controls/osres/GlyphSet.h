@@ -20,4 +20,4 @@ QString glyphName(int id);
 // transparent key colour. A null image for a number outside the set.
 QImage drawGlyph(int id);
 
-} // namespace osres
+}  // namespace osres

@@ -11,11 +11,9 @@ int GetMaxBmpID()
 
 bool LoadBmp(int id, QImage* bitmap)
 {
-    if (!bitmap)
-        return false;
+    if (!bitmap) return false;
     QImage glyph = osres::drawGlyph(id);
-    if (glyph.isNull())
-        return false;
+    if (glyph.isNull()) return false;
     *bitmap = std::move(glyph);
     return true;
 }

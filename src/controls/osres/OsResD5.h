@@ -24,5 +24,4 @@ OSRES_EXPORT int GetMaxBmpID();
 // Loads bitmap number `id` into `bitmap`. Returns false, leaving `bitmap`
 // unchanged, for a number the library does not hold or a null target.
 OSRES_EXPORT bool LoadBmp(int id, QImage* bitmap);
-
 }

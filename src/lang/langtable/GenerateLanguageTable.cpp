@@ -67,7 +67,10 @@ std::vector<Source> sourcesByIndex(int count, const std::function<int(std::uint8
     return sources;
 }
 
-bool isPrivateUse(QChar ch) { return ch.unicode() >= 0xE000 && ch.unicode() <= 0xF8FF; }
+bool isPrivateUse(QChar ch)
+{
+    return ch.unicode() >= 0xE000 && ch.unicode() <= 0xF8FF;
+}
 
 // The target code of one source pair, 0 when it has no double-byte target.
 int targetCode(int sourceCode, int fromCodePage, int toCodePage, const Converter& converter)
@@ -82,8 +85,8 @@ int targetCode(int sourceCode, int fromCodePage, int toCodePage, const Converter
     return std::uint8_t(bytes[0]) * 256 + std::uint8_t(bytes[1]);
 }
 
-void writeGroup(QTextStream& out, const char* prefix, const std::vector<Source>& sources,
-                int fromCodePage, int toCodePage, const Converter& converter)
+void writeGroup(QTextStream& out, const char* prefix, const std::vector<Source>& sources, int fromCodePage,
+                int toCodePage, const Converter& converter)
 {
     out << '[' << prefix << "]\n";
     for (const Source& source : sources) {
@@ -96,7 +99,7 @@ void writeGroup(QTextStream& out, const char* prefix, const std::vector<Source>&
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -114,8 +117,7 @@ int main(int argc, char** argv)
         // The Big5 group must come first.
         writeGroup(out, "BIG5", sourcesByIndex(langtable::kBig5IndexCount, langtable::big5Index), 950, 936,
                    toSimplified);
-        writeGroup(out, "GB", sourcesByIndex(langtable::kGBIndexCount, langtable::gbIndex), 936, 950,
-                   toTraditional);
+        writeGroup(out, "GB", sourcesByIndex(langtable::kGBIndexCount, langtable::gbIndex), 936, 950, toTraditional);
         out.flush();
         if (!file.commit())
             throw std::runtime_error("cannot write " + std::string(argv[1]) + ": " + file.errorString().toStdString());

@@ -97,7 +97,7 @@ const char* convertBytes(OpenCCConverter& converter, const char* text, int fromC
     return finish(true, bytes.toStdString());
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -125,5 +125,4 @@ __attribute__((visibility("default"))) const char* QxlanguageLastError()
 {
     return t_error.c_str();
 }
-
 }

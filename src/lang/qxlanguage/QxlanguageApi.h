@@ -23,5 +23,4 @@ const char* BIG5toGB(const char* text);
 const char* GetBIG5Data(const char* text);
 const char* GetGBData(const char* text);
 const char* QxlanguageLastError();
-
 }

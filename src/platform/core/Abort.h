@@ -14,6 +14,9 @@ public:
 };
 
 // Stops the current operation silently.
-[[noreturn]] inline void Abort() { throw EAbort(); }
+[[noreturn]] inline void Abort()
+{
+    throw EAbort();
+}
 
-} // namespace qx
+}  // namespace qx

@@ -8,9 +8,8 @@ namespace qx {
 
 void HandleException(const std::exception& error)
 {
-    if (dynamic_cast<const EAbort*>(&error))
-        return;
+    if (dynamic_cast<const EAbort*>(&error)) return;
     messageDlg(exceptionText(error), DialogKind::Error, mbOK);
 }
 
-} // namespace qx
+}  // namespace qx

@@ -11,4 +11,4 @@ namespace qx {
 
 void HandleException(const std::exception& error);
 
-} // namespace qx
+}  // namespace qx

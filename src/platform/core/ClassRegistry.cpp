@@ -2,11 +2,11 @@
 
 #include "platform/core/Registry.h"
 
+#include <dlfcn.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <dlfcn.h>
 
 namespace qx {
 
@@ -18,7 +18,10 @@ QHash<QString, DispatchFactory>& factories()
     return map;
 }
 
-QString classKey(const QString& progId) { return QStringLiteral("HKEY_CLASSES_ROOT\\") + progId; }
+QString classKey(const QString& progId)
+{
+    return QStringLiteral("HKEY_CLASSES_ROOT\\") + progId;
+}
 
 DispatchFactory loadFromRegistry(const QString& progId)
 {
@@ -26,19 +29,17 @@ DispatchFactory loadFromRegistry(const QString& progId)
     QString symbol = Registry::readString(classKey(progId), QStringLiteral("Factory"));
     if (library.isEmpty() || symbol.isEmpty())
         throw DispatchError(QStringLiteral("Invalid class string: %1").arg(progId));
-    if (QFileInfo(library).isRelative())
-        library = QFileInfo(Registry::filePath()).absoluteDir().filePath(library);
+    if (QFileInfo(library).isRelative()) library = QFileInfo(Registry::filePath()).absoluteDir().filePath(library);
     // Libraries stay loaded for the life of the process, as registered servers do.
     void* handle = dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle)
-        throw DispatchError(QStringLiteral("Cannot load %1 for class %2: %3")
-                                .arg(library, progId, QString::fromLocal8Bit(dlerror())));
+        throw DispatchError(
+            QStringLiteral("Cannot load %1 for class %2: %3").arg(library, progId, QString::fromLocal8Bit(dlerror())));
     auto create = reinterpret_cast<ExportedFactory>(dlsym(handle, symbol.toLatin1().constData()));
-    if (!create)
-        throw DispatchError(QStringLiteral("Class %1: %2 has no entry point %3").arg(progId, library, symbol));
+    if (!create) throw DispatchError(QStringLiteral("Class %1: %2 has no entry point %3").arg(progId, library, symbol));
     return [create]() { return DispatchPtr(create()); };
 }
-} // namespace
+}  // namespace
 
 void ClassRegistry::registerClass(const QString& progId, DispatchFactory factory)
 {
@@ -74,11 +75,13 @@ DispatchPtr ClassRegistry::create(const QString& progId)
         factories().insert(progId.toLower(), factory);
     }
     DispatchPtr object = factory();
-    if (!object)
-        throw DispatchError(QStringLiteral("Class %1 could not create an object").arg(progId));
+    if (!object) throw DispatchError(QStringLiteral("Class %1 could not create an object").arg(progId));
     return object;
 }
 
-Variant CreateOleObject(const QString& progId) { return Variant(ClassRegistry::create(progId)); }
+Variant CreateOleObject(const QString& progId)
+{
+    return Variant(ClassRegistry::create(progId));
+}
 
-} // namespace qx
+}  // namespace qx

@@ -26,4 +26,4 @@ public:
 // The platform's name for creating an object by class name.
 Variant CreateOleObject(const QString& progId);
 
-} // namespace qx
+}  // namespace qx

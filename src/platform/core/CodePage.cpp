@@ -1,8 +1,8 @@
 #include "platform/core/CodePage.h"
 
+#include <iconv.h>
 #include <QHash>
 #include <QMutex>
-#include <iconv.h>
 #include <cerrno>
 #include <vector>
 
@@ -70,7 +70,7 @@ QByteArray runIconv(const char* to, const char* from, const QByteArray& input, c
     return output;
 }
 
-} // namespace
+}  // namespace
 
 QByteArray textToCodePageBytes(const QString& text, int codePage)
 {
@@ -123,4 +123,4 @@ void removeCodePageOverride(int codePage)
     overrides().remove(codePage);
 }
 
-} // namespace qx
+}  // namespace qx

@@ -29,4 +29,4 @@ struct CodePageOverride {
 void installCodePageOverride(int codePage, CodePageOverride mapping);
 void removeCodePageOverride(int codePage);
 
-} // namespace qx
+}  // namespace qx

@@ -109,11 +109,11 @@ QMetaType parameterType(const QMetaMethod& m, int index)
 
 bool isPublished(const QMetaMethod& m)
 {
-    return m.access() == QMetaMethod::Public
-        && (m.methodType() == QMetaMethod::Method || m.methodType() == QMetaMethod::Slot);
+    return m.access() == QMetaMethod::Public &&
+           (m.methodType() == QMetaMethod::Method || m.methodType() == QMetaMethod::Slot);
 }
 
-} // namespace
+}  // namespace
 
 // --- ownership -----------------------------------------------------------
 
@@ -236,8 +236,7 @@ bool setProperty(QObject* object, const QString& name, const QVariant& value)
     const QMetaProperty p = publishedProperty(object, name);
     if (!p.isValid() || !p.isWritable()) return false;
     QVariant converted = value;
-    if (!p.isEnumType() && converted.metaType() != p.metaType() && !converted.convert(p.metaType()))
-        return false;
+    if (!p.isEnumType() && converted.metaType() != p.metaType() && !converted.convert(p.metaType())) return false;
     return p.write(object, converted);
 }
 
@@ -303,10 +302,8 @@ namespace {
 class HandlerBinding : public QObject {
 public:
     HandlerBinding(QObject* component, QObject* target, QMetaMethod handler, bool passSender)
-        : QObject(component), m_component(component), m_target(target), m_handler(handler),
-          m_passSender(passSender)
-    {
-    }
+        : QObject(component), m_component(component), m_target(target), m_handler(handler), m_passSender(passSender)
+    {}
 
     bool connectTo(const QMetaMethod& signal)
     {
@@ -375,7 +372,7 @@ QList<QMetaMethod> signalsNamed(const QObject* component, const char* signal)
     return found;
 }
 
-} // namespace
+}  // namespace
 
 bool bindHandler(QObject* component, const char* signal, QObject* target, const QString& handlerName)
 {
@@ -410,4 +407,4 @@ bool bindHandlerByName(QObject* component, const char* signal, const QString& ev
     return bindHandler(component, signal, target, handlerName(component, event));
 }
 
-} // namespace qx
+}  // namespace qx

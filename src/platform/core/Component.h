@@ -107,4 +107,4 @@ bool bindHandler(QObject* component, const char* signal, QObject* target, const 
 QString handlerName(const QObject* component, const QString& event);
 bool bindHandlerByName(QObject* component, const char* signal, const QString& event, QObject* target);
 
-} // namespace qx
+}  // namespace qx

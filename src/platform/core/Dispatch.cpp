@@ -2,8 +2,7 @@
 
 namespace qx {
 
-DispatchError::DispatchError(const QString& message)
-    : std::runtime_error(message.toStdString()) {}
+DispatchError::DispatchError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 Dispatch::~Dispatch() = default;
 
@@ -14,7 +13,10 @@ Variant Dispatch::call(const QString& name, VariantList args)
 
 DispatchObject::DispatchObject(QString className) : m_className(std::move(className)) {}
 
-bool DispatchObject::hasMember(const QString& name) const { return find(name) != nullptr; }
+bool DispatchObject::hasMember(const QString& name) const
+{
+    return find(name) != nullptr;
+}
 
 const DispatchObject::Member* DispatchObject::find(const QString& name) const
 {
@@ -24,8 +26,7 @@ const DispatchObject::Member* DispatchObject::find(const QString& name) const
 
 void DispatchObject::unknown(const QString& name) const
 {
-    throw DispatchError(QStringLiteral("Method '%1' not supported by automation object (%2)")
-                            .arg(name, m_className));
+    throw DispatchError(QStringLiteral("Method '%1' not supported by automation object (%2)").arg(name, m_className));
 }
 
 Variant DispatchObject::invoke(const QString& name, VariantList& args)
@@ -67,7 +68,9 @@ void DispatchObject::requireArgs(const QString& member, const VariantList& args,
 {
     if (args.size() < count)
         throw DispatchError(QStringLiteral("%1.%2: %3 arguments expected, %4 given")
-                                .arg(m_className, member).arg(count).arg(args.size()));
+                                .arg(m_className, member)
+                                .arg(count)
+                                .arg(args.size()));
 }
 
 namespace {
@@ -77,7 +80,7 @@ DispatchPtr objectOf(const Variant& object, const QString& member)
         throw DispatchError(QStringLiteral("Variant does not reference an automation object (calling %1)").arg(member));
     return object.toObject();
 }
-} // namespace
+}  // namespace
 
 Variant oleInvoke(const Variant& object, const QString& name, VariantList args)
 {
@@ -94,4 +97,4 @@ void olePut(const Variant& object, const QString& name, const Variant& value)
     objectOf(object, name)->setProperty(name, value);
 }
 
-} // namespace qx
+}  // namespace qx

@@ -76,4 +76,4 @@ Variant oleInvoke(const Variant& object, const QString& name, VariantList args =
 Variant oleGet(const Variant& object, const QString& name);
 void olePut(const Variant& object, const QString& name, const Variant& value);
 
-} // namespace qx
+}  // namespace qx

@@ -16,4 +16,4 @@ using NotifyEvent = std::function<void(QObject* Sender)>;
 using CloseEvent = std::function<void(QObject* Sender, CloseAction& Action)>;
 using CloseQueryEvent = std::function<void(QObject* Sender, bool& CanClose)>;
 
-} // namespace qx
+}  // namespace qx

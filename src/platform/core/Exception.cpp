@@ -12,4 +12,4 @@ QString exceptionText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-} // namespace qx
+}  // namespace qx

@@ -17,4 +17,4 @@ public:
 // The text of any standard exception, as a person would be shown it.
 QString exceptionText(const std::exception& e);
 
-} // namespace qx
+}  // namespace qx

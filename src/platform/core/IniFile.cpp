@@ -28,8 +28,7 @@ void IniFile::parse(const QString& text)
     Section* current = nullptr;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             QString name = line.mid(1, line.size() - 2).trimmed();
             current = findSection(name);
@@ -57,7 +56,10 @@ IniFile::Section* IniFile::findSection(const QString& name)
     return const_cast<Section*>(static_cast<const IniFile*>(this)->findSection(name));
 }
 
-bool IniFile::sectionExists(const QString& section) const { return findSection(section) != nullptr; }
+bool IniFile::sectionExists(const QString& section) const
+{
+    return findSection(section) != nullptr;
+}
 
 bool IniFile::valueExists(const QString& section, const QString& key) const
 {
@@ -96,8 +98,8 @@ int IniFile::readInteger(const QString& section, const QString& key, int def) co
 {
     QString text = readString(section, key);
     bool ok = false;
-    int value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toInt(&ok, 16)
-                                                                           : text.toInt(&ok);
+    int value =
+        text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toInt(&ok, 16) : text.toInt(&ok);
     return ok ? value : def;
 }
 
@@ -114,7 +116,10 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         s = &m_sections.last();
     }
     for (Entry& e : s->entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) { e.value = value; return; }
+        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
+            e.value = value;
+            return;
+        }
     s->entries.append(Entry{key, value});
 }
 
@@ -141,4 +146,4 @@ void IniFile::save() const
         throw IniError(QStringLiteral("Cannot write %1: %2").arg(m_path, file.errorString()));
 }
 
-} // namespace qx
+}  // namespace qx

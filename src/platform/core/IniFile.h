@@ -41,8 +41,14 @@ public:
     QString toText() const;
 
 private:
-    struct Entry { QString key; QString value; };
-    struct Section { QString name; QList<Entry> entries; };
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        QList<Entry> entries;
+    };
     void parse(const QString& text);
     const Section* findSection(const QString& name) const;
     Section* findSection(const QString& name);
@@ -51,4 +57,4 @@ private:
     QList<Section> m_sections;
 };
 
-} // namespace qx
+}  // namespace qx

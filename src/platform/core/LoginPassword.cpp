@@ -18,9 +18,12 @@ PasswordStore& store()
     return instance;
 }
 
-QString userKey(const QString& user) { return user.trimmed().toUpper(); }
+QString userKey(const QString& user)
+{
+    return user.trimmed().toUpper();
+}
 
-} // namespace
+}  // namespace
 
 void setLoginPassword(const QString& user, const QString& password)
 {
@@ -46,4 +49,4 @@ void forgetLoginPasswords()
     s.byUser.clear();
 }
 
-} // namespace qx
+}  // namespace qx

@@ -15,4 +15,4 @@ void setLoginPassword(const QString& user, const QString& password);
 QString loginPassword(const QString& user);
 void forgetLoginPasswords();
 
-} // namespace qx
+}  // namespace qx

@@ -13,4 +13,4 @@ QString moduleFileName(const void* address)
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
 }
 
-} // namespace qx
+}  // namespace qx

@@ -10,4 +10,4 @@ namespace qx {
 // Symbolic links are kept as they are, so the name is the one loaded.
 QString moduleFileName(const void* address);
 
-} // namespace qx
+}  // namespace qx

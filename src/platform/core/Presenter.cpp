@@ -27,7 +27,7 @@ std::function<std::shared_ptr<Presenter>()>& defaultFactory()
     static std::function<std::shared_ptr<Presenter>()> factory;
     return factory;
 }
-} // namespace
+}  // namespace
 
 Presenter& presenter()
 {
@@ -63,4 +63,4 @@ void showMessage(const QString& text)
     messageDlg(text, DialogKind::Custom, mbOK);
 }
 
-} // namespace qx
+}  // namespace qx

@@ -17,20 +17,37 @@ enum class DialogKind { Warning, Error, Information, Confirmation, Custom };
 
 // Buttons of a message dialog (a set).
 enum DialogButton : unsigned {
-    mbYes = 0x001, mbNo = 0x002, mbOK = 0x004, mbCancel = 0x008, mbAbort = 0x010,
-    mbRetry = 0x020, mbIgnore = 0x040, mbAll = 0x080, mbNoToAll = 0x100,
-    mbYesToAll = 0x200, mbHelp = 0x400
+    mbYes = 0x001,
+    mbNo = 0x002,
+    mbOK = 0x004,
+    mbCancel = 0x008,
+    mbAbort = 0x010,
+    mbRetry = 0x020,
+    mbIgnore = 0x040,
+    mbAll = 0x080,
+    mbNoToAll = 0x100,
+    mbYesToAll = 0x200,
+    mbHelp = 0x400
 };
 using DialogButtons = unsigned;
 
 // Results of modal dialogs and windows.
 enum ModalResult : int {
-    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
-    mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8,
+    mrNoToAll = 9,
+    mrYesToAll = 10
 };
 
 struct MessageRequest {
-    QString caption;        // empty: the application's title
+    QString caption;  // empty: the application's title
     QString text;
     DialogKind kind = DialogKind::Information;
     DialogButtons buttons = mbOK;
@@ -74,4 +91,4 @@ void setDefaultPresenterFactory(std::function<std::shared_ptr<Presenter>()> fact
 int messageDlg(const QString& text, DialogKind kind, DialogButtons buttons, int helpContext = 0);
 void showMessage(const QString& text);
 
-} // namespace qx
+}  // namespace qx

@@ -9,4 +9,4 @@ namespace qx {
 
 unsigned RegisterWindowMessage(const QString& name);
 
-} // namespace qx
+}  // namespace qx

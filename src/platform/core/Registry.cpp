@@ -17,7 +17,7 @@ const IniFile& file()
     if (!g_file) g_file.emplace(Registry::filePath());
     return *g_file;
 }
-} // namespace
+}  // namespace
 
 QString Registry::filePath()
 {
@@ -56,4 +56,4 @@ QStringList Registry::keyNames(const QString& keyPath)
     return file().keys(keyPath);
 }
 
-} // namespace qx
+}  // namespace qx

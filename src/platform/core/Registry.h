@@ -25,4 +25,4 @@ public:
 // The key under the local machine that the suite's programs read.
 inline const char* const kStagehandKey = "HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand";
 
-} // namespace qx
+}  // namespace qx

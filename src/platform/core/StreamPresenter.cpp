@@ -9,9 +9,8 @@ int defaultDialogResult(const MessageRequest& request)
     if (request.defaultResult != mrNone) return request.defaultResult;
     // The order in which a message box lays its buttons out.
     static const QPair<DialogButton, ModalResult> order[] = {
-        {mbYes, mrYes},     {mbNo, mrNo},   {mbOK, mrOk},           {mbCancel, mrCancel},
-        {mbAbort, mrAbort}, {mbRetry, mrRetry}, {mbIgnore, mrIgnore}, {mbAll, mrAll},
-        {mbNoToAll, mrNoToAll}, {mbYesToAll, mrYesToAll}};
+        {mbYes, mrYes},     {mbNo, mrNo},         {mbOK, mrOk},   {mbCancel, mrCancel},   {mbAbort, mrAbort},
+        {mbRetry, mrRetry}, {mbIgnore, mrIgnore}, {mbAll, mrAll}, {mbNoToAll, mrNoToAll}, {mbYesToAll, mrYesToAll}};
     for (const auto& [button, result] : order)
         if (request.buttons & button) return result;
     return mrOk;
@@ -19,7 +18,8 @@ int defaultDialogResult(const MessageRequest& request)
 
 int StreamPresenter::showMessage(const MessageRequest& request)
 {
-    const QString line = request.caption.isEmpty() ? request.text : request.caption + QStringLiteral(": ") + request.text;
+    const QString line =
+        request.caption.isEmpty() ? request.text : request.caption + QStringLiteral(": ") + request.text;
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     return defaultDialogResult(request);
 }
@@ -34,4 +34,4 @@ bool StreamPresenter::shellExecute(const QString&, const QString&)
     return false;
 }
 
-} // namespace qx
+}  // namespace qx

@@ -18,4 +18,4 @@ public:
 // the requested default, otherwise the first of its buttons.
 int defaultDialogResult(const MessageRequest& request);
 
-} // namespace qx
+}  // namespace qx

@@ -99,28 +99,36 @@ NumberPicture parsePicture(const QString& section)
     QChar quote;
     for (QChar c : section) {
         if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            else (p.hasPlaceholders ? p.suffix : p.prefix) += c;
+            if (c == quote)
+                quote = QChar();
+            else
+                (p.hasPlaceholders ? p.suffix : p.prefix) += c;
             continue;
         }
         switch (c.unicode()) {
-        case '"': case '\'': quote = c; break;
+        case '"':
+        case '\'': quote = c; break;
         case '0':
             p.hasPlaceholders = true;
-            if (afterPoint) { p.requiredDecimals = ++p.maxDecimals; } else ++p.minIntegerDigits;
+            if (afterPoint) {
+                p.requiredDecimals = ++p.maxDecimals;
+            } else
+                ++p.minIntegerDigits;
             break;
         case '#':
             p.hasPlaceholders = true;
             if (afterPoint) ++p.maxDecimals;
             break;
         case '.':
-            if (!afterPoint) { afterPoint = true; p.hasPlaceholders = true; }
+            if (!afterPoint) {
+                afterPoint = true;
+                p.hasPlaceholders = true;
+            }
             break;
         case ',':
             if (!afterPoint) p.thousands = true;
             break;
-        default:
-            (p.hasPlaceholders ? p.suffix : p.prefix) += c;
+        default: (p.hasPlaceholders ? p.suffix : p.prefix) += c;
         }
     }
     return p;
@@ -147,13 +155,13 @@ QString applyPicture(const NumberPicture& p, double magnitude, bool minus)
     if (integer == QLatin1String("0") && p.minIntegerDigits == 0) integer.clear();
     if (integer.size() < p.minIntegerDigits) integer = integer.rightJustified(p.minIntegerDigits, QLatin1Char('0'));
     if (p.thousands) integer = groupThousands(integer);
-    bool isZero = d.integerDigits == QLatin1String("0") &&
-                  std::all_of(d.fractionDigits.begin(), d.fractionDigits.end(), [](QChar c) { return c == QLatin1Char('0'); });
+    bool isZero = d.integerDigits == QLatin1String("0") && std::all_of(d.fractionDigits.begin(), d.fractionDigits.end(),
+                                                                       [](QChar c) { return c == QLatin1Char('0'); });
     QString number = integer + (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
     return (minus && !isZero ? QStringLiteral("-") : QString()) + p.prefix + number + p.suffix;
 }
 
-} // namespace
+}  // namespace
 
 QString floatToText(double value)
 {
@@ -199,14 +207,17 @@ QString formatDateTime(const QString& format, double days)
             continue;
         }
         int len = (lc == QLatin1Char('y') || lc == QLatin1Char('m') || lc == QLatin1Char('d') ||
-                   lc == QLatin1Char('h') || lc == QLatin1Char('n') || lc == QLatin1Char('s') ||
-                   lc == QLatin1Char('z')) ? run(lc) : 1;
+                   lc == QLatin1Char('h') || lc == QLatin1Char('n') || lc == QLatin1Char('s') || lc == QLatin1Char('z'))
+                      ? run(lc)
+                      : 1;
         auto num = [&](int v, int width) { return QString::number(v).rightJustified(width, QLatin1Char('0')); };
         switch (lc.unicode()) {
         case 'y': out += len >= 3 ? num(date.year(), 4) : num(date.year() % 100, 2); break;
         case 'm':
-            if (lastWasHour) out += num(time.minute(), len >= 2 ? 2 : 1);
-            else out += num(date.month(), len >= 2 ? 2 : 1);
+            if (lastWasHour)
+                out += num(time.minute(), len >= 2 ? 2 : 1);
+            else
+                out += num(date.month(), len >= 2 ? 2 : 1);
             break;
         case 'd': out += num(date.day(), len >= 2 ? 2 : 1); break;
         case 'h': out += num(time.hour(), len >= 2 ? 2 : 1); break;
@@ -215,11 +226,13 @@ QString formatDateTime(const QString& format, double days)
         case 'z': out += num(time.msec(), 3); break;
         default: out += c;
         }
-        if (lc == QLatin1Char('h')) lastWasHour = true;
-        else if (lc != QLatin1Char(':') && !lc.isSpace()) lastWasHour = false;
+        if (lc == QLatin1Char('h'))
+            lastWasHour = true;
+        else if (lc != QLatin1Char(':') && !lc.isSpace())
+            lastWasHour = false;
         i += len;
     }
     return out;
 }
 
-} // namespace qx
+}  // namespace qx

@@ -26,4 +26,4 @@ QString formatFloat(const QString& format, double value);
 // the date, and the time when it is not midnight.
 QString formatDateTime(const QString& format, double days);
 
-} // namespace qx
+}  // namespace qx

@@ -27,7 +27,7 @@ public:
 };
 
 enum class VarType {
-    Empty,     // unassigned
+    Empty,  // unassigned
     Null,
     Bool,
     Int32,
@@ -37,7 +37,7 @@ enum class VarType {
     String,    // Unicode text
     CodePage,  // bytes of a text in a byte code page (936, 950 ...)
     Array,
-    Object     // automation object
+    Object  // automation object
 };
 
 // A text held as bytes of a code page: what a wide-to-code-page conversion
@@ -50,7 +50,7 @@ struct CodePageText {
 
 class Variant {
 public:
-    Variant() = default;                       // Empty
+    Variant() = default;  // Empty
     Variant(bool v) : m_value(v) {}
     Variant(int v) : m_value(qint32(v)) {}
     Variant(qint64 v) : m_value(v) {}
@@ -87,14 +87,14 @@ public:
     bool toBool() const;
     double toDate() const;
     QDateTime toDateTime() const;
-    DispatchPtr toObject() const;          // raises when not an object
+    DispatchPtr toObject() const;              // raises when not an object
     const CodePageText& codePageText() const;  // raises when not CodePage
     // The text held, without a copy; nullptr unless the variant is a String.
     const QString* stringIf() const { return std::get_if<QString>(&m_value); }
     QString* stringIf() { return std::get_if<QString>(&m_value); }
 
-    const VariantArray& toArray() const;   // raises when not an array
-    VariantArray& arrayRef();              // raises when not an array; detaches
+    const VariantArray& toArray() const;  // raises when not an array
+    VariantArray& arrayRef();             // raises when not an array; detaches
 
     // Element access of one-dimensional arrays, by the array's own index.
     const Variant& operator[](int index) const;
@@ -104,10 +104,15 @@ public:
     bool operator!=(const Variant& other) const { return !(*this == other); }
 
 private:
-    struct NullTag { bool operator==(const NullTag&) const { return true; } };
-    struct DateTag { double days; bool operator==(const DateTag&) const = default; };
-    using Value = std::variant<std::monostate, NullTag, bool, qint32, qint64, double, DateTag,
-                               QString, CodePageText, std::shared_ptr<VariantArray>, DispatchPtr>;
+    struct NullTag {
+        bool operator==(const NullTag&) const { return true; }
+    };
+    struct DateTag {
+        double days;
+        bool operator==(const DateTag&) const = default;
+    };
+    using Value = std::variant<std::monostate, NullTag, bool, qint32, qint64, double, DateTag, QString, CodePageText,
+                               std::shared_ptr<VariantArray>, DispatchPtr>;
     Value m_value;
 };
 
@@ -121,9 +126,9 @@ QString varToStr(const Variant& v);
 class VariantArray {
 public:
     VariantArray() = default;
-    VariantArray(int low, int high);                                   // 1-D
-    VariantArray(int low1, int high1, int low2, int high2);           // 2-D
-    explicit VariantArray(const QList<Variant>& items);               // 1-D from 0
+    VariantArray(int low, int high);                         // 1-D
+    VariantArray(int low1, int high1, int low2, int high2);  // 2-D
+    explicit VariantArray(const QList<Variant>& items);      // 1-D from 0
 
     int dimCount() const { return m_dims; }
     int lowBound(int dim = 1) const;
@@ -137,7 +142,7 @@ public:
 
     // Grows or shrinks the last dimension (ReDim Preserve).
     void redim(int newHigh);
-    QList<Variant> toList() const;       // 1-D only, in index order
+    QList<Variant> toList() const;  // 1-D only, in index order
     const QList<Variant>& raw() const { return m_items; }
     QList<Variant>& raw() { return m_items; }
 
@@ -154,4 +159,4 @@ private:
 double dateTimeToDays(const QDateTime& dt);
 QDateTime daysToDateTime(double days);
 
-} // namespace qx
+}  // namespace qx

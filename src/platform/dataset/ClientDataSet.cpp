@@ -10,12 +10,11 @@ namespace qx {
 
 namespace {
 
-const char* const kEventNames[] = {
-    "BeforeOpen", "AfterOpen", "BeforeClose", "AfterClose",
-    "BeforeInsert", "AfterInsert", "BeforeEdit", "AfterEdit",
-    "BeforePost", "AfterPost", "BeforeCancel", "AfterCancel",
-    "BeforeDelete", "AfterDelete", "BeforeScroll", "AfterScroll",
-    "OnNewRecord", "OnCalcFields", "BeforeApplyUpdates", "AfterApplyUpdates"};
+const char* const kEventNames[] = {"BeforeOpen",   "AfterOpen",    "BeforeClose",        "AfterClose",
+                                   "BeforeInsert", "AfterInsert",  "BeforeEdit",         "AfterEdit",
+                                   "BeforePost",   "AfterPost",    "BeforeCancel",       "AfterCancel",
+                                   "BeforeDelete", "AfterDelete",  "BeforeScroll",       "AfterScroll",
+                                   "OnNewRecord",  "OnCalcFields", "BeforeApplyUpdates", "AfterApplyUpdates"};
 
 bool typesCompatible(FieldType declared, FieldType actual)
 {
@@ -42,7 +41,7 @@ bool keyMatches(const Field& field, const Variant& value, const Variant& key, Lo
     }
 }
 
-} // namespace
+}  // namespace
 
 ClientDataSet::ClientDataSet(QObject* owner, const QString& name) : QObject(owner)
 {
@@ -66,8 +65,7 @@ Field* ClientDataSet::addField(const QString& name, FieldType type, int size, Fi
     if (isActive())
         throw DatabaseError(QStringLiteral("%1: Cannot add field '%2' to an open dataset").arg(objectName(), name));
     if (name.trimmed().isEmpty()) throw DatabaseError(QStringLiteral("%1: A field needs a name").arg(objectName()));
-    if (findField(name))
-        throw DatabaseError(QStringLiteral("%1: Duplicate field name '%2'").arg(objectName(), name));
+    if (findField(name)) throw DatabaseError(QStringLiteral("%1: Duplicate field name '%2'").arg(objectName(), name));
     Field* field = new Field(this, name, type, size, kind, true);
     m_fields.append(field);
     announceFieldLayout();
@@ -85,8 +83,8 @@ void ClientDataSet::bindFields()
 {
     m_internalCalcCount = 0;
     m_calculatedCount = 0;
-    const bool persistentData = std::any_of(fields().begin(), fields().end(),
-                                            [](Field* f) { return f->fieldKind() == fkData; });
+    const bool persistentData =
+        std::any_of(fields().begin(), fields().end(), [](Field* f) { return f->fieldKind() == fkData; });
     if (persistentData) {
         for (Field* field : fields()) {
             if (field->fieldKind() != fkData) continue;
@@ -112,8 +110,10 @@ void ClientDataSet::bindFields()
         }
     }
     for (Field* field : fields()) {
-        if (field->fieldKind() == fkInternalCalc) field->m_column = int(m_fieldDefs.size()) + m_internalCalcCount++;
-        else if (field->fieldKind() == fkCalculated) field->m_column = m_calculatedCount++;
+        if (field->fieldKind() == fkInternalCalc)
+            field->m_column = int(m_fieldDefs.size()) + m_internalCalcCount++;
+        else if (field->fieldKind() == fkCalculated)
+            field->m_column = m_calculatedCount++;
     }
 }
 
@@ -139,8 +139,10 @@ void ClientDataSet::moveField(Field* field, int index)
 void ClientDataSet::announceFieldLayout()
 {
     dataEvent(deLayoutChange);
-    if (m_disableCount > 0) m_rowsHeldBack = true;
-    else emit fieldLayoutChanged();
+    if (m_disableCount > 0)
+        m_rowsHeldBack = true;
+    else
+        emit fieldLayoutChanged();
 }
 
 void ClientDataSet::focusFieldControl(Field* field)
@@ -284,8 +286,7 @@ void ClientDataSet::checkActive() const
 
 void ClientDataSet::checkCanModify() const
 {
-    if (!canModify())
-        throw DatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+    if (!canModify()) throw DatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
 }
 
 void ClientDataSet::checkEditing() const
@@ -309,8 +310,10 @@ ClientDataSet::NotifyEvent ClientDataSet::handler(DataSetEvent event) const
 
 void ClientDataSet::setHandler(DataSetEvent event, NotifyEvent handler)
 {
-    if (handler) m_handlers.insert(int(event), std::move(handler));
-    else m_handlers.remove(int(event));
+    if (handler)
+        m_handlers.insert(int(event), std::move(handler));
+    else
+        m_handlers.remove(int(event));
 }
 
 std::optional<DataSetEvent> ClientDataSet::eventByName(const QString& eventName)
@@ -444,8 +447,10 @@ void ClientDataSet::endReset(bool announced)
 void ClientDataSet::announceRowsChanged(int first, int last)
 {
     if (first < 0) return;
-    if (m_disableCount > 0) m_rowsHeldBack = true;
-    else emit rowsChanged(first, last);
+    if (m_disableCount > 0)
+        m_rowsHeldBack = true;
+    else
+        emit rowsChanged(first, last);
 }
 
 void ClientDataSet::announceCurrentRow()
@@ -615,8 +620,8 @@ void ClientDataSet::setRecNo(int recNo)
     checkBrowseMode();
     if (recNo == this->recNo()) return;
     if (recNo < 1 || recNo > recordCount())
-        throw DatabaseError(QStringLiteral("%1: Record number %2 is outside 1..%3")
-                                .arg(objectName()).arg(recNo).arg(recordCount()));
+        throw DatabaseError(
+            QStringLiteral("%1: Record number %2 is outside 1..%3").arg(objectName()).arg(recNo).arg(recordCount()));
     fire(DataSetEvent::BeforeScroll);
     m_cursor = recNo - 1;
     m_bof = m_eof = false;
@@ -815,8 +820,10 @@ void ClientDataSet::checkBrowseMode()
     checkActive();
     if (m_state != dsEdit && m_state != dsInsert) return;
     updateRecord();
-    if (m_modified) post();
-    else cancel();
+    if (m_modified)
+        post();
+    else
+        cancel();
 }
 
 // ---------------------------------------------------------------- bookmarks and locate
@@ -828,8 +835,8 @@ Bookmark ClientDataSet::getBookmark() const
 
 bool ClientDataSet::bookmarkValid(const Bookmark& bookmark) const
 {
-    return isActive() && !bookmark.isNull() && bookmark.generation == m_generation &&
-           m_store.isLive(bookmark.record) && rowOf(bookmark.record) >= 0;
+    return isActive() && !bookmark.isNull() && bookmark.generation == m_generation && m_store.isLive(bookmark.record) &&
+           rowOf(bookmark.record) >= 0;
 }
 
 void ClientDataSet::gotoBookmark(const Bookmark& bookmark)
@@ -860,11 +867,15 @@ bool ClientDataSet::locate(const QString& keyFields, const Variant& keyValues, L
     for (const QString& name : names) keys << fieldByName(name);
 
     VariantList values;
-    if (keyValues.isArray()) values = keyValues.toArray().toList();
-    else values << keyValues;
+    if (keyValues.isArray())
+        values = keyValues.toArray().toList();
+    else
+        values << keyValues;
     if (values.size() < keys.size())
         throw DatabaseError(QStringLiteral("%1: Locate got %2 values for %3 fields")
-                                .arg(objectName()).arg(values.size()).arg(keys.size()));
+                                .arg(objectName())
+                                .arg(values.size())
+                                .arg(keys.size()));
 
     fire(DataSetEvent::BeforeScroll);
     int found = -1;
@@ -876,7 +887,8 @@ bool ClientDataSet::locate(const QString& keyFields, const Variant& keyValues, L
         }
         RowScope scope(*this, row);
         bool match = true;
-        for (int i = 0; i < keys.size() && match; ++i) match = keyMatches(*keys[i], keys[i]->value(), values[i], options);
+        for (int i = 0; i < keys.size() && match; ++i)
+            match = keyMatches(*keys[i], keys[i]->value(), values[i], options);
         if (match) found = row;
     }
     m_cursor = found;
@@ -892,4 +904,4 @@ qint64 ClientDataSet::memoryUsage() const
            qint64(m_rowIndex.capacity() * sizeof(int));
 }
 
-} // namespace qx
+}  // namespace qx

@@ -12,13 +12,13 @@
 // and any exception from a Before-event (typically EAbort) stops the
 // operation and leaves the dataset as it was.
 
-#include "platform/wire/DataPacket.h"
 #include "platform/dataset/DataSetIndex.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Fields.h"
 #include "platform/dataset/RecordStore.h"
 #include "platform/dataset/RemoteServer.h"
+#include "platform/wire/DataPacket.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,11 +34,26 @@ class DataSource;
 
 // The dataset events whose handlers take only the dataset.
 enum class DataSetEvent {
-    BeforeOpen, AfterOpen, BeforeClose, AfterClose,
-    BeforeInsert, AfterInsert, BeforeEdit, AfterEdit,
-    BeforePost, AfterPost, BeforeCancel, AfterCancel,
-    BeforeDelete, AfterDelete, BeforeScroll, AfterScroll,
-    OnNewRecord, OnCalcFields, BeforeApplyUpdates, AfterApplyUpdates
+    BeforeOpen,
+    AfterOpen,
+    BeforeClose,
+    AfterClose,
+    BeforeInsert,
+    AfterInsert,
+    BeforeEdit,
+    AfterEdit,
+    BeforePost,
+    AfterPost,
+    BeforeCancel,
+    AfterCancel,
+    BeforeDelete,
+    AfterDelete,
+    BeforeScroll,
+    AfterScroll,
+    OnNewRecord,
+    OnCalcFields,
+    BeforeApplyUpdates,
+    AfterApplyUpdates
 };
 
 class ClientDataSet : public QObject {
@@ -95,9 +110,9 @@ public:
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
     bool isEmpty() const { return rowCount() == 0; }
-    int recNo() const;          // 1-based; -1 when empty or on a new record
+    int recNo() const;  // 1-based; -1 when empty or on a new record
     void setRecNo(int recNo);
-    int recordCount() const;    // records held (fetched so far), new record excluded
+    int recordCount() const;  // records held (fetched so far), new record excluded
 
     // ---- editing
     void append() { insertRecord(true); }
@@ -186,8 +201,8 @@ public:
     const IndexDef* findIndexDef(const QString& name) const;
     // Adds the index, or replaces the one of that name (the order follows
     // at once when it is the current index).
-    void addIndex(const QString& name, const QString& fields, IndexOptions options = 0,
-                  const QString& descFields = {}, const QString& caseInsFields = {});
+    void addIndex(const QString& name, const QString& fields, IndexOptions options = 0, const QString& descFields = {},
+                  const QString& caseInsFields = {});
     void deleteIndex(const QString& name);
 
     // ---- nested datasets: record packets carry none, so no dataset of
@@ -207,6 +222,7 @@ public:
         ~RowScope();
         RowScope(const RowScope&) = delete;
         RowScope& operator=(const RowScope&) = delete;
+
     private:
         const ClientDataSet& m_dataSet;
         int m_previous;
@@ -229,6 +245,7 @@ public:
     public:
         RowReader(const ClientDataSet& dataSet, QList<Field*> fields);
         void read(int row, VariantList& values) const;
+
     private:
         struct StoredColumn {
             int column;  // in the stored record
@@ -360,12 +377,12 @@ private:
     bool m_eof = true;
     int m_cursor = -1;
     quint32 m_generation = 0;
-    bool m_pending = false;  // the row under the cursor is a new record not yet posted
+    bool m_pending = false;            // the row under the cursor is a new record not yet posted
     qint64 m_cursorBeforeInsert = -1;  // record to return to when the new record is cancelled
 
     RecordStore m_store;
-    std::vector<quint32> m_natural;  // default order, deleted records included
-    std::vector<quint32> m_view;     // current order, what the cursor walks
+    std::vector<quint32> m_natural;       // default order, deleted records included
+    std::vector<quint32> m_view;          // current order, what the cursor walks
     mutable std::vector<int> m_rowIndex;  // record id -> row, built when bookmarks are used
     mutable qint64 m_rowIndexStamp = -1;
     QList<IndexKeyPart> m_indexParts;
@@ -399,4 +416,4 @@ private:
     bool m_validateWithMask = false;
 };
 
-} // namespace qx
+}  // namespace qx

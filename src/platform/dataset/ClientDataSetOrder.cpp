@@ -193,4 +193,4 @@ void ClientDataSet::deleteIndex(const QString& name)
     }
 }
 
-} // namespace qx
+}  // namespace qx

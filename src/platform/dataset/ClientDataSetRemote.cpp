@@ -3,8 +3,8 @@
 
 #include "platform/dataset/ClientDataSet.h"
 
-#include "platform/dataset/DatabaseError.h"
 #include "platform/core/Dispatch.h"
+#include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/RecordCodec.h"
 
 #include <QSet>
@@ -33,7 +33,7 @@ const char* updateKindName(UpdateKind kind)
     return "";
 }
 
-} // namespace
+}  // namespace
 
 DispatchPtr ClientDataSet::appServer() const
 {
@@ -47,8 +47,7 @@ DispatchPtr ClientDataSet::appServer() const
 
 Variant ClientDataSet::dataRequest(const Variant& data)
 {
-    if (m_providerName.isEmpty())
-        throw DatabaseError(QStringLiteral("%1: Missing data provider").arg(objectName()));
+    if (m_providerName.isEmpty()) throw DatabaseError(QStringLiteral("%1: Missing data provider").arg(objectName()));
     m_localPacket.reset();
     return appServer()->call(QStringLiteral("AS_DataRequest"), {m_providerName, data});
 }
@@ -79,8 +78,8 @@ void ClientDataSet::createDataSet()
     DataPacket packet;
     for (Field* field : fields())
         if (field->fieldKind() == fkData)
-            packet.fields << FieldDef{field->fieldName(), field->dataType(), field->size(), field->isRequired(),
-                                      field->isReadOnly(), false};
+            packet.fields << FieldDef{field->fieldName(),  field->dataType(),   field->size(),
+                                      field->isRequired(), field->isReadOnly(), false};
     if (packet.fields.isEmpty())
         throw DatabaseError(QStringLiteral("%1: Cannot create a dataset without data fields").arg(objectName()));
     m_localPacket = packet;
@@ -118,8 +117,8 @@ int ClientDataSet::fetchPacket(int count)
     if (!isActive() || m_providerEof) return 0;
     DataPacket packet = fetchFromProvider(count, false);
     if (!sameColumns(packet.fields, m_fieldDefs))
-        throw DatabaseError(QStringLiteral("%1: Provider '%2' changed its columns between packets")
-                                .arg(objectName(), m_providerName));
+        throw DatabaseError(
+            QStringLiteral("%1: Provider '%2' changed its columns between packets").arg(objectName(), m_providerName));
     // A packet without rows ends the fetching even when the provider
     // claims more, so fetch loops always come to an end.
     m_providerEof = packet.endOfData || packet.rows.isEmpty();
@@ -271,8 +270,7 @@ Delta ClientDataSet::buildDelta(QList<quint32>& recordIds) const
             record.kind = UpdateKind::Delete;
             record.original = RecordCodec::values(m_store.original(id).data, width);
             break;
-        default:
-            continue;
+        default: continue;
         }
         delta.records << record;
         recordIds << id;
@@ -285,8 +283,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
     checkActive();
     checkBrowseMode();
     if (changeCount() == 0) return 0;
-    if (m_providerName.isEmpty())
-        throw DatabaseError(QStringLiteral("%1: Missing data provider").arg(objectName()));
+    if (m_providerName.isEmpty()) throw DatabaseError(QStringLiteral("%1: Missing data provider").arg(objectName()));
     fire(DataSetEvent::BeforeApplyUpdates);
     QList<quint32> recordIds;
     const Delta delta = buildDelta(recordIds);
@@ -370,8 +367,10 @@ void ClientDataSet::reconcile(const ApplyResult& result, const QList<quint32>& r
             handler(*this, e, error.kind, action);
         }
         if (aborted) continue;
-        if (action == raAbort) aborted = true;
-        else if (action != raSkip) decisions << Decision{id, action, e};
+        if (action == raAbort)
+            aborted = true;
+        else if (action != raSkip)
+            decisions << Decision{id, action, e};
     }
 
     const bool recordsChange = std::any_of(decisions.begin(), decisions.end(), [](const Decision& d) {
@@ -402,8 +401,7 @@ void ClientDataSet::reconcile(const ApplyResult& result, const QList<quint32>& r
             if (d.error.newValues.size() == width && m_store.status(d.id) != RecordStore::Deleted)
                 m_store.post(d.id, encodeWithLocalColumns(d.error.newValues, d.id), width);
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -427,4 +425,4 @@ void ClientDataSet::reconcile(const ApplyResult& result, const QList<quint32>& r
     }
 }
 
-} // namespace qx
+}  // namespace qx

@@ -31,8 +31,8 @@ void ClientDataSet::RowReader::read(int row, VariantList& values) const
     RowScope scope(m_dataSet, row);
     // A record being edited or validated holds values not stored yet: those
     // are read as the fields read them.
-    const bool stored = m_dataSet.m_state != dsInactive && row >= 0 && row < m_dataSet.rowCount()
-                        && !m_dataSet.rowIsBeingEdited(row) && !m_dataSet.m_validatingField;
+    const bool stored = m_dataSet.m_state != dsInactive && row >= 0 && row < m_dataSet.rowCount() &&
+                        !m_dataSet.rowIsBeingEdited(row) && !m_dataSet.m_validatingField;
     const uchar* p = stored && !m_stored.isEmpty() ? m_dataSet.rowBytes(row) : nullptr;
     for (int i : m_computed) values[i] = m_fields.at(i)->value();
     if (!p) {
@@ -48,4 +48,4 @@ void ClientDataSet::RowReader::read(int row, VariantList& values) const
     }
 }
 
-} // namespace qx
+}  // namespace qx

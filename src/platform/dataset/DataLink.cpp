@@ -169,4 +169,4 @@ void FieldDataLink::focusControl(Field* field)
     }
 }
 
-} // namespace qx
+}  // namespace qx

@@ -43,7 +43,11 @@ protected:
     virtual void editingChanged() {}
     virtual void recordChanged(Field* field) { (void)field; }
     virtual void dataSetChanged() { recordChanged(nullptr); }
-    virtual void dataSetScrolled(int distance) { (void)distance; dataSetChanged(); }
+    virtual void dataSetScrolled(int distance)
+    {
+        (void)distance;
+        dataSetChanged();
+    }
     virtual void layoutChanged() { dataSetChanged(); }
     virtual void updateData() {}
     virtual void checkBrowseMode() {}
@@ -105,4 +109,4 @@ private:
     FieldCallback m_onFocusControl;
 };
 
-} // namespace qx
+}  // namespace qx

@@ -1,12 +1,12 @@
 #include "platform/dataset/DataSetIndex.h"
 
-#include "platform/dataset/RecordCodec.h"
 #include "platform/core/Variant.h"
+#include "platform/dataset/RecordCodec.h"
 
+#include <iconv.h>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
 
 namespace qx {
 
@@ -32,7 +32,7 @@ void appendNumber(QByteArray& out, double d)
     for (int shift = 56; shift >= 0; shift -= 8) out.append(char(uchar(bits >> shift)));
 }
 
-} // namespace
+}  // namespace
 
 bool IndexDef::isDescending(const QString& field) const
 {
@@ -67,8 +67,7 @@ struct IndexKeyBuilder::Converter {
 
 IndexKeyBuilder::IndexKeyBuilder(QList<IndexKeyPart> parts)
     : m_parts(std::move(parts)), m_converter(std::make_unique<Converter>())
-{
-}
+{}
 
 IndexKeyBuilder::~IndexKeyBuilder() = default;
 
@@ -78,7 +77,10 @@ void IndexKeyBuilder::appendText(QByteArray& out, const QString& text) const
     const qsizetype n = text.size();
     bool ascii = true;
     for (qsizetype i = 0; i < n; ++i)
-        if (chars[i].unicode() >= 0x80) { ascii = false; break; }
+        if (chars[i].unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
 
     QByteArray bytes;
     if (ascii || m_converter->handle == iconv_t(-1)) {
@@ -96,7 +98,10 @@ void IndexKeyBuilder::appendText(QByteArray& out, const QString& text) const
             // A lone surrogate: keep its place with a high byte.
             in += 2;
             inLeft -= 2;
-            if (outLeft > 0) { *outp++ = char(0xFF); --outLeft; }
+            if (outLeft > 0) {
+                *outp++ = char(0xFF);
+                --outLeft;
+            }
         }
         bytes.resize(outp - bytes.data());
     }
@@ -131,4 +136,4 @@ QByteArray IndexKeyBuilder::key(const uchar* record) const
     return out;
 }
 
-} // namespace qx
+}  // namespace qx

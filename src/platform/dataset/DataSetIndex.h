@@ -15,8 +15,8 @@ namespace qx {
 enum IndexOption : unsigned {
     ixPrimary = 0x01,
     ixUnique = 0x02,
-    ixDescending = 0x04,        // every field descending
-    ixCaseInsensitive = 0x08    // every text field without regard to case
+    ixDescending = 0x04,      // every field descending
+    ixCaseInsensitive = 0x08  // every text field without regard to case
 };
 using IndexOptions = unsigned;
 
@@ -65,4 +65,4 @@ private:
     std::unique_ptr<Converter> m_converter;
 };
 
-} // namespace qx
+}  // namespace qx

@@ -31,7 +31,7 @@ Qt::Alignment qtAlignment(Alignment a)
     }
 }
 
-} // namespace
+}  // namespace
 
 DataSetModel::DataSetModel(DataSource* source, QObject* parent) : QAbstractTableModel(parent), m_source(source)
 {
@@ -255,4 +255,4 @@ void DataSetModel::onRowsChanged(int first, int last)
     emit dataChanged(index(first, 0), index(last, int(m_columns.size()) - 1));
 }
 
-} // namespace qx
+}  // namespace qx

@@ -72,4 +72,4 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
-} // namespace qx
+}  // namespace qx

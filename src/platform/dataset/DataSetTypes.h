@@ -67,12 +67,12 @@ inline size_t qHash(const Bookmark& b, size_t seed = 0)
 struct ReconcileError {
     int errorCode = 0;
     QString message;
-    QString context;          // the kind of update and the record's key
-    int previousError = 0;    // the code of this record's failure in an earlier apply, else 0
+    QString context;        // the kind of update and the record's key
+    int previousError = 0;  // the code of this record's failure in an earlier apply, else 0
     UpdateKind kind = UpdateKind::Modify;
-    Bookmark bookmark;        // the record in the dataset; null for a deleted record
-    VariantList serverValues; // the record as the server has it now; empty when gone
-    VariantList newValues;    // the record's values; a handler answering raCorrect changes them
+    Bookmark bookmark;         // the record in the dataset; null for a deleted record
+    VariantList serverValues;  // the record as the server has it now; empty when gone
+    VariantList newValues;     // the record's values; a handler answering raCorrect changes them
 };
 
-} // namespace qx
+}  // namespace qx

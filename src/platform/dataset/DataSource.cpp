@@ -88,8 +88,7 @@ void DataSource::dataEvent(DataEvent event, Field* field, int info)
             handler(*this);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -103,4 +102,4 @@ void DataSource::removeLink(DataLink* link)
     m_links.removeAll(link);
 }
 
-} // namespace qx
+}  // namespace qx

@@ -76,4 +76,4 @@ private:
     NotifyEvent m_onUpdateData;
 };
 
-} // namespace qx
+}  // namespace qx

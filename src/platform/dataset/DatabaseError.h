@@ -14,4 +14,4 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-} // namespace qx
+}  // namespace qx

@@ -1,9 +1,9 @@
 #include "platform/dataset/Field.h"
 
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/CodePage.h"
-#include "platform/dataset/DatabaseError.h"
 #include "platform/core/ValueFormat.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DatabaseError.h"
 
 namespace qx {
 
@@ -30,10 +30,15 @@ QString numberText(const QString& text)
     return t;
 }
 
-} // namespace
+}  // namespace
 
 Field::Field(ClientDataSet* dataSet, const QString& name, FieldType type, int size, FieldKind kind, bool persistent)
-    : QObject(dataSet), m_dataSet(dataSet), m_name(name), m_type(type), m_kind(kind), m_size(size),
+    : QObject(dataSet),
+      m_dataSet(dataSet),
+      m_name(name),
+      m_type(type),
+      m_kind(kind),
+      m_size(size),
       m_persistent(persistent)
 {
     if (isNumeric()) m_alignment = taRightJustify;
@@ -129,8 +134,8 @@ void Field::setValue(const Variant& value)
 
 void Field::conversionError(const QString& text, const char* kind) const
 {
-    throw DatabaseError(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
-                            .arg(text, QLatin1String(kind), displayLabel()));
+    throw DatabaseError(
+        QStringLiteral("'%1' is not a valid %2 value for field '%3'").arg(text, QLatin1String(kind), displayLabel()));
 }
 
 Variant Field::converted(const Variant& value) const
@@ -145,7 +150,9 @@ Variant Field::converted(const Variant& value) const
                 int length = codePageLength(text);
                 if (length > m_size)
                     throw DatabaseError(QStringLiteral("Value of field '%1' is too long: %2 bytes, at most %3")
-                                            .arg(displayLabel()).arg(length).arg(m_size));
+                                            .arg(displayLabel())
+                                            .arg(length)
+                                            .arg(m_size));
             }
             return Variant(text);
         }
@@ -228,8 +235,7 @@ void Field::setAsString(const QString& text)
         }
         break;
     }
-    default:
-        setValue(Variant(text));
+    default: setValue(Variant(text));
     }
 }
 
@@ -299,8 +305,7 @@ QString Field::formattedText(bool displayText) const
     }
     case FieldType::DateTime:
         return displayText && !m_displayFormat.isEmpty() ? formatDateTime(m_displayFormat, v.toDate()) : textOf(v);
-    default:
-        return textOf(v);
+    default: return textOf(v);
     }
 }
 
@@ -373,4 +378,4 @@ void setTextLiftingReadOnly(Field& field, const QString& text)
     field.setReadOnly(wasReadOnly);
 }
 
-} // namespace qx
+}  // namespace qx

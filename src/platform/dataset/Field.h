@@ -5,8 +5,8 @@
 // value itself: it reads and writes the dataset's current record (or, while
 // a grid paints, the row the grid asks for).
 
-#include "platform/dataset/DataSetTypes.h"
 #include "platform/core/Variant.h"
+#include "platform/dataset/DataSetTypes.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -162,4 +162,4 @@ private:
 void setValueLiftingReadOnly(Field& field, const Variant& value);
 void setTextLiftingReadOnly(Field& field, const QString& text);
 
-} // namespace qx
+}  // namespace qx

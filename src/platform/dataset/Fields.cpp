@@ -24,4 +24,4 @@ void Fields::move(Field* field, int to)
     if (from != to) m_list.move(from, to);
 }
 
-} // namespace qx
+}  // namespace qx

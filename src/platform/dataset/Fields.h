@@ -28,4 +28,4 @@ private:
     QHash<QString, Field*> m_byName;  // lower-case name
 };
 
-} // namespace qx
+}  // namespace qx

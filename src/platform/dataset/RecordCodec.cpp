@@ -12,7 +12,7 @@ namespace {
 
 enum Tag : uchar {
     TagNull = 0,
-    TagEmpty,        // unassigned
+    TagEmpty,  // unassigned
     TagFalse,
     TagTrue,
     TagInt32,        // zigzag varint
@@ -91,8 +91,14 @@ const uchar* skipVarint(const uchar* p)
     return p + 1;
 }
 
-quint64 zigzag(qint64 v) { return (quint64(v) << 1) ^ quint64(v >> 63); }
-qint64 unzigzag(quint64 v) { return qint64(v >> 1) ^ -qint64(v & 1); }
+quint64 zigzag(qint64 v)
+{
+    return (quint64(v) << 1) ^ quint64(v >> 63);
+}
+qint64 unzigzag(quint64 v)
+{
+    return qint64(v >> 1) ^ -qint64(v & 1);
+}
 
 // Whole numbers of moderate size are stored as integers: dates without a
 // time and amounts without cents are the common case.
@@ -152,9 +158,7 @@ void putText(Writer& w, const QString& text)
 void putValue(Writer& w, const Variant& value)
 {
     switch (value.type()) {
-    case VarType::String:
-        putText(w, value.toString());
-        return;
+    case VarType::String: putText(w, value.toString()); return;
     case VarType::CodePage: {
         const CodePageText& t = value.codePageText();
         uchar* p = w.room(1 + 2 * kMaxVarint + t.bytes.size());
@@ -168,8 +172,7 @@ void putValue(Writer& w, const Variant& value)
     case VarType::Array:
     case VarType::Object:
         throw DatabaseError(QStringLiteral("A field cannot hold a value of type %1").arg(value.typeName()));
-    default:
-        break;
+    default: break;
     }
     uchar* p = w.room(1 + kMaxVarint);
     switch (value.type()) {
@@ -191,7 +194,7 @@ void putValue(Writer& w, const Variant& value)
     w.advanceTo(p);
 }
 
-} // namespace
+}  // namespace
 
 void appendValue(QByteArray& out, const Variant& value)
 {
@@ -217,10 +220,12 @@ void appendNulls(QByteArray& out, int count)
 const uchar* skipValue(const uchar* p)
 {
     switch (*p++) {
-    case TagInt32: case TagInt64: case TagWholeDouble: case TagWholeDate:
-        return skipVarint(p);
-    case TagDouble: case TagDate:
-        return p + 8;
+    case TagInt32:
+    case TagInt64:
+    case TagWholeDouble:
+    case TagWholeDate: return skipVarint(p);
+    case TagDouble:
+    case TagDate: return p + 8;
     case TagLatin1Text: {
         quint64 n = readVarint(p);
         return p + n;
@@ -234,8 +239,7 @@ const uchar* skipValue(const uchar* p)
         quint64 n = readVarint(p);
         return p + n;
     }
-    default:
-        return p;
+    default: return p;
     }
 }
 
@@ -273,8 +277,7 @@ Variant readValue(const uchar*& p)
         p += n;
         return Variant::fromCodePage(bytes, codePage);
     }
-    default:
-        throw DatabaseError(QStringLiteral("Corrupt record value"));
+    default: throw DatabaseError(QStringLiteral("Corrupt record value"));
     }
 }
 
@@ -331,4 +334,4 @@ int byteLength(const uchar* record, int count)
     return int(p - record);
 }
 
-} // namespace qx::RecordCodec
+}  // namespace qx::RecordCodec

@@ -44,4 +44,4 @@ VariantList values(const uchar* record, int count);
 // The byte length of the first `count` values of a record.
 int byteLength(const uchar* record, int count);
 
-} // namespace qx::RecordCodec
+}  // namespace qx::RecordCodec

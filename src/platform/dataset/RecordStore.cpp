@@ -102,9 +102,7 @@ void RecordStore::post(quint32 id, const QByteArray& encoded, int dataColumns)
         m_slots[id].status = Inserted;
         logChange(id);
         break;
-    case Inserted:
-        setBytes(id, encoded);
-        break;
+    case Inserted: setBytes(id, encoded); break;
     case Unmodified:
         if (bytes(id) == incoming) break;
         if (!sameData(bytes(id), incoming, dataColumns)) {
@@ -124,8 +122,7 @@ void RecordStore::post(quint32 id, const QByteArray& encoded, int dataColumns)
         }
         break;
     case Deleted:
-    case Discarded:
-        break;
+    case Discarded: break;
     }
 }
 
@@ -142,12 +139,9 @@ void RecordStore::remove(quint32 id)
         m_slots[id].status = Deleted;
         logChange(id);
         break;
-    case Modified:
-        m_slots[id].status = Deleted;
-        break;
+    case Modified: m_slots[id].status = Deleted; break;
     case Deleted:
-    case Discarded:
-        break;
+    case Discarded: break;
     }
 }
 
@@ -155,9 +149,7 @@ void RecordStore::revert(quint32 id)
 {
     switch (status(id)) {
     case Inserted:
-    case Pending:
-        m_slots[id].status = Discarded;
-        break;
+    case Pending: m_slots[id].status = Discarded; break;
     case Modified:
     case Deleted: {
         Bytes before = m_originals.take(id);
@@ -166,8 +158,7 @@ void RecordStore::revert(quint32 id)
         m_slots[id].status = Unmodified;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     unlogChange(id);
 }
@@ -176,14 +167,9 @@ void RecordStore::merge(quint32 id)
 {
     switch (status(id)) {
     case Inserted:
-    case Modified:
-        m_slots[id].status = Unmodified;
-        break;
-    case Deleted:
-        m_slots[id].status = Discarded;
-        break;
-    default:
-        break;
+    case Modified: m_slots[id].status = Unmodified; break;
+    case Deleted: m_slots[id].status = Discarded; break;
+    default: break;
     }
     m_originals.remove(id);
     unlogChange(id);
@@ -223,4 +209,4 @@ qint64 RecordStore::memoryBytes() const
     return total;
 }
 
-} // namespace qx
+}  // namespace qx

@@ -24,8 +24,8 @@ public:
         Modified,
         Inserted,
         Deleted,
-        Pending,    // a new record being entered, not yet posted
-        Discarded   // gone for good (a cancelled insert, an applied delete)
+        Pending,   // a new record being entered, not yet posted
+        Discarded  // gone for good (a cancelled insert, an applied delete)
     };
 
     struct Bytes {
@@ -55,14 +55,14 @@ public:
     // `dataColumns` values differs from the original (later columns are
     // the client's own and are no change for the server).
     void post(quint32 id, const QByteArray& encoded, int dataColumns);
-    void remove(quint32 id);                            // delete
-    void revert(quint32 id);                            // back to the original, change dropped
-    void merge(quint32 id);                             // change accepted by the server
+    void remove(quint32 id);  // delete
+    void revert(quint32 id);  // back to the original, change dropped
+    void merge(quint32 id);   // change accepted by the server
     // The server's values become the record's original; its changes stay.
     void rebase(quint32 id, const QByteArray& original);
     // The record takes these values and is no longer changed.
     void replace(quint32 id, const QByteArray& encoded);
-    void discard(quint32 id);                           // a pending record abandoned
+    void discard(quint32 id);  // a pending record abandoned
 
     const QList<quint32>& changes() const { return m_changeOrder; }
     int changeCount() const { return int(m_changeOrder.size()); }
@@ -94,4 +94,4 @@ private:
     QList<quint32> m_changeOrder;
 };
 
-} // namespace qx
+}  // namespace qx

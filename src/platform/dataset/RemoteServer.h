@@ -17,4 +17,4 @@ public:
     virtual DispatchPtr appServer() = 0;
 };
 
-} // namespace qx
+}  // namespace qx

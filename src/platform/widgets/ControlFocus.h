@@ -15,4 +15,4 @@ bool isFocused(const QWidget* control);
 // widget (the form that created it), else the control's own window.
 QWidget* ownerWindow(const QWidget* control);
 
-} // namespace qx
+}  // namespace qx

@@ -1,7 +1,7 @@
 #include "platform/widgets/DBComboBox.h"
 
-#include "platform/widgets/DataControlEdit.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DataControlEdit.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,8 +14,7 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { userChanged(); });
     connect(this, &QComboBox::editTextChanged, this, [this] {
-        if (!m_showingField && lineEdit() && lineEdit()->isModified())
-            userChanged();
+        if (!m_showingField && lineEdit() && lineEdit()->isModified()) userChanged();
     });
 }
 
@@ -34,40 +33,34 @@ void DBComboBox::SetMapList(bool mapList)
 void DBComboBox::SetDropDownList(bool listOnly)
 {
     setEditable(!listOnly);
-    if (!listOnly)
-        setInsertPolicy(QComboBox::NoInsert);
+    if (!listOnly) setInsertPolicy(QComboBox::NoInsert);
     dataChange();
 }
 
 QString DBComboBox::ItemText(int index) const
 {
-    if (index < 0 || index >= m_items.size())
-        return {};
+    if (index < 0 || index >= m_items.size()) return {};
     return m_mapList ? m_items[index].section('\t', 0, 0) : m_items[index];
 }
 
 QString DBComboBox::ItemValue(int index) const
 {
-    if (index < 0 || index >= m_items.size())
-        return {};
-    if (!m_mapList)
-        return m_items[index];
+    if (index < 0 || index >= m_items.size()) return {};
+    if (!m_mapList) return m_items[index];
     return m_items[index].contains('\t') ? m_items[index].section('\t', 1) : m_items[index];
 }
 
 int DBComboBox::IndexOfValue(const QString& value) const
 {
     for (int i = 0; i < m_items.size(); ++i)
-        if (ItemValue(i) == value)
-            return i;
+        if (ItemValue(i) == value) return i;
     return -1;
 }
 
 QString DBComboBox::Value() const
 {
     const int index = currentIndex();
-    if (index >= 0 && (!isEditable() || currentText() == ItemText(index)))
-        return ItemValue(index);
+    if (index >= 0 && (!isEditable() || currentText() == ItemText(index))) return ItemValue(index);
     return isEditable() ? currentText() : QString();
 }
 
@@ -75,8 +68,7 @@ void DBComboBox::rebuild()
 {
     m_showingField = true;
     clear();
-    for (int i = 0; i < m_items.size(); ++i)
-        addItem(ItemText(i));
+    for (int i = 0; i < m_items.size(); ++i) addItem(ItemText(i));
     m_showingField = false;
     dataChange();
 }
@@ -88,15 +80,13 @@ void DBComboBox::dataChange()
     const QString value = field ? field->text() : QString();
     const int index = IndexOfValue(value);
     setCurrentIndex(index);
-    if (isEditable())
-        setEditText(index >= 0 ? ItemText(index) : value);
+    if (isEditable()) setEditText(index >= 0 ? ItemText(index) : value);
     m_showingField = false;
 }
 
 void DBComboBox::userChanged()
 {
-    if (m_showingField)
-        return;
+    if (m_showingField) return;
     if (!m_link.editing()) {
         const int chosen = currentIndex();
         const QString typed = currentText();
@@ -107,8 +97,7 @@ void DBComboBox::userChanged()
         // Going into edit shows the field again; keep the choice.
         m_showingField = true;
         setCurrentIndex(chosen);
-        if (isEditable())
-            setEditText(typed);
+        if (isEditable()) setEditText(typed);
         m_showingField = false;
     }
     m_link.modified();
@@ -116,8 +105,7 @@ void DBComboBox::userChanged()
 
 void DBComboBox::updateData()
 {
-    if (Field* field = m_link.field())
-        field->setText(Value());
+    if (Field* field = m_link.field()) field->setText(Value());
 }
 
 void DBComboBox::keyPressEvent(QKeyEvent* event)
@@ -132,8 +120,7 @@ void DBComboBox::keyPressEvent(QKeyEvent* event)
 void DBComboBox::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
-    if (focusLeavesControl(event->reason()))
-        updateRecordOnLeave([this] { setFocus(Qt::OtherFocusReason); });
+    if (focusLeavesControl(event->reason())) updateRecordOnLeave([this] { setFocus(Qt::OtherFocusReason); });
 }
 
-} // namespace qx
+}  // namespace qx

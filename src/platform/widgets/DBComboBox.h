@@ -55,4 +55,4 @@ private:
     bool m_showingField = false;
 };
 
-} // namespace qx
+}  // namespace qx

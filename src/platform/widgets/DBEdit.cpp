@@ -1,8 +1,8 @@
 #include "platform/widgets/DBEdit.h"
 
 #include "platform/core/ApplicationErrors.h"
-#include "platform/widgets/DataControlEdit.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DataControlEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,8 +15,7 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
     m_link.setOnUpdateData([this] { updateData(); });
     m_link.setOnActiveChange([this] { dataChange(); });
     m_link.setOnFocusControl([this](Field*) {
-        if (isEnabled() && isVisibleTo(window()))
-            setFocus(Qt::OtherFocusReason);
+        if (isEnabled() && isVisibleTo(window())) setFocus(Qt::OtherFocusReason);
     });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
         // Text dropped or pasted from a menu arrives without a key: the
@@ -27,8 +26,7 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
                 return;
             }
             // Going into edit shows the field again; keep what was typed.
-            if (text() != typed)
-                setText(typed);
+            if (text() != typed) setText(typed);
         }
         m_link.modified();
     });
@@ -69,16 +67,13 @@ void DBEdit::dataChange()
 
 void DBEdit::updateData()
 {
-    if (Field* field = m_link.field())
-        field->setText(text());
+    if (Field* field = m_link.field()) field->setText(text());
 }
 
 bool DBEdit::isModifyingKey(const QKeyEvent* event) const
 {
-    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut))
-        return true;
-    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
-        return true;
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)) return true;
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) return true;
     const QString text = event->text();
     return !text.isEmpty() && text.at(0).isPrint();
 }
@@ -101,16 +96,14 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
 void DBEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (!m_link.isModified())
-        dataChange();
+    if (!m_link.isModified()) dataChange();
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     // Switching windows or opening a menu is no leaving of the control.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
-        return;
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
     try {
         m_link.updateRecord();
     } catch (const std::exception& error) {
@@ -119,8 +112,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event)
         HandleException(error);
         return;
     }
-    if (!m_link.isModified())
-        dataChange();
+    if (!m_link.isModified()) dataChange();
 }
 
-} // namespace qx
+}  // namespace qx

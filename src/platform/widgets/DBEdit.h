@@ -47,4 +47,4 @@ private:
     FieldDataLink m_link;
 };
 
-} // namespace qx
+}  // namespace qx

@@ -25,16 +25,14 @@ void DBText::SetDataField(const QString& name)
 void DBText::SetAutoSize(bool autoSize)
 {
     m_autoSize = autoSize;
-    if (autoSize)
-        adjustSize();
+    if (autoSize) adjustSize();
 }
 
 void DBText::dataChange()
 {
     const Field* field = m_link.field();
     setText(field ? field->displayText() : QString());
-    if (m_autoSize)
-        adjustSize();
+    if (m_autoSize) adjustSize();
 }
 
-} // namespace qx
+}  // namespace qx

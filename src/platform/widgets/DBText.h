@@ -34,4 +34,4 @@ private:
     bool m_autoSize = false;
 };
 
-} // namespace qx
+}  // namespace qx

@@ -6,8 +6,7 @@ namespace qx {
 
 bool TryEdit(FieldDataLink& link)
 {
-    if (!link.field() || !link.canModify())
-        return false;
+    if (!link.field() || !link.canModify()) return false;
     try {
         return link.edit();
     } catch (const std::exception& error) {
@@ -16,4 +15,4 @@ bool TryEdit(FieldDataLink& link)
     }
 }
 
-} // namespace qx
+}  // namespace qx

@@ -13,4 +13,4 @@ namespace qx {
 // True when the dataset is (now) editing the link's record.
 bool TryEdit(FieldDataLink& link);
 
-} // namespace qx
+}  // namespace qx

@@ -40,4 +40,4 @@ void FieldBinding::updateRecordOnLeave(const std::function<void()>& keepFocus)
     }
 }
 
-} // namespace qx
+}  // namespace qx

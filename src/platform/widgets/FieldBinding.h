@@ -52,4 +52,4 @@ protected:
     FieldDataLink m_link;
 };
 
-} // namespace qx
+}  // namespace qx

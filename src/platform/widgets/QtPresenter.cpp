@@ -33,7 +33,8 @@ int QtPresenter::showModal(QWidget* window)
     QEventLoop loop;
     struct Watcher : QObject {
         QEventLoop* loop;
-        bool eventFilter(QObject*, QEvent* e) override {
+        bool eventFilter(QObject*, QEvent* e) override
+        {
             if (e->type() == QEvent::Hide || e->type() == QEvent::Close) loop->quit();
             return false;
         }
@@ -54,8 +55,10 @@ bool QtPresenter::shellExecute(const QString& verb, const QString& path)
         QFileInfo info(path);
         if (!info.exists()) return false;
         QMessageBox::information(QApplication::activeWindow(), info.fileName(),
-                                 QStringLiteral("%1\n%2 bytes\n%3").arg(info.absoluteFilePath())
-                                     .arg(info.size()).arg(QLocale().toString(info.lastModified())));
+                                 QStringLiteral("%1\n%2 bytes\n%3")
+                                     .arg(info.absoluteFilePath())
+                                     .arg(info.size())
+                                     .arg(QLocale().toString(info.lastModified())));
         return true;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -65,6 +68,6 @@ namespace {
 // Loading the widgets library makes the Qt presenter the default one.
 const bool registered =
     (setDefaultPresenterFactory([] { return std::shared_ptr<Presenter>(std::make_shared<QtPresenter>()); }), true);
-} // namespace
+}  // namespace
 
-} // namespace qx
+}  // namespace qx

@@ -12,4 +12,4 @@ public:
     bool shellExecute(const QString& verb, const QString& path) override;
 };
 
-} // namespace qx
+}  // namespace qx

@@ -8,7 +8,12 @@ namespace qx {
 
 namespace {
 
-struct ButtonSpec { DialogButton button; int result; QMessageBox::ButtonRole role; const char* caption; };
+struct ButtonSpec {
+    DialogButton button;
+    int result;
+    QMessageBox::ButtonRole role;
+    const char* caption;
+};
 
 // The platform's own captions, used where the request names none.
 const ButtonSpec kButtons[] = {
@@ -55,13 +60,13 @@ void applyFont(QMessageBox& box, const MessageRequest& request)
     box.setFont(font);
 }
 
-} // namespace
+}  // namespace
 
 QString messageFontFamily(const QString& fontName, int charset)
 {
     const QStringList installed = QFontDatabase::families();
     if (installed.contains(fontName, Qt::CaseInsensitive)) return fontName;
-    const auto script = charset == 136 ? QFontDatabase::TraditionalChinese
+    const auto script = charset == 136   ? QFontDatabase::TraditionalChinese
                         : charset == 134 ? QFontDatabase::SimplifiedChinese
                                          : QFontDatabase::Any;
     if (script != QFontDatabase::Any) {
@@ -75,8 +80,8 @@ BuiltMessageBox buildMessageBox(const MessageRequest& request, QWidget* parent)
 {
     BuiltMessageBox built;
     built.box = std::make_unique<QMessageBox>(
-        iconOf(request.kind), request.caption.isEmpty() ? defaultCaption(request.kind) : request.caption,
-        request.text, QMessageBox::NoButton, parent);
+        iconOf(request.kind), request.caption.isEmpty() ? defaultCaption(request.kind) : request.caption, request.text,
+        QMessageBox::NoButton, parent);
     QMessageBox& box = *built.box;
     applyFont(box, request);
     QPushButton* defaultButton = nullptr;
@@ -96,4 +101,4 @@ BuiltMessageBox buildMessageBox(const MessageRequest& request, QWidget* parent)
     return built;
 }
 
-} // namespace qx
+}  // namespace qx

@@ -25,4 +25,4 @@ BuiltMessageBox buildMessageBox(const MessageRequest& request, QWidget* parent =
 // Traditional Chinese), else fontName for the desktop to substitute.
 QString messageFontFamily(const QString& fontName, int charset);
 
-} // namespace qx
+}  // namespace qx

@@ -1,6 +1,5 @@
 #include "platform/widgets/ScriptedPresenter.h"
 
-
 #include <QWidget>
 
 namespace qx {
@@ -25,9 +24,8 @@ int ScriptedPresenter::defaultAnswer(const MessageRequest& request)
 {
     if (request.defaultResult != mrNone) return request.defaultResult;
     static const QPair<DialogButton, int> order[] = {
-        {mbYes, mrYes}, {mbNo, mrNo}, {mbOK, mrOk}, {mbCancel, mrCancel}, {mbAbort, mrAbort},
-        {mbRetry, mrRetry}, {mbIgnore, mrIgnore}, {mbAll, mrAll}, {mbNoToAll, mrNoToAll},
-        {mbYesToAll, mrYesToAll}};
+        {mbYes, mrYes},     {mbNo, mrNo},         {mbOK, mrOk},   {mbCancel, mrCancel},   {mbAbort, mrAbort},
+        {mbRetry, mrRetry}, {mbIgnore, mrIgnore}, {mbAll, mrAll}, {mbNoToAll, mrNoToAll}, {mbYesToAll, mrYesToAll}};
     for (const auto& [button, result] : order)
         if (request.buttons & button) return result;
     return mrOk;
@@ -67,4 +65,4 @@ ScopedScriptedPresenter::~ScopedScriptedPresenter()
     setPresenter(nullptr);
 }
 
-} // namespace qx
+}  // namespace qx

@@ -25,7 +25,7 @@ public:
 
     const QList<MessageRequest>& messages() const { return m_messages; }
     QStringList messageTexts() const;
-    const QList<QString>& modalWindows() const { return m_modalWindows; }   // object names
+    const QList<QString>& modalWindows() const { return m_modalWindows; }  // object names
     const QList<QPair<QString, QString>>& executed() const { return m_executed; }
     void clear();
 
@@ -56,4 +56,4 @@ private:
     std::shared_ptr<ScriptedPresenter> m_presenter;
 };
 
-} // namespace qx
+}  // namespace qx

@@ -8,10 +8,7 @@
 
 namespace qx {
 
-WindowMessageEvent::WindowMessageEvent(WindowMessage& message)
-    : QEvent(eventType()), m_message(message)
-{
-}
+WindowMessageEvent::WindowMessageEvent(WindowMessage& message) : QEvent(eventType()), m_message(message) {}
 
 QEvent::Type WindowMessageEvent::eventType()
 {
@@ -46,8 +43,7 @@ bool PostMessage(QObject* target, unsigned msg, WPARAM wParam, LPARAM lParam)
     // The target is the context of the queued call: if it is freed first,
     // the call is dropped with it.
     return QMetaObject::invokeMethod(
-        target, [target, msg, wParam, lParam] { SendMessage(target, msg, wParam, lParam); },
-        Qt::QueuedConnection);
+        target, [target, msg, wParam, lParam] { SendMessage(target, msg, wParam, lParam); }, Qt::QueuedConnection);
 }
 
 QObject* findControlByValue(const QObject* window, quintptr value)
@@ -65,8 +61,8 @@ namespace {
 
 bool takesTabFocus(const QWidget* w, const QWidget* window)
 {
-    return w != window && w->window() == window && w->isEnabled() && w->isVisibleTo(window)
-        && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+    return w != window && w->window() == window && w->isEnabled() && w->isVisibleTo(window) &&
+           (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
 }
 
 void moveFocus(QWidget* window, bool forward)
@@ -82,16 +78,14 @@ void moveFocus(QWidget* window, bool forward)
     } while (w != start);
 }
 
-} // namespace
+}  // namespace
 
 LRESULT defaultWindowProc(QObject* target, WindowMessage& message)
 {
     auto* widget = qobject_cast<QWidget*>(target);
     if (!widget) return 0;
     switch (message.msg) {
-    case WM_CLOSE:
-        widget->window()->close();
-        return 0;
+    case WM_CLOSE: widget->window()->close(); return 0;
     case WM_NEXTDLGCTL: {
         QWidget* window = widget->window();
         if (message.lParam == 0) {
@@ -101,9 +95,8 @@ LRESULT defaultWindowProc(QObject* target, WindowMessage& message)
         }
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-} // namespace qx
+}  // namespace qx

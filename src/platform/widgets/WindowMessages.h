@@ -68,8 +68,14 @@ LRESULT defaultWindowProc(QObject* target, WindowMessage& message);
 // Messages that carry a control pass it as a pointer value. A receiver
 // turns the value back into a control only by finding it among the widgets
 // of its window (or the components it owns), never by trusting the value.
-inline LPARAM objectToLParam(const QObject* object) { return LPARAM(object); }
-inline WPARAM objectToWParam(const QObject* object) { return WPARAM(object); }
+inline LPARAM objectToLParam(const QObject* object)
+{
+    return LPARAM(object);
+}
+inline WPARAM objectToWParam(const QObject* object)
+{
+    return WPARAM(object);
+}
 QObject* findControlByValue(const QObject* window, quintptr value);
 
-} // namespace qx
+}  // namespace qx

@@ -19,7 +19,7 @@ const QByteArray& decoySecret()
     static const QByteArray secret = randomBytes(32);
     return secret;
 }
-} // namespace
+}  // namespace
 
 QByteArray hmacSha256(const QByteArray& key, const QByteArray& message)
 {
@@ -49,15 +49,13 @@ LoginChallenge makeChallenge(const std::optional<QString>& stored, const QString
 
 std::optional<QByteArray> answerChallenge(const QString& password, const LoginChallenge& challenge)
 {
-    if (challenge.iterations < kMinIterations || challenge.iterations > kMaxIterations)
-        return std::nullopt;
+    if (challenge.iterations < kMinIterations || challenge.iterations > kMaxIterations) return std::nullopt;
     if (challenge.nonce.size() < kNonceBytes || challenge.salt.isEmpty()) return std::nullopt;
     const QByteArray key = derivePasswordKey(password, challenge.salt, challenge.iterations);
     return hmacSha256(key, challenge.nonce);
 }
 
-bool checkAnswer(const std::optional<QString>& stored, const QByteArray& nonce,
-                 const QByteArray& answer)
+bool checkAnswer(const std::optional<QString>& stored, const QByteArray& nonce, const QByteArray& answer)
 {
     if (!stored) return false;
     const auto hash = parsePasswordHash(*stored);
@@ -65,4 +63,4 @@ bool checkAnswer(const std::optional<QString>& stored, const QByteArray& nonce,
     return constantTimeEquals(hmacSha256(hash->key, nonce), answer);
 }
 
-} // namespace qx::auth
+}  // namespace qx::auth

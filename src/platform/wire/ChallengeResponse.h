@@ -36,9 +36,8 @@ LoginChallenge makeChallenge(const std::optional<QString>& stored, const QString
 std::optional<QByteArray> answerChallenge(const QString& password, const LoginChallenge& challenge);
 
 // True only for a known user with a readable hash whose key gives `answer`.
-bool checkAnswer(const std::optional<QString>& stored, const QByteArray& nonce,
-                 const QByteArray& answer);
+bool checkAnswer(const std::optional<QString>& stored, const QByteArray& nonce, const QByteArray& answer);
 
 QByteArray hmacSha256(const QByteArray& key, const QByteArray& message);
 
-} // namespace qx::auth
+}  // namespace qx::auth

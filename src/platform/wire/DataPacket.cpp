@@ -45,12 +45,15 @@ QList<FieldDef> decodeFields(const Variant& v)
         if (type < int(FieldType::String) || type > int(FieldType::Memo)) malformed("field type");
         int flags = a.raw()[3].toInt();
         fields << FieldDef{a.raw()[0].toString(), FieldType(type), a.raw()[2].toInt(),
-                           bool(flags & 1), bool(flags & 2), bool(flags & 4)};
+                           bool(flags & 1),       bool(flags & 2), bool(flags & 4)};
     }
     return fields;
 }
 
-Variant encodeValues(const VariantList& values) { return Variant::array(values); }
+Variant encodeValues(const VariantList& values)
+{
+    return Variant::array(values);
+}
 
 VariantList decodeValues(const Variant& v, const char* what)
 {
@@ -64,7 +67,7 @@ UpdateKind decodeKind(const Variant& v)
     return UpdateKind(kind);
 }
 
-} // namespace
+}  // namespace
 
 QString fieldTypeName(FieldType type)
 {
@@ -154,4 +157,4 @@ ApplyResult ApplyResult::fromVariant(const Variant& v)
     return result;
 }
 
-} // namespace qx
+}  // namespace qx

@@ -26,10 +26,10 @@ QString fieldTypeName(FieldType type);
 struct FieldDef {
     QString name;
     FieldType type = FieldType::String;
-    int size = 0;            // strings: bytes in the database code page (936)
+    int size = 0;  // strings: bytes in the database code page (936)
     bool required = false;
     bool readOnly = false;
-    bool inKey = false;      // part of the provider's update key
+    bool inKey = false;  // part of the provider's update key
     bool operator==(const FieldDef&) const = default;
 };
 
@@ -76,4 +76,4 @@ struct ApplyResult {
     static ApplyResult fromVariant(const Variant& v);
 };
 
-} // namespace qx
+}  // namespace qx

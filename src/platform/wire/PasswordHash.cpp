@@ -19,17 +19,16 @@ QByteArray randomBytes(int count)
 
 std::optional<QByteArray> strictBase64(const QString& text)
 {
-    auto result = QByteArray::fromBase64Encoding(text.toLatin1(),
-                                                 QByteArray::AbortOnBase64DecodingErrors);
+    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!result) return std::nullopt;
     return *result;
 }
-} // namespace
+}  // namespace
 
 QByteArray derivePasswordKey(const QString& password, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, kKeyBytes);
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
+                                              kKeyBytes);
 }
 
 QString hashPassword(const QString& password)
@@ -49,8 +48,7 @@ QString hashPassword(const QString& password, int iterations)
 
 QString formatPasswordHash(const PasswordHash& hash)
 {
-    return QStringList{kScheme, QString::number(hash.iterations),
-                       QString::fromLatin1(hash.salt.toBase64()),
+    return QStringList{kScheme, QString::number(hash.iterations), QString::fromLatin1(hash.salt.toBase64()),
                        QString::fromLatin1(hash.key.toBase64())}
         .join(QLatin1Char('$'));
 }
@@ -62,8 +60,7 @@ std::optional<PasswordHash> parsePasswordHash(const QString& stored)
     bool ok = false;
     PasswordHash hash;
     hash.iterations = parts[1].toInt(&ok);
-    if (!ok || hash.iterations < kMinIterations || hash.iterations > kMaxIterations)
-        return std::nullopt;
+    if (!ok || hash.iterations < kMinIterations || hash.iterations > kMaxIterations) return std::nullopt;
     auto salt = strictBase64(parts[2]);
     auto key = strictBase64(parts[3]);
     if (!salt || !key || salt->isEmpty() || key->size() != kKeyBytes) return std::nullopt;
@@ -88,4 +85,4 @@ bool constantTimeEquals(const QByteArray& a, const QByteArray& b)
     return diff == 0;
 }
 
-} // namespace qx::auth
+}  // namespace qx::auth

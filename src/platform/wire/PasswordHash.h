@@ -40,4 +40,4 @@ QByteArray derivePasswordKey(const QString& password, const QByteArray& salt, in
 // Comparison whose duration does not depend on where the inputs differ.
 bool constantTimeEquals(const QByteArray& a, const QByteArray& b);
 
-} // namespace qx::auth
+}  // namespace qx::auth

@@ -7,17 +7,21 @@ namespace qx {
 using namespace wire;
 
 namespace {
-template <typename T> T expectMessage(Message message, const char* expected)
+template <typename T>
+T expectMessage(Message message, const char* expected)
 {
     if (auto* typed = std::get_if<T>(&message)) return std::move(*typed);
     throw WireError(QStringLiteral("Protocol error: expected %1").arg(QLatin1String(expected)));
 }
-} // namespace
+}  // namespace
 
-RemoteSession::RemoteSession(const RemoteEndpoint& endpoint)
-    : m_endpoint(endpoint), m_channel(m_socket, kMaxFrameBytes) {}
+RemoteSession::RemoteSession(const RemoteEndpoint& endpoint) : m_endpoint(endpoint), m_channel(m_socket, kMaxFrameBytes)
+{}
 
-RemoteSession::~RemoteSession() { close(); }
+RemoteSession::~RemoteSession()
+{
+    close();
+}
 
 std::shared_ptr<RemoteSession> RemoteSession::open(const RemoteEndpoint& endpoint)
 {
@@ -31,9 +35,15 @@ QString RemoteSession::where() const
     return QStringLiteral("Application server %1:%2").arg(m_endpoint.address).arg(m_endpoint.port);
 }
 
-bool RemoteSession::isOpen() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+bool RemoteSession::isOpen() const
+{
+    return m_socket.state() == QAbstractSocket::ConnectedState;
+}
 
-void RemoteSession::close() { m_socket.abort(); }
+void RemoteSession::close()
+{
+    m_socket.abort();
+}
 
 void RemoteSession::failTransport(const QString& reason)
 {
@@ -60,10 +70,9 @@ void RemoteSession::connectAndLogIn()
             result = *early;  // refused before any challenge (busy, unknown server class)
         } else {
             const auto challenge = expectMessage<LoginChallenge>(std::move(first), "a login challenge");
-            const auto answer = auth::answerChallenge(
-                m_endpoint.password, {challenge.nonce, challenge.salt, challenge.iterations});
-            if (!answer)
-                failTransport(QStringLiteral("login refused: the server asked for an unsafe password check"));
+            const auto answer =
+                auth::answerChallenge(m_endpoint.password, {challenge.nonce, challenge.salt, challenge.iterations});
+            if (!answer) failTransport(QStringLiteral("login refused: the server asked for an unsafe password check"));
             m_channel.send(LoginAnswer{*answer}, deadline);
             result = expectMessage<LoginResult>(m_channel.receive(deadline), "a login result");
         }
@@ -78,8 +87,7 @@ void RemoteSession::connectAndLogIn()
 Variant RemoteSession::call(CallKind kind, const QString& member, VariantList& args)
 {
     if (m_inCall)
-        throw DispatchError(QStringLiteral("%1: '%2' called while another call is in progress")
-                                .arg(where(), member));
+        throw DispatchError(QStringLiteral("%1: '%2' called while another call is in progress").arg(where(), member));
     if (!isOpen()) throw DispatchError(QStringLiteral("%1: not connected").arg(where()));
     struct InCall {
         bool& flag;
@@ -93,8 +101,8 @@ Variant RemoteSession::call(CallKind kind, const QString& member, VariantList& a
         m_channel.send(request, deadline);
     } catch (const VariantError& e) {
         // Nothing was sent: the connection stays usable.
-        throw DispatchError(QStringLiteral("%1: cannot send the arguments of '%2': %3")
-                                .arg(where(), member, e.message()));
+        throw DispatchError(
+            QStringLiteral("%1: cannot send the arguments of '%2': %3").arg(where(), member, e.message()));
     } catch (const WireError& e) {
         failTransport(QStringLiteral("'%1' not sent (%2)").arg(member, e.message()));
     }
@@ -105,18 +113,18 @@ Variant RemoteSession::call(CallKind kind, const QString& member, VariantList& a
     } catch (const WireError& e) {
         if (deadline.hasExpired())
             failTransport(QStringLiteral("no answer to '%1' within %2 ms; connection closed")
-                              .arg(member).arg(m_endpoint.callTimeoutMs));
+                              .arg(member)
+                              .arg(m_endpoint.callTimeoutMs));
         failTransport(QStringLiteral("'%1' failed: %2").arg(member, e.message()));
     } catch (const VariantError& e) {
         failTransport(QStringLiteral("unreadable answer to '%1' (%2)").arg(member, e.message()));
     }
     if (reply.callId != request.callId)
-        failTransport(QStringLiteral("answer to call %1 received for call %2")
-                          .arg(reply.callId).arg(request.callId));
+        failTransport(QStringLiteral("answer to call %1 received for call %2").arg(reply.callId).arg(request.callId));
     for (const auto& [index, value] : reply.changedArgs) {
         if (index < 0 || index >= args.size())
-            failTransport(QStringLiteral("answer to '%1' changes argument %2 of %3")
-                              .arg(member).arg(index).arg(args.size()));
+            failTransport(
+                QStringLiteral("answer to '%1' changes argument %2 of %3").arg(member).arg(index).arg(args.size()));
     }
     if (!reply.ok) throw DispatchError(reply.error);
     for (const auto& [index, value] : reply.changedArgs) args[index] = value;
@@ -126,14 +134,15 @@ Variant RemoteSession::call(CallKind kind, const QString& member, VariantList& a
 // ---------------------------------------------------------------- proxy
 
 RemoteDispatch::RemoteDispatch(std::weak_ptr<RemoteSession> session, QString className)
-    : m_session(std::move(session)), m_className(std::move(className)) {}
+    : m_session(std::move(session)), m_className(std::move(className))
+{}
 
 std::shared_ptr<RemoteSession> RemoteDispatch::session(const QString& member) const
 {
     auto session = m_session.lock();
     if (!session || !session->isOpen())
-        throw DispatchError(QStringLiteral("%1.%2: the connection to the application server is closed")
-                                .arg(m_className, member));
+        throw DispatchError(
+            QStringLiteral("%1.%2: the connection to the application server is closed").arg(m_className, member));
     return session;
 }
 
@@ -160,4 +169,4 @@ void RemoteDispatch::setProperty(const QString& name, const Variant& value)
     session(name)->call(CallKind::Put, name, args);
 }
 
-} // namespace qx
+}  // namespace qx

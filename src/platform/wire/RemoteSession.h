@@ -69,4 +69,4 @@ private:
     QString m_className;
 };
 
-} // namespace qx
+}  // namespace qx

@@ -10,14 +10,16 @@ const QString kApplicationServer = QStringLiteral("SrvIS01S.Class1");
 
 SocketConnection::SocketConnection(QObject* owner) : QObject(owner) {}
 
-SocketConnection::~SocketConnection() { Close(); }
+SocketConnection::~SocketConnection()
+{
+    Close();
+}
 
 void SocketConnection::Open()
 {
     if (connected()) return;
     Close();
-    if (m_address.trimmed().isEmpty())
-        throw DispatchError(QStringLiteral("No application server address given"));
+    if (m_address.trimmed().isEmpty()) throw DispatchError(QStringLiteral("No application server address given"));
     if (m_port <= 0 || m_port > 65535)
         throw DispatchError(QStringLiteral("Invalid application server port %1").arg(m_port));
 
@@ -30,8 +32,8 @@ void SocketConnection::Open()
     endpoint.connectTimeoutMs = m_connectTimeoutMs;
     endpoint.callTimeoutMs = m_callTimeoutMs;
     m_session = RemoteSession::open(endpoint);
-    m_appServer = std::make_shared<RemoteDispatch>(
-        m_session, m_serverName.isEmpty() ? kApplicationServer : m_serverName);
+    m_appServer =
+        std::make_shared<RemoteDispatch>(m_session, m_serverName.isEmpty() ? kApplicationServer : m_serverName);
 }
 
 void SocketConnection::Close()
@@ -66,4 +68,4 @@ void SocketConnection::setConnected(bool on)
         Close();
 }
 
-} // namespace qx
+}  // namespace qx

@@ -92,4 +92,4 @@ private:
     DispatchPtr m_appServer;
 };
 
-} // namespace qx
+}  // namespace qx

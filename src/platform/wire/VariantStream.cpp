@@ -37,7 +37,7 @@ bool usableBounds(qint32 low, qint32 high)
     const qint64 count = qint64(high) - low + 1;
     return low > INT_MIN && high < INT_MAX && count >= 0 && count <= INT_MAX;
 }
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- writer
 
@@ -46,20 +46,29 @@ VariantWriter::VariantWriter(const VariantStreamLimits& limits) : m_limits(limit
 void VariantWriter::append(const void* bytes, qint64 count)
 {
     if (m_data.size() + count > m_limits.maxBytes)
-        throw VariantError(QStringLiteral("Value too large to send: more than %1 bytes")
-                               .arg(m_limits.maxBytes));
+        throw VariantError(QStringLiteral("Value too large to send: more than %1 bytes").arg(m_limits.maxBytes));
     m_data.append(static_cast<const char*>(bytes), count);
 }
 
-template <typename T> void VariantWriter::writeRaw(T value)
+template <typename T>
+void VariantWriter::writeRaw(T value)
 {
     const T little = qToLittleEndian(value);
     append(&little, sizeof little);
 }
 
-void VariantWriter::writeUInt8(quint8 value) { append(&value, 1); }
-void VariantWriter::writeInt32(qint32 value) { writeRaw(value); }
-void VariantWriter::writeUInt32(quint32 value) { writeRaw(value); }
+void VariantWriter::writeUInt8(quint8 value)
+{
+    append(&value, 1);
+}
+void VariantWriter::writeInt32(qint32 value)
+{
+    writeRaw(value);
+}
+void VariantWriter::writeUInt32(quint32 value)
+{
+    writeRaw(value);
+}
 
 void VariantWriter::writeString(const QString& text)
 {
@@ -75,7 +84,10 @@ void VariantWriter::writeBytes(const QByteArray& bytes)
     append(bytes.constData(), bytes.size());
 }
 
-void VariantWriter::writeVariant(const Variant& value) { writeVariantAt(value, 0); }
+void VariantWriter::writeVariant(const Variant& value)
+{
+    writeVariantAt(value, 0);
+}
 
 void VariantWriter::writeVariantAt(const Variant& value, int depth)
 {
@@ -112,14 +124,11 @@ void VariantWriter::writeVariantAt(const Variant& value, int depth)
         writeInt32(value.codePageText().codePage);
         writeBytes(value.codePageText().bytes);
         return;
-    case VarType::Array:
-        writeArray(value.toArray(), depth);
-        return;
+    case VarType::Array: writeArray(value.toArray(), depth); return;
     case VarType::Object: {
         const DispatchPtr object = value.toObject();
-        throw VariantError(
-            QStringLiteral("An automation object (%1) cannot be sent over the network")
-                .arg(object ? object->className() : QStringLiteral("nil")));
+        throw VariantError(QStringLiteral("An automation object (%1) cannot be sent over the network")
+                               .arg(object ? object->className() : QStringLiteral("nil")));
     }
     }
 }
@@ -127,12 +136,12 @@ void VariantWriter::writeVariantAt(const Variant& value, int depth)
 void VariantWriter::writeArray(const VariantArray& array, int depth)
 {
     if (depth >= m_limits.maxDepth)
-        throw VariantError(QStringLiteral("Value too deeply nested to send (more than %1 levels)")
-                               .arg(m_limits.maxDepth));
+        throw VariantError(
+            QStringLiteral("Value too deeply nested to send (more than %1 levels)").arg(m_limits.maxDepth));
     m_elements += array.raw().size();
     if (m_elements > m_limits.maxElements)
-        throw VariantError(QStringLiteral("Value has too many array elements to send (more than %1)")
-                               .arg(m_limits.maxElements));
+        throw VariantError(
+            QStringLiteral("Value has too many array elements to send (more than %1)").arg(m_limits.maxElements));
     if (array.dimCount() == 1) {
         writeUInt8(TagArray1);
         writeInt32(array.lowBound(1));
@@ -150,8 +159,7 @@ void VariantWriter::writeArray(const VariantArray& array, int depth)
 
 // ---------------------------------------------------------------- reader
 
-VariantReader::VariantReader(const QByteArray& data, const VariantStreamLimits& limits)
-    : m_data(data), m_limits(limits)
+VariantReader::VariantReader(const QByteArray& data, const VariantStreamLimits& limits) : m_data(data), m_limits(limits)
 {
     if (data.size() > limits.maxBytes)
         fail(QStringLiteral("%1 bytes exceed the limit of %2").arg(data.size()).arg(limits.maxBytes));
@@ -159,11 +167,11 @@ VariantReader::VariantReader(const QByteArray& data, const VariantStreamLimits& 
 
 void VariantReader::need(qint64 count) const
 {
-    if (count < 0 || count > m_data.size() - m_pos)
-        fail(QStringLiteral("truncated at byte %1").arg(m_pos));
+    if (count < 0 || count > m_data.size() - m_pos) fail(QStringLiteral("truncated at byte %1").arg(m_pos));
 }
 
-template <typename T> T VariantReader::readRaw()
+template <typename T>
+T VariantReader::readRaw()
 {
     need(sizeof(T));
     const T value = qFromLittleEndian<T>(m_data.constData() + m_pos);
@@ -171,9 +179,18 @@ template <typename T> T VariantReader::readRaw()
     return value;
 }
 
-quint8 VariantReader::readUInt8() { return readRaw<quint8>(); }
-qint32 VariantReader::readInt32() { return readRaw<qint32>(); }
-quint32 VariantReader::readUInt32() { return readRaw<quint32>(); }
+quint8 VariantReader::readUInt8()
+{
+    return readRaw<quint8>();
+}
+qint32 VariantReader::readInt32()
+{
+    return readRaw<qint32>();
+}
+quint32 VariantReader::readUInt32()
+{
+    return readRaw<quint32>();
+}
 
 QString VariantReader::readString()
 {
@@ -194,7 +211,10 @@ QByteArray VariantReader::readBytes()
     return bytes;
 }
 
-Variant VariantReader::readVariant() { return readVariantAt(0); }
+Variant VariantReader::readVariant()
+{
+    return readVariantAt(0);
+}
 
 Variant VariantReader::readVariantAt(int depth)
 {
@@ -300,4 +320,4 @@ Variant decodeVariant(const QByteArray& data, const VariantStreamLimits& limits)
     return value;
 }
 
-} // namespace qx
+}  // namespace qx

@@ -45,7 +45,8 @@ private:
     void writeVariantAt(const Variant& value, int depth);
     void writeArray(const VariantArray& array, int depth);
     void append(const void* bytes, qint64 count);
-    template <typename T> void writeRaw(T value);
+    template <typename T>
+    void writeRaw(T value);
 
     VariantStreamLimits m_limits;
     QByteArray m_data;
@@ -79,7 +80,8 @@ private:
     Variant readArray2(int depth);
     void readElements(QList<Variant>& items, int depth);
     void need(qint64 count) const;
-    template <typename T> T readRaw();
+    template <typename T>
+    T readRaw();
 
     QByteArray m_data;  // shared, not copied
     VariantStreamLimits m_limits;
@@ -91,4 +93,4 @@ private:
 QByteArray encodeVariant(const Variant& value, const VariantStreamLimits& limits = {});
 Variant decodeVariant(const QByteArray& data, const VariantStreamLimits& limits = {});
 
-} // namespace qx
+}  // namespace qx

@@ -15,10 +15,11 @@ int sliceOf(const QDeadlineTimer& deadline)
     if (deadline.isForever()) return kWaitSliceMs;
     return int(std::min<qint64>(kWaitSliceMs, std::max<qint64>(0, deadline.remainingTime())));
 }
-} // namespace
+}  // namespace
 
 WireChannel::WireChannel(QTcpSocket& socket, qint64 maxFrameBytes)
-    : m_socket(socket), m_maxFrameBytes(maxFrameBytes), m_frames(maxFrameBytes) {}
+    : m_socket(socket), m_maxFrameBytes(maxFrameBytes), m_frames(maxFrameBytes)
+{}
 
 void WireChannel::setMaxFrameBytes(qint64 bytes)
 {
@@ -59,9 +60,8 @@ Message WireChannel::receive(QDeadlineTimer deadline, const std::atomic_bool* st
         if (auto payload = m_frames.takeFrame()) return decodeMessage(*payload, m_maxFrameBytes);
         if (stop && stop->load()) throw WireError(QStringLiteral("Stopped"));
         if (deadline.hasExpired()) throw WireError(QStringLiteral("Timed out waiting for an answer"));
-        if (!m_socket.waitForReadyRead(sliceOf(deadline)) && m_socket.bytesAvailable() == 0)
-            checkConnected();
+        if (!m_socket.waitForReadyRead(sliceOf(deadline)) && m_socket.bytesAvailable() == 0) checkConnected();
     }
 }
 
-} // namespace qx::wire
+}  // namespace qx::wire

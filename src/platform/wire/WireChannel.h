@@ -40,4 +40,4 @@ private:
     FrameBuffer m_frames;
 };
 
-} // namespace qx::wire
+}  // namespace qx::wire

@@ -153,7 +153,7 @@ Message readBody(VariantReader& r, quint8 type)
     default: throw VariantError(QStringLiteral("Malformed message: unknown type %1").arg(type));
     }
 }
-} // namespace
+}  // namespace
 
 QByteArray encodeMessage(const Message& message, qint64 maxBytes)
 {
@@ -167,8 +167,7 @@ Message decodeMessage(const QByteArray& payload, qint64 maxBytes)
 {
     VariantReader reader(payload, limitsFor(maxBytes));
     const quint8 version = reader.readUInt8();
-    if (version != kProtocolVersion)
-        throw VariantError(QStringLiteral("Unsupported protocol version %1").arg(version));
+    if (version != kProtocolVersion) throw VariantError(QStringLiteral("Unsupported protocol version %1").arg(version));
     Message message = readBody(reader, reader.readUInt8());
     reader.expectEnd();
     return message;
@@ -186,13 +185,12 @@ std::optional<QByteArray> FrameBuffer::takeFrame()
     if (m_buffer.size() < 4) return std::nullopt;
     const qint64 length = qFromLittleEndian<quint32>(m_buffer.constData());
     if (length > m_maxFrameBytes)
-        throw WireError(QStringLiteral("Frame of %1 bytes exceeds the limit of %2")
-                            .arg(length).arg(m_maxFrameBytes));
+        throw WireError(QStringLiteral("Frame of %1 bytes exceeds the limit of %2").arg(length).arg(m_maxFrameBytes));
     if (m_buffer.size() - 4 < length) return std::nullopt;
     QByteArray payload = m_buffer.mid(4, length);
     m_buffer.remove(0, 4 + length);
     return payload;
 }
 
-} // namespace wire
-} // namespace qx
+}  // namespace wire
+}  // namespace qx

@@ -97,5 +97,5 @@ private:
     QByteArray m_buffer;
 };
 
-} // namespace wire
-} // namespace qx
+}  // namespace wire
+}  // namespace qx

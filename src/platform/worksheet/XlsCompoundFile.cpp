@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kSectorSize = 512;
 constexpr int kEntriesPerSector = kSectorSize / 4;
-constexpr int kHeaderTableEntries = 109;                     // table sectors the header lists
+constexpr int kHeaderTableEntries = 109;                       // table sectors the header lists
 constexpr int kEntriesPerIndexSector = kEntriesPerSector - 1;  // the last entry chains on
 constexpr quint32 kFreeSector = 0xFFFFFFFF;
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
@@ -17,10 +17,19 @@ constexpr quint32 kTableSector = 0xFFFFFFFD;
 constexpr quint32 kIndexSector = 0xFFFFFFFC;
 constexpr quint32 kNoEntry = 0xFFFFFFFF;
 
-void put16(char* at, quint16 value) { qToLittleEndian(value, at); }
-void put32(char* at, quint32 value) { qToLittleEndian(value, at); }
+void put16(char* at, quint16 value)
+{
+    qToLittleEndian(value, at);
+}
+void put32(char* at, quint32 value)
+{
+    qToLittleEndian(value, at);
+}
 
-qint64 sectorsFor(qint64 bytes) { return (bytes + kSectorSize - 1) / kSectorSize; }
+qint64 sectorsFor(qint64 bytes)
+{
+    return (bytes + kSectorSize - 1) / kSectorSize;
+}
 
 // Where everything lies, in sectors: the stream from sector 0, then the
 // directory, the allocation table and the table's index extension.
@@ -30,16 +39,16 @@ struct Layout {
     qint64 tableSectors = 0;
     qint64 indexSectors = 0;
 
-    explicit Layout(qint64 streamBytes)
-        : streamSectors(sectorsFor(streamBytes)), directorySector(streamSectors)
+    explicit Layout(qint64 streamBytes) : streamSectors(sectorsFor(streamBytes)), directorySector(streamSectors)
     {
         // The table must also cover its own sectors and the index's: grow
         // both until they cover everything.
         tableSectors = 1;
         for (;;) {
-            indexSectors = tableSectors > kHeaderTableEntries
-                               ? (tableSectors - kHeaderTableEntries + kEntriesPerIndexSector - 1) / kEntriesPerIndexSector
-                               : 0;
+            indexSectors =
+                tableSectors > kHeaderTableEntries
+                    ? (tableSectors - kHeaderTableEntries + kEntriesPerIndexSector - 1) / kEntriesPerIndexSector
+                    : 0;
             const qint64 needed = (totalSectors() + kEntriesPerSector - 1) / kEntriesPerSector;
             if (needed <= tableSectors) break;
             tableSectors = needed;
@@ -136,7 +145,7 @@ bool writeAll(QIODevice& device, const QByteArray& bytes)
     return device.write(bytes) == bytes.size();
 }
 
-} // namespace
+}  // namespace
 
 bool writeCompoundFile(QIODevice& device, const QString& streamName, const QList<QByteArray>& parts)
 {
@@ -152,8 +161,9 @@ bool writeCompoundFile(QIODevice& device, const QString& streamName, const QList
         written += part.size();
     }
     const qint64 padding = layout.streamSectors * kSectorSize - written;
-    return writeAll(device, QByteArray(padding, '\0')) && writeAll(device, directory(streamName, quint32(streamBytes)))
-           && writeAll(device, allocationTable(layout)) && writeAll(device, indexExtension(layout));
+    return writeAll(device, QByteArray(padding, '\0')) &&
+           writeAll(device, directory(streamName, quint32(streamBytes))) && writeAll(device, allocationTable(layout)) &&
+           writeAll(device, indexExtension(layout));
 }
 
-} // namespace qx::xls
+}  // namespace qx::xls

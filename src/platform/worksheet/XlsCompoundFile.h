@@ -21,4 +21,4 @@ constexpr qint64 kMiniStreamCutoff = 4096;
 // write.
 bool writeCompoundFile(QIODevice& device, const QString& streamName, const QList<QByteArray>& parts);
 
-} // namespace qx::xls
+}  // namespace qx::xls

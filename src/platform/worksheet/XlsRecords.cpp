@@ -26,7 +26,10 @@ enum RecordType : quint16 {
 constexpr int kRecordHeader = 4;
 constexpr int kLabelFixedPart = 9;  // row, column, format, length, flags
 
-void put8(QByteArray& out, quint8 value) { out.append(char(value)); }
+void put8(QByteArray& out, quint8 value)
+{
+    out.append(char(value));
+}
 
 void put16(QByteArray& out, quint16 value)
 {
@@ -89,7 +92,10 @@ void putShortString(QByteArray& out, QStringView text)
     putCharacters(out, text, oneByte);
 }
 
-int shortStringSize(QStringView text) { return 2 + int(text.size()) * (fitsOneByte(text) ? 1 : 2); }
+int shortStringSize(QStringView text)
+{
+    return 2 + int(text.size()) * (fitsOneByte(text) ? 1 : 2);
+}
 
 // The longest start of the text that fits one label record, never ending
 // between the two halves of a surrogate pair.
@@ -102,7 +108,7 @@ QStringView labelPart(QStringView text, bool oneByte)
     return text.first(length);
 }
 
-} // namespace
+}  // namespace
 
 void appendBof(QByteArray& out, SubstreamKind kind)
 {
@@ -115,7 +121,10 @@ void appendBof(QByteArray& out, SubstreamKind kind)
     put32(out, 0x0006);  // lowest version that can read the file
 }
 
-void appendEof(QByteArray& out) { putHeader(out, rtEof, 0); }
+void appendEof(QByteArray& out)
+{
+    putHeader(out, rtEof, 0);
+}
 
 void appendCodePage(QByteArray& out)
 {
@@ -157,17 +166,17 @@ void putFormat(QByteArray& out, quint16 font, quint16 flags, quint8 unusedAttrib
 {
     putHeader(out, rtXf, 20);
     put16(out, font);
-    put16(out, 0);       // number format "General"
+    put16(out, 0);  // number format "General"
     put16(out, flags);
-    put8(out, 0x20);     // bottom aligned
-    put8(out, 0);        // no rotation
-    put8(out, 0);        // no indent
+    put8(out, 0x20);  // bottom aligned
+    put8(out, 0);     // no rotation
+    put8(out, 0);     // no indent
     put8(out, unusedAttributes);
-    put32(out, 0);       // no borders
+    put32(out, 0);  // no borders
     put32(out, 0);
     put16(out, 0x20C0);  // automatic pattern colours
 }
-} // namespace
+}  // namespace
 
 void appendStyleFormat(QByteArray& out, bool normalStyle)
 {
@@ -189,7 +198,10 @@ void appendNormalStyle(QByteArray& out)
     put8(out, 0xFF);
 }
 
-int boundSheetSize(const QString& name) { return kRecordHeader + 6 + shortStringSize(name); }
+int boundSheetSize(const QString& name)
+{
+    return kRecordHeader + 6 + shortStringSize(name);
+}
 
 void appendBoundSheet(QByteArray& out, quint32 position, const QString& name)
 {
@@ -244,4 +256,4 @@ void appendLabel(QByteArray& out, quint16 row, quint16 column, const QString& te
     putCharacters(out, part, oneByte);
 }
 
-} // namespace qx::xls
+}  // namespace qx::xls

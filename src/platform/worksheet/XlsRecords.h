@@ -39,4 +39,4 @@ void appendNumber(QByteArray& out, quint16 row, quint16 column, double value);
 // long for one record is cut at the record's limit.
 void appendLabel(QByteArray& out, quint16 row, quint16 column, const QString& text);
 
-} // namespace qx::xls
+}  // namespace qx::xls

@@ -23,7 +23,7 @@ void widen(int& first, int& last, int value)
     if (value > last) last = value;
 }
 
-} // namespace
+}  // namespace
 
 XlsWriter::~XlsWriter()
 {
@@ -52,7 +52,10 @@ XlsWriter::Sheet& XlsWriter::cellSheet(int row, int column)
     if (!isOpen()) throw XlsError(QStringLiteral("The worksheet file is not open."));
     if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
         throw XlsError(QStringLiteral("Cell (row %1, column %2) lies outside the worksheet's %3 rows and %4 columns.")
-                           .arg(row).arg(column).arg(kMaxRows).arg(kMaxColumns));
+                           .arg(row)
+                           .arg(column)
+                           .arg(kMaxRows)
+                           .arg(kMaxColumns));
     if (m_sheets.isEmpty()) addSheet({});
     Sheet& sheet = m_sheets.last();
     widen(sheet.firstRow, sheet.lastRow, row);
@@ -90,7 +93,8 @@ QByteArray XlsWriter::sheetHead(const Sheet& sheet, bool first) const
 {
     QByteArray out;
     xls::appendBof(out, xls::SubstreamKind::Worksheet);
-    if (sheet.lastRow < 0) xls::appendDimensions(out, 0, 0, 0, 0);
+    if (sheet.lastRow < 0)
+        xls::appendDimensions(out, 0, 0, 0, 0);
     else
         xls::appendDimensions(out, quint32(sheet.firstRow), quint32(sheet.lastRow + 1), quint16(sheet.firstColumn),
                               quint16(sheet.lastColumn + 1));
@@ -144,4 +148,4 @@ void XlsWriter::discard()
     m_sheets.clear();
 }
 
-} // namespace qx
+}  // namespace qx

@@ -76,4 +76,4 @@ private:
     QList<Sheet> m_sheets;
 };
 
-} // namespace qx
+}  // namespace qx

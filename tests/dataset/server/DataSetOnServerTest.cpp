@@ -2,8 +2,8 @@
 // temporary SQLite database with the demo settings (DEMO company: document
 // types 5101, 5102, 5201, 5301).
 
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Dispatch.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "server/ServerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ protected:
     QVariant stored(const QString& column, const QString& type)
     {
         return db->direct().selectValue(
-            QStringLiteral("SELECT \"%1\" FROM \"KPVMB\" WHERE \"MB002\" = ? AND \"COMPANY\" = 'DEMO'").arg(column), {type});
+            QStringLiteral("SELECT \"%1\" FROM \"KPVMB\" WHERE \"MB002\" = ? AND \"COMPANY\" = 'DEMO'").arg(column),
+            {type});
     }
 
     std::unique_ptr<TestDatabase> db;
@@ -110,4 +111,4 @@ TEST_F(DataSetOnServer, ARecordChangedMeanwhileComesBackThroughReconcile)
     EXPECT_EQ(ds.changeCount(), 0);
 }
 
-} // namespace
+}  // namespace

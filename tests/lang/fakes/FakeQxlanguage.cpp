@@ -22,7 +22,7 @@ const char* mapText(const char* text, int (*map)(int))
     for (char& c : t_result) c = char(map(static_cast<unsigned char>(c)));
     return t_result.c_str();
 }
-} // namespace
+}  // namespace
 
 extern "C" {
 

@@ -9,7 +9,7 @@ public:
         addMethod(QStringLiteral("Echo"), [](qx::VariantList& args) { return args.value(0); });
     }
 };
-} // namespace
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) qx::Dispatch* CreateEcho()
 {

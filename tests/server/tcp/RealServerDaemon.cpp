@@ -19,13 +19,12 @@ daemon::SessionSettings quickSettings()
     return settings;
 }
 
-} // namespace
+}  // namespace
 
 RealServerDaemon::RealServerDaemon(const DatabaseSettings& database, const QHostAddress& address, quint16 port)
     : m_daemon(std::make_unique<daemon::DaemonThread>(quickSettings(), std::make_shared<UserCredentialStore>(database),
                                                       daemon::applicationServerFactory(database), address, port))
-{
-}
+{}
 
 bool eventually(const std::function<bool()>& condition)
 {
@@ -37,4 +36,4 @@ bool eventually(const std::function<bool()>& condition)
     return true;
 }
 
-} // namespace qx::server::test
+}  // namespace qx::server::test

@@ -30,4 +30,4 @@ private:
 // happen on the daemon's threads after the call that caused them returned.
 bool eventually(const std::function<bool()>& condition);
 
-} // namespace qx::server::test
+}  // namespace qx::server::test

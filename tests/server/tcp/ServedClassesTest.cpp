@@ -52,4 +52,4 @@ TEST_P(ServedClassesOverTcp, AnUnservedClassIsRefusedAtLogin)
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServedClassesOverTcp, ::testing::Values(Backend::SQLite), backendName);
 
-} // namespace
+}  // namespace

@@ -27,10 +27,11 @@ protected:
     {
         SuiteTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const auto& [nature, type, category] : {std::tuple{"5A", "5150", "5"}, std::tuple{"5A", "5160", "6"},
-                                                     std::tuple{"D2", "5299", "5"}})
-            direct().runAffected("INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\") VALUES ('DEMO', ?, ?, ?)",
-                                 {nature, type, category});
+        for (const auto& [nature, type, category] :
+             {std::tuple{"5A", "5150", "5"}, std::tuple{"5A", "5160", "6"}, std::tuple{"D2", "5299", "5"}})
+            direct().runAffected(
+                "INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\") VALUES ('DEMO', ?, ?, ?)",
+                {nature, type, category});
         m_centre = connectedWorkCenter();
         m_brokers = std::make_unique<TBrokers>(&m_host);
         m_brokers->SetUserID(QStringLiteral("ADMIN"));
@@ -69,13 +70,18 @@ protected:
 
 TEST_F(BrokersSequence, HighestTypeUnderTheRecordsOtherKeyValues)
 {
-    struct Case { const char* nature; const char* category; const char* keyFields; const char* expected; };
+    struct Case {
+        const char* nature;
+        const char* category;
+        const char* keyFields;
+        const char* expected;
+    };
     const Case cases[] = {
         {"5A", "5", "MB001,MB002,MB020", "5150"},  // the whole key, the numbered field's own value unread
         {"5A", "6", "MB001,MB002,MB020", "5160"},
-        {"D2", "5", "MB001,MB020", "5299"},        // the other key fields only
-        {"5A", "6", "MB001", "5160"},              // the leading key field only
-        {"91", "5", "MB001,MB002,MB020", ""},      // nothing numbered yet under that key
+        {"D2", "5", "MB001,MB020", "5299"},    // the other key fields only
+        {"5A", "6", "MB001", "5160"},          // the leading key field only
+        {"91", "5", "MB001,MB002,MB020", ""},  // nothing numbered yet under that key
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.nature) + "/" + c.category + " " + c.keyFields);
@@ -89,13 +95,14 @@ TEST_F(BrokersSequence, HighestTypeUnderTheRecordsOtherKeyValues)
 TEST_F(BrokersSequence, WhatTheValidatorCannotAnswerIsUnknown)
 {
     newRecord("5A", "5");
-    EXPECT_EQ(m_brokers->QueryMaxSeq(&m_record, QStringLiteral("NOSUCH"), QStringLiteral("MB002"), QStringLiteral("MB001")),
-              QStringLiteral("unKnow"));
+    EXPECT_EQ(
+        m_brokers->QueryMaxSeq(&m_record, QStringLiteral("NOSUCH"), QStringLiteral("MB002"), QStringLiteral("MB001")),
+        QStringLiteral("unKnow"));
     EXPECT_EQ(m_brokers->QueryMaxSeq(&m_record, QStringLiteral("KPVMB"), QStringLiteral("MB002; DROP TABLE KPVMB"),
                                      QStringLiteral("MB001")),
               QStringLiteral("unKnow"));
     EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"KPVMB\"").toInt(), 7);
 }
 
-} // namespace
-} // namespace qx::suite::test
+}  // namespace
+}  // namespace qx::suite::test

@@ -13,19 +13,19 @@
 #include "hosting/DLLBaseCtrller.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/Dispatch.h"
-#include "platform/wire/SocketConnection.h"
 #include "platform/core/LoginPassword.h"
 #include "platform/core/Registry.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/ScriptedPresenter.h"
+#include "platform/wire/SocketConnection.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -174,8 +174,8 @@ TEST_F(RemoteScreen, TheDataModuleTellsARefusedPasswordAndStaysUnconnected)
                                        QStringLiteral("admin")})});
     qx::setLoginPassword(QStringLiteral("ADMIN"), QStringLiteral("clerk"));
 
-    const qx::Variant login = qx::Variant::array({QStringLiteral("ADMIN"), QStringLiteral("DEMO"),
-                                                  QStringLiteral("DEMO"), qint64(0), qx::VariantArray(0, 11)});
+    const qx::Variant login = qx::Variant::array(
+        {QStringLiteral("ADMIN"), QStringLiteral("DEMO"), QStringLiteral("DEMO"), qint64(0), qx::VariantArray(0, 11)});
     EXPECT_ANY_THROW(m_controller->Initialize(login));
     const QString told = m_presenter->messageTexts().join('\n');
     EXPECT_TRUE(told.contains(QStringLiteral("Cannot log in to the application server %1").arg(kRemoteAddress)))
@@ -198,7 +198,7 @@ TEST_F(RemoteScreen, NoPasswordGivenEndsTheStartBeforeAnyConnection)
     EXPECT_TRUE(m_controller->IsFormEmpty());
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -234,4 +234,4 @@ TEST(ConfiguredServerOfFile, NamesTheFirstServerAndWhetherItIsInProcess)
     }
 }
 
-} // namespace
+}  // namespace

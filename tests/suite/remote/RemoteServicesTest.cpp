@@ -5,8 +5,8 @@
 // serves the look-up server a screen's second connection asks for. The
 // in-process server class is withdrawn, so nothing can quietly stay local.
 
-#include "suite/SuiteTestSupport.h"
 #include "server/tcp/RealServerDaemon.h"
+#include "suite/SuiteTestSupport.h"
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/wire/SocketConnection.h"
@@ -32,12 +32,14 @@ protected:
         SuiteTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ClassRegistry::unregisterClass(QString::fromLatin1(kServerProgId));
-        m_daemon = std::make_unique<server::test::RealServerDaemon>(m_settings, QHostAddress(QString::fromLatin1(kRemoteAddress)));
+        m_daemon = std::make_unique<server::test::RealServerDaemon>(m_settings,
+                                                                    QHostAddress(QString::fromLatin1(kRemoteAddress)));
         ASSERT_TRUE(m_daemon->isListening());
-        writeClientConfig(QStringLiteral("[CodePage]\nUICodePage=936\n[Server Information]\nComputerName=%1;backup.example\n"
-                                         "ServerPort=%2\n")
-                              .arg(QString::fromLatin1(kRemoteAddress))
-                              .arg(m_daemon->port()));
+        writeClientConfig(
+            QStringLiteral("[CodePage]\nUICodePage=936\n[Server Information]\nComputerName=%1;backup.example\n"
+                           "ServerPort=%2\n")
+                .arg(QString::fromLatin1(kRemoteAddress))
+                .arg(m_daemon->port()));
     }
 
     void TearDown() override
@@ -74,7 +76,8 @@ TEST_F(RemoteServices, ValidatorAndMessagesAnswerOverTheNetwork)
     const Variant centre = workCenterWithPassword("ADMIN", "admin");
     const Variant validator = prop(centre, "Com_Validator");
     VariantList args{"ACTMA", "06", "DEMO", Variant::array({"500102"}), Variant()};
-    ASSERT_TRUE(validator.toObject()->invoke("CheckValue", args).toBool()) << varToStr(prop(validator, "LastError")).toStdString();
+    ASSERT_TRUE(validator.toObject()->invoke("CheckValue", args).toBool())
+        << varToStr(prop(validator, "LastError")).toStdString();
     EXPECT_EQ(texts(args[4]), QStringList{"直接人工"});
     args = {"COPMA", "61", "DEMO", Variant::array({"NFMY"}), Variant()};
     ASSERT_TRUE(validator.toObject()->invoke("QueryData", args).toBool());
@@ -139,12 +142,13 @@ TEST_F(RemoteServices, PickWindowOffersTheRowsOfTheRemoteServer)
     QStringList offered;
     scripted().onModal([&](QWidget* w) {
         auto* pick = qobject_cast<PickWindow*>(w);
-        for (int r = 0; r < pick->shownRowCount(); ++r) offered << pick->table()->model()->index(r, 0).data().toString();
+        for (int r = 0; r < pick->shownRowCount(); ++r)
+            offered << pick->table()->model()->index(r, 0).data().toString();
         EXPECT_TRUE(pick->chooseShownRow(1));
         return int(mrOk);
     });
-    const Variant request = Variant::array({"PURMA", Variant::array({}), "01", false, "", "DEMO", "DEMO", 0, 1, false, 3,
-                                            "", "", "", "", true, true, centre, "CLERK"});
+    const Variant request = Variant::array({"PURMA", Variant::array({}), "01", false, "", "DEMO", "DEMO", 0, 1, false,
+                                            3, "", "", "", "", true, true, centre, "CLERK"});
     const Variant chosen = call(prop(centre, "Com_F2Window"), "F2GetData", {request});
     EXPECT_EQ(offered, (QStringList{"P001", "P002"}));
     EXPECT_EQ(texts(chosen), (QStringList{"P002", "利达包装", "利达包装材料有限公司"}));
@@ -175,7 +179,8 @@ TEST_F(RemoteServices, AServerThatWentAwayIsANegativeAnswerAndIsReachedAgainLate
         EXPECT_FALSE(varToStr(prop(validator, "LastError")).isEmpty());
     }
 
-    m_daemon = std::make_unique<server::test::RealServerDaemon>(m_settings, QHostAddress(QString::fromLatin1(kRemoteAddress)), port);
+    m_daemon = std::make_unique<server::test::RealServerDaemon>(
+        m_settings, QHostAddress(QString::fromLatin1(kRemoteAddress)), port);
     ASSERT_TRUE(m_daemon->isListening());
     EXPECT_TRUE(checkAccount(validator)) << varToStr(prop(validator, "LastError")).toStdString();
     EXPECT_TRUE(scripted().modalWindows().isEmpty());  // the password given is still the session's
@@ -188,7 +193,8 @@ TEST_F(RemoteServices, TheDaemonServesTheLookUpServerToItsOwnUserOnly)
     const DispatchPtr lookupServer = connection->AppServer();
     ASSERT_TRUE(lookupServer);
     EXPECT_EQ(lookupServer->className(), QString::fromLatin1(kLookupProgId));
-    EXPECT_EQ(lookupServer->call("Connect", {Variant::array({"KPVI42", "CLERK", "DEMO", "DEMO", true, false})}), Variant(0));
+    EXPECT_EQ(lookupServer->call("Connect", {Variant::array({"KPVI42", "CLERK", "DEMO", "DEMO", true, false})}),
+              Variant(0));
     const Variant rows = lookupServer->call("SimpleSql", {"SELECT MA001 FROM COPMA ORDER BY MA001", "MA001"});
     EXPECT_EQ(rows.toArray().count(1), 3);
     EXPECT_THROW(lookupServer->call("Connect", {Variant::array({"KPVI42", "ADMIN", "DEMO", "DEMO", true, false})}),
@@ -200,5 +206,5 @@ TEST_F(RemoteServices, TheDaemonServesTheLookUpServerToItsOwnUserOnly)
     EXPECT_THROW(wrong->Open(), DispatchError);
 }
 
-} // namespace
-} // namespace qx::suite::test
+}  // namespace
+}  // namespace qx::suite::test

@@ -2,16 +2,16 @@
 // names the suite's classes: the screen it runs gets the real work centre,
 // logged in with the shell's login, and reaches the services through it.
 
-#include "platform/wire/PasswordHash.h"
 #include "core/Database.h"
 #include "demo/DemoData.h"
+#include "platform/wire/PasswordHash.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,16 +24,20 @@ void writeText(const QString& path, const QString& text)
 
 QString registryEntries(const QString& bin)
 {
-    const std::pair<const char*, const char*> classes[] = {
-        {"OstrelWorkCenter.Manager", "CreateWorkCenter"}, {"OstrelWorkCenter.Validator", "CreateValidator"},
-        {"OstrelWorkCenter.Counter", "CreateCounter"},    {"PickWinS.Class1", "CreateLookupWindow"},
-        {"CodePadC.Class1", "CreateCodePad"},             {"AnnexC.Class1", "CreateAnnex"},
-        {"DocVaultC.DVClass1", "CreateDocVault"}};
+    const std::pair<const char*, const char*> classes[] = {{"OstrelWorkCenter.Manager", "CreateWorkCenter"},
+                                                           {"OstrelWorkCenter.Validator", "CreateValidator"},
+                                                           {"OstrelWorkCenter.Counter", "CreateCounter"},
+                                                           {"PickWinS.Class1", "CreateLookupWindow"},
+                                                           {"CodePadC.Class1", "CreateCodePad"},
+                                                           {"AnnexC.Class1", "CreateAnnex"},
+                                                           {"DocVaultC.DVClass1", "CreateDocVault"}};
     QString text;
     for (const auto& [progId, factory] : classes)
-        text += QStringLiteral("[HKEY_CLASSES_ROOT\\%1]\nLibrary=%2/libqxsuite.so\nFactory=%3\n").arg(progId, bin, factory);
-    text += QStringLiteral("[HKEY_CLASSES_ROOT\\SrvIS01S.Class1]\nLibrary=%1/libsrvis01s_core.so\nFactory=CreateSrvIS01S\n")
-                .arg(bin);
+        text +=
+            QStringLiteral("[HKEY_CLASSES_ROOT\\%1]\nLibrary=%2/libqxsuite.so\nFactory=%3\n").arg(progId, bin, factory);
+    text +=
+        QStringLiteral("[HKEY_CLASSES_ROOT\\SrvIS01S.Class1]\nLibrary=%1/libsrvis01s_core.so\nFactory=CreateSrvIS01S\n")
+            .arg(bin);
     return text;
 }
 
@@ -55,7 +59,8 @@ TEST(SuiteShell, TheScreenGetsTheRealWorkCentreWithTheShellsLogin)
     }
     QDir(dir.path()).mkpath("client");
     writeText(dir.filePath("StagehandS.ini"), "[DBE Setting]\nMainDBType=SQLITE\nMainDBName=SrvIS01S.db\n");
-    writeText(dir.filePath("client/StagehandC.ini"), "[CodePage]\nUICodePage=437\n[Server Information]\nComputerName=127.0.0.1\n");
+    writeText(dir.filePath("client/StagehandC.ini"),
+              "[CodePage]\nUICodePage=437\n[Server Information]\nComputerName=127.0.0.1\n");
     writeText(dir.filePath("registry.ini"),
               QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nClientPath=%1/client/\nServerPath=%1/\n")
                       .arg(dir.path()) +
@@ -79,4 +84,4 @@ TEST(SuiteShell, TheScreenGetsTheRealWorkCentreWithTheShellsLogin)
         << out.toStdString() << err.toStdString();
 }
 
-} // namespace
+}  // namespace

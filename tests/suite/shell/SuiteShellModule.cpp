@@ -34,8 +34,8 @@ protected:
                                  qx::Variant::array({QStringLiteral("500102")}), qx::Variant()};
             const bool found = validator.toObject()->invoke(QStringLiteral("CheckValue"), args).toBool();
             answers << (found ? qx::varToStr(args[4][0]) : QStringLiteral("not found"));
-            answers << qx::varToStr(qx::oleInvoke(centre, QStringLiteral("GetMessage"),
-                                                  {QStringLiteral("E"), QStringLiteral("100009")}));
+            answers << qx::varToStr(
+                qx::oleInvoke(centre, QStringLiteral("GetMessage"), {QStringLiteral("E"), QStringLiteral("100009")}));
         } catch (const std::exception& e) {
             answers << QStringLiteral("error: ") + QString::fromUtf8(e.what());
         }
@@ -46,4 +46,4 @@ protected:
 
 const bool kRegistered = (frmRadicalClass = &CreateRadicalForm<SuiteShellForm>, true);
 
-} // namespace
+}  // namespace
