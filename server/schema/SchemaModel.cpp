@@ -2,22 +2,22 @@
 
 namespace qx::server {
 
-int TableDef::columnIndex(const QString& name) const
+int TableDef::columnIndex(const QString& columnName) const
 {
     for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+        if (columns[i].name.compare(columnName, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
-const ColumnDef* TableDef::column(const QString& name) const
+const ColumnDef* TableDef::column(const QString& columnName) const
 {
-    int i = columnIndex(name);
+    int i = columnIndex(columnName);
     return i < 0 ? nullptr : &columns[i];
 }
 
-bool TableDef::inPrimaryKey(const QString& name) const
+bool TableDef::inPrimaryKey(const QString& columnName) const
 {
-    return primaryKey.contains(name, Qt::CaseInsensitive);
+    return primaryKey.contains(columnName, Qt::CaseInsensitive);
 }
 
 const TableDef* Schema::table(const QString& name) const

@@ -82,7 +82,7 @@ TDataModuleClass TfrmRadical::DataModuleClass() const
 void TfrmRadical::CreateDataModule()
 {
     if (FDataModule) return;
-    if (const TDataModuleClass create = DataModuleClass()) FDataModule = create(this);
+    if (const TDataModuleClass makeDataModule = DataModuleClass()) FDataModule = makeDataModule(this);
 }
 
 // ---- creation

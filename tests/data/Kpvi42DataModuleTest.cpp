@@ -102,8 +102,12 @@ TEST_F(VoucherSettings, FieldsAsDesigned)
     for (const Design& d : designs) {
         const Field* field = main->findField(d.name);
         ASSERT_NE(field, nullptr) << d.name;
-        if (d.label) EXPECT_EQ(s(field->displayLabel()), d.label) << d.name;
-        if (d.width > 0) EXPECT_EQ(field->displayWidth(), d.width) << d.name;
+        if (d.label) {
+            EXPECT_EQ(s(field->displayLabel()), d.label) << d.name;
+        }
+        if (d.width > 0) {
+            EXPECT_EQ(field->displayWidth(), d.width) << d.name;
+        }
         EXPECT_EQ(field->size(), d.size) << d.name;
         EXPECT_EQ(field->isVisible(), d.visible) << d.name;
         EXPECT_EQ(field->isReadOnly(), d.readOnly) << d.name;

@@ -274,22 +274,22 @@ TEST_F(ChangeLog, ReconcileActionsForARecordChangedByAnotherUser)
         {"Merge", raMerge, 1, "mine", "theirs"},    {"Correct", raCorrect, 1, "corrected", "theirs"},
     };
     for (const ReconcileCase& c : cases) {
-        StockServer server(4);
-        ClientDataSet ds;
-        connectStock(ds, server);
-        ds.open();
-        ds.setRecNo(2);
-        ds.edit();
-        ds.fieldByName("NAME")->setAsString("mine");
-        ds.post();
-        ds.setRecNo(3);
-        ds.edit();
-        ds.fieldByName("NAME")->setAsString("ok");
-        ds.post();
-        server.rows()[1][1] = "theirs";  // someone else saved A002 meanwhile
+        StockServer stock(4);
+        ClientDataSet data;
+        connectStock(data, stock);
+        data.open();
+        data.setRecNo(2);
+        data.edit();
+        data.fieldByName("NAME")->setAsString("mine");
+        data.post();
+        data.setRecNo(3);
+        data.edit();
+        data.fieldByName("NAME")->setAsString("ok");
+        data.post();
+        stock.rows()[1][1] = "theirs";  // someone else saved A002 meanwhile
 
         QList<ReconcileError> errors;
-        ds.setOnReconcileError([&](ClientDataSet&, ReconcileError& e, UpdateKind kind, ReconcileAction& action) {
+        data.setOnReconcileError([&](ClientDataSet&, ReconcileError& e, UpdateKind kind, ReconcileAction& action) {
             EXPECT_EQ(kind, UpdateKind::Modify);
             EXPECT_EQ(action, raSkip);  // the default
             errors << e;
@@ -297,21 +297,21 @@ TEST_F(ChangeLog, ReconcileActionsForARecordChangedByAnotherUser)
             action = c.action;
         });
         // One error is tolerated: the server stores A003 and refuses A002.
-        EXPECT_EQ(ds.applyUpdates(1), 1) << c.name;
+        EXPECT_EQ(data.applyUpdates(1), 1) << c.name;
         ASSERT_EQ(errors.size(), 1) << c.name;
         EXPECT_EQ(errors[0].errorCode, 2);
         EXPECT_TRUE(errors[0].context.contains("A002")) << errors[0].context.toStdString();
         EXPECT_EQ(errors[0].serverValues.value(1), Variant("theirs"));
-        EXPECT_EQ(ds.changeCount(), c.changesLeft) << c.name;
-        ASSERT_TRUE(ds.locate("CODE", "A002"));
-        EXPECT_EQ(ds.fieldByName("NAME")->asString(), QString::fromLatin1(c.nameAfter)) << c.name;
-        EXPECT_EQ(server.rows()[1][1].toString(), QString::fromLatin1(c.serverNameAfter)) << c.name;
-        EXPECT_EQ(server.rows()[2][1].toString(), "ok") << c.name;
+        EXPECT_EQ(data.changeCount(), c.changesLeft) << c.name;
+        ASSERT_TRUE(data.locate("CODE", "A002"));
+        EXPECT_EQ(data.fieldByName("NAME")->asString(), QString::fromLatin1(c.nameAfter)) << c.name;
+        EXPECT_EQ(stock.rows()[1][1].toString(), QString::fromLatin1(c.serverNameAfter)) << c.name;
+        EXPECT_EQ(stock.rows()[2][1].toString(), "ok") << c.name;
 
         if (c.action == raMerge) {
             // The change now rests on the server's record and goes through.
-            EXPECT_EQ(ds.applyUpdates(0), 0);
-            EXPECT_EQ(server.rows()[1][1].toString(), "mine");
+            EXPECT_EQ(data.applyUpdates(0), 0);
+            EXPECT_EQ(stock.rows()[1][1].toString(), "mine");
         }
     }
 }

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"EmptyText", Variant(QString())}, RoundTrip{"Latin1Text", Variant("caf\xc3\xa9 A01")},
                       RoundTrip{"ChineseText", Variant(QStringLiteral("生产领料单"))},
                       RoundTrip{"CodePageText", Variant::fromCodePage(QByteArray("\xc9\xfa", 2), 936)}),
-    [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RoundTrip>& testCase) { return std::string(testCase.param.name); });
 
 TEST(RecordCodec, TypicalRowCostsLittleMoreThanItsText)
 {

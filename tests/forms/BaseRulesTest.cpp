@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordRightsCase{"otherAll", rightsOf({31, 54, 55, 58, 59}), TRecordOwner::Other, true, true, true, true},
         // without element 31 the owner does not matter
         RecordRightsCase{"noRecordLevel", rightsOf({38, 42}), TRecordOwner::Other, true, false, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // ---- command states ------------------------------------------------------
 
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"maskNoQuery", false, false, 0x1FB, states(1, 0, 1, 1, 1, 1, 1)},
                       CommandCase{"maskNoPrint", false, false, 0x1EF, states(1, 1, 1, 1, 0, 1, 1)},
                       CommandCase{"maskNone", false, false, 0, states(0, 0, 0, 0, 0, 1, 1)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(CommandStatesRulesTest, MissingPermissionDisablesItsCommandOnly)
 {

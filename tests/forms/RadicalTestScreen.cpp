@@ -91,5 +91,7 @@ void showActive(QWidget* screen)
     screen->show();
     screen->activateWindow();
     QApplication::setActiveWindow(screen);
-    QTest::qWaitForWindowActive(screen);
+    // Off-screen platforms may never report the window active; the tests
+    // go on either way.
+    (void)QTest::qWaitForWindowActive(screen);
 }

@@ -13,7 +13,11 @@ TEST(ScriptedPresenter, RecordsMessagesAndAnswersFromItsQueue)
     EXPECT_EQ(messageDlg("Delete?", DialogKind::Confirmation, mbYes | mbNo), mrNo);
     // Nothing queued: the first button of the set answers, as Enter would.
     EXPECT_EQ(messageDlg("Delete?", DialogKind::Confirmation, mbYes | mbNo), mrYes);
-    MessageRequest cancelFirst{"", "Save?", DialogKind::Confirmation, mbYes | mbNo | mbCancel, mrCancel};
+    MessageRequest cancelFirst;
+    cancelFirst.text = "Save?";
+    cancelFirst.kind = DialogKind::Confirmation;
+    cancelFirst.buttons = mbYes | mbNo | mbCancel;
+    cancelFirst.defaultResult = mrCancel;
     EXPECT_EQ(presenter().showMessage(cancelFirst), mrCancel);
     ASSERT_EQ(scripted->messages().size(), 3);
     EXPECT_EQ(scripted->messages()[0].kind, DialogKind::Confirmation);

@@ -60,6 +60,6 @@ INSTANTIATE_TEST_SUITE_P(CodePages, ScreenPictures,
                                            PictureCase{"950", "CHT", "單別", "同單號科目匯總", "瀏覽", "單據筆數"},
                                            PictureCase{"437", "ENG", "Doc. type", "Sum per doc. no.", "Browse",
                                                        "Records"}),
-                         [](const auto& info) { return std::string(info.param.language); });
+                         [](const auto& testCase) { return std::string(testCase.param.language); });
 
 }  // namespace

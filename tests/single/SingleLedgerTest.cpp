@@ -116,7 +116,7 @@ TEST_P(SingleLedgerTest, DigitsAndSeparatorLinesWhereTheSettingsPutThem)
 INSTANTIATE_TEST_SUITE_P(Settings, SingleLedgerTest,
                          ::testing::Values(LedgerCase{"UDF51", 2, 10, 2, "ledger-2-of-10.png"},
                                            LedgerCase{"UDF51=3", 2, 12, 3, "ledger-3-of-12.png"}),
-                         [](const ::testing::TestParamInfo<LedgerCase>& info) {
-                             return "Decimals" + std::to_string(info.param.decimals) + "Of" +
-                                    std::to_string(info.param.digitalNumber);
+                         [](const ::testing::TestParamInfo<LedgerCase>& testCase) {
+                             return "Decimals" + std::to_string(testCase.param.decimals) + "Of" +
+                                    std::to_string(testCase.param.digitalNumber);
                          });

@@ -95,7 +95,9 @@ TEST(SinglePageKeys, NextPageNeverReachesTheBrowsePageWhileEditing)
     for (const Case& c : cases) {
         const int target = SingleNextPage(c.tabs, c.active, c.editing);
         EXPECT_EQ(target, c.expected) << "active " << c.active << " editing " << c.editing;
-        if (c.editing) EXPECT_NE(target, int(c.tabs.size()) - 1);
+        if (c.editing) {
+            EXPECT_NE(target, int(c.tabs.size()) - 1);
+        }
     }
 }
 

@@ -136,7 +136,7 @@ const ValidatorCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Queries, ValidatorAnswers, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class ValidatorTest : public SuiteTest {};
 

@@ -10,8 +10,8 @@ Presenter::~Presenter() = default;
 
 QString MessageRequest::buttonCaption(DialogButton button) const
 {
-    for (const auto& [listed, caption] : buttonCaptions)
-        if (listed == button) return caption;
+    for (const auto& [listed, shown] : buttonCaptions)
+        if (listed == button) return shown;
     return {};
 }
 
