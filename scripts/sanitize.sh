@@ -20,6 +20,7 @@ cmake --build "$build" -- -j"$(nproc)" "${targets[@]}"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}
 cd "$build"
 # The checks of the whole build's layout belong to the plain build.
 ctest --output-on-failure -j"$(nproc)" -L "$labels" -E '^architecture\.' "$@"
