@@ -1,6 +1,5 @@
 #include "platform/widgets/DBEdit.h"
 
-#include "platform/core/ApplicationErrors.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DataControlEdit.h"
 
@@ -11,9 +10,6 @@ namespace qx {
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
 {
-    m_link.setOnDataChange([this] { dataChange(); });
-    m_link.setOnUpdateData([this] { updateData(); });
-    m_link.setOnActiveChange([this] { dataChange(); });
     m_link.setOnFocusControl([this](Field*) {
         if (isEnabled() && isVisibleTo(window())) setFocus(Qt::OtherFocusReason);
     });
@@ -32,21 +28,9 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
     });
 }
 
-void DBEdit::SetDataSource(qx::DataSource* source)
-{
-    m_link.setDataSource(source);
-    dataChange();
-}
-
-void DBEdit::SetDataField(const QString& name)
-{
-    m_link.setFieldName(name);
-    dataChange();
-}
-
 void DBEdit::SetReadOnly(bool readOnly)
 {
-    m_link.setReadOnly(readOnly);
+    FieldBinding::SetReadOnly(readOnly);
     setReadOnly(readOnly);
 }
 
@@ -102,17 +86,14 @@ void DBEdit::focusInEvent(QFocusEvent* event)
 void DBEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    // Switching windows or opening a menu is no leaving of the control.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
-    try {
-        m_link.updateRecord();
-    } catch (const std::exception& error) {
+    if (!focusLeavesControl(event->reason())) return;
+    bool refused = false;
+    updateRecordOnLeave([this, &refused] {
+        refused = true;
         selectAll();
         setFocus(Qt::OtherFocusReason);
-        HandleException(error);
-        return;
-    }
-    if (!m_link.isModified()) dataChange();
+    });
+    if (!refused && !m_link.isModified()) dataChange();
 }
 
 }  // namespace qx

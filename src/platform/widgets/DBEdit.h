@@ -9,15 +9,13 @@
 // if that fails, the focus comes back and the error is shown). Esc gives up
 // the typed text.
 
-#include "platform/dataset/DataLink.h"
-#include "platform/dataset/DataSource.h"
-#include "platform/dataset/Field.h"
+#include "platform/widgets/FieldBinding.h"
 
 #include <QLineEdit>
 
 namespace qx {
 
-class DBEdit : public QLineEdit {
+class DBEdit : public QLineEdit, public FieldBinding {
     Q_OBJECT
     Q_PROPERTY(qx::DataSource* DataSource READ DataSource WRITE SetDataSource)
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
@@ -26,25 +24,18 @@ class DBEdit : public QLineEdit {
 public:
     explicit DBEdit(QWidget* parent = nullptr);
 
-    qx::DataSource* DataSource() const { return m_link.dataSource(); }
-    void SetDataSource(qx::DataSource* source);
-    QString DataField() const { return m_link.fieldName(); }
-    void SetDataField(const QString& name);
-    bool ReadOnly() const { return m_link.readOnly(); }
+    // Read-only for the link and for typing alike.
     void SetReadOnly(bool readOnly);
-    Field* GetField() const { return m_link.field(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void dataChange() override;
+    void updateData() override;
 
 private:
-    void dataChange();
-    void updateData();
     bool isModifyingKey(const QKeyEvent* event) const;
-
-    FieldDataLink m_link;
 };
 
 }  // namespace qx

@@ -4,23 +4,7 @@
 
 namespace qx {
 
-DBText::DBText(QWidget* parent) : QLabel(parent)
-{
-    m_link.setOnDataChange([this] { dataChange(); });
-    m_link.setOnActiveChange([this] { dataChange(); });
-}
-
-void DBText::SetDataSource(qx::DataSource* source)
-{
-    m_link.setDataSource(source);
-    dataChange();
-}
-
-void DBText::SetDataField(const QString& name)
-{
-    m_link.setFieldName(name);
-    dataChange();
-}
+DBText::DBText(QWidget* parent) : QLabel(parent) {}
 
 void DBText::SetAutoSize(bool autoSize)
 {
