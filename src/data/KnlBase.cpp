@@ -166,7 +166,7 @@ void LoadFieldLayout(const QString& FileName, ClientDataSet* DataSet, int Index)
 
 QString GridLayoutFolder()
 {
-    const TStagehandIniC configuration;
+    const TStagehandIniC configuration = TStagehandIniC::Current();
     QString folder;
     if (!configuration.IniFileName.isEmpty()) {
         const qx::IniFile ini(configuration.IniFileName);

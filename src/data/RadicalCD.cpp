@@ -224,7 +224,7 @@ bool TdmRadical::ConnectServer()
     QString address;
     int port = qx::SocketConnection::kDefaultPort;
     {
-        TStagehandIniC configuration;
+        const TStagehandIniC configuration = TStagehandIniC::Current();
         const Variant& servers = configuration.Servers;
         if (servers.isArray() && servers.toArray().dimCount() == 2 && servers.toArray().count(2) > 0) {
             const qx::VariantArray& list = servers.toArray();

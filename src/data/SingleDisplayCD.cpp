@@ -6,6 +6,7 @@
 #include "data/SingleCD.h"
 
 #include "data/FieldGroups.h"
+#include "lib/CodePages.h"
 
 using qx::ClientDataSet;
 using qx::Field;
@@ -54,10 +55,8 @@ void TdmSingle::AddSelectionField()
     field->setIndex(0);
     field->setReadOnly(true);
     field->setVisible(FShowSelection);
-    const QString codePage = FSingleHost ? FSingleHost->UICodePage() : QStringLiteral("936");
-    field->setDisplayLabel(codePage == QLatin1String("950") || codePage == QLatin1String("936")
-                               ? QStringLiteral("选定")
-                               : QStringLiteral("Selected"));
+    const CodePageId codePage = FSingleHost ? CodePageId(FSingleHost->UICodePage()) : CodePageId();
+    field->setDisplayLabel(codePage.isChinese() ? QStringLiteral("选定") : QStringLiteral("Selected"));
     using namespace std::placeholders;
     field->setOnGetText(std::bind(&TdmSingle::SelectionFieldGetText, this, _1, _2, _3));
     QStringList controlTypes = cdsMain->controlType();

@@ -8,6 +8,7 @@
 #include "controls/StatusBar.h"
 #include "forms/BaseFieldLists.h"
 #include "forms/BaseImages.h"
+#include "lib/CodePages.h"
 #include "settings/MT_Doc.h"
 
 #include <QAction>
@@ -280,7 +281,7 @@ void TfrmBase::SetFormState(quint8 State)
 void TfrmBase::ShowFormState(quint8 State)
 {
     QString text = FormStateText(State, UICodePage());
-    const bool chinese = UICodePage() == QLatin1String("950") || UICodePage() == QLatin1String("936");
+    const bool chinese = CodePageId(UICodePage()).isChinese();
     if (chinese && FCodePageConverted) text = ConvertByUIMode(qx::Variant(text)).toString();
     SetStatusText(0, text);
     UpdateCommandStates();

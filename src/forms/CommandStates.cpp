@@ -1,4 +1,5 @@
 #include "forms/CommandStates.h"
+#include "lib/CodePages.h"
 
 #include <QStringList>
 
@@ -22,7 +23,7 @@ TCommandStates ComputeCommandStates(const TCommandContext& c)
 
 QString FormStateText(int shownState, const QString& uiCodePage)
 {
-    const bool chinese = uiCodePage == QLatin1String("950") || uiCodePage == QLatin1String("936");
+    const bool chinese = CodePageId(uiCodePage).isChinese();
     switch (shownState) {
     case 1: return chinese ? QStringLiteral("浏览") : QStringLiteral("Browse");
     case 2: return chinese ? QStringLiteral("更改") : QStringLiteral("Edit");

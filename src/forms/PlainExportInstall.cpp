@@ -11,7 +11,7 @@ namespace {
 bool ExportPlainOfDataModule(TdmSingle& dm, qx::ClientDataSet& dataSet, QObject* owner, bool /*flag*/)
 {
     PlainExportSettings settings;
-    settings.clientPath = TStagehandIniC().ClientPath;
+    settings.clientPath = TStagehandIniC::Current().ClientPath;
     if (const TBrokers* brokers = dm.Brokers()) {
         settings.userId = brokers->UserID();
         settings.programCode = brokers->ProgramCode();

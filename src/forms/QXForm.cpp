@@ -8,6 +8,7 @@
 #include "lang/FontCharset.h"
 #include "lang/LangReader.h"
 #include "lang/LanguageController.h"
+#include "lib/CodePages.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Presenter.h"
 
@@ -117,7 +118,7 @@ void TQXForm::PrepareComponent(QObject* Component)
         qx::setProperty(Component, kImeName, QString());
     // The English interface still shows Chinese data: Tahoma with the GB
     // character set.
-    if (UICodePage() == QLatin1String("437") && qx::hasProperty(Component, kFont, QMetaType::fromType<QFont>())) {
+    if (CodePageId(UICodePage()).isWestern() && qx::hasProperty(Component, kFont, QMetaType::fromType<QFont>())) {
         QFont font = qx::getProperty(Component, kFont).value<QFont>();
         font.setFamily(QStringLiteral("Tahoma"));
         qx::setProperty(Component, kFont, font);

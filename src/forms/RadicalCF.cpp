@@ -6,6 +6,7 @@
 #include "data/RadicalCD.h"
 #include "lang/CodeConverter.h"
 #include "lang/LanguageController.h"
+#include "lib/CodePages.h"
 #include "lib/ModuleIdentity.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dispatch.h"
@@ -179,7 +180,7 @@ void TfrmRadical::ShowNumberedMessage(const QString& Type, const QString& MsgId)
 
 void TfrmRadical::ReadHostConfiguration()
 {
-    const TStagehandIniC configuration;
+    const TStagehandIniC configuration = TStagehandIniC::Current();
     FProfilePath = configuration.ProfilePath;
     FConfigFile = configuration.IniFileName;
     FCreateGifBeforeSendEF = configuration.CreateGifBeforeSendEF;
@@ -260,7 +261,7 @@ void TfrmRadical::UpdateCaption()
 {
     QString caption = FBrokers->ProgramName() + QStringLiteral("[") + FBrokers->GetSysValue(QStringLiteral("QRX002")) +
                       QStringLiteral("]");
-    if (SystemCodePage() == QLatin1String("950")) caption = QxConverter->ConvertText(kGBToBig5, caption);
+    if (CodePageId(SystemCodePage()).isBig5()) caption = QxConverter->ConvertText(kGBToBig5, caption);
     SetCaption(caption);
 }
 

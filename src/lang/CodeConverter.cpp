@@ -1,6 +1,7 @@
 #include "lang/CodeConverter.h"
 
 #include "lang/FontCharset.h"
+#include "lib/CodePages.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Component.h"
 
@@ -140,7 +141,7 @@ int TCodeConverter::MessageDialog(const QString& text, qx::DialogKind dialogType
     qx::MessageRequest request;
     request.text = text;
     // Room after the last Chinese character, which GB message boxes clip.
-    if (UICodePage() == QLatin1String("936") || SystemCodePage() == QLatin1String("936"))
+    if (CodePageId(UICodePage()).isGB() || CodePageId(SystemCodePage()).isGB())
         request.text += QStringLiteral("      ");
     request.kind = dialogType;
     request.buttons = buttons;

@@ -26,6 +26,7 @@
 #include "lang/CodeConverter.h"
 
 #include "lang/LangProperty.h"
+#include "lib/CodePages.h"
 #include "platform/core/Component.h"
 
 #include <QApplication>
@@ -205,7 +206,7 @@ void TCodeConverter::convertByClass(QObject* component, QObject* form, bool incl
 
 void TCodeConverter::convertFormItself(QWidget* form)
 {
-    if (SystemCodePage() == QLatin1String("950")) {
+    if (CodePageId(SystemCodePage()).isBig5()) {
         if (hasTextProperty(form, QStringLiteral("Caption")))
             qx::setProperty(form, QStringLiteral("Caption"),
                             ConvertText(kGBToBig5, qx::getProperty(form, QStringLiteral("Caption")).toString()));

@@ -22,15 +22,15 @@ TCodePageSettings codePagesOf(const Config& config)
 TLangHost LangHostFor(TDesignType designType)
 {
     if (designType == dtServer) {
-        const TStagehandIniS config;
+        const TStagehandIniS config = TStagehandIniS::Current();
         return {config.ServerPath, config.UICodePage};
     }
-    const TStagehandIniC config;
+    const TStagehandIniC config = TStagehandIniC::Current();
     return {config.ClientPath, config.UICodePage};
 }
 
 TCodePageSettings CodePageSettingsFor(TDesignType designType)
 {
-    if (designType == dtServer) return codePagesOf(TStagehandIniS());
-    return codePagesOf(TStagehandIniC());
+    if (designType == dtServer) return codePagesOf(TStagehandIniS::Current());
+    return codePagesOf(TStagehandIniC::Current());
 }

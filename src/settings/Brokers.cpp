@@ -1,5 +1,6 @@
 #include "settings/Brokers.h"
 
+#include "lib/CodePages.h"
 #include "platform/core/Abort.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Component.h"
@@ -150,7 +151,7 @@ void TBrokers::LoadProgramData()
     for (int i = 2; i <= 6; ++i) m_programAttributes.append(text(i));
     m_programFlagY = text(7) == QLatin1String("Y");
     m_programMode = programModeOf(text(8));
-    if (count > 9 && UICodePage() == QLatin1String("437")) m_programName = text(9);
+    if (count > 9 && CodePageId(UICodePage()).isWestern()) m_programName = text(9);
 }
 
 QString TBrokers::GetProgramName(const QString& code)
@@ -162,7 +163,7 @@ QString TBrokers::GetProgramName(const QString& code)
     const Variant answer = CallCounter(QStringLiteral("SimpleSQL"), params);
     if (!answer.isArray()) return code;
     const qx::VariantArray& rows = answer.toArray();
-    const int column = UICodePage() == QLatin1String("437") ? 1 : 0;
+    const int column = CodePageId(UICodePage()).isWestern() ? 1 : 0;
     if (rows.dimCount() == 2) {
         if (rows.count(1) < 1 || rows.count(2) <= column) return code;
         const Variant& cell = rows.at(rows.lowBound(1), rows.lowBound(2) + column);
@@ -240,7 +241,7 @@ QString TBrokers::MessageDialogText(const QString& type, const QString& msgId, c
     QString text = ConvertForInterface(GetMessageText(question ? QStringLiteral("E") : type, msgId));
     const QString systemCodePage = m_host ? m_host->SystemCodePage() : QString();
     // Big5 fonts draw the text wider; the blanks keep it off the dialog edge.
-    if (UICodePage() == QLatin1String("950") || systemCodePage == QLatin1String("950")) text += QStringLiteral("    ");
+    if (CodePageId(UICodePage()).isBig5() || CodePageId(systemCodePage).isBig5()) text += QStringLiteral("    ");
     text = fillArguments(text + QLatin1Char(' '), args);
     if (question) text += QStringLiteral("\r\n") + ConvertForInterface(QStringLiteral("是否继续?"));
     const int mode = m_host ? m_host->UIConvertMode() : 0;

@@ -1,6 +1,7 @@
 #include "settings/MessageDialogKinds.h"
 
 #include "lib/ButtonCaptions.h"
+#include "lib/CodePages.h"
 
 using namespace qx;
 
@@ -38,7 +39,7 @@ QList<QPair<DialogButton, QString>> captionsOf(DialogButtons buttons, const QStr
 {
     QList<QPair<DialogButton, QString>> captions;
     // An English interface keeps the platform's own captions.
-    if (uiCodePage == QLatin1String("437")) return captions;
+    if (CodePageId(uiCodePage).isWestern()) return captions;
     const QStringList& names = MessageButtonNames();
     for (int i = 0; i < names.size(); ++i) {
         const auto button = DialogButton(1u << i);

@@ -7,8 +7,11 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/Registry.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QMutex>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -19,6 +22,33 @@ QString normalisedSystemCodePage()
 {
     const int codePage = qx::systemCodePage();
     return codePage == 936 || codePage == 950 ? QString::number(codePage) : QStringLiteral("437");
+}
+
+// What identifies the files a configuration was read from: their names,
+// sizes and modification times.
+QString fileStamp(const QString& file)
+{
+    const QFileInfo info(file);
+    return file + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+           QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+// One configuration of a kind per process, read again when its files or the
+// system code page change.
+template <class Configuration>
+Configuration currentConfiguration()
+{
+    static QMutex lock;
+    static std::optional<Configuration> current;
+    static QString stamp;
+    const QMutexLocker locker(&lock);
+    const QString registryStamp =
+        fileStamp(qx::Registry::filePath()) + QLatin1Char('|') + QString::number(qx::systemCodePage());
+    if (!current || stamp != registryStamp + fileStamp(current->IniFileName)) {
+        current.emplace();
+        stamp = registryStamp + fileStamp(current->IniFileName);
+    }
+    return *current;
 }
 
 bool isTrue(const QString& value)
@@ -83,12 +113,9 @@ qx::IniFile TStagehandIniBase::readConfiguration() const
 
 void TStagehandIniBase::computeConvertModes()
 {
-    const bool uiBig5 = UICodePage == QLatin1String("950");
-    const bool uiGb = UICodePage == QLatin1String("936");
-    UIConvertMode = uiBig5 ? 2 : (uiGb && SystemCodePage == QLatin1String("950")) ? 4 : 0;
-    DBConvertMode = (uiBig5 && DBCodePage == QLatin1String("936")) ? 2
-                    : (uiGb && DBCodePage == QLatin1String("950")) ? 1
-                                                                   : 0;
+    const CodePages pages = codePages();
+    UIConvertMode = pages.uiConvertMode();
+    DBConvertMode = pages.dbConvertMode();
 }
 
 void TStagehandIniBase::readWorkFolders(const qx::IniFile& ini, const QString& installPath,
@@ -109,6 +136,11 @@ void TStagehandIniBase::readWorkFolders(const qx::IniFile& ini, const QString& i
 TStagehandIniC::TStagehandIniC()
 {
     load();
+}
+
+TStagehandIniC TStagehandIniC::Current()
+{
+    return currentConfiguration<TStagehandIniC>();
 }
 
 void TStagehandIniC::load()
@@ -164,6 +196,11 @@ void TStagehandIniC::readServers(const qx::IniFile& ini)
 TStagehandIniS::TStagehandIniS() : DBSettings(qx::VariantArray(0, 3, 0, 7))
 {
     load();
+}
+
+TStagehandIniS TStagehandIniS::Current()
+{
+    return currentConfiguration<TStagehandIniS>();
 }
 
 void TStagehandIniS::load()

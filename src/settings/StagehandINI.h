@@ -13,6 +13,7 @@
 // host's registry key is missing, "E;000016" when no server host name is
 // configured) and by whether the installation folder and Servers are filled.
 
+#include "lib/CodePages.h"
 #include "platform/core/Variant.h"
 
 #include <QString>
@@ -40,6 +41,9 @@ struct TStagehandIniBase {
     QString Version;
     QStringList WorkDLLPaths;  // "name=folder/" lines, folders absolute
 
+    // The three code pages as one value.
+    CodePages codePages() const { return {CodePageId(SystemCodePage), CodePageId(UICodePage), CodePageId(DBCodePage)}; }
+
 protected:
     TStagehandIniBase();
     // Reads the installation folder from the registry value `pathValue` and
@@ -57,7 +61,11 @@ protected:
 // looks for module libraries.
 class TStagehandIniC : public TStagehandIniBase {
 public:
+    // Reads the configuration now; Current() is what the process uses.
     TStagehandIniC();
+    // The configuration as last read: read again only when the registry
+    // file or the configuration file has changed since.
+    static TStagehandIniC Current();
 
     // Two-dimensional [0..1, 0..n-1]: [0, i] host name, [1, i] port (Int32).
     // Unassigned when no server is configured.
@@ -81,6 +89,7 @@ private:
 class TStagehandIniS : public TStagehandIniBase {
 public:
     TStagehandIniS();
+    static TStagehandIniS Current();
 
     // Two-dimensional [0..3, 0..7]: row 0 main database (alias, user,
     // password, type, database, server, connection and command time-outs),

@@ -46,6 +46,25 @@ QList<int> ports(const qx::Variant& servers)
 
 // ------------------------------------------------------------ client
 
+TEST(StagehandIniC, TheCurrentConfigurationFollowsItsFile)
+{
+    SystemCodePage systemCodePage(936);
+    TempInstallation installation;
+    installation.writeFile("StagehandC.ini", "[Client Components]\nLangType=CHT\n");
+    EXPECT_EQ(TStagehandIniC::Current().LangType, "CHT");
+    EXPECT_EQ(TStagehandIniC::Current().ClientPath, installation.path() + "/");
+
+    installation.writeFile("StagehandC.ini", "[Client Components]\nLangType=CHS\n[CodePage]\nUICodePage=950\n");
+    const TStagehandIniC changed = TStagehandIniC::Current();
+    EXPECT_EQ(changed.LangType, "CHS");
+    EXPECT_EQ(changed.UIConvertMode, 2);
+
+    // Another installation: the registry names another folder.
+    TempInstallation other;
+    EXPECT_EQ(TStagehandIniC::Current().ClientPath, other.path() + "/");
+    EXPECT_EQ(TStagehandIniC::Current().LangType, "ENG") << "the default without a file";
+}
+
 TEST(StagehandIniC, MissingRegistryKeyStopsWithE000015)
 {
     TempInstallation installation;
