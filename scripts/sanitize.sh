@@ -7,10 +7,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SANITIZE_BUILD_DIR:-$root/build-sanitize}
 "$root/scripts/setup.sh"
 
-targets=(lib_tests platform_tests query_tests dataset_tests dataset_server_tests lang_tests
+targets=(lib_tests platform_tests query_tests display_tests dataset_tests dataset_server_tests lang_tests
          server_auth_tests server_core_tests server_sql_tests server_daemon_tests server_tcp_tests
          server_tcp_end_to_end_tests srvis01s srvis01s-admin)
-labels='lib|platform|query|data|lang|server'
+labels='lib|platform|query|display|data|lang|server'
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_SANITIZE=ON >/dev/null

@@ -1,6 +1,6 @@
 #include "SingleFormFixture.h"
 
-#include "../forms/FormFixtureSupport.h"
+#include "../FormFixtureSupport.h"
 
 #include "platform/core/Dispatch.h"
 #include "platform/dataset/ClientDataSet.h"

@@ -6,7 +6,7 @@
 
 #include "SingleTestScreen.h"
 
-#include "../data/DataModuleFixture.h"
+#include "../../data/DataModuleFixture.h"
 #include "platform/widgets/ScriptedPresenter.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the head panel and onto a page named by its caption, and its default
 // texts fill the record being added.
 
-#include "../single/SingleFormFixture.h"
+#include "forms/single/SingleFormFixture.h"
 
 #include "controls/ExtPage.h"
 #include "controls/QrxEdit.h"
