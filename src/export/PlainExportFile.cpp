@@ -20,5 +20,6 @@ bool EnsureExportFolder(const QString& folder)
     const QFileInfo info(folder);
     if (info.isDir()) return true;
     if (info.exists()) return false;  // a file stands in its place
-    return QDir().mkdir(folder);
+    // A new installation has no export folder yet: make the whole path.
+    return QDir().mkpath(folder);
 }

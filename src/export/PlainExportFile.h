@@ -12,6 +12,7 @@ QString ExportFolder(const QString& clientPath, const QString& userId);
 // "<program>_<yyyyMMddhhmmss>.xls".
 QString ExportFileName(const QString& programCode, const QDateTime& moment);
 
-// Creates the folder when it is missing, one level only (the user's folder
-// under an existing "c_data"); true when it exists afterwards.
+// Creates the folder and whatever is missing above it ("c_data" of a new
+// installation); true when it exists afterwards, false when a file stands in
+// its way.
 bool EnsureExportFolder(const QString& folder);

@@ -2,6 +2,7 @@
 
 #include "controls/FDBGrid.h"
 #include "forms/SingleCF.h"
+#include "platform/widgets/DBComboBox.h"
 #include "settings/MT_Doc.h"
 
 #include <QComboBox>
@@ -17,6 +18,9 @@ std::optional<QStringList> TSingleFormHost::ComboItems(const QString& comboName)
 {
     auto* combo = m_form->findChild<QComboBox*>(comboName);
     if (!combo) return std::nullopt;
+    // A data-aware box with a map list keeps its entries as "text TAB value".
+    if (const auto* bound = qobject_cast<const qx::DBComboBox*>(combo); bound && bound->MapList())
+        return bound->Items();
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) items.append(combo->itemText(i));
     return items;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -202,10 +203,21 @@ TEST_F(PlainExportTest, ClosedOrEmptySetWritesNothing)
     }
 }
 
+TEST_F(PlainExportTest, ANewInstallationGetsTheWholeExportFolder)
+{
+    open(5);
+    ASSERT_TRUE(QDir(dir.path()).rmdir("c_data"));  // a client folder as installed
+    presenter->answer(mrNo);                        // do not open the document
+    EXPECT_TRUE(ExportPlain(ds, settings())) << presenter->messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(expectedFile()));
+    for (const auto& message : presenter->messages())
+        EXPECT_NE(message.kind, DialogKind::Error) << message.text.toStdString();
+}
+
 TEST_F(PlainExportTest, FolderThatCannotBeMadeIsNamedAndNothingIsWritten)
 {
     open(5);
-    // Only the user's own folder is created: here "c_data" is a file.
+    // A file stands where "c_data" belongs.
     QDir(dir.path()).rmdir("c_data");
     QFile blocker(dir.path() + "/c_data");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -2,6 +2,7 @@
 // the close of the screen.
 
 #include "ScreenSession.h"
+#include "export/XlsReadBack.h"
 
 #include "platform/core/Component.h"
 #include "platform/core/Presenter.h"
@@ -10,6 +11,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTableWidget>
@@ -311,4 +314,35 @@ TEST_F(ScreenFlow, BrowseGridShowsVoucherCreationByItsComboText)
     // Another column shows its text as it is.
     const QModelIndex other = model->index(0, column == 0 ? 1 : 0);
     EXPECT_EQ(cellText(other), model->data(other, Qt::DisplayRole).toString());
+}
+
+// Ctrl+F2 on a client folder as the set-up makes it (no "c_data" yet): the
+// browse set lands in the user's export folder, the voucher-creation column
+// with the texts the screen shows.
+TEST_F(ScreenFlow, PlainExportOnAFreshInstallation)
+{
+    prepareRuntime(QStringLiteral("936"));
+    ASSERT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("client/c_data"))));
+    openScreen();
+    const QString label = mainData().fieldByName(QStringLiteral("MB048"))->displayLabel();
+    presenter->clear();
+    presenter->answer(qx::mrNo);  // do not open the document
+    press(Qt::Key_F2, Qt::ControlModifier);
+
+    const QDir folder(runtime.filePath(QStringLiteral("client/c_data/ADMIN")));
+    const QStringList files = folder.entryList({QStringLiteral("*.xls")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << messageTexts().join('\n').toStdString();
+    const qxtest::ReadWorkbook book = qxtest::readWorkbook(folder.filePath(files.first()));
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    const qxtest::ReadSheet& sheet = book.sheets.first();
+    int column = -1;
+    for (int c = 0; c < sheet.columns; ++c)
+        if (sheet.text(0, c) == label) column = c;
+    ASSERT_GE(column, 0) << "no column titled " << label.toStdString();
+    ASSERT_GT(sheet.rows, 1);
+    for (int row = 1; row < sheet.rows; ++row) {
+        const QString shown = sheet.text(row, column);
+        EXPECT_TRUE(shown == QStringLiteral("1:逐张") || shown == QStringLiteral("2:汇总"))
+            << "row " << row << " shows " << shown.toStdString();
+    }
 }
