@@ -10,6 +10,8 @@
 #include "platform/dataset/Field.h"
 #include "platform/widgets/ScriptedPresenter.h"
 
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 TEST(CheckStateFromText, ComparesWithEveryEntryIgnoringCase)
@@ -248,6 +250,39 @@ TEST_F(DataEdit, EscapeGivesUpTheTypedText)
     ASSERT_EQ(edit->text(), "A19");
     pressKey(edit, Qt::Key_Escape);
     EXPECT_EQ(edit->text(), "A1");
+}
+
+// MB002 holds 4 bytes of code page 936: a Chinese character takes two.
+TEST_F(DataEdit, TypingStopsAtTheFieldsSizeInBytes)
+{
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"52021", "5202"}, {"单别X", "单别"}, {"5单别", "5单"}, {"AB单别", "AB单"}};
+    for (const auto& c : cases) {
+        addRecord("", "Y", "1");
+        edit->setFocus();
+        edit->selectAll();
+        for (QChar ch : QString::fromUtf8(c.typed)) pressKey(edit, 0, ch);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown)) << c.typed;
+        dataSet.post();
+        EXPECT_EQ(field("MB002")->asString(), QString::fromUtf8(c.shown)) << c.typed;
+    }
+}
+
+TEST_F(DataEdit, APastedTextIsCutToTheFieldsSizeWhenWritten)
+{
+    addRecord("A", "Y", "1");
+    edit->setFocus();
+    edit->end(false);
+    QApplication::clipboard()->setText(QStringLiteral("单别12"));
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(paste.matches(QKeySequence::Paste));
+    QApplication::sendEvent(edit, &paste);
+    EXPECT_EQ(dataSet.state(), qx::dsEdit);
+    dataSet.post();
+    EXPECT_EQ(field("MB002")->asString(), QString::fromUtf8("A单"));
+    EXPECT_EQ(edit->text(), QString::fromUtf8("A单"));
 }
 
 TEST_F(DataEdit, LeavingWritesTheRecordAndAFailureBringsTheFocusBack)

@@ -346,3 +346,20 @@ TEST_F(ScreenFlow, PlainExportOnAFreshInstallation)
             << "row " << row << " shows " << shown.toStdString();
     }
 }
+
+// A document type holds four characters: a fifth typed is refused there and
+// then, without a message, and the four are stored.
+TEST_F(ScreenFlow, CodeEditsTakeNoMoreThanTheirFieldHolds)
+{
+    prepareRuntime(QStringLiteral("936"));
+    openScreen();
+    press(Qt::Key_F5);
+    focusControl("edMB002");
+    presenter->clear();
+    type(QStringLiteral("52021"));
+    EXPECT_EQ(editText(control("edMB002")), QStringLiteral("5202"));
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('\n').toStdString();
+    EXPECT_EQ(fieldText("MB002"), QStringLiteral("5202"));
+    EXPECT_EQ(fieldText("MB002C"), QStringLiteral("退料单"));
+}

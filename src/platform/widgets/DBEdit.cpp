@@ -21,11 +21,26 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
                 dataChange();
                 return;
             }
-            // Going into edit shows the field again; keep what was typed.
-            if (text() != typed) setText(typed);
         }
+        showEdited(typed);
         m_link.modified();
     });
+}
+
+void DBEdit::showEdited(const QString& edited)
+{
+    // A typed character that does not fit is refused. A pasted or dropped
+    // text stays whole while others may still clean it, and is cut to the
+    // size when it is written.
+    const Field* field = m_link.field();
+    if (m_beforeKey && field && field->fitToSize(edited) != edited) {
+        QApplication::beep();
+        setText(m_beforeKey->text);
+        setCursorPosition(m_beforeKey->cursor);
+        return;
+    }
+    // Going into edit shows the field again; keep what was typed.
+    if (text() != edited) setText(edited);
 }
 
 void DBEdit::SetReadOnly(bool readOnly)
@@ -51,7 +66,7 @@ void DBEdit::dataChange()
 
 void DBEdit::updateData()
 {
-    if (Field* field = m_link.field()) field->setText(text());
+    if (Field* field = m_link.field()) field->setText(field->fitToSize(text()));
 }
 
 bool DBEdit::isModifyingKey(const QKeyEvent* event) const
@@ -74,7 +89,9 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
         QApplication::beep();
         return;
     }
+    if (!event->matches(QKeySequence::Paste)) m_beforeKey = TextBeforeKey{text(), cursorPosition()};
     QLineEdit::keyPressEvent(event);
+    m_beforeKey.reset();
 }
 
 void DBEdit::focusInEvent(QFocusEvent* event)

@@ -2,6 +2,10 @@
 // The data-aware edit: shows one field of the current record of a data
 // source and writes what the person types back into it.
 //
+// A sized text field takes no more than its size in the database's bytes: a
+// character typed beyond it is refused, a pasted text is cut to it when it
+// is written.
+//
 // It shows the field's display text, and its edit text while it has the
 // focus and the field can be changed. Typing puts the dataset into edit
 // first (refused: the key is swallowed); the text goes into the field when
@@ -12,6 +16,8 @@
 #include "platform/widgets/FieldBinding.h"
 
 #include <QLineEdit>
+
+#include <optional>
 
 namespace qx {
 
@@ -35,7 +41,16 @@ protected:
     void updateData() override;
 
 private:
+    struct TextBeforeKey {
+        QString text;
+        int cursor = 0;
+    };
+
     bool isModifyingKey(const QKeyEvent* event) const;
+    // Shows an edited text; refuses a typed character beyond the size.
+    void showEdited(const QString& edited);
+
+    std::optional<TextBeforeKey> m_beforeKey;  // while a key is being handled
 };
 
 }  // namespace qx
