@@ -60,6 +60,11 @@ void TdmSingle::SetFormattedExporter(TDataSetExporter exporter)
     formattedExporter() = std::move(exporter);
 }
 
+bool TdmSingle::HasFormattedExporter()
+{
+    return bool(formattedExporter());
+}
+
 void TdmSingle::AddDetailDataSet(ClientDataSet* DataSet)
 {
     if (DataSet && !FDetailDataSets.contains(DataSet)) FDetailDataSets << DataSet;

@@ -40,6 +40,7 @@ public:
     using TDataSetExporter = std::function<bool(TdmSingle& dm, qx::ClientDataSet& dataSet, QObject* owner, bool flag)>;
     static void SetPlainExporter(TDataSetExporter exporter);
     static void SetFormattedExporter(TDataSetExporter exporter);
+    static bool HasFormattedExporter();
 
     // A detail dataset of cdsMain whose records the data rights check
     // before a save (this runtime nests no datasets, so a screen with

@@ -242,6 +242,10 @@ protected:
     // The quick locate dialog over Grid (the dialog is its own unit; this
     // is where it is started). Nothing here.
     virtual void RunSearchDialog(QWidget* Grid);
+    // Whether the screen has a query form and a quick locate dialog to
+    // offer: a command without its window is disabled, not silent.
+    virtual bool HasQueryForm() const { return false; }
+    virtual bool HasSearchDialog() const { return false; }
     // The brokers' numbered message; 0 without brokers.
     int ShowBrokerMessage(const QString& Type, const QString& MsgId, const QStringList& Args = {});
 

@@ -277,8 +277,10 @@ void TfrmBase::ApplyCommandStates(const TCommandStates& s)
 {
     btnAdd->setEnabled(s.Add);
     miAdd->setEnabled(s.Add);
-    btnQuery->setEnabled(s.Query);
-    miQuery->setEnabled(s.Query);
+    const bool query = s.Query && HasQueryForm();
+    btnQuery->setEnabled(query);
+    miQuery->setEnabled(query);
+    mnSearch->setEnabled(HasSearchDialog());
     btnEdit->setEnabled(s.Edit);
     miEdit->setEnabled(s.Edit);
     btnDelete->setEnabled(s.Delete);
@@ -338,7 +340,7 @@ TFDBGrid* TfrmBase::ActiveGrid() const
 
 void TfrmBase::MenuItem11Click(QObject*)
 {
-    mnSearch->setEnabled(ActiveGrid() != nullptr);
+    mnSearch->setEnabled(HasSearchDialog() && ActiveGrid() != nullptr);
 }
 
 void TfrmBase::mnSearchClick(QObject*)

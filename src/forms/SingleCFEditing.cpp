@@ -162,8 +162,9 @@ void TfrmSingle::UpdateCommandStates()
     btnCancel->setEnabled(editing);
     miCancel->setEnabled(editing);
     const bool canExport = ds->isActive() && !ds->isEmpty();
-    miTable2Excel->setEnabled(canExport);
+    miTable2Excel->setEnabled(canExport && TdmSingle::HasFormattedExporter());
     miTable2Excel2->setEnabled(canExport);
+    miOptions->setEnabled(OptionsDialog != nullptr);
     UpdateBatchMenu();
     tbsBrowse->SetTabVisible(browsing);
     if (FColorButton) FColorButton->setEnabled(btnQuery->isEnabled() && btnQuery->isVisible());

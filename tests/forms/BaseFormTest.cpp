@@ -481,6 +481,23 @@ TEST_F(BaseFormTest, ToolBarMenuItemShowsAndHidesTheToolBar)
     EXPECT_TRUE(screen->ToolBar1->isVisible());
 }
 
+TEST_F(BaseFormTest, CommandsWithoutTheirWindowAreDisabledWhateverTheRights)
+{
+    openScreen("ADMIN", fullPowerData());
+    showActive();
+    screen->offersQuery = false;
+    screen->offersSearch = false;
+    screen->UpdateCommandStates();
+    EXPECT_FALSE(screen->btnQuery->isEnabled());
+    EXPECT_FALSE(screen->miQuery->isEnabled());
+    EXPECT_FALSE(screen->mnSearch->isEnabled()) << "Ctrl+F reaches no dialog";
+    EXPECT_TRUE(screen->btnAdd->isEnabled()) << "the other commands follow the rights";
+    screen->pcMain->setCurrentWidget(screen->tbsGrid);
+    screen->gdHead->setFocus();
+    screen->MenuItem11Click(nullptr);
+    EXPECT_FALSE(screen->mnSearch->isEnabled());
+}
+
 TEST_F(BaseFormTest, QuickLocateIsOfferedOnlyInAGrid)
 {
     openScreen("ADMIN", fullPowerData());

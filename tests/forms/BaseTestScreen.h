@@ -33,6 +33,12 @@ public:
     void BindControls(TdmBase* DataModule);
 
     bool DoSave() override;
+    // The test screen offers the query and quick locate commands unless a
+    // test says otherwise (their windows are tested on their own).
+    bool HasQueryForm() const override { return offersQuery; }
+    bool HasSearchDialog() const override { return offersSearch; }
+    bool offersQuery = true;
+    bool offersSearch = true;
 
     // What the screen saw of the operations the base form calls.
     int saves = 0;

@@ -363,3 +363,15 @@ TEST_F(ScreenFlow, CodeEditsTakeNoMoreThanTheirFieldHolds)
     EXPECT_EQ(fieldText("MB002"), QStringLiteral("5202"));
     EXPECT_EQ(fieldText("MB002C"), QStringLiteral("退料单"));
 }
+
+// Commands whose windows this screen does not have yet are disabled rather
+// than silent; the plain export is there.
+TEST_F(ScreenFlow, CommandsWithoutTheirWindowsAreDisabled)
+{
+    prepareRuntime(QStringLiteral("936"));
+    openScreen();
+    for (const char* command : {"btnQuery", "miQuery", "mnSearch", "miTable2Excel", "miOptions"})
+        EXPECT_EQ(published(command, "enabled"), QVariant(false)) << command;
+    EXPECT_EQ(published("miTable2Excel2", "enabled"), QVariant(true));
+    EXPECT_EQ(published("btnAdd", "enabled"), QVariant(true));
+}

@@ -41,6 +41,7 @@ public:
 
     // The query form of the tests: answers with `queryAnswer` when set.
     bool RunQueryForm(int DefaultTopRows, TQueryRequest& Request) override;
+    bool HasQueryForm() const override { return true; }
     std::optional<TQueryRequest> queryAnswer;
     int queryDefaultTopRows = -1;
 
