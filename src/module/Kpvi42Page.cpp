@@ -97,16 +97,6 @@ void setRequiredLook(QWidget* edit, const QColor& color, bool enabled)
 
 }  // namespace
 
-QStringList Kpvi42EntryTabOrder()
-{
-    return {QStringLiteral("edMB002"),  QStringLiteral("edMB003"),  QStringLiteral("rgMB048"),
-            QStringLiteral("chkMB021"), QStringLiteral("edMB006"),  QStringLiteral("edMB006C"),
-            QStringLiteral("edMB007"),  QStringLiteral("edMB007C"), QStringLiteral("edMB008"),
-            QStringLiteral("edMB008C"), QStringLiteral("edMB009"),  QStringLiteral("edMB009C"),
-            QStringLiteral("edMB012"),  QStringLiteral("edMB012C"), QStringLiteral("edMB018"),
-            QStringLiteral("edMB022"),  QStringLiteral("edMB019")};
-}
-
 TKpvi42EntryPage BuildKpvi42EntryPage(QWidget* page, qx::DataSource* dsMain, QObject* owner)
 {
     TKpvi42EntryPage p;

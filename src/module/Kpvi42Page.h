@@ -54,9 +54,6 @@ struct TKpvi42EntryPage {
     TSummarySourceKeys* SourceKeys = nullptr;
 };
 
-// Names of the focusable controls of the entry page in tab order.
-QStringList Kpvi42EntryTabOrder();
-
 // Creates the entry page's controls on `page`, bound to `dsMain`, owned by
 // `owner` (the form).
 TKpvi42EntryPage BuildKpvi42EntryPage(QWidget* page, qx::DataSource* dsMain, QObject* owner);

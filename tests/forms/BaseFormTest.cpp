@@ -367,10 +367,12 @@ TEST_F(BaseFormTest, ClosingWhileChangingAsksToSave)
     EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(screen->FFormState, fsChange);
 
+    int saved = 0;
+    screen->saveCounter = &saved;
     presenter->answer(qx::mrYes);
     screen->close();
     EXPECT_EQ(takeMessageIds(), QStringList{"D000002"});
-    EXPECT_EQ(screen ? screen->saves : 1, 1);
+    EXPECT_EQ(saved, 1);
     EXPECT_EQ(s(dbText(db, "SELECT \"MB019\" FROM \"KPVMB\" WHERE \"MB002\" = '5201'")), "新说明");
 }
 

@@ -57,6 +57,7 @@ void TBaseTestScreen::BindControls(TdmBase* DataModule)
 bool TBaseTestScreen::DoSave()
 {
     ++saves;
+    if (saveCounter) ++*saveCounter;
     qx::ClientDataSet* ds = MainDataSet();
     if (!ds) return false;
     try {

@@ -40,8 +40,10 @@ public:
     bool offersQuery = true;
     bool offersSearch = true;
 
-    // What the screen saw of the operations the base form calls.
+    // What the screen saw of the operations the base form calls; also
+    // counted into *saveCounter, which outlives a freed screen.
     int saves = 0;
+    int* saveCounter = nullptr;
 
 protected:
     void StartStandalone() override {}

@@ -134,8 +134,10 @@ TEST_F(Kpvi42Page, AccountNamesAreShownButNeverTabbedInto)
 
 TEST_F(Kpvi42Page, FocusMovesThroughTheControlsInDesignedOrder)
 {
-    // The order in which the focus chain meets the named controls.
-    const QStringList expected = Kpvi42EntryTabOrder();
+    // The designed order in which the focus chain meets the named controls.
+    const QStringList expected = {"edMB002", "edMB003",  "rgMB048", "chkMB021", "edMB006", "edMB006C",
+                                  "edMB007", "edMB007C", "edMB008", "edMB008C", "edMB009", "edMB009C",
+                                  "edMB012", "edMB012C", "edMB018", "edMB022",  "edMB019"};
     QStringList met;
     for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
         if (expected.contains(w->objectName()) && !met.contains(w->objectName())) met << w->objectName();
@@ -206,24 +208,17 @@ TEST_F(Kpvi42Page, SourceCaptionMemoHoldsTheSevenCaptions)
     EXPECT_EQ(memo->Line(9), QString());
 }
 
+// The colours the accounts wear are the screen's (tests/screen).
 TEST_F(Kpvi42Page, OneDebitAccountDisablesTheSplitAccounts)
 {
-    QPalette required = p.edMB006->palette();
-    required.setColor(QPalette::Base, QColor(255, 255, 200));
-    p.edMB006->setPalette(required);
-
     ApplyDebitAccountLayout(p, DebitAccountLayoutFor("N"));
-    for (TQxBtnDBEdit* edit : {p.edMB007, p.edMB008, p.edMB009}) {
+    for (TQxBtnDBEdit* edit : {p.edMB007, p.edMB008, p.edMB009})
         EXPECT_FALSE(edit->isEnabled()) << edit->objectName().toStdString();
-        EXPECT_EQ(edit->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
-    }
     EXPECT_EQ(p.edMB006->Caption(), QStringLiteral("借方会计科目(在产品)"));
 
     ApplyDebitAccountLayout(p, DebitAccountLayoutFor(""));
-    for (TQxBtnDBEdit* edit : {p.edMB007, p.edMB008, p.edMB009}) {
+    for (TQxBtnDBEdit* edit : {p.edMB007, p.edMB008, p.edMB009})
         EXPECT_TRUE(edit->isEnabled()) << edit->objectName().toStdString();
-        EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(255, 255, 200));
-    }
     EXPECT_EQ(p.edMB006->Caption(), QStringLiteral("借方会计科目(在产品_材料)"));
 }
 

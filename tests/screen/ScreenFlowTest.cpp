@@ -68,6 +68,9 @@ bool enabledOnItsPage(const QWidget* control)
     return control && control->isEnabledTo(control->parentWidget());
 }
 
+// The light yellow of the fields a record needs.
+const QColor kRequiredColour(255, 255, 175);
+
 bool anyMessageContains(const QStringList& texts, const QString& part)
 {
     for (const QString& text : texts)
@@ -77,6 +80,11 @@ bool anyMessageContains(const QStringList& texts, const QString& part)
 
 class ScreenFlow : public ScreenSession {
 protected:
+    QColor baseColour(const char* name) const
+    {
+        const QWidget* widget = control(name);
+        return widget ? widget->palette().color(QPalette::Base) : QColor();
+    }
     // Esc until the screen browses again, giving up what is being entered.
     void leaveEditing()
     {
@@ -252,6 +260,9 @@ TEST_F(ScreenFlow, OneDebitAccountWhenWorkInProcessIsNotSplit)
     }
     EXPECT_EQ(published("RequiredFields").toString(), QStringLiteral("cdsMain:MB002,MB003,MB006,MB012"));
     EXPECT_EQ(caption("edMB006"), QStringLiteral("借方会计科目(在产品)"));
+    // Only the accounts still asked for wear the required fields' colour.
+    EXPECT_EQ(baseColour("edMB006"), kRequiredColour);
+    for (const char* edit : {"edMB007", "edMB008", "edMB009"}) EXPECT_NE(baseColour(edit), kRequiredColour) << edit;
 
     // A record without the split accounts saves.
     press(Qt::Key_F5);
@@ -275,6 +286,8 @@ TEST_F(ScreenFlow, SplitAccountsAreRequiredOtherwise)
     EXPECT_EQ(published("RequiredFields").toString(),
               QStringLiteral("cdsMain:MB002,MB003,MB006,MB007,MB008,MB009,MB012"));
     EXPECT_EQ(caption("edMB006"), QStringLiteral("借方会计科目(在产品_材料)"));
+    for (const char* edit : {"edMB006", "edMB007", "edMB008", "edMB009", "edMB012"})
+        EXPECT_EQ(baseColour(edit), kRequiredColour) << edit;
 }
 
 }  // namespace
