@@ -158,9 +158,24 @@ void TfrmSingle::AfterFormShow()
 
 // ---------------------------------------------------------------- import
 
+namespace {
+
+QString importStoppedText(int saved)
+{
+    return QStringLiteral(
+               "Record %1 of the import text could not be saved; %2 record(s) were imported, the rest were "
+               "not.")
+        .arg(saved + 1)
+        .arg(saved);
+}
+
+}  // namespace
+
 void TfrmSingle::ImportData(const QString& Xml)
 {
     FKeepOnAdd = false;
+    int saved = 0;
+    bool importing = false;  // records are being added
     try {
         TdmSingle* dm = SingleDataModule();
         if (!dm) throw ImportTextError(QStringLiteral("The screen has no data to import into."));
@@ -174,17 +189,14 @@ void TfrmSingle::ImportData(const QString& Xml)
             if (!dm->cdsMain->findField(name))
                 throw ImportTextError(
                     QStringLiteral("The import text names the field %1, which this screen does not have.").arg(name));
-        int saved = 0;
+        importing = true;
         for (const ImportRecord& record : text.records) {
             AddImportedRecord(record);
             if (!DoSave()) {
                 // The failure has been told (E 000008); the record is given up
                 // so that closing does not ask about it, and the rest waits.
                 TfrmBase::DoCancel(false);
-                WarnImportFailed(QStringLiteral("Record %1 of the import text could not be saved; %2 record(s) were "
-                                                "imported, the rest were not.")
-                                     .arg(saved + 1)
-                                     .arg(saved));
+                WarnImportFailed(importStoppedText(saved));
                 break;
             }
             ++saved;
@@ -192,10 +204,14 @@ void TfrmSingle::ImportData(const QString& Xml)
     } catch (const ImportTextError& e) {
         WarnImportFailed(e.message());
     } catch (const qx::EAbort&) {
+        // A value refused while a record was filled in has been told (a
+        // duplicate key, say); what became of the import has not.
         if (IsEditing()) TfrmBase::DoCancel(false);
+        if (importing) WarnImportFailed(importStoppedText(saved));
     } catch (const std::exception& e) {
         if (IsEditing()) TfrmBase::DoCancel(false);
-        WarnImportFailed(QString::fromUtf8(e.what()));
+        const QString reason = QString::fromUtf8(e.what());
+        WarnImportFailed(importing ? importStoppedText(saved) + QLatin1Char(' ') + reason : reason);
     }
     FCloseAfterShow = true;
 }

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
@@ -387,4 +388,38 @@ TEST_F(ScreenFlow, CommandsWithoutTheirWindowsAreDisabled)
         EXPECT_EQ(published(command, "enabled"), QVariant(false)) << command;
     EXPECT_EQ(published("miTable2Excel2", "enabled"), QVariant(true));
     EXPECT_EQ(published("btnAdd", "enabled"), QVariant(true));
+}
+
+// Start mode 11 (host action 13): an import whose second record repeats the
+// first's document type stops there, and says so, on screen and in the log.
+TEST_F(ScreenFlow, AnImportThatStopsPartWaySaysHowFarItCame)
+{
+    prepareRuntime(QStringLiteral("936"));
+    const QString row = QStringLiteral(
+        "<record><head><row MB001=\"D2\" MB002=\"5202\" MB020=\"5\" MB003=\"9101\" MB006=\"500101\" "
+        "MB007=\"500102\" MB008=\"500103\" MB009=\"500104\" MB012=\"1403\"/></head></record>");
+    const QString text = QStringLiteral(
+                             "<dataimport headfields=\"MB001|MB002|MB020|MB003|MB006|MB007|MB008|MB009|MB012\" "
+                             "bodyfields=\"\">") +
+                         row + row + QStringLiteral("</dataimport>");
+    presenter->clear();
+    openScreen([&] {
+        ASSERT_EQ(controller->SetAction(13, 0xFF, qx::Variant()), 0);
+        ASSERT_EQ(controller->SetParams(qx::Variant::array({qx::Variant(0), qx::Variant(text)})), 0);
+    });
+    processEvents();
+
+    EXPECT_EQ(storedSetting(QStringLiteral("5202")).value("MB012").toString(), QStringLiteral("1403"))
+        << "the first record is saved";
+    const QString told = messageTexts().join('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("已存在"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Record 2 of the import text could not be saved; 1 record(s)")))
+        << told.toStdString();
+    QString log;
+    const QDir logs(runtime.filePath(QStringLiteral("client/Log")));
+    for (const QString& name : logs.entryList({QStringLiteral("Alert_SingleCF-Import*")}, QDir::Files)) {
+        QFile file(logs.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) log += QString::fromUtf8(file.readAll());
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("Record 2 of the import text"))) << log.toStdString();
 }

@@ -98,7 +98,7 @@ void ScreenSession::prepareRuntime(const QString& codePage, const QString& ma006
     qx::Registry::reload();
 }
 
-void ScreenSession::openScreen()
+void ScreenSession::openScreen(const std::function<void()>& beforeShow)
 {
     const LoadedModule module = loadModule(binDir() + QStringLiteral("/KPVI42C.so"));
     ASSERT_TRUE(module.getController) << module.error.toStdString();
@@ -113,7 +113,11 @@ void ScreenSession::openScreen()
     const qx::Variant login = qx::Variant::array(
         {QStringLiteral("ADMIN"), QStringLiteral("DEMO"), QStringLiteral("DEMO"), qint64(0), qx::VariantArray(0, 11)});
     ASSERT_EQ(controller->Initialize(login), 0) << messageTexts().join('\n').toStdString();
+    form = QWidget::find(WId(controller->GetHandle()));
+    ASSERT_NE(form, nullptr);
+    if (beforeShow) beforeShow();
     controller->SetVisible(true);
+    if (controller->IsFormEmpty()) return;  // the screen closed itself on showing
     form = QWidget::find(WId(controller->GetHandle()));
     ASSERT_NE(form, nullptr);
     form->activateWindow();

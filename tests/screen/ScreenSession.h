@@ -33,7 +33,9 @@ protected:
     // given, sets the subsystem parameter MA006 in the database.
     void prepareRuntime(const QString& codePage, const QString& ma006 = {});
     // Loads the library and opens the screen; fails the test when it cannot.
-    void openScreen();
+    // beforeShow runs between Initialize and showing, where the host gives
+    // its action and parameters.
+    void openScreen(const std::function<void()>& beforeShow = {});
 
     // ---- driving the screen by keys
     QWidget* focused() const;
