@@ -12,6 +12,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Presenter.h"
+#include "platform/widgets/HintTimings.h"
 #include "settings/Brokers.h"
 #include "settings/StagehandINI.h"
 
@@ -31,6 +32,10 @@ int loginCount(const qx::Variant& params)
 {
     return params.isArray() ? params.toArray().count() : 0;
 }
+
+// A hint shows after the pointer rests 100 ms and stays until it moves on.
+constexpr int kHintPauseMs = 100;
+constexpr int kHintShownMs = 500000;
 
 // How many controllers are making a screen just now.
 int g_controllerCreations = 0;
@@ -101,6 +106,7 @@ void TfrmRadical::FormCreate(QObject* Sender)
     FStartKey.clear();
     FStartMode = 0;
     if (!IsHostedByShell()) StartStandalone();
+    qx::setHintTimings(kHintPauseMs, kHintShownMs);
     ClearImeNames();
     FLookupState = 0;
 }

@@ -14,10 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
@@ -422,4 +425,21 @@ TEST_F(ScreenFlow, AnImportThatStopsPartWaySaysHowFarItCame)
         if (file.open(QIODevice::ReadOnly)) log += QString::fromUtf8(file.readAll());
     }
     EXPECT_TRUE(log.contains(QStringLiteral("Record 2 of the import text"))) << log.toStdString();
+}
+
+// A hint shows after the pointer rests 100 ms on a control and stays for
+// 500 seconds.
+TEST_F(ScreenFlow, HintsWaitATenthOfASecondAndStay)
+{
+    prepareRuntime(QStringLiteral("936"));
+    openScreen();
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 100);
+    QWidget* edit = control("edMB002");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_FALSE(edit->toolTip().isEmpty()) << "the document type has a hint";
+    QHelpEvent ask(QEvent::ToolTip, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(edit, &ask);
+    EXPECT_EQ(edit->toolTipDuration(), 500000);
+    EXPECT_TRUE(QToolTip::isVisible());
+    QToolTip::hideText();
 }
