@@ -207,23 +207,31 @@ void TfrmSingle::CreateMenus()
         qx::setOwner(menu, this);
         return menu;
     };
+    // The pop-up menus' items are named and owned like the menus', so that
+    // language packages reach them.
+    auto item = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        qx::setOwner(action, this);
+        return action;
+    };
     popOpenF2Window = popup("popOpenF2Window");
     popOpenF2Window->setProperty("Tag", kSingleTag);
-    for (const char* key : {"F2", "F3", "F4"})
-        popOpenF2Window->addAction(QLatin1String(key) + QStringLiteral(" 查询窗口"));
+    item(popOpenF2Window, "miOpenF2Window", QStringLiteral("F2 查询窗口"));
+    item(popOpenF2Window, "miOpenF3Window", QStringLiteral("F3 查询窗口"));
+    item(popOpenF2Window, "miOpenF4Window", QStringLiteral("F4 查询窗口"));
     mnCondition = popup("mnCondition");
     popPrint = popup("popPrint");
-    QAction* direct = popPrint->addAction(QStringLiteral("直接打印"));
-    direct->setObjectName(QStringLiteral("miDirectPrint"));
-    connect(direct, &QAction::triggered, this, [this] { miPrintClick(this); });
-    QAction* preview = popPrint->addAction(QStringLiteral("打印预览"));
-    connect(preview, &QAction::triggered, this, [this] { miPreviewClick(this); });
+    connect(item(popPrint, "miDirectPrint", QStringLiteral("直接打印")), &QAction::triggered, this,
+            [this] { miPrintClick(this); });
+    connect(item(popPrint, "miPrintPreview", QStringLiteral("打印预览")), &QAction::triggered, this,
+            [this] { miPreviewClick(this); });
     popPrint->addSeparator();
-    popPrint->addAction(QStringLiteral("凭证格式"))->setMenu(new QMenu(this));
+    item(popPrint, "miPrintVoucherFormats", QStringLiteral("凭证格式"))->setMenu(new QMenu(this));
     pmMultiSelect = popup("pmMultiSelect");
-    connect(pmMultiSelect->addAction(QStringLiteral("全选")), &QAction::triggered, this,
+    connect(item(pmMultiSelect, "miSelectAll", QStringLiteral("全选")), &QAction::triggered, this,
             [this] { miBBSelectAllClick(this); });
-    connect(pmMultiSelect->addAction(QStringLiteral("全不选")), &QAction::triggered, this,
+    connect(item(pmMultiSelect, "miUnSelectAll", QStringLiteral("全不选")), &QAction::triggered, this,
             [this] { miBBUnSelectAllClick(this); });
     pmColorCondition = popup("pmColorCondition");
 
@@ -305,8 +313,9 @@ void TfrmSingle::FormShow(QObject* Sender)
     // The colour filter needs colour management and the query button.
     SetToolButtonVisible(FColorButton, FColorManage && btnQuery->isVisible());
     PackToolBar(ToolBar1);
-    FColorButton->setToolTip(FromDBText(QStringLiteral("颜色筛选")));
-    FCalcButton->setToolTip(FromDBText(QStringLiteral("计算器")));
+    // The run-time buttons' hints, unless a language package gave them.
+    if (FColorButton->toolTip().isEmpty()) FColorButton->setToolTip(FromDBText(QStringLiteral("颜色筛选")));
+    if (FCalcButton->toolTip().isEmpty()) FCalcButton->setToolTip(FromDBText(QStringLiteral("计算器")));
     if (FCloseAfterShow) {
         FCloseAfterShow = false;
         close();

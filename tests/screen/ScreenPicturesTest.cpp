@@ -3,8 +3,17 @@
 
 #include "ScreenSession.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTableView>
 
 namespace {
 
@@ -53,6 +62,52 @@ TEST_P(ScreenPictures, BrowseAndEntryPages)
     press(Qt::Key_F5);
     const QString entry = saveScreenshot(QStringLiteral("entry-%1").arg(c.language));
     EXPECT_TRUE(hasInk(entry)) << entry.toStdString();
+}
+
+// Every interface text of the English screen: widgets' texts and hints,
+// actions and menus, the grid's column titles. Data shown in edits and in
+// the grid's cells is the data's, not the interface's.
+QStringList chineseInterfaceTexts(QWidget* form)
+{
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    QStringList found;
+    const auto check = [&](const QObject* owner, const char* what, const QString& text) {
+        if (text.contains(han)) found << owner->objectName() + QLatin1Char('.') + QLatin1String(what) + " = " + text;
+    };
+    // The caption ends in the company's name in brackets: that is data.
+    check(form, "windowTitle", form->windowTitle().section(QLatin1Char('['), 0, 0));
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        check(widget, "toolTip", widget->toolTip());
+        if (widget->isWindow()) check(widget, "windowTitle", widget->windowTitle());
+        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget)) continue;  // data
+        if (widget->property("DataField").isValid()) continue;                               // data
+        if (const auto* button = qobject_cast<QAbstractButton*>(widget)) check(widget, "text", button->text());
+        if (const auto* label = qobject_cast<QLabel*>(widget)) check(widget, "text", label->text());
+        if (const auto* box = qobject_cast<QGroupBox*>(widget)) check(widget, "title", box->title());
+        if (const auto* tabs = qobject_cast<QTabBar*>(widget))
+            for (int i = 0; i < tabs->count(); ++i) check(widget, "tab", tabs->tabText(i));
+        if (const auto* view = qobject_cast<QTableView*>(widget); view && view->model())
+            for (int c = 0; c < view->model()->columnCount(); ++c)
+                check(widget, "column", view->model()->headerData(c, Qt::Horizontal).toString());
+        for (const QAction* action : widget->actions()) {
+            check(action, "text", action->text());
+            check(action, "toolTip", action->toolTip());
+        }
+    }
+    for (const QMenu* menu : form->findChildren<QMenu*>()) {
+        check(menu, "title", menu->title());
+        for (const QAction* action : menu->actions()) check(action, "text", action->text());
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+TEST_F(ScreenPictures, TheEnglishScreenShowsNoChineseInterfaceText)
+{
+    prepareRuntime(QStringLiteral("437"));
+    openScreen();
+    const QStringList chinese = chineseInterfaceTexts(form);
+    EXPECT_TRUE(chinese.isEmpty()) << chinese.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, ScreenPictures,
