@@ -9,8 +9,10 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/DBComboBox.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -229,6 +231,22 @@ std::optional<int> TFDBGrid::LedgerDecimalsOf(const qx::Field* field) const
 {
     if (!field || !m_currency->Enabled()) return std::nullopt;
     return m_currency->LedgerDecimals(field->fieldName());
+}
+
+void TFDBGrid::FitColumns()
+{
+    QHeaderView* titles = horizontalHeader();
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const QFontMetrics titleMetrics = titles->fontMetrics();
+    // Room for the title's frame and the sort mark beside it.
+    const int titleRoom = 2 * titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles) + 12;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const qx::Field* field = GetField(column);
+        if (!field) continue;
+        const int designed = field->displayWidth() * digit + 4;
+        const QString title = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        titles->resizeSection(column, qMax(designed, titleMetrics.horizontalAdvance(title) + titleRoom));
+    }
 }
 
 QString TFDBGrid::ColumnFieldName(int column) const

@@ -78,6 +78,9 @@ public:
     // combo box of the form ("FIELD;CustomEdit;cboName") with a map list,
     // the shown text of the entry holding the value; else the field's text.
     Q_INVOKABLE QString CellText(const QModelIndex& index) const;
+    // Sizes every column to its field's display width in digits, widened to
+    // its title where the title is wider: the display widths are minimums.
+    Q_INVOKABLE void FitColumns();
     // The name of the field a column shows; empty for none.
     Q_INVOKABLE QString ColumnFieldName(int column) const;
 

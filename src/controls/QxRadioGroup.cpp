@@ -98,6 +98,7 @@ void TQxRadioGroup::SetItems(const QStringList& items)
     }
     m_itemIndex = -1;
     m_updating = false;
+    fitToItems();
     arrangeButtons();
     if (selected >= 0 && selected < m_buttons.size()) {
         m_updating = true;  // the same selection again: no click
@@ -124,6 +125,7 @@ void TQxRadioGroup::SetItemIndex(int index)
 void TQxRadioGroup::SetColumns(int columns)
 {
     m_columns = qBound(1, columns, 16);
+    fitToItems();
     arrangeButtons();
 }
 
@@ -151,6 +153,16 @@ void TQxRadioGroup::resizeEvent(QResizeEvent* event)
 {
     QGroupBox::resizeEvent(event);
     arrangeButtons();
+}
+
+void TQxRadioGroup::fitToItems()
+{
+    // The designed width is a minimum: a column is widened to its widest
+    // caption (a translated one, say) rather than cutting it.
+    int widest = 0;
+    for (const QAbstractButton* button : m_buttons) widest = qMax(widest, button->sizeHint().width());
+    const int needed = m_columns * widest + 10;
+    if (width() < needed) resize(needed, height());
 }
 
 void TQxRadioGroup::arrangeButtons()

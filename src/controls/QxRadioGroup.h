@@ -87,6 +87,7 @@ protected:
 private:
     void buttonChecked(int index);
     void arrangeButtons();
+    void fitToItems();
 
     QStringList m_items;
     QList<TQxGroupButton*> m_buttons;

@@ -308,6 +308,8 @@ void TfrmSingle::FormShow(QObject* Sender)
     FConditionApplied = false;
     PackToolBar(ToolBar1);
     TfrmBase::FormShow(Sender);
+    // The titles are final now (language packages, converted code pages).
+    gdHead->FitColumns();
     if (FConditionApplied)
         if (TdmSingle* dm = SingleDataModule()) dm->RefreshRecordColor();
     // The colour filter needs colour management and the query button.

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +109,30 @@ TEST_F(ScreenPictures, TheEnglishScreenShowsNoChineseInterfaceText)
     openScreen();
     const QStringList chinese = chineseInterfaceTexts(form);
     EXPECT_TRUE(chinese.isEmpty()) << chinese.join('\n').toStdString();
+}
+
+// Translated captions are shown whole: the browse grid's column titles and
+// the voucher-creation buttons inside their group.
+TEST_P(ScreenPictures, CaptionsAreShownWhole)
+{
+    prepareRuntime(QString::fromLatin1(GetParam().codePage));
+    openScreen();
+    auto* grid = qobject_cast<QTableView*>(control("gdHead"));
+    ASSERT_NE(grid, nullptr);
+    const QHeaderView* titles = grid->horizontalHeader();
+    ASSERT_GT(grid->model()->columnCount(), 5);
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GT(titles->sectionSize(c), titles->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+    }
+    QWidget* group = control("rgMB048");
+    ASSERT_NE(group, nullptr);
+    const QList<QAbstractButton*> buttons = group->findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    for (const QAbstractButton* button : buttons) {
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        EXPECT_LE(button->geometry().right(), group->width()) << button->text().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, ScreenPictures,
