@@ -1,13 +1,12 @@
 // Writes the "Language" table file: for every GB and Big5 character the
-// code of the same character in the other script (Simplified <-> Traditional
-// by OpenCC's character dictionaries) and the other code page.
+// code of the same character in the other script (Simplified <-> Traditional,
+// Taiwan's forms for Big5) and the other code page.
 //
 // Usage: langtable <output file>
 
 #include "lang/LanguageTableIndex.h"
+#include "lang/chinese/ChineseScripts.h"
 #include "platform/core/CodePage.h"
-
-#include <opencc/opencc.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -22,30 +21,8 @@
 
 namespace {
 
-class Converter {
-public:
-    explicit Converter(const char* config) : m_handle(opencc_open(config))
-    {
-        if (m_handle == reinterpret_cast<opencc_t>(-1))
-            throw std::runtime_error(std::string("cannot open OpenCC configuration ") + config + ": " + opencc_error());
-    }
-    ~Converter() { opencc_close(m_handle); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    QString convert(const QString& text) const
-    {
-        const QByteArray utf8 = text.toUtf8();
-        char* converted = opencc_convert_utf8(m_handle, utf8.constData(), size_t(utf8.size()));
-        if (!converted) throw std::runtime_error(std::string("OpenCC conversion failed: ") + opencc_error());
-        QString result = QString::fromUtf8(converted);
-        opencc_convert_utf8_free(converted);
-        return result;
-    }
-
-private:
-    opencc_t m_handle;
-};
+// The other script's form of a text, held by the target code page.
+using Conversion = QString (*)(const QString& text, int codePage);
 
 struct Source {
     int code = 0;  // lead * 256 + trail, 0 for an index no character has
@@ -73,27 +50,27 @@ bool isPrivateUse(QChar ch)
 }
 
 // The target code of one source pair, 0 when it has no double-byte target.
-int targetCode(int sourceCode, int fromCodePage, int toCodePage, const Converter& converter)
+int targetCode(int sourceCode, int fromCodePage, int toCodePage, Conversion convert)
 {
     const char pairBytes[2] = {char(sourceCode >> 8), char(sourceCode & 0xFF)};
     const QByteArray pair(pairBytes, 2);
     const QString source = qx::codePageBytesToText(pair, fromCodePage);
     if (source.size() != 1 || source == QLatin1String("?") || isPrivateUse(source[0])) return 0;
-    const QString target = converter.convert(source);
+    const QString target = convert(source, toCodePage);
     const QByteArray bytes = qx::textToCodePageBytes(target, toCodePage);
     if (bytes.size() != 2 || std::uint8_t(bytes[0]) < 0x81) return 0;
     return std::uint8_t(bytes[0]) * 256 + std::uint8_t(bytes[1]);
 }
 
 void writeGroup(QTextStream& out, const char* prefix, const std::vector<Source>& sources, int fromCodePage,
-                int toCodePage, const Converter& converter)
+                int toCodePage, Conversion convert)
 {
     out << '[' << prefix << "]\n";
     for (const Source& source : sources) {
         out << prefix;
         if (source.code) out << QString::number(source.code, 16).toUpper();
         out << '=';
-        if (const int target = source.code ? targetCode(source.code, fromCodePage, toCodePage, converter) : 0)
+        if (const int target = source.code ? targetCode(source.code, fromCodePage, toCodePage, convert) : 0)
             out << '$' << QString::number(target, 16).toUpper();
         out << '\n';
     }
@@ -108,16 +85,15 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        const Converter toSimplified("t2s.json");
-        const Converter toTraditional("s2t.json");
         QSaveFile file(QString::fromLocal8Bit(argv[1]));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
             throw std::runtime_error("cannot write " + std::string(argv[1]) + ": " + file.errorString().toStdString());
         QTextStream out(&file);
         // The Big5 group must come first.
         writeGroup(out, "BIG5", sourcesByIndex(langtable::kBig5IndexCount, langtable::big5Index), 950, 936,
-                   toSimplified);
-        writeGroup(out, "GB", sourcesByIndex(langtable::kGBIndexCount, langtable::gbIndex), 936, 950, toTraditional);
+                   &qx::chinese::toSimplified);
+        writeGroup(out, "GB", sourcesByIndex(langtable::kGBIndexCount, langtable::gbIndex), 936, 950,
+                   &qx::chinese::toTraditional);
         out.flush();
         if (!file.commit())
             throw std::runtime_error("cannot write " + std::string(argv[1]) + ": " + file.errorString().toStdString());
