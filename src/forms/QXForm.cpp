@@ -6,8 +6,10 @@
 #include "forms/QXFormKeyPreview.h"
 #include "lang/CodeConverter.h"
 #include "lang/FontCharset.h"
+#include "lang/LangPackage.h"
 #include "lang/LangReader.h"
 #include "lang/LanguageController.h"
+#include "lib/AlertLog.h"
 #include "lib/CodePages.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Presenter.h"
@@ -141,14 +143,34 @@ void TQXForm::FormShow(QObject*)
 
 // ---- language and code pages
 
+namespace {
+
+// A language package that cannot be read leaves the texts as they are (the
+// design's, or an earlier package's): the screen still opens, and the user
+// and the alert log are told which file is wrong and why.
+void ApplyLanguageOrTell(TQxLangController& controller, QObject* target, bool wholeChain, const QStringList& roots)
+{
+    try {
+        ApplyLanguageChain(controller, target, wholeChain, roots);
+    } catch (const LanguageControllerError& error) {
+        WriteAlertLog(QStringLiteral("LanguagePackage"), error.message());
+        qx::MessageRequest request;
+        request.text = error.message();
+        request.kind = qx::DialogKind::Warning;
+        qx::presenter().showMessage(request);
+    }
+}
+
+}  // namespace
+
 void TQXForm::ApplyLanguage(QObject* Target, bool WholeChain)
 {
-    ApplyLanguageChain(*LangController, Target, WholeChain, {QStringLiteral("TForm")});
+    ApplyLanguageOrTell(*LangController, Target, WholeChain, {QStringLiteral("TForm")});
 }
 
 void TQXForm::ApplyLanguageBelowRoot(QObject* Target, bool WholeChain)
 {
-    ApplyLanguageChain(*LangController, Target, WholeChain, {QStringLiteral("TQXForm"), QStringLiteral("TForm")});
+    ApplyLanguageOrTell(*LangController, Target, WholeChain, {QStringLiteral("TQXForm"), QStringLiteral("TForm")});
 }
 
 void TQXForm::TranslateForm(bool WholeChain)

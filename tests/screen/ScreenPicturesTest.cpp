@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -133,6 +135,34 @@ TEST_P(ScreenPictures, CaptionsAreShownWhole)
         EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
         EXPECT_LE(button->geometry().right(), group->width()) << button->text().toStdString();
     }
+}
+
+// A truncated language package: the screen opens all the same, and the
+// user and the alert log are told which file is wrong.
+TEST_F(ScreenPictures, ABrokenLanguagePackageIsNamedAndTheScreenOpens)
+{
+    prepareRuntime(QStringLiteral("437"));
+    const QString package = runtime.filePath(QStringLiteral("client/MultiLanguage/ENG/TfrmSingle.Lng"));
+    QFile file(package);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(whole.left(whole.size() / 2));
+    file.close();
+
+    openScreen();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    const QString told = messageTexts().join('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("TfrmSingle.Lng"))) << told.toStdString();
+    QString log;
+    const QDir logs(runtime.filePath(QStringLiteral("client/Log")));
+    for (const QString& name : logs.entryList({QStringLiteral("Alert_LanguagePackage*")}, QDir::Files)) {
+        QFile entry(logs.filePath(name));
+        if (entry.open(QIODevice::ReadOnly)) log += QString::fromUtf8(entry.readAll());
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("TfrmSingle.Lng"))) << log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, ScreenPictures,
