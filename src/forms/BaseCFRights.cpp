@@ -8,6 +8,7 @@
 #include "data/FieldGroups.h"
 #include "data/KnlBase.h"
 #include "forms/BaseTexts.h"
+#include "lib/AlertLog.h"
 #include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -162,7 +163,16 @@ bool TfrmBase::GetUserDefine(const QString& Section, const QString& Key, bool De
         if (text.trimmed().isEmpty()) return Default;
         pugi::xml_document document;
         const QByteArray utf8 = text.toUtf8();
-        if (!document.load_buffer(utf8.constData(), size_t(utf8.size()))) return Default;
+        const pugi::xml_parse_result parsed = document.load_buffer(utf8.constData(), size_t(utf8.size()));
+        if (!parsed) {
+            // The default applies, but nobody is left wondering why the
+            // setting was not taken.
+            const QString problem = QStringLiteral("The user settings \"%1\" of %2 cannot be read: %3")
+                                        .arg(Section, FBrokers->UserID(), QString::fromUtf8(parsed.description()));
+            WriteAlertLog(QStringLiteral("UserSettings"), problem);
+            ShowBrokerMessage(QStringLiteral("E"), QStringLiteral("000032"), {problem});
+            return Default;
+        }
         const pugi::xml_node node = document.document_element().child(Key.toUtf8().constData());
         if (!node) return Default;
         return QString::fromUtf8(node.text().get()) == QLatin1String("True");

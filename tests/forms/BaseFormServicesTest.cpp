@@ -90,9 +90,14 @@ TEST_F(BaseFormTest, InputSettingsComeFromTheCounterServiceWithDefaults)
     EXPECT_TRUE(screen->FKeepOnAdd);  // no such key: the default
     EXPECT_TRUE(suite.calls.contains("GetUserDefine InputSettings001"));
 
+    // A document that does not load gives the default, and says so.
+    takeMessageIds();
     suite.userDefines["InputSettings002"] = "not xml at all <";
     EXPECT_TRUE(screen->GetUserDefine("InputSettings002", "IsKeepOnAdd", true));
     EXPECT_FALSE(screen->GetUserDefine("InputSettings002", "IsKeepOnAdd", false));
+    EXPECT_TRUE(presenter->messageTexts().join('\n').contains("InputSettings002"))
+        << s(presenter->messageTexts().join('\n'));
+    EXPECT_EQ(takeMessageIds(), (QStringList{"E000032", "E000032"}));
     suite.userDefines["InputSettings002"] = "<S><IsKeepOnAdd>True</IsKeepOnAdd></S>";
     EXPECT_TRUE(screen->GetUserDefine("InputSettings002", "IsKeepOnAdd", false));
 }
