@@ -194,8 +194,16 @@ int TdmBase::AfterConnect()
         SetMasterSelect(SysValue(QStringLiteral("M11_SELECT")));
         SetDetailSelect(SysValue(QStringLiteral("D11_SELECT")));
     }
+    // The user's number display options and the table's number limits hold
+    // from the first record shown.
+    LoadNumberOptions();
+    if (!FMainTable.trimmed().isEmpty()) LoadNumberFormats(FMainTable.trimmed());
     cdsMain->open();
     SetAuditLabels(cdsMain);
+    // A registered currency field re-applies its fields' formats when it
+    // changes.
+    for (const CurrencyRegistration& registration : FCurrencyFields)
+        if (Field* currency = CurrencyFieldNamed(registration.currencyField)) SetupFieldHandlers(currency);
     try {
         cdsMainColor->setPacketRecords(packetRecords);
         cdsMainColor->setRemoteServer(m_remoteServer);

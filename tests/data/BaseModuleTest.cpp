@@ -242,6 +242,22 @@ TEST_F(BaseModule, DecimalsByDefaultListGroupAndCurrency)
     dm.cdsMain->cancel();
 }
 
+// Connecting takes the user's number options and the main table's number
+// limits before the first record is shown.
+TEST_F(BaseModule, ConnectingLoadsTheNumberOptionsAndLimits)
+{
+    Session session;
+    session.services.counterAnswers.insert(
+        "getuserdefine", Variant("<NumberFieldsSetting><MoneyFieldThousand>False</MoneyFieldThousand>"
+                                 "<MoneyFieldAutoZero>True</MoneyFieldAutoZero></NumberFieldsSetting>"));
+    session.services.queryAnswers.insert("NUMFD|01", Variant::array({Variant::array({"UDF51", 7, 2})}));
+    ASSERT_TRUE(session.connect());
+    EXPECT_FALSE(session.dm->MoneyThousand());
+    EXPECT_TRUE(session.dm->MoneyAutoZero());
+    EXPECT_TRUE(session.dm->NumberColumnOf("UDF51").has_value());
+    EXPECT_TRUE(session.services.calls.contains("QueryData NUMFD 01 [KPVMB]")) << s(session.services.calls.join('\n'));
+}
+
 TEST_F(BaseModule, UserNumberOptions)
 {
     Session session;
