@@ -7,6 +7,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/LoginPassword.h"
 #include "platform/core/Presenter.h"
+#include "platform/core/Registry.h"
 #include "platform/wire/SocketConnection.h"
 
 #include <QEventLoop>
@@ -50,6 +51,11 @@ void ShellSession::fail(const QString& message)
 
 int ShellSession::run(GetControllerFunc getController)
 {
+    // A garbled registry would otherwise show as a missing server address.
+    if (const QString problem = qx::Registry::problem(); !problem.isEmpty()) {
+        fail(problem);
+        return 1;
+    }
     std::unique_ptr<TDLLBaseController> controller;
     try {
         controller.reset(getController());

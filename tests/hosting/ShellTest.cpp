@@ -3,6 +3,7 @@
 #include "HostingFixture.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -56,6 +57,22 @@ TEST_F(Shell, RunsAScreenThatClosesItselfAndReportsItsResult)
                                     "notification 0x120", "notification 0x130",
                                     "result code: 509",  // 0x1FD: host 0x08 took the change command
                                     "result value: 9|close|P1"}));
+}
+
+// A registry file that is not one is named as such, not taken for a
+// registry without a server address.
+TEST_F(Shell, AGarbledRegistryFileIsNamed)
+{
+    ASSERT_TRUE(m_dir.isValid());
+    QFile registry(m_dir.filePath("registry.ini"));
+    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+    registry.write("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR garbage where the keys should be\n");
+    registry.close();
+    const ShellRun r = run({"HOSTTEST1C"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.errors.contains("The registry file " + m_dir.filePath("registry.ini") + " cannot be read"))
+        << r.errors.toStdString();
+    EXPECT_FALSE(r.errors.contains("No application server address")) << r.errors.toStdString();
 }
 
 TEST_F(Shell, WritesAScreenshotOfTheShownScreen)

@@ -1,6 +1,7 @@
 #include "platform/core/IniFile.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace qx;
@@ -34,4 +35,35 @@ TEST(IniFile, WritesBackWhatItRead)
     EXPECT_EQ(again.readString("Number", "Decimals"), "3");
     EXPECT_EQ(again.keys("Number").size(), 1);
     EXPECT_THROW(IniFile(dir.path()).save(), IniError);  // a folder is not a writable file
+}
+
+TEST(IniFileProblems, LinesThatAreNoPartOfTheFileAreNamed)
+{
+    const struct {
+        const char* text;
+        const char* problem;  // the first one, empty for none
+    } cases[] = {
+        {"; comment\n[Key]\nName=Value\n\n# another\n", ""},
+        {"loose text\n[Key]\nName=Value\n", "line 1 is neither a section nor a value: loose text"},
+        {"[Key]\nName=Value\nno equals sign\n", "line 3 is neither a section nor a value: no equals sign"},
+        {"[Key]\n=no key\n", "line 2 is neither a section nor a value: =no key"},
+    };
+    for (const auto& c : cases) {
+        const QStringList problems = IniFile::fromText(QString::fromUtf8(c.text)).problems();
+        EXPECT_EQ(problems.value(0), QString::fromUtf8(c.problem)) << c.text;
+    }
+}
+
+TEST(IniFileProblems, BytesThatAreNotTextAreNamedAndTheRestIsStillRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("garbled.ini");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Key]\nName=Value\n\xff\xfe\x00\x81garbage\n");
+    file.close();
+    const IniFile ini(path);
+    ASSERT_FALSE(ini.problems().isEmpty());
+    EXPECT_EQ(ini.problems().first(), "line 3 is not text");
+    EXPECT_EQ(ini.readString("Key", "Name"), "Value");
 }

@@ -26,8 +26,12 @@ IniFile IniFile::fromText(const QString& text)
 void IniFile::parse(const QString& text)
 {
     Section* current = nullptr;
+    int number = 0;
     for (QString line : text.split(QLatin1Char('\n'))) {
+        ++number;
         line = line.trimmed();
+        if (line.contains(QChar::ReplacementCharacter) || line.contains(QChar::Null))
+            m_problems << QStringLiteral("line %1 is not text").arg(number);
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             QString name = line.mid(1, line.size() - 2).trimmed();
@@ -39,7 +43,11 @@ void IniFile::parse(const QString& text)
             continue;
         }
         int eq = line.indexOf(QLatin1Char('='));
-        if (!current || eq <= 0) continue;  // text outside a section or without a key is ignored
+        if (!current || eq <= 0) {
+            // Text outside a section or without a key is passed over.
+            m_problems << QStringLiteral("line %1 is neither a section nor a value: %2").arg(number).arg(line.left(40));
+            continue;
+        }
         current->entries.append(Entry{line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
     }
 }

@@ -40,6 +40,11 @@ public:
     void save() const;
     QString toText() const;
 
+    // The lines the reading passed over as neither a section, a value, a
+    // comment nor blank ("line 3: ..."), and text that is not UTF-8; empty
+    // for a well-formed file.
+    QStringList problems() const { return m_problems; }
+
 private:
     struct Entry {
         QString key;
@@ -55,6 +60,7 @@ private:
 
     QString m_path;
     QList<Section> m_sections;
+    QStringList m_problems;
 };
 
 }  // namespace qx

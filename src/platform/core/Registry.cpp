@@ -50,6 +50,17 @@ QString Registry::readString(const QString& keyPath, const QString& name, const 
     return file().readString(keyPath, name, def);
 }
 
+QString Registry::problem()
+{
+    try {
+        const IniFile registry(filePath());
+        if (registry.problems().isEmpty()) return {};
+        return QStringLiteral("The registry file %1 cannot be read: %2").arg(filePath(), registry.problems().first());
+    } catch (const IniError& error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
 QStringList Registry::keyNames(const QString& keyPath)
 {
     QMutexLocker lock(&g_lock);

@@ -20,6 +20,9 @@ public:
     static bool valueExists(const QString& keyPath, const QString& name);
     static QString readString(const QString& keyPath, const QString& name, const QString& def = {});
     static QStringList keyNames(const QString& keyPath);
+    // Why the registry file cannot be trusted (it cannot be read, or holds
+    // lines that are no part of a key); empty when it is sound or missing.
+    static QString problem();
 };
 
 // The key under the local machine that the suite's programs read.
