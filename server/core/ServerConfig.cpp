@@ -45,6 +45,11 @@ QString ServerConfig::configFilePath()
 DatabaseSettings ServerConfig::fromFile(const QString& iniPath)
 {
     IniFile ini(iniPath);
+    // A garbled file would otherwise read as "all defaults": a new empty
+    // database beside it, and every login refused.
+    if (!ini.problems().isEmpty())
+        throw ConfigError(
+            QStringLiteral("The server configuration %1 cannot be read: %2").arg(iniPath, ini.problems().first()));
     auto value = [&](const char* key, const QString& def = {}) { return ini.readString(kSection, key, def).trimmed(); };
     DatabaseSettings s;
     s.dialect = dialectFromType(value("MainDBType"));

@@ -51,7 +51,8 @@ TEST(ServerConfig, DatabaseSettingsComeFromTheDbeSection)
     EXPECT_EQ(s.schema, "demo");
 
     for (const char* bad : {"[DBE Setting]\nMainDBType=MSSQL\n", "[DBE Setting]\nMainDBType=POSTGRESQL\n",
-                            "[DBE Setting]\nMainDBType=PGSQL\nMainDBName=x\nMainServerName=h:port\n"}) {
+                            "[DBE Setting]\nMainDBType=PGSQL\nMainDBName=x\nMainServerName=h:port\n",
+                            "\x1f\x8b\x08 garbled \xff\xfe\n", "MainDBName=outside any section\n"}) {
         writeFile(ini, bad);
         EXPECT_THROW(ServerConfig::fromFile(ini), ConfigError) << bad;
     }
