@@ -62,6 +62,15 @@ TEST_P(ScreenPictures, BrowseAndEntryPages)
     }
     const QString browse = saveScreenshot(QStringLiteral("browse-%1").arg(c.language));
     EXPECT_TRUE(hasInk(browse)) << browse.toStdString();
+    // The browse list, through the published page index of its tab.
+    const QVariant browsePage = published("tbsBrowse", "PageIndex");
+    ASSERT_TRUE(browsePage.isValid());
+    ASSERT_TRUE(control("pgHead")->setProperty("ActivePageIndex", browsePage));
+    processEvents();
+    const QString list = saveScreenshot(QStringLiteral("list-%1").arg(c.language));
+    EXPECT_TRUE(hasInk(list)) << list.toStdString();
+    ASSERT_TRUE(control("pgHead")->setProperty("ActivePageIndex", 0));
+    processEvents();
     press(Qt::Key_F5);
     const QString entry = saveScreenshot(QStringLiteral("entry-%1").arg(c.language));
     EXPECT_TRUE(hasInk(entry)) << entry.toStdString();
