@@ -21,9 +21,6 @@ public:
     // The folder of the language packages: "CHS", "CHT", "ENG"; empty for a
     // code page without packages.
     QString languageFolder() const;
-    // As configured.
-    QString text() const { return m_text; }
-
     bool operator==(const CodePageId&) const = default;
 
 private:

@@ -113,10 +113,9 @@ void ScreenSession::openScreen(const std::function<void()>& beforeShow)
     const qx::Variant login = qx::Variant::array(
         {QStringLiteral("ADMIN"), QStringLiteral("DEMO"), QStringLiteral("DEMO"), qint64(0), qx::VariantArray(0, 11)});
     ASSERT_EQ(controller->Initialize(login), 0) << messageTexts().join('\n').toStdString();
-    form = QWidget::find(WId(controller->GetHandle()));
-    ASSERT_NE(form, nullptr);
     if (beforeShow) beforeShow();
     controller->SetVisible(true);
+    form = nullptr;
     if (controller->IsFormEmpty()) return;  // the screen closed itself on showing
     form = QWidget::find(WId(controller->GetHandle()));
     ASSERT_NE(form, nullptr);

@@ -17,7 +17,8 @@ namespace qx::chinese {
 namespace {
 
 // One OpenCC converter per configuration, opened on first use and kept for
-// the life of the process (opening reads the dictionaries, which is slow).
+// the life of the process (opening reads the dictionaries, which is slow);
+// constructing one opens nothing.
 class Converter {
 public:
     explicit Converter(const char* config) : m_config(config) {}
@@ -47,16 +48,7 @@ private:
     std::string m_openError;
 };
 
-Converter& converter(const char* config)
-{
-    // The four configurations used here, each opened once.
-    static Converter s2tw("s2tw.json"), s2t("s2t.json"), tw2s("tw2s.json"), t2s("t2s.json");
-    const std::string name(config);
-    if (name == "s2tw.json") return s2tw;
-    if (name == "s2t.json") return s2t;
-    if (name == "tw2s.json") return tw2s;
-    return t2s;
-}
+Converter s2tw("s2tw.json"), s2t("s2t.json"), tw2s("tw2s.json"), t2s("t2s.json");
 
 bool holds(int codePage, QChar ch)
 {
@@ -66,18 +58,18 @@ bool holds(int codePage, QChar ch)
 // The first candidate text's character at each position that the code page
 // holds: the candidates are conversions of the same text, character for
 // character; where their lengths differ, characters are converted one by one.
-QString firstHeld(const QString& text, int codePage, std::initializer_list<const char*> configs)
+QString firstHeld(const QString& text, int codePage, std::initializer_list<Converter*> converters)
 {
+    if (codePage == 0) return (*converters.begin())->convert(text);
     QList<QString> candidates;
-    for (const char* config : configs) candidates << converter(config).convert(text);
+    for (Converter* converter : converters) candidates << converter->convert(text);
     candidates << text;
-    if (codePage == 0) return candidates.first();
     bool aligned = true;
     for (const QString& candidate : candidates) aligned = aligned && candidate.size() == text.size();
     if (!aligned) {
         if (text.size() > 1) {
             QString out;
-            for (const QChar ch : text) out += firstHeld(QString(ch), codePage, configs);
+            for (const QChar ch : text) out += firstHeld(QString(ch), codePage, converters);
             return out;
         }
         for (const QString& candidate : candidates)
@@ -103,12 +95,12 @@ QString firstHeld(const QString& text, int codePage, std::initializer_list<const
 
 QString toTraditional(const QString& text, int codePage)
 {
-    return firstHeld(text, codePage, {"s2tw.json", "s2t.json"});
+    return firstHeld(text, codePage, {&s2tw, &s2t});
 }
 
 QString toSimplified(const QString& text, int codePage)
 {
-    return firstHeld(text, codePage, {"tw2s.json", "t2s.json"});
+    return firstHeld(text, codePage, {&tw2s, &t2s});
 }
 
 }  // namespace qx::chinese

@@ -52,10 +52,12 @@ QString Registry::readString(const QString& keyPath, const QString& name, const 
 
 QString Registry::problem()
 {
+    QMutexLocker lock(&g_lock);
     try {
-        const IniFile registry(filePath());
+        const IniFile& registry = file();
         if (registry.problems().isEmpty()) return {};
-        return QStringLiteral("The registry file %1 cannot be read: %2").arg(filePath(), registry.problems().first());
+        return QStringLiteral("The registry file %1 cannot be read: %2")
+            .arg(registry.path(), registry.problems().first());
     } catch (const IniError& error) {
         return QString::fromUtf8(error.what());
     }

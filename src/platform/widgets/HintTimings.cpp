@@ -61,14 +61,4 @@ void setHintTimings(int pauseMs, int shownMs)
     installOnce();
 }
 
-int hintPause()
-{
-    return g_pause;
-}
-
-int hintShownFor()
-{
-    return g_shownFor;
-}
-
 }  // namespace qx

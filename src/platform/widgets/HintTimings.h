@@ -7,7 +7,5 @@ namespace qx {
 
 // Takes effect at once for every widget; may be called again.
 void setHintTimings(int pauseMs, int shownMs);
-int hintPause();
-int hintShownFor();
 
 }  // namespace qx
