@@ -14,6 +14,19 @@ const QHash<QString, MessageTexts>& builtInMessages()
          {QStringLiteral("未设置应用服务器!"), QStringLiteral("未設置應用伺服器!"),
           QStringLiteral("No application server is configured!")}},
         {QStringLiteral("E000032"), {QStringLiteral("%s"), QStringLiteral("%s"), QStringLiteral("%s")}},
+        // Raised by the client's own record checks, so known whatever the
+        // server's table holds.
+        {QStringLiteral("E000040"),
+         {QStringLiteral("[%s]的长度不可超过 %s 个字节!"), QStringLiteral("[%s]的長度不可超過 %s 個位元組!"),
+          QStringLiteral("[%s] holds at most %s bytes!")}},
+        {QStringLiteral("E000041"),
+         {QStringLiteral("[%s]的值 %s 不正确!"), QStringLiteral("[%s]的值 %s 不正確!"),
+          QStringLiteral("[%s] cannot take the value %s!")}},
+        {QStringLiteral("E000042"),
+         {QStringLiteral("导入资料的第 %s 笔无法保存，已导入 %s 笔，其余未导入!"),
+          QStringLiteral("導入資料的第 %s 筆無法保存，已導入 %s 筆，其餘未導入!"),
+          QStringLiteral("Record %s of the import text could not be saved; %s record(s) were imported, the rest "
+                         "were not.")}},
     };
     return messages;
 }

@@ -100,6 +100,10 @@ void TfrmRadical::FormCreate(QObject* Sender)
     TQXForm::FormCreate(Sender);
     FBrokers = new TBrokers(this);
     FBrokers->SetHost(this);
+    m_numberedTexts =
+        std::make_unique<qx::NumberedMessageTextsScope>([brokers = FBrokers](const qx::NumberedMessage& message) {
+            return brokers->MessageText(message.type, message.id, message.args);
+        });
     FTranslateOnShow = false;
     FRights = kDefaultRights;
     FCommandMask = kAllCommands;

@@ -14,10 +14,13 @@
 #include "forms/QXForm.h"
 #include "forms/RadicalLookupParam.h"
 #include "forms/UserRights.h"
+#include "platform/core/NumberedMessage.h"
 #include "platform/core/Variant.h"
 #include "settings/BrokersHost.h"
 
 #include <QStringList>
+
+#include <memory>
 
 class TBrokers;
 class TdmRadical;
@@ -181,8 +184,10 @@ public:
     qx::WindowHandle FHostWindow = 0;  // the shell's main window
     QString FGroupList;                // GROUP_LIST of the login
     TBrokers* FBrokers = nullptr;      // owned; created by FormCreate
-    qx::Variant FStartParam;           // parameter of start modes 7, 8 and 9
-    qx::Variant FResultValue;          // handed back to the host when the form ends
+    // The platform's numbered errors read from this screen's message table.
+    std::unique_ptr<qx::NumberedMessageTextsScope> m_numberedTexts;
+    qx::Variant FStartParam;   // parameter of start modes 7, 8 and 9
+    qx::Variant FResultValue;  // handed back to the host when the form ends
     qint32 FResultCode = 0;
     QString FThirdLogin;  // the third login string once initialised
     QString FProfilePath;

@@ -280,6 +280,7 @@ private:
     void ToggleRowSelection();
     void AddImportedRecord(const struct ImportRecord& Record);
     void WarnImportFailed(const QString& Text);
+    QString ImportStoppedText(int Saved) const;
     bool IsEditing() const;
     // Gives a new record of a numbered key its document number.
     void NumberNewRecord();

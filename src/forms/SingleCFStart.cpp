@@ -16,6 +16,8 @@
 #include "platform/core/Abort.h"
 #include "platform/core/ApplicationErrors.h"
 #include "platform/core/Component.h"
+#include "platform/core/Exception.h"
+#include "platform/core/NumberedMessage.h"
 #include "platform/core/Presenter.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -160,16 +162,23 @@ void TfrmSingle::AfterFormShow()
 
 namespace {
 
-QString importStoppedText(int saved)
+qx::NumberedMessage importStoppedMessage(int saved)
 {
-    return QStringLiteral(
-               "Record %1 of the import text could not be saved; %2 record(s) were imported, the rest were "
-               "not.")
-        .arg(saved + 1)
-        .arg(saved);
+    return {QStringLiteral("E"), QStringLiteral("000042"), {QString::number(saved + 1), QString::number(saved)}};
 }
 
 }  // namespace
+
+QString TfrmSingle::ImportStoppedText(int Saved) const
+{
+    const qx::NumberedMessage message = importStoppedMessage(Saved);
+    if (FBrokers)
+        if (std::optional<QString> text = FBrokers->MessageText(message.type, message.id, message.args)) return *text;
+    return QStringLiteral(
+               "Record %1 of the import text could not be saved; %2 record(s) were imported, the rest were not.")
+        .arg(Saved + 1)
+        .arg(Saved);
+}
 
 void TfrmSingle::ImportData(const QString& Xml)
 {
@@ -196,7 +205,7 @@ void TfrmSingle::ImportData(const QString& Xml)
                 // The failure has been told (E 000008); the record is given up
                 // so that closing does not ask about it, and the rest waits.
                 TfrmBase::DoCancel(false);
-                WarnImportFailed(importStoppedText(saved));
+                WarnImportFailed(ImportStoppedText(saved));
                 break;
             }
             ++saved;
@@ -207,11 +216,11 @@ void TfrmSingle::ImportData(const QString& Xml)
         // A value refused while a record was filled in has been told (a
         // duplicate key, say); what became of the import has not.
         if (IsEditing()) TfrmBase::DoCancel(false);
-        if (importing) WarnImportFailed(importStoppedText(saved));
+        if (importing) WarnImportFailed(ImportStoppedText(saved));
     } catch (const std::exception& e) {
         if (IsEditing()) TfrmBase::DoCancel(false);
-        const QString reason = QString::fromUtf8(e.what());
-        WarnImportFailed(importing ? importStoppedText(saved) + QLatin1Char(' ') + reason : reason);
+        const QString reason = qx::exceptionText(e);
+        WarnImportFailed(importing ? ImportStoppedText(saved) + QLatin1Char(' ') + reason : reason);
     }
     FCloseAfterShow = true;
 }

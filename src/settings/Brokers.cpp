@@ -225,6 +225,20 @@ QString TBrokers::GetMessageText(const QString& type, const QString& msgId) cons
     return text.isEmptyOrNull() ? QString() : text.toString();
 }
 
+std::optional<QString> TBrokers::MessageText(const QString& type, const QString& msgId, const QStringList& args) const
+{
+    QString text;
+    try {
+        text = GetMessageText(type, msgId);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    // The suite answers "[E 000123]" for a message nobody wrote.
+    const bool unwritten = text.isEmpty() || (text.startsWith(u'[') && text.endsWith(msgId.trimmed() + u']'));
+    if (unwritten) return std::nullopt;
+    return fillArguments(ConvertForInterface(text), args);
+}
+
 QString TBrokers::ConvertForInterface(const QString& text) const
 {
     if (!m_host) return text;

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 using qx::Variant;
 
 namespace qx {
@@ -112,6 +114,9 @@ public:
     QString QueryMaxSeq(const qx::ClientDataSet* dataSet, const QString& table, const QString& fields,
                         const QString& keyFields);
     QString GetMessageText(const QString& type, const QString& msgId) const;
+    // The message converted for the interface with Args filled in; nothing
+    // when the suite cannot be asked or no text was written for it.
+    std::optional<QString> MessageText(const QString& type, const QString& msgId, const QStringList& args) const;
 
     // Shows the suite's message MsgId of Type ("T", "C", "D", "E", "I",
     // "Q", "W") converted for the interface, with Args filled into its

@@ -393,38 +393,71 @@ TEST_F(ScreenFlow, CommandsWithoutTheirWindowsAreDisabled)
     EXPECT_EQ(published("btnAdd", "enabled"), QVariant(true));
 }
 
-// Start mode 11 (host action 13): an import whose second record repeats the
-// first's document type stops there, and says so, on screen and in the log.
-TEST_F(ScreenFlow, AnImportThatStopsPartWaySaysHowFarItCame)
-{
-    prepareRuntime(QStringLiteral("936"));
-    const QString row = QStringLiteral(
-        "<record><head><row MB001=\"D2\" MB002=\"5202\" MB020=\"5\" MB003=\"9101\" MB006=\"500101\" "
-        "MB007=\"500102\" MB008=\"500103\" MB009=\"500104\" MB012=\"1403\"/></head></record>");
-    const QString text = QStringLiteral(
-                             "<dataimport headfields=\"MB001|MB002|MB020|MB003|MB006|MB007|MB008|MB009|MB012\" "
-                             "bodyfields=\"\">") +
-                         row + row + QStringLiteral("</dataimport>");
-    presenter->clear();
-    openScreen([&] {
-        ASSERT_EQ(controller->SetAction(13, 0xFF, qx::Variant()), 0);
-        ASSERT_EQ(controller->SetParams(qx::Variant::array({qx::Variant(0), qx::Variant(text)})), 0);
-    });
-    processEvents();
+// Start mode 11 (host action 13): the records of an import text, added one by
+// one as if typed.
+class ImportFlow : public ScreenFlow {
+protected:
+    static QString importText(const QStringList& documentTypes)
+    {
+        QString text = QStringLiteral(
+            "<dataimport headfields=\"MB001|MB002|MB020|MB003|MB006|MB007|MB008|MB009|MB012\" bodyfields=\"\">");
+        for (const QString& type : documentTypes)
+            text += QStringLiteral(
+                        "<record><head><row MB001=\"D2\" MB002=\"%1\" MB020=\"5\" MB003=\"9101\" "
+                        "MB006=\"500101\" MB007=\"500102\" MB008=\"500103\" MB009=\"500104\" "
+                        "MB012=\"1403\"/></head></record>")
+                        .arg(type);
+        return text + QStringLiteral("</dataimport>");
+    }
+    void import(const QString& codePage, const QStringList& documentTypes)
+    {
+        prepareRuntime(codePage);
+        const QString text = importText(documentTypes);
+        presenter->clear();
+        openScreen([&] {
+            ASSERT_EQ(controller->SetAction(13, 0xFF, qx::Variant()), 0);
+            ASSERT_EQ(controller->SetParams(qx::Variant::array({qx::Variant(0), qx::Variant(text)})), 0);
+        });
+        processEvents();
+    }
+    QString importAlertLog() const
+    {
+        QString log;
+        const QDir logs(runtime.filePath(QStringLiteral("client/Log")));
+        for (const QString& name : logs.entryList({QStringLiteral("Alert_SingleCF-Import*")}, QDir::Files)) {
+            QFile file(logs.filePath(name));
+            if (file.open(QIODevice::ReadOnly)) log += QString::fromUtf8(file.readAll());
+        }
+        return log;
+    }
+};
 
+// The second record repeats the first's document type: the import stops
+// there, and says so in the interface language, on screen and in the log.
+TEST_F(ImportFlow, AnImportThatStopsPartWaySaysHowFarItCame)
+{
+    import(QStringLiteral("936"), {QStringLiteral("5202"), QStringLiteral("5202")});
     EXPECT_EQ(storedSetting(QStringLiteral("5202")).value("MB012").toString(), QStringLiteral("1403"))
         << "the first record is saved";
     const QString told = messageTexts().join('\n');
     EXPECT_TRUE(told.contains(QStringLiteral("已存在"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("Record 2 of the import text could not be saved; 1 record(s)")))
+    EXPECT_TRUE(told.contains(QStringLiteral("导入资料的第 2 笔无法保存，已导入 1 笔"))) << told.toStdString();
+    EXPECT_TRUE(importAlertLog().contains(QStringLiteral("导入资料的第 2 笔无法保存")))
+        << importAlertLog().toStdString();
+}
+
+// A document type of five characters does not fit its field: an English
+// screen says so in English words from the message table, not in the
+// dataset's developer text.
+TEST_F(ImportFlow, AValueTooLongForItsFieldIsToldInTheInterfaceLanguage)
+{
+    import(QStringLiteral("437"), {QStringLiteral("52021")});
+    const QString told = messageTexts().join('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("Record 1 of the import text could not be saved; 0 record(s)")))
         << told.toStdString();
-    QString log;
-    const QDir logs(runtime.filePath(QStringLiteral("client/Log")));
-    for (const QString& name : logs.entryList({QStringLiteral("Alert_SingleCF-Import*")}, QDir::Files)) {
-        QFile file(logs.filePath(name));
-        if (file.open(QIODevice::ReadOnly)) log += QString::fromUtf8(file.readAll());
-    }
-    EXPECT_TRUE(log.contains(QStringLiteral("Record 2 of the import text"))) << log.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("holds at most 4 bytes!"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("is too long"))) << told.toStdString();
+    EXPECT_TRUE(storedSetting(QStringLiteral("5202")).isEmpty()) << "nothing stored";
 }
 
 // A hint shows after the pointer rests 100 ms on a control and stays for

@@ -715,7 +715,8 @@ void ClientDataSet::checkRequiredFields() const
         if (field->fieldKind() != fkData || !field->isRequired() || field->isReadOnly()) continue;
         if (m_buffer.value(field->m_column, Variant::null()).isEmptyOrNull()) {
             field->focusControl();
-            throw DatabaseError(QStringLiteral("Field '%1' must have a value").arg(field->displayLabel()));
+            throw DatabaseError(QStringLiteral("Field '%1' must have a value").arg(field->displayLabel()),
+                                FieldEmptyMessage(field->displayLabel()));
         }
     }
 }

@@ -135,7 +135,8 @@ void Field::setValue(const Variant& value)
 void Field::conversionError(const QString& text, const char* kind) const
 {
     throw DatabaseError(
-        QStringLiteral("'%1' is not a valid %2 value for field '%3'").arg(text, QLatin1String(kind), displayLabel()));
+        QStringLiteral("'%1' is not a valid %2 value for field '%3'").arg(text, QLatin1String(kind), displayLabel()),
+        FieldValueMessage(displayLabel(), text));
 }
 
 Variant Field::converted(const Variant& value) const
@@ -152,7 +153,8 @@ Variant Field::converted(const Variant& value) const
                     throw DatabaseError(QStringLiteral("Value of field '%1' is too long: %2 bytes, at most %3")
                                             .arg(displayLabel())
                                             .arg(length)
-                                            .arg(m_size));
+                                            .arg(m_size),
+                                        FieldTooLongMessage(displayLabel(), m_size));
             }
             return Variant(text);
         }
@@ -163,7 +165,8 @@ Variant Field::converted(const Variant& value) const
         case FieldType::DateTime: return Variant::fromDate(value.toDate());
         }
     } catch (const VariantError& e) {
-        throw DatabaseError(QStringLiteral("Invalid value for field '%1': %2").arg(displayLabel(), e.message()));
+        throw DatabaseError(QStringLiteral("Invalid value for field '%1': %2").arg(displayLabel(), e.message()),
+                            FieldValueMessage(displayLabel(), value.toString()));
     }
     return value;
 }
