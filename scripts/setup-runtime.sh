@@ -34,7 +34,8 @@ Factory=CreateSrvIS01S
 INI
 for entry in OstrelWorkCenter.Manager:CreateWorkCenter OstrelWorkCenter.Validator:CreateValidator \
              OstrelWorkCenter.Counter:CreateCounter PickWinS.Class1:CreateLookupWindow \
-             CodePadC.Class1:CreateCodePad AnnexC.Class1:CreateAnnex DocVaultC.DVClass1:CreateDocVault; do
+             CodePadC.Class1:CreateCodePad AnnexC.Class1:CreateAnnex DocVaultC.DVClass1:CreateDocVault \
+             Excel.Application:CreateExcelApplication; do
   printf '\n[HKEY_CLASSES_ROOT\\%s]\nLibrary=%s/libqxsuite.so\nFactory=%s\n' "${entry%%:*}" "$bin" "${entry##*:}" \
     >> "$runtime/registry.ini"
 done

@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   postgresql
-  python3-xlrd
+  python3-xlrd python3-openpyxl
 )
 
 missing=()

@@ -12,6 +12,8 @@ inline const char* const kLookupProgId = "PickWinS.Class1";
 inline const char* const kCodePadProgId = "CodePadC.Class1";
 inline const char* const kAnnexProgId = "AnnexC.Class1";
 inline const char* const kDocVaultProgId = "DocVaultC.DVClass1";
+// The spreadsheet application the formatted export drives.
+inline const char* const kExcelProgId = "Excel.Application";
 // The application server the services read from.
 inline const char* const kServerProgId = "SrvIS01S.Class1";
 

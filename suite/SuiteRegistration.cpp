@@ -4,6 +4,7 @@
 #include "suite/CodePad.h"
 #include "suite/CounterService.h"
 #include "suite/DocVault.h"
+#include "suite/ExcelApplication.h"
 #include "suite/LookupWindow.h"
 #include "suite/ProgIds.h"
 #include "suite/Validator.h"
@@ -21,9 +22,9 @@ struct SuiteClass {
 };
 
 const SuiteClass kClasses[] = {
-    {kWorkCenterProgId, CreateWorkCenter}, {kValidatorProgId, CreateValidator}, {kCounterProgId, CreateCounter},
-    {kLookupProgId, CreateLookupWindow},   {kCodePadProgId, CreateCodePad},     {kAnnexProgId, CreateAnnex},
-    {kDocVaultProgId, CreateDocVault},
+    {kWorkCenterProgId, CreateWorkCenter}, {kValidatorProgId, CreateValidator},    {kCounterProgId, CreateCounter},
+    {kLookupProgId, CreateLookupWindow},   {kCodePadProgId, CreateCodePad},        {kAnnexProgId, CreateAnnex},
+    {kDocVaultProgId, CreateDocVault},     {kExcelProgId, CreateExcelApplication},
 };
 
 }  // namespace
@@ -76,4 +77,8 @@ qx::Dispatch* CreateAnnex()
 qx::Dispatch* CreateDocVault()
 {
     return new DocVault();
+}
+qx::Dispatch* CreateExcelApplication()
+{
+    return new ExcelApplication();
 }

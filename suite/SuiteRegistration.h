@@ -9,6 +9,7 @@
 //   [HKEY_CLASSES_ROOT\CodePadC.Class1]            Library=libqxsuite.so  Factory=CreateCodePad
 //   [HKEY_CLASSES_ROOT\AnnexC.Class1]              Library=libqxsuite.so  Factory=CreateAnnex
 //   [HKEY_CLASSES_ROOT\DocVaultC.DVClass1]         Library=libqxsuite.so  Factory=CreateDocVault
+//   [HKEY_CLASSES_ROOT\Excel.Application]          Library=libqxsuite.so  Factory=CreateExcelApplication
 
 #include "platform/core/Dispatch.h"
 
@@ -31,4 +32,5 @@ qx::Dispatch* CreateLookupWindow();
 qx::Dispatch* CreateCodePad();
 qx::Dispatch* CreateAnnex();
 qx::Dispatch* CreateDocVault();
+qx::Dispatch* CreateExcelApplication();
 }

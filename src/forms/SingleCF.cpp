@@ -4,6 +4,7 @@
 #include "controls/FDBGrid.h"
 #include "data/SingleCD.h"
 #include "forms/BaseImages.h"
+#include "forms/FormattedExportInstall.h"
 #include "forms/PlainExportInstall.h"
 #include "forms/SingleFormHost.h"
 #include "forms/SingleGridTitles.h"
@@ -36,6 +37,7 @@ constexpr int kStatusWidths[] = {45, 0, 65, 50, 50};
 TfrmSingle::TfrmSingle(QWidget* parent) : TfrmBase(parent), m_moduleHost(std::make_unique<TSingleFormHost>(this))
 {
     InstallPlainExport();
+    InstallFormattedExport();
     CreatePages();
     CreateGrid();
     CreateMenus();

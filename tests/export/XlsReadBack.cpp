@@ -19,9 +19,25 @@ QString python()
     return QFileInfo::exists(system) ? system : QStandardPaths::findExecutable(QStringLiteral("python3"));
 }
 
-QString script()
+QString script(const QString& file)
 {
-    return qEnvironmentVariable("QX_TEST_SOURCE_DIR") + QStringLiteral("/tests/export/read_xls.py");
+    const bool xlsx = file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+    return qEnvironmentVariable("QX_TEST_SOURCE_DIR") +
+           (xlsx ? QStringLiteral("/tests/export/read_xlsx.py") : QStringLiteral("/tests/export/read_xls.py"));
+}
+
+ReadStyle styleFrom(const QJsonObject& object)
+{
+    ReadStyle style;
+    style.numberFormat = object.value("format").toString();
+    style.font = object.value("font").toString();
+    style.size = object.value("size").toDouble();
+    style.bold = object.value("bold").toBool();
+    style.italic = object.value("italic").toBool();
+    style.underline = object.value("underline").toBool();
+    style.strike = object.value("strike").toBool();
+    style.color = object.value("color").toString();
+    return style;
 }
 
 ReadSheet sheetFrom(const QJsonObject& object)
@@ -33,8 +49,12 @@ ReadSheet sheetFrom(const QJsonObject& object)
     for (const QJsonValue& entry : object.value("cells").toArray()) {
         const QJsonArray cell = entry.toArray();
         ReadCell read;
-        read.number = cell.at(2).toString() == QLatin1String("n");
-        read.value = read.number ? QVariant(cell.at(3).toDouble()) : QVariant(cell.at(3).toString());
+        read.kind = cell.at(2).toString();
+        read.number = read.kind == QLatin1String("n");
+        read.value = read.number                       ? QVariant(cell.at(3).toDouble())
+                     : read.kind == QLatin1String("b") ? QVariant(cell.at(3).toBool())
+                                                       : QVariant(cell.at(3).toString());
+        read.style = styleFrom(cell.at(4).toObject());
         sheet.cells.insert({cell.at(0).toInt(), cell.at(1).toInt()}, read);
     }
     return sheet;
@@ -46,7 +66,7 @@ ReadWorkbook readWorkbook(const QString& file)
 {
     ReadWorkbook book;
     QProcess reader;
-    reader.start(python(), {script(), file});
+    reader.start(python(), {script(file), file});
     if (!reader.waitForFinished(300000)) {
         book.error = QStringLiteral("the reader did not finish: ") + reader.errorString();
         return book;

@@ -1,6 +1,7 @@
 #pragma once
-// Reads a worksheet file back with an independent reader (python3-xlrd), so
-// that the tests check what another program makes of our files.
+// Reads a worksheet file back with an independent reader (python3-xlrd for
+// legacy files, python3-openpyxl for .xlsx workbooks), so that the tests
+// check what another program makes of our files.
 
 #include <QHash>
 #include <QList>
@@ -10,9 +11,23 @@
 
 namespace qxtest {
 
+// How a workbook cell looks (.xlsx only).
+struct ReadStyle {
+    QString numberFormat;
+    QString font;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    QString color;  // "FFRRGGBB", empty for the default
+};
+
 struct ReadCell {
     bool number = false;  // a number cell, else a text cell
-    QVariant value;       // double or QString
+    QString kind;         // "n", "s"; in .xlsx also "d" (a date) and "b"
+    QVariant value;       // double or QString ("yyyy-MM-dd" for a date)
+    ReadStyle style;
 };
 
 struct ReadSheet {

@@ -333,35 +333,71 @@ TEST_F(ScreenFlow, BrowseGridShowsVoucherCreationByItsComboText)
     EXPECT_EQ(cellText(other), model->data(other, Qt::DisplayRole).toString());
 }
 
-// Ctrl+F2 on a client folder as the set-up makes it (no "c_data" yet): the
-// browse set lands in the user's export folder, the voucher-creation column
-// with the texts the screen shows.
-TEST_F(ScreenFlow, PlainExportOnAFreshInstallation)
-{
-    prepareRuntime(QStringLiteral("936"));
-    ASSERT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("client/c_data"))));
-    openScreen();
-    const QString label = mainData().fieldByName(QStringLiteral("MB048"))->displayLabel();
-    presenter->clear();
-    presenter->answer(qx::mrNo);  // do not open the document
-    press(Qt::Key_F2, Qt::ControlModifier);
+// The two exports of the browse set, by their keys, on a client folder as
+// the set-up makes it (no "c_data" yet): the browse set lands in the user's
+// export folder, the voucher-creation column with the texts the screen shows.
+class ExportFlow : public ScreenFlow {
+protected:
+    // The workbook the key wrote, the person declining to open it.
+    qxtest::ReadWorkbook exportByKey(int key, const QString& pattern)
+    {
+        prepareRuntime(QStringLiteral("936"));
+        EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("client/c_data"))));
+        openScreen();
+        presenter->clear();
+        presenter->answer(qx::mrNo);
+        press(key, Qt::ControlModifier);
+        const QDir folder(runtime.filePath(QStringLiteral("client/c_data/ADMIN")));
+        const QStringList files = folder.entryList({pattern}, QDir::Files);
+        if (files.size() != 1) {
+            ADD_FAILURE() << files.size() << " files; told: " << messageTexts().join('\n').toStdString();
+            return {};
+        }
+        return qxtest::readWorkbook(folder.filePath(files.first()));
+    }
+    // The column under the field's label, or -1.
+    int columnOf(const qxtest::ReadSheet& sheet, const QString& field)
+    {
+        const QString label = mainData().fieldByName(field)->displayLabel();
+        for (int c = 0; c < sheet.columns; ++c)
+            if (sheet.text(0, c) == label) return c;
+        return -1;
+    }
+    void expectVoucherCreationTexts(const qxtest::ReadSheet& sheet)
+    {
+        const int column = columnOf(sheet, QStringLiteral("MB048"));
+        ASSERT_GE(column, 0) << "no voucher-creation column";
+        ASSERT_GT(sheet.rows, 1);
+        for (int row = 1; row < sheet.rows; ++row) {
+            const QString shown = sheet.text(row, column);
+            EXPECT_TRUE(shown == QStringLiteral("1:逐张") || shown == QStringLiteral("2:汇总"))
+                << "row " << row << " shows " << shown.toStdString();
+        }
+    }
+};
 
-    const QDir folder(runtime.filePath(QStringLiteral("client/c_data/ADMIN")));
-    const QStringList files = folder.entryList({QStringLiteral("*.xls")}, QDir::Files);
-    ASSERT_EQ(files.size(), 1) << messageTexts().join('\n').toStdString();
-    const qxtest::ReadWorkbook book = qxtest::readWorkbook(folder.filePath(files.first()));
+TEST_F(ExportFlow, PlainExportOnAFreshInstallation)
+{
+    const qxtest::ReadWorkbook book = exportByKey(Qt::Key_F2, QStringLiteral("*.xls"));
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    expectVoucherCreationTexts(book.sheets.first());
+}
+
+// Ctrl+F1: an .xlsx workbook with bold labels, one row per record of the
+// browse set, codes kept as texts.
+TEST_F(ExportFlow, FormattedExportOnAFreshInstallation)
+{
+    const qxtest::ReadWorkbook book = exportByKey(Qt::Key_F1, QStringLiteral("*.xlsx"));
     ASSERT_TRUE(book.ok) << book.error.toStdString();
     const qxtest::ReadSheet& sheet = book.sheets.first();
-    int column = -1;
-    for (int c = 0; c < sheet.columns; ++c)
-        if (sheet.text(0, c) == label) column = c;
-    ASSERT_GE(column, 0) << "no column titled " << label.toStdString();
-    ASSERT_GT(sheet.rows, 1);
-    for (int row = 1; row < sheet.rows; ++row) {
-        const QString shown = sheet.text(row, column);
-        EXPECT_TRUE(shown == QStringLiteral("1:逐张") || shown == QStringLiteral("2:汇总"))
-            << "row " << row << " shows " << shown.toStdString();
-    }
+    EXPECT_EQ(sheet.name, QStringLiteral("KPVI42"));
+    EXPECT_EQ(sheet.rows, mainData().recordCount() + 1);
+    expectVoucherCreationTexts(sheet);
+    const int type = columnOf(sheet, QStringLiteral("MB002"));
+    ASSERT_GE(type, 0);
+    EXPECT_TRUE(sheet.at(0, type).style.bold);
+    EXPECT_EQ(sheet.at(1, type).kind, QStringLiteral("s"));
+    EXPECT_EQ(sheet.at(1, type).style.numberFormat, QStringLiteral("@"));
 }
 
 // A document type holds four characters: a fifth typed is refused there and
@@ -382,13 +418,14 @@ TEST_F(ScreenFlow, CodeEditsTakeNoMoreThanTheirFieldHolds)
 }
 
 // Commands whose windows this screen does not have yet are disabled rather
-// than silent; the plain export is there.
+// than silent; the two exports are there.
 TEST_F(ScreenFlow, CommandsWithoutTheirWindowsAreDisabled)
 {
     prepareRuntime(QStringLiteral("936"));
     openScreen();
-    for (const char* command : {"btnQuery", "miQuery", "mnSearch", "miTable2Excel", "miOptions"})
+    for (const char* command : {"btnQuery", "miQuery", "mnSearch", "miOptions"})
         EXPECT_EQ(published(command, "enabled"), QVariant(false)) << command;
+    EXPECT_EQ(published("miTable2Excel", "enabled"), QVariant(true));
     EXPECT_EQ(published("miTable2Excel2", "enabled"), QVariant(true));
     EXPECT_EQ(published("btnAdd", "enabled"), QVariant(true));
 }
