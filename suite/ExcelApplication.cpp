@@ -1,6 +1,7 @@
 #include "suite/ExcelApplication.h"
 
 #include "suite/ExcelRange.h"
+#include "suite/MemberNames.h"
 #include "suite/ProgIds.h"
 
 #include "platform/core/Presenter.h"
@@ -48,7 +49,7 @@ public:
 private:
     static bool isMember(const QString& name, const char* member)
     {
-        return name.compare(QLatin1StringView(member), Qt::CaseInsensitive) == 0;
+        return memberIndex(name, {QLatin1StringView(member)}) == 0;
     }
     std::shared_ptr<WorkbookState> m_workbook;
     int m_sheet;

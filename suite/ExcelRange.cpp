@@ -1,20 +1,10 @@
 #include "suite/ExcelRange.h"
 
+#include "suite/MemberNames.h"
+
 namespace qx::suite {
 
 namespace {
-
-bool is(const QString& name, QLatin1StringView member)
-{
-    return name.compare(member, Qt::CaseInsensitive) == 0;
-}
-
-bool isOneOf(const QString& name, std::initializer_list<QLatin1StringView> members)
-{
-    for (QLatin1StringView member : members)
-        if (is(name, member)) return true;
-    return false;
-}
 
 [[noreturn]] void unknownMember(const QString& className, const QString& name)
 {
@@ -81,42 +71,64 @@ const int kUnderlineNone = -4142;
 
 // ---------------------------------------------------------------- range
 
+namespace {
+
+enum RangeMember { rmSelect, rmValue, rmValue2, rmNumberFormatLocal, rmNumberFormat, rmFont, rmRow, rmColumn };
+
+int rangeMember(const QString& name)
+{
+    return memberIndex(name, {QLatin1StringView("Select"), QLatin1StringView("Value"), QLatin1StringView("Value2"),
+                              QLatin1StringView("NumberFormatLocal"), QLatin1StringView("NumberFormat"),
+                              QLatin1StringView("Font"), QLatin1StringView("Row"), QLatin1StringView("Column")});
+}
+
+enum FontMember { fmName, fmSize, fmFontStyle, fmBold, fmItalic, fmUnderline, fmStrikethrough, fmColor };
+
+int fontMember(const QString& name)
+{
+    return memberIndex(name, {QLatin1StringView("Name"), QLatin1StringView("Size"), QLatin1StringView("FontStyle"),
+                              QLatin1StringView("Bold"), QLatin1StringView("Italic"), QLatin1StringView("Underline"),
+                              QLatin1StringView("Strikethrough"), QLatin1StringView("Color")});
+}
+
+}  // namespace
+
 bool ExcelRange::hasMember(const QString& name) const
 {
-    return isOneOf(name, {QLatin1StringView("Select"), QLatin1StringView("Value"), QLatin1StringView("Value2"),
-                          QLatin1StringView("NumberFormatLocal"), QLatin1StringView("NumberFormat"),
-                          QLatin1StringView("Font"), QLatin1StringView("Row"), QLatin1StringView("Column")});
+    return rangeMember(name) >= 0;
 }
 
 Variant ExcelRange::invoke(const QString& name, VariantList& args)
 {
-    if (is(name, QLatin1StringView("Select"))) return Variant(true);  // the active cell is not kept in the file
-    if (args.isEmpty() && hasMember(name)) return getProperty(name);
+    const int member = rangeMember(name);
+    if (member == rmSelect) return Variant(true);  // the active cell is not kept in the file
+    if (member >= 0 && args.isEmpty()) return getProperty(name);
     unknownMember(className(), name);
 }
 
 Variant ExcelRange::getProperty(const QString& name, const VariantList& index)
 {
-    if (isOneOf(name, {QLatin1StringView("Value"), QLatin1StringView("Value2")})) return valueOf(m_address.cell());
-    if (isOneOf(name, {QLatin1StringView("NumberFormatLocal"), QLatin1StringView("NumberFormat")}))
-        return Variant(m_address.cell().style.numberFormat);
-    if (is(name, QLatin1StringView("Font"))) return Variant(DispatchPtr(std::make_shared<ExcelFont>(m_address)));
-    if (is(name, QLatin1StringView("Row"))) return Variant(m_address.row);
-    if (is(name, QLatin1StringView("Column"))) return Variant(m_address.column);
-    unknownMember(className(), name);
+    switch (rangeMember(name)) {
+    case rmValue:
+    case rmValue2: return valueOf(m_address.cell());
+    case rmNumberFormatLocal:
+    case rmNumberFormat: return Variant(m_address.cell().style.numberFormat);
+    case rmFont: return Variant(DispatchPtr(std::make_shared<ExcelFont>(m_address)));
+    case rmRow: return Variant(m_address.row);
+    case rmColumn: return Variant(m_address.column);
+    default: unknownMember(className(), name);
+    }
 }
 
 void ExcelRange::setProperty(const QString& name, const Variant& value)
 {
-    if (isOneOf(name, {QLatin1StringView("Value"), QLatin1StringView("Value2")})) {
-        assign(m_address.cell(), value);
-        return;
+    switch (rangeMember(name)) {
+    case rmValue:
+    case rmValue2: assign(m_address.cell(), value); return;
+    case rmNumberFormatLocal:
+    case rmNumberFormat: m_address.cell().style.numberFormat = value.toString(); return;
+    default: unknownMember(className(), name);
     }
-    if (isOneOf(name, {QLatin1StringView("NumberFormatLocal"), QLatin1StringView("NumberFormat")})) {
-        m_address.cell().style.numberFormat = value.toString();
-        return;
-    }
-    unknownMember(className(), name);
 }
 
 // ---------------------------------------------------------------- font
@@ -130,9 +142,7 @@ XlsxFont& ExcelFont::font() const
 
 bool ExcelFont::hasMember(const QString& name) const
 {
-    return isOneOf(name, {QLatin1StringView("Name"), QLatin1StringView("Size"), QLatin1StringView("FontStyle"),
-                          QLatin1StringView("Bold"), QLatin1StringView("Italic"), QLatin1StringView("Underline"),
-                          QLatin1StringView("Strikethrough"), QLatin1StringView("Color")});
+    return fontMember(name) >= 0;
 }
 
 Variant ExcelFont::invoke(const QString& name, VariantList& args)
@@ -144,44 +154,40 @@ Variant ExcelFont::invoke(const QString& name, VariantList& args)
 Variant ExcelFont::getProperty(const QString& name, const VariantList& index)
 {
     const XlsxFont& f = font();
-    if (is(name, QLatin1StringView("Name"))) return Variant(f.name);
-    if (is(name, QLatin1StringView("Size"))) return Variant(f.size);
-    if (is(name, QLatin1StringView("Bold"))) return Variant(f.bold);
-    if (is(name, QLatin1StringView("Italic"))) return Variant(f.italic);
-    if (is(name, QLatin1StringView("FontStyle"))) {
+    switch (fontMember(name)) {
+    case fmName: return Variant(f.name);
+    case fmSize: return Variant(f.size);
+    case fmBold: return Variant(f.bold);
+    case fmItalic: return Variant(f.italic);
+    case fmFontStyle:
         if (f.bold && f.italic) return Variant(QStringLiteral("Bold Italic"));
         if (f.bold) return Variant(QStringLiteral("Bold"));
         return Variant(f.italic ? QStringLiteral("Italic") : QStringLiteral("Regular"));
+    case fmUnderline: return Variant(f.underline ? kUnderlineSingle : kUnderlineNone);
+    case fmStrikethrough: return Variant(f.strikeOut);
+    case fmColor: return Variant(bgrOf(f.colour.value_or(0)));
+    default: unknownMember(className(), name);
     }
-    if (is(name, QLatin1StringView("Underline"))) return Variant(f.underline ? kUnderlineSingle : kUnderlineNone);
-    if (is(name, QLatin1StringView("Strikethrough"))) return Variant(f.strikeOut);
-    if (is(name, QLatin1StringView("Color"))) return Variant(bgrOf(f.colour.value_or(0)));
-    unknownMember(className(), name);
 }
 
 void ExcelFont::setProperty(const QString& name, const Variant& value)
 {
     XlsxFont& f = font();
-    if (is(name, QLatin1StringView("Name"))) {
-        f.name = value.toString();
-    } else if (is(name, QLatin1StringView("Size"))) {
-        f.size = value.toDouble();
-    } else if (is(name, QLatin1StringView("Bold"))) {
-        f.bold = value.toBool();
-    } else if (is(name, QLatin1StringView("Italic"))) {
-        f.italic = value.toBool();
-    } else if (is(name, QLatin1StringView("FontStyle"))) {
+    switch (fontMember(name)) {
+    case fmName: f.name = value.toString(); return;
+    case fmSize: f.size = value.toDouble(); return;
+    case fmBold: f.bold = value.toBool(); return;
+    case fmItalic: f.italic = value.toBool(); return;
+    case fmFontStyle: {
         const QString style = value.toString();
         f.bold = style.contains(QLatin1StringView("Bold"), Qt::CaseInsensitive);
         f.italic = style.contains(QLatin1StringView("Italic"), Qt::CaseInsensitive);
-    } else if (is(name, QLatin1StringView("Underline"))) {
-        f.underline = value.toInt() != kUnderlineNone && value.toInt() != 0;
-    } else if (is(name, QLatin1StringView("Strikethrough"))) {
-        f.strikeOut = value.toBool();
-    } else if (is(name, QLatin1StringView("Color"))) {
-        f.colour = rgbOf(value.toInt());
-    } else {
-        unknownMember(className(), name);
+        return;
+    }
+    case fmUnderline: f.underline = value.toInt() != kUnderlineNone && value.toInt() != 0; return;
+    case fmStrikethrough: f.strikeOut = value.toBool(); return;
+    case fmColor: f.colour = rgbOf(value.toInt()); return;
+    default: unknownMember(className(), name);
     }
 }
 

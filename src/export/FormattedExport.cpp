@@ -109,7 +109,9 @@ private:
             return;
         case CellKind::NumberText:
         case CellKind::Text: {
-            QString text = field.displayText();
+            // A stored text without a display handler shows as it is.
+            QString text = field.isText() && !field.onGetText() ? (value.isEmptyOrNull() ? QString() : value.toString())
+                                                                : field.displayText();
             if (m_settings.displayText) text = m_settings.displayText(field, text);
             if (!text.isEmpty()) m_excel.WriteText(m_row, col, font, true, text);
             return;

@@ -39,6 +39,7 @@ void TOLEExcel::Connect(bool Active)
         if (!FConnected) FApplication = qx::CreateOleObject(QString::fromLatin1(kProgId));
     } else if (FConnected) {
         const Variant application = FApplication;
+        FFirstCell = Variant();
         FSheet = Variant();
         FWorkbook = Variant();
         FApplication = Variant();
@@ -60,6 +61,7 @@ void TOLEExcel::NewWorkbook()
     qx::olePut(FApplication, QStringLiteral("SheetsInNewWorkbook"), Variant(1));
     FWorkbook = qx::oleInvoke(qx::oleGet(FApplication, QStringLiteral("WorkBooks")), QStringLiteral("Add"));
     FSheet = qx::oleGet(FWorkbook, QStringLiteral("ActiveSheet"));
+    FFirstCell = Variant();
 }
 
 void TOLEExcel::SetSheetName(const QString& Name)
@@ -71,6 +73,7 @@ void TOLEExcel::AddSheet(const QString& Name)
 {
     if (!FWorkbook.isObject()) return;
     FSheet = qx::oleInvoke(qx::oleGet(FWorkbook, QStringLiteral("Worksheets")), QStringLiteral("Add"));
+    FFirstCell = Variant();
     SetSheetName(Name);
 }
 
@@ -79,14 +82,25 @@ void TOLEExcel::SaveAs(const QString& FileName)
     if (FWorkbook.isObject()) qx::oleInvoke(FWorkbook, QStringLiteral("SaveAs"), {Variant(FileName)});
 }
 
-Variant TOLEExcel::Cell(int Row, int Col) const
+Variant TOLEExcel::Cell(int Row, int Col)
 {
     if (!FSheet.isObject()) throw qx::DispatchError(QStringLiteral("No sheet to write a cell on"));
-    return propertyOf(FSheet, QStringLiteral("Cells"), {Variant(Row), Variant(Col)});
+    // One index list for every cell: a cell costs no allocation for it.
+    if (FCellIndex.size() != 2) FCellIndex = {Variant(), Variant()};
+    FCellIndex[0] = Variant(Row);
+    FCellIndex[1] = Variant(Col);
+    return propertyOf(FSheet, QStringLiteral("Cells"), FCellIndex);
 }
 
 void TOLEExcel::SelectCell(int Row, int Col)
 {
+    // The first cell is selected before every formatted write; its range
+    // is asked for once per sheet.
+    if (Row == 1 && Col == 1) {
+        if (!FFirstCell.isObject()) FFirstCell = Cell(1, 1);
+        qx::oleInvoke(FFirstCell, QStringLiteral("Select"));
+        return;
+    }
     qx::oleInvoke(Cell(Row, Col), QStringLiteral("Select"));
 }
 

@@ -98,13 +98,15 @@ public:
     static int CompareFloat(double A, double B);
 
 private:
-    qx::Variant Cell(int Row, int Col) const;
+    qx::Variant Cell(int Row, int Col);
     void SetCellFormat(const qx::Variant& Cell, const QString& Format);
     void ApplyFont(const qx::Variant& Cell, const TExcelFont& Font, bool SizeFirst) const;
 
     qx::Variant FApplication;
     qx::Variant FWorkbook;
     qx::Variant FSheet;
+    qx::Variant FFirstCell;  // the sheet's cell (1, 1)
+    qx::VariantList FCellIndex;
     bool FConnected = false;
     bool FVisible = false;
     quint16 FDecimals = 0;

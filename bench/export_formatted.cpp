@@ -1,0 +1,247 @@
+// The formatted export of a 1,000,000-record browse set through the suite's
+// spreadsheet application, against the workbook library alone writing the
+// same cells, side by side in one run.
+//
+//   export-formatted-1m-vs-writer   time of ExportFormatted (automation by
+//                                   name, cell by cell, formats and fonts)
+//                                   over the time the library takes for the
+//                                   same cells read from the same records
+//   export-formatted-1m-peak-mb     the export's peak memory above what the
+//                                   process held with the records loaded
+//
+// The records are shaped like the voucher settings: codes, names in
+// Chinese, accounts, a coded kind shown by its text, a note on every fifth
+// record, a count, an amount with two decimals (every third negative) and
+// a flag. QX_BENCH_RECORDS lowers the count for a quick look.
+
+#include "Goals.h"
+
+#include "export/FormattedExport.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/ScriptedPresenter.h"
+#include "suite/ExcelApplication.h"
+#include "suite/ProgIds.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <fstream>
+#include <string>
+
+using namespace qx;
+
+namespace {
+
+int recordCount()
+{
+    bool ok = false;
+    const int wanted = qEnvironmentVariableIntValue("QX_BENCH_RECORDS", &ok);
+    return ok && wanted > 0 ? wanted : 1000000;
+}
+
+DataPacket settingsPacket(int records)
+{
+    static const char* const names[] = {"生产入库单", "委外入库单", "领料单", "退料单", "成本结转单"};
+    DataPacket packet;
+    packet.fields = {FieldDef{"MB002", FieldType::String, 4},   FieldDef{"MB002C", FieldType::String, 40},
+                     FieldDef{"MB003", FieldType::String, 4},   FieldDef{"MB048", FieldType::String, 1},
+                     FieldDef{"MB021", FieldType::String, 1},   FieldDef{"MB006", FieldType::String, 20},
+                     FieldDef{"MB007", FieldType::String, 20},  FieldDef{"MB012", FieldType::String, 20},
+                     FieldDef{"MB019", FieldType::String, 255}, FieldDef{"FLAG", FieldType::Integer},
+                     FieldDef{"AMOUNT", FieldType::Float},      FieldDef{"ACTIVE", FieldType::Boolean}};
+    packet.rows.reserve(records);
+    for (int i = 0; i < records; ++i)
+        packet.rows << VariantList{QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
+                                   QString::fromUtf8(names[i % 5]),
+                                   i % 2 ? QStringLiteral("9101") : QStringLiteral("9102"),
+                                   i % 2 ? QStringLiteral("1") : QStringLiteral("2"),
+                                   QStringLiteral("Y"),
+                                   QStringLiteral("500101"),
+                                   QStringLiteral("500102"),
+                                   i % 3 ? QStringLiteral("1405") : QStringLiteral("1403"),
+                                   i % 5 == 0 ? QStringLiteral("按单据汇总 %1").arg(i) : QString(),
+                                   Variant(qint32(i % 7 + 1)),
+                                   Variant(i % 3 ? i * 0.25 : -i * 0.25),
+                                   Variant(i % 2 == 0)};
+    return packet;
+}
+
+QString shownKind(const QString& stored)
+{
+    return stored == QLatin1String("1") ? QStringLiteral("1:逐张") : QStringLiteral("2:汇总");
+}
+
+struct BrowseSet {
+    ClientDataSet dataSet{nullptr, "cdsMain"};
+    BrowseSet()
+    {
+        dataSet.setPacketData(settingsPacket(recordCount()));
+        dataSet.fieldByName("MB002")->setDisplayLabel(QStringLiteral("单据性质"));
+        dataSet.fieldByName("MB002C")->setDisplayLabel(QStringLiteral("单据名称"));
+        dataSet.fieldByName("MB019")->setDisplayLabel(QStringLiteral("备注"));
+    }
+};
+
+BrowseSet& browseSet()
+{
+    static BrowseSet set;
+    return set;
+}
+
+QTemporaryDir& workFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const TExcelFont kFont{QStringLiteral("Noto Sans CJK SC"), 9};
+
+// ---------------------------------------------------------------- the library alone
+
+struct LibraryFormats {
+    lxw_format* label;
+    lxw_format* text;
+    lxw_format* integer;
+    lxw_format* amount;
+    lxw_format* negative;
+};
+
+lxw_format* cellFormat(lxw_workbook* book, const char* numberFormat, bool bold, bool red)
+{
+    lxw_format* format = workbook_add_format(book);
+    format_set_num_format(format, numberFormat);
+    format_set_font_name(format, "Noto Sans CJK SC");
+    format_set_font_size(format, 9);
+    if (bold) format_set_bold(format);
+    if (red) format_set_font_color(format, LXW_COLOR_RED);
+    return format;
+}
+
+void writeLibraryAlone(const QString& file)
+{
+    ClientDataSet& ds = browseSet().dataSet;
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(file).constData(), &options);
+    const LibraryFormats f{cellFormat(book, "@", true, false), cellFormat(book, "@", false, false),
+                           cellFormat(book, "0_ ", false, false), cellFormat(book, "#,##0.00_ ", false, false),
+                           cellFormat(book, "#,##0.00_ ", false, true)};
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "KPVI42");
+    const QList<Field*> fields = ds.fields();
+    for (int c = 0; c < fields.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), fields[c]->displayLabel().toUtf8().constData(), f.label);
+    const ClientDataSet::RowReader reader(ds, fields);
+    VariantList values;
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        reader.read(row, values);
+        const lxw_row_t r = lxw_row_t(row + 1);
+        for (int c = 0; c < fields.size(); ++c) {
+            const Variant& value = values.at(c);
+            switch (fields[c]->dataType()) {
+            case FieldType::Integer: worksheet_write_number(sheet, r, lxw_col_t(c), value.toDouble(), f.integer); break;
+            case FieldType::Float: {
+                const double amount = value.toDouble();
+                worksheet_write_number(sheet, r, lxw_col_t(c), amount, amount < 0 ? f.negative : f.amount);
+                break;
+            }
+            case FieldType::Boolean:
+                worksheet_write_string(sheet, r, lxw_col_t(c), value.toBool() ? "Y" : "N", f.text);
+                break;
+            default: {
+                QString text = value.isEmptyOrNull() ? QString() : value.toString();
+                if (c == 3) text = shownKind(text);
+                if (!text.isEmpty()) worksheet_write_string(sheet, r, lxw_col_t(c), text.toUtf8().constData(), f.text);
+            }
+            }
+        }
+    }
+    workbook_close(book);
+}
+
+void BM_LibraryAlone(benchmark::State& state)
+{
+    const QString file = workFolder().filePath(QStringLiteral("library.xlsx"));
+    for (auto _ : state) writeLibraryAlone(file);
+}
+BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---------------------------------------------------------------- the export
+
+FormattedExportSettings exportSettings()
+{
+    FormattedExportSettings settings;
+    settings.clientPath = workFolder().path();
+    settings.userId = QStringLiteral("ADMIN");
+    settings.programCode = QStringLiteral("KPVI42");
+    settings.moment = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5));
+    settings.font = kFont;
+    settings.displayText = [](const Field& field, const QString& text) {
+        return field.fieldName() == QLatin1String("MB048") ? shownKind(text) : text;
+    };
+    settings.groupDecimals = [](const Field& field) { return field.fieldName() == QLatin1String("AMOUNT") ? 2 : -1; };
+    return settings;
+}
+
+void BM_ExportFormatted(benchmark::State& state)
+{
+    ClientDataSet& ds = browseSet().dataSet;
+    ScopedScriptedPresenter presenter;  // "open the workbook?" is answered No
+    const FormattedExportSettings settings = exportSettings();
+    for (auto _ : state) {
+        presenter->answer(mrNo);
+        if (!ExportFormatted(ds, settings)) state.SkipWithError("the export failed");
+    }
+    state.counters["records"] = ds.recordCount();
+}
+BENCHMARK(BM_ExportFormatted)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---------------------------------------------------------------- memory
+
+long statusKilobytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+// The peak resident memory of one export above what the process held
+// before it; the kernel's high-water mark is reset first.
+double exportPeakMegabytes()
+{
+    ClientDataSet& ds = browseSet().dataSet;
+    ScopedScriptedPresenter presenter;
+    presenter->answer(mrNo);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = statusKilobytes("VmRSS");
+    if (!ExportFormatted(ds, exportSettings())) return -1;
+    const long peak = statusKilobytes("VmHWM");
+    return before < 0 || peak < 0 ? -1 : double(peak - before) / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ClassRegistry::registerClass(QString::fromLatin1(suite::kExcelProgId),
+                                 [] { return DispatchPtr(std::make_shared<suite::ExcelApplication>()); });
+    QDir(workFolder().path()).mkdir(QStringLiteral("c_data"));
+    browseSet();  // loaded before anything is measured
+    const double peak = exportPeakMegabytes();
+    return bench::runWithGoals(argc, argv, [peak](const bench::CollectingReporter& r) {
+        bench::reportGoal(
+            "export-formatted-1m-vs-writer",
+            bench::ratio(r.seconds("BM_ExportFormatted/iterations:2"), r.seconds("BM_LibraryAlone/iterations:2")), 1.5);
+        bench::reportGoal("export-formatted-1m-peak-mb", peak, 100);
+    });
+}
