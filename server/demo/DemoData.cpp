@@ -119,6 +119,20 @@ void loadSystemSettings(Database& db)
         insert(db, "NUMFD",
                {{"FD001", "KPVMB"}, {"FD002", QStringLiteral("UDF%1").arg(i)}, {"FD003", 16}, {"FD004", 4}});
     insert(db, "WARRANT", {{"NT001", "KPVR42"}, {"NT002", "标准格式"}, {"NT003", ""}});
+    // The debit account column links to the account program, opened on the
+    // account of the clicked record.
+    insert(db, "ADMMR",
+           {{"MR001", "KPVI42"},
+            {"MR002", "1"},
+            {"MR003", ""},
+            {"MR004", "MB006"},
+            {"MR005", "MB006"},
+            {"MR006", "ACTI01"},
+            {"MR007", "MA001"},
+            {"MR008", "MA001"},
+            {"MR009", ""},
+            {"MR010", ""},
+            {"MR011", 1}});
     insert(db, "QRXPH", {{"PH001", ""}, {"PH002", "01"}, {"PH003", "按单据汇总"}});
     insert(db, "QRXPH", {{"PH001", ""}, {"PH002", "02"}, {"PH003", "月末结转"}});
     insert(db, "ADMNH",

@@ -1,5 +1,7 @@
 #include "data/BaseCD.h"
 
+#include "data/AnswerRows.h"
+
 #include "data/FieldGroups.h"
 #include "data/KeyFilterTexts.h"
 #include "data/KnlRadical.h"
@@ -41,26 +43,6 @@ int packetRecordsFrom(const QString& maxRecord)
 {
     const int wanted = numberOr(maxRecord, kAllRecords);
     return wanted > 0 ? std::min(wanted, kMaxPacketRecords) : kAllRecords;
-}
-
-QList<Variant> rowsOf(const Variant& answer)
-{
-    if (!answer.isArray()) return {};
-    const qx::VariantArray& a = answer.toArray();
-    if (a.dimCount() == 1) return a.toList();
-    // A two-dimensional answer: first index the row, second the column.
-    QList<Variant> rows;
-    for (int i = a.lowBound(1); i <= a.highBound(1); ++i) {
-        QList<Variant> row;
-        for (int j = a.lowBound(2); j <= a.highBound(2); ++j) row << a.at(i, j);
-        rows << Variant::array(row);
-    }
-    return rows;
-}
-
-QList<Variant> cellsOf(const Variant& row)
-{
-    return row.isArray() && row.toArray().dimCount() == 1 ? row.toArray().toList() : QList<Variant>{row};
 }
 
 // Links of a data source kept quiet during a fetch.
@@ -424,8 +406,7 @@ void TdmBase::LoadNumberFormats(const QString& TableName)
 {
     Variant answer;
     if (!GeneralQuery(QStringLiteral("NUMFD"), QStringLiteral("01"), answer, Variant::array({TableName}))) return;
-    for (const Variant& row : rowsOf(answer)) {
-        const QList<Variant> cells = cellsOf(row);
+    for (const QList<Variant>& cells : AnswerRows(answer)) {
         if (cells.size() < 3) continue;
         const QString name = qx::varToStr(cells[0]).trimmed();
         if (name.isEmpty() || NumberColumnOf(name)) continue;
@@ -448,8 +429,7 @@ int TdmBase::CurrencyDecimals(const QString& Code, TCurrencyDigitType DigitType)
                 {QStringLiteral("select top 1 MF001,MF003,MF004,MF005,MF006 from $$CMSMF CMSMF where MF001='%1'")
                      .arg(quoted),
                  QStringLiteral("MF001,MF003,MF004,MF005,MF006"), ThirdLogin(), QStringLiteral("N")}));
-        for (const Variant& row : rowsOf(answer)) {
-            const QList<Variant> cells = cellsOf(row);
+        for (const QList<Variant>& cells : AnswerRows(answer)) {
             if (cells.size() < 5) continue;
             TCurrencySetting setting;
             setting.code = qx::varToStr(cells[0]).trimmed();

@@ -5,6 +5,7 @@
 #include "data/SingleCD.h"
 #include "forms/BaseImages.h"
 #include "forms/FormattedExportInstall.h"
+#include "forms/GridLinks.h"
 #include "forms/PlainExportInstall.h"
 #include "forms/SingleFormHost.h"
 #include "forms/SingleGridTitles.h"
@@ -40,6 +41,7 @@ TfrmSingle::TfrmSingle(QWidget* parent) : TfrmBase(parent), m_moduleHost(std::ma
     InstallFormattedExport();
     CreatePages();
     CreateGrid();
+    CreateGridLinks();
     CreateMenus();
     BindSingleHandlers();
     for (int i = 0; i < kStatusPanelCount; ++i)
@@ -312,6 +314,7 @@ void TfrmSingle::FormShow(QObject* Sender)
     TfrmBase::FormShow(Sender);
     // The titles are final now (language packages, converted code pages).
     gdHead->FitColumns();
+    LoadGridLinks();
     if (FConditionApplied)
         if (TdmSingle* dm = SingleDataModule()) dm->RefreshRecordColor();
     // The colour filter needs colour management and the query button.
@@ -460,7 +463,10 @@ qx::Field* TfrmSingle::FieldOfReference(const QString& Text)
 void TfrmSingle::ApplyColorFilter() {}
 void TfrmSingle::RefreshColorFilter(QAction*) {}
 void TfrmSingle::AfterStartQuery() {}
-void TfrmSingle::FollowLink(TFDBGrid*, qx::ClientDataSet*) {}
+void TfrmSingle::FollowLink(TFDBGrid*, qx::ClientDataSet*)
+{
+    m_links->Follow();
+}
 void TfrmSingle::RunSavedCondition(QAction*) {}
 
 void TfrmSingle::DocTypeName(const QString&, const QString&, qx::Variant& Result)

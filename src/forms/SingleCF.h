@@ -27,6 +27,7 @@ class QToolButton;
 class TExtPageControl;
 class TTabSheet;
 class TFDBGrid;
+class TGridLinks;
 class TdmSingle;
 class TSingleGridTitles;
 class TSingleFormHost;
@@ -245,8 +246,6 @@ public:
     QString FFormatKeyOverride;
     // The date field that numbers new documents; today's date without one.
     QString FDocumentDateField;
-    QString FLinkFields;
-    bool FLinkArmed = false;
 
 protected:
     void FormCreate(QObject* Sender) override;
@@ -290,8 +289,11 @@ private:
 
     // gdHeadColEnter follows the grid's current column.
     void WatchGridColumns() const;
+    void CreateGridLinks();
+    void LoadGridLinks();
 
     TSingleGridTitles* m_titles = nullptr;
+    TGridLinks* m_links = nullptr;  // the grid's links to other programs
     mutable QPointer<QItemSelectionModel> m_watchedSelection;
     mutable QMetaObject::Connection m_columnWatch;
     std::unique_ptr<TSingleFormHost> m_moduleHost;

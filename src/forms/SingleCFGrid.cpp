@@ -4,12 +4,16 @@
 #include "forms/SingleCF.h"
 
 #include "controls/FDBGrid.h"
+#include "data/AnswerRows.h"
 #include "data/SingleCD.h"
 #include "display/SingleFieldColors.h"
+#include "forms/GridLinks.h"
 #include "forms/SingleGridTitles.h"
+#include "lib/AlertLog.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetIndex.h"
 #include "platform/dataset/Field.h"
+#include "settings/Brokers.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -66,7 +70,7 @@ void TfrmSingle::ToggleRowSelection()
 void TfrmSingle::gdHeadKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 {
     if (FFormState == fsBrowse && (Shift & Qt::ControlModifier))
-        gdHead->viewport()->setCursor(FLinkArmed ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        gdHead->viewport()->setCursor(m_links->Armed() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (Key == Qt::Key_Space && IsSelectionField(gdHead->GetField(gdHead->SelectedIndex()))) {
         ToggleRowSelection();
         Key = 0;
@@ -76,8 +80,7 @@ void TfrmSingle::gdHeadKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 
 void TfrmSingle::gdHeadKeyUp(QObject*, int&, Qt::KeyboardModifiers)
 {
-    FLinkArmed = false;
-    gdHead->viewport()->unsetCursor();
+    m_links->Disarm();
 }
 
 void TfrmSingle::gdHeadColEnter(QObject*)
@@ -111,7 +114,7 @@ void TfrmSingle::gdHeadCalcTitleAttributes(QObject*, qx::Field* Field, QColor& C
     if (dm && Field && IsKeyField(dm->KeyFields(), Field->fieldName())) Color = kKeyFieldColor;
 }
 
-void TfrmSingle::gdHeadCalcCellColors(QObject*, qx::Field*, bool, QFont& AFont, QColor&, QColor& AFontColor)
+void TfrmSingle::gdHeadCalcCellColors(QObject*, qx::Field* Field, bool, QFont& AFont, QColor&, QColor& AFontColor)
 {
     // Every cell starts black and plain; the link columns and colour
     // conditions of the views colour them further.
@@ -119,6 +122,42 @@ void TfrmSingle::gdHeadCalcCellColors(QObject*, qx::Field*, bool, QFont& AFont, 
     AFont.setBold(false);
     AFont.setItalic(false);
     AFontColor = Qt::black;
+    if (FFormState == fsBrowse && Field && m_links->IsLinkField(Field->fieldName())) {
+        AFontColor = Qt::blue;
+        AFont.setUnderline(true);
+    }
+}
+
+// ---------------------------------------------------------------- links
+
+void TfrmSingle::CreateGridLinks()
+{
+    TGridLinks::Context context;
+    context.query = [this](const QString& statement, const QString& fields) {
+        const qx::Variant answer =
+            FBrokers->CallCounter(QStringLiteral("SimpleSql"),
+                                  qx::Variant::array({qx::Variant(statement), qx::Variant(fields),
+                                                      qx::Variant(FThirdLogin), qx::Variant(QStringLiteral("N"))}));
+        return AnswerTexts(answer);
+    };
+    context.runProgram = [this](const QString& program, const QString& condition) { RunProgram(program, condition); };
+    context.browsing = [this] { return FFormState == fsBrowse; };
+    m_links = new TGridLinks(gdHead, std::move(context), this);
+}
+
+void TfrmSingle::LoadGridLinks()
+{
+    TGridLinks::Context& context = m_links->Settings();
+    context.programCode = FBrokers ? FBrokers->ProgramCode() : QString();
+    context.serverSqlType = FServerSqlType;
+    context.hint = FromDBText(LanguageText(QStringLiteral("TfrmSingle"), QStringLiteral("sGridHint"),
+                                           QStringLiteral("按住CTRL并单击鼠标以跟踪链接")));
+    try {
+        m_links->Load();
+    } catch (const std::exception& e) {
+        // Without its definitions the grid has no links; the screen works on.
+        WriteAlertLog(QStringLiteral("SingleCF-Links"), QString::fromUtf8(e.what()));
+    }
 }
 
 void TfrmSingle::miBBSelectAllClick(QObject*)

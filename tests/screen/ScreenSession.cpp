@@ -209,6 +209,13 @@ QVariantMap ScreenSession::storedSetting(const QString& type) const
     return row;
 }
 
+int ScreenSession::changeStored(const QString& statement) const
+{
+    RuntimeDatabase database(runtime.filePath(QStringLiteral("server/SrvIS01S.db")));
+    QSqlQuery query(database.db());
+    return query.exec(statement) ? query.numRowsAffected() : -1;
+}
+
 QString ScreenSession::saveScreenshot(const QString& name) const
 {
     const QString folder = binDir() + QStringLiteral("/../artefacts/screen");

@@ -60,6 +60,9 @@ protected:
     // Columns of the KPVMB row of document type `type`, by SQL; empty when
     // there is none.
     QVariantMap storedSetting(const QString& type) const;
+    // Runs a changing statement on the runtime's database before the screen
+    // opens; the number of rows it changed, -1 when it failed.
+    int changeStored(const QString& statement) const;
     // The numbered messages shown since the last clear, as texts.
     QStringList messageTexts() { return presenter->messageTexts(); }
 
