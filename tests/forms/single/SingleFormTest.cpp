@@ -457,6 +457,28 @@ TEST_F(SingleFormTest, SelectionColumnTogglesByDoubleClickAndSpace)
     EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsHead1);
 }
 
+// Batch printing prints each selected record once, as the current record,
+// and clears the selection; without a selection it prints nothing.
+TEST_F(SingleFormTest, BatchPrintPrintsEverySelectedRecord)
+{
+    showActive();
+    screen->miBBPrintClick(screen);
+    EXPECT_EQ(screen->prints, 0);
+
+    ASSERT_GT(main()->rowCount(), 3);
+    QStringList chosen;
+    for (int row : {0, 2, 3}) {
+        main()->setRecNo(row + 1);
+        chosen << field("MB002").asString();
+        screen->gdHead->SelectRecord();
+    }
+    main()->setRecNo(2);
+    screen->miBBPrintClick(screen);
+    EXPECT_EQ(screen->prints, 3);
+    EXPECT_EQ(screen->printedKeys, chosen);
+    EXPECT_TRUE(screen->gdHead->SelectedList().isEmpty());
+}
+
 TEST_F(SingleFormTest, ForbiddenPagesDoNotOpen)
 {
     screen->ShowBrowsePage();

@@ -43,6 +43,7 @@ void TSingleTestScreen::BindControls(TdmSingle* DataModule)
 bool TSingleTestScreen::DoPrint()
 {
     ++prints;
+    if (const TdmSingle* dm = SingleDataModule()) printedKeys << dm->cdsMain->fieldByName("MB002")->asString();
     return true;
 }
 

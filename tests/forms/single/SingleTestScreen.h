@@ -38,6 +38,7 @@ public:
 
     bool DoPrint() override;
     int prints = 0;
+    QStringList printedKeys;  // MB002 of the record current at each print
 
     // The query form of the tests: answers with `queryAnswer` when set.
     bool RunQueryForm(int DefaultTopRows, TQueryRequest& Request) override;
