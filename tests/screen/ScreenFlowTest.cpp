@@ -387,9 +387,11 @@ TEST_F(ScreenFlow, CommandsWithoutTheirWindowsAreDisabled)
 {
     prepareRuntime(QStringLiteral("936"));
     openScreen();
-    for (const char* command : {"btnQuery", "miQuery", "mnSearch", "miTable2Excel", "miOptions"})
+    for (const char* command : {"mnSearch", "miTable2Excel", "miOptions"})
         EXPECT_EQ(published(command, "enabled"), QVariant(false)) << command;
-    EXPECT_EQ(published("miTable2Excel2", "enabled"), QVariant(true));
+    // The query dialog exists: its commands are on.
+    for (const char* command : {"btnQuery", "miQuery", "miTable2Excel2"})
+        EXPECT_EQ(published(command, "enabled"), QVariant(true)) << command;
     EXPECT_EQ(published("btnAdd", "enabled"), QVariant(true));
 }
 

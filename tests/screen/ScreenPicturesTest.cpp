@@ -174,6 +174,37 @@ TEST_F(ScreenPictures, ABrokenLanguagePackageIsNamedAndTheScreenOpens)
     EXPECT_TRUE(log.contains(QStringLiteral("TfrmSingle.Lng"))) << log.toStdString();
 }
 
+// The query dialog's two pages; in English no Chinese is left in them,
+// the operators of the grid and of the free-text page included.
+TEST_P(ScreenPictures, QueryDialogPages)
+{
+    const PictureCase& c = GetParam();
+    prepareRuntime(QString::fromLatin1(c.codePage));
+    openScreen();
+    QStringList pictures, chinese;
+    presenter->onModal([&](QWidget* window) {
+        window->show();
+        processEvents();
+        pictures << saveScreenshot(QStringLiteral("query-general-%1").arg(c.language), window);
+        QWidget* pages = window->findChild<QWidget*>(QStringLiteral("ExtPageControl1"));
+        if (pages) pages->setProperty("ActivePageIndex", 1);
+        processEvents();
+        pictures << saveScreenshot(QStringLiteral("query-advanced-%1").arg(c.language), window);
+        chinese = chineseInterfaceTexts(window);
+        static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+        for (const QComboBox* box : window->findChildren<QComboBox*>(QStringLiteral("CbOperator")))
+            for (int i = 0; i < box->count(); ++i)
+                if (box->itemText(i).contains(han)) chinese << box->itemText(i);
+        return int(qx::mrCancel);
+    });
+    press(Qt::Key_F6);
+    ASSERT_EQ(pictures.size(), 2) << "the query dialog did not open";
+    for (const QString& picture : pictures) EXPECT_TRUE(hasInk(picture)) << picture.toStdString();
+    if (QLatin1String(c.language) == QLatin1String("ENG")) {
+        EXPECT_TRUE(chinese.isEmpty()) << chinese.join('\n').toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(CodePages, ScreenPictures,
                          ::testing::Values(PictureCase{"936", "CHS", "单别", "同单号科目汇总", "浏览", "单据笔数"},
                                            PictureCase{"950", "CHT", "單別", "同單號科目匯總", "瀏覽", "單據筆數"},
