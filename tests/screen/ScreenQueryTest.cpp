@@ -210,6 +210,10 @@ TEST_F(ScreenQuery, GridConditionsShowTheRowsSqlFinds)
             if (!keyRowSeen) {
                 // The visible key field is offered from the start.
                 EXPECT_EQ(dialog.cell(0, 1), QStringLiteral("单别"));
+                // The voucher screen has no use for key-filter rows 1 and 3.
+                for (const char* name : {"lblKeyField1", "cboKeyFilter3", "edKeyValue1"})
+                    EXPECT_TRUE(dialog.part(name) && dialog.part(name)->isHidden()) << name;
+                EXPECT_FALSE(dialog.part("lblKeyField2")->isHidden());
                 keyRowSeen = true;
             }
             dialog.typeInto(0, 1, QString::fromUtf8(c.field));
