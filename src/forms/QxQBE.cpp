@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -105,6 +106,7 @@ void TQBEForm::CreateSchemePanel()
     auto toolButton = [this](const char* name, const QString& caption, int left) {
         auto* button = Named(new QToolButton(pnlCondition), name);
         button->setText(caption);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setAutoRaise(true);
         button->setGeometry(left, 18, 25, 24);
         return button;
@@ -112,7 +114,12 @@ void TQBEForm::CreateSchemePanel()
     btnInsert = toolButton("btnInsert", QStringLiteral("保存(&N)"), 2);
     btnOpen = toolButton("btnOpen", QStringLiteral("开启(&O)"), 27);
     btnDelete = toolButton("btnDelete", QStringLiteral("删除(&D)"), 52);
-    ToolButton1 = toolButton("ToolButton1", QStringLiteral("..."), 77);
+    ToolButton1 = toolButton("ToolButton1", QString(), 77);
+    ToolButton1->setGeometry(77, 18, 37, 24);
+    btnInsert->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    btnOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    btnDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    ToolButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     mnList = Named(new QMenu(this), "mnList");
     auto* styles = new QActionGroup(mnList);
     auto styleItem = [&](const char* name, const QString& caption, void (TQBEForm::*handler)(QObject*)) {
@@ -286,6 +293,9 @@ void TQBEForm::FormCreate(QObject* Sender)
     sg1->SetCells(1, 0, LangText(QStringLiteral("TQBEForm"), QStringLiteral("Cells10"), QStringLiteral("操作符")));
     sg1->SetCells(2, 0, LangText(QStringLiteral("TQBEForm"), QStringLiteral("Cells20"), QStringLiteral("条件")));
     sg1->SetCells(3, 0, QString());
+    moMsgLNG->setPlainText(LangText(QStringLiteral("TQBEForm"), QStringLiteral("moMsgLngLines"),
+                                    kDefaultMessageLines.join(QStringLiteral("\r\n")))
+                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     sg1->SetCells(3, 1, QStringLiteral("AND"));
     const QString codePage = UICodePage();
     const bool wide = codePage != QLatin1String("936") && codePage != QLatin1String("950");
@@ -311,8 +321,32 @@ void TQBEForm::FormShow(QObject* Sender)
     lstCondition->setGeometry(0, 44, 160, pnlCondition->height() - 44);
     ExtPageControl1->setGeometry(164, top, width() - 164, height() - top - 40);
     sg1->setGeometry(0, 0, TabSheet1->width(), TabSheet1->height());
-    // The message lines are the language package's from the first show on.
     lstCondition->setHeaderLabels({MessageLine(2), MessageLine(3)});
+    // The buttons show glyphs; their captions, translated by now, are hints.
+    for (QToolButton* button : {btnInsert, btnOpen, btnDelete})
+        button->setToolTip(QString(button->text()).remove(QLatin1Char('&')));
+    WidenFieldBoxes();
+}
+
+void TQBEForm::WidenFieldBoxes()
+{
+    // Wide enough for the longest label and its SQL name, within the page.
+    int widest = 0;
+    for (int i = 0; i < cboField->count(); ++i)
+        widest = qMax(widest, cboField->fontMetrics().horizontalAdvance(
+                                  QString(cboField->itemText(i)).replace(QLatin1Char('\t'), QStringLiteral("    "))));
+    cboField->setFixedWidth(qBound(170, widest + 60, 230));
+    int operators = 0;
+    for (int i = 0; i < CbOperator->count(); ++i)
+        operators = qMax(operators, CbOperator->fontMetrics().horizontalAdvance(CbOperator->itemText(i)));
+    CbOperator->setFixedWidth(qMax(90, operators + 35));
+    CbOperator->move(cboField->geometry().right() + 4, CbOperator->y());
+    const int valueLeft = CbOperator->geometry().right() + 4;
+    const int valueWidth = qMax(80, ExtPageControl1->width() - valueLeft - 14);
+    cboValue->setGeometry(valueLeft, cboValue->y(), valueWidth, cboValue->height());
+    ckbValue->setGeometry(valueLeft, ckbValue->y(), valueWidth, ckbValue->height());
+    cboField->view()->setMinimumWidth(widest + 40);
+    ListBox1->setGeometry(4, ListBox1->y(), 200, ListBox1->height());
 }
 
 QString TQBEForm::MessageLine(int Index) const

@@ -158,6 +158,7 @@ private:
     void CreateFreeTextPage();
     void CreateKeyFilterPage();
     void CreateButtons();
+    void WidenFieldBoxes();
     template <class T>
     T* Named(T* Component, const char* Name);
 

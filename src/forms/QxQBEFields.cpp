@@ -190,6 +190,7 @@ void TQBEForm::FillKeyFieldRows()
         if (row >= sg1->RowCount()) sg1->InsertRow(sg1->RowCount());
         sg1->SetCells(0, row, field->displayLabel().trimmed());
         FieldChanged(row);
+        SelectGridCell(1, row);  // its first operator and connective
         ++row;
     }
     sg1->SetCurrentCell(2, 1);

@@ -245,6 +245,7 @@ bool TQBEForm::RenameScheme(QTreeWidgetItem* Item, const QString& NewName)
     if (!answer.isEmpty()) return refuse(11);
     {
         const QSignalBlocker quiet(lstCondition);
+        Item->setText(0, NewName);
         Item->setData(0, Qt::UserRole, NewName);
     }
     // The list shows the new name already; the item is not remade while

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
+#include <QTreeView>
 
 namespace {
 
@@ -98,6 +99,9 @@ QStringList chineseInterfaceTexts(QWidget* form)
         if (const auto* box = qobject_cast<QGroupBox*>(widget)) check(widget, "title", box->title());
         if (const auto* tabs = qobject_cast<QTabBar*>(widget))
             for (int i = 0; i < tabs->count(); ++i) check(widget, "tab", tabs->tabText(i));
+        if (const auto* tree = qobject_cast<QTreeView*>(widget); tree && tree->model() && !tree->isHeaderHidden())
+            for (int c = 0; c < tree->model()->columnCount(); ++c)
+                check(widget, "column", tree->model()->headerData(c, Qt::Horizontal).toString());
         if (const auto* view = qobject_cast<QTableView*>(widget); view && view->model())
             for (int c = 0; c < view->model()->columnCount(); ++c)
                 check(widget, "column", view->model()->headerData(c, Qt::Horizontal).toString());

@@ -5,11 +5,24 @@
 #include "SingleFormFixture.h"
 
 #include "../FormFixtureSupport.h"
+#include "controls/ChkList.h"
+#include "controls/ExtPage.h"
 #include "controls/QrxEdit.h"
 #include "controls/StringAlignGrid.h"
+#include "core/Database.h"
+#include "core/SrvIS01S.h"
+#include "demo/DemoData.h"
 #include "forms/QxQBE.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/wire/PasswordHash.h"
 #include "query/SchemeContent.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
 
 #include <QComboBox>
 #include <QTest>
@@ -140,5 +153,161 @@ TEST_F(QueryFormTest, RowLimitGoesOnlyToAServerOfSqlType0)
     main()->fetchAll();
     EXPECT_EQ(main()->recordCount(), 1);
 }
+
+// ---------------------------------------------------------------- schemes
+
+enum class Backend { SQLite, PostgreSQL };
+
+// The test screen over the demo data on either database the server runs on;
+// PostgreSQL when the test cluster's variables are set
+// (scripts/pg-test-cluster.sh).
+class QuerySchemes : public QueryFormTest, public ::testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Backend::PostgreSQL) {
+            const QString host = qEnvironmentVariable("QX_TEST_PG_HOST");
+            if (host.isEmpty()) GTEST_SKIP() << "no PostgreSQL test cluster";
+            pg.dialect = qx::server::SqlDialect::PostgreSQL;
+            pg.host = host;
+            pg.port = qEnvironmentVariableIntValue("QX_TEST_PG_PORT");
+            pg.user = qEnvironmentVariable("QX_TEST_PG_USER");
+            pg.databaseName = qEnvironmentVariable("QX_TEST_PG_DB");
+            pg.schema = QStringLiteral("qbe_%1").arg(QCoreApplication::applicationPid());
+            qx::server::Database admin(pg);
+            admin.runAffected(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(pg.schema));
+            admin.runAffected(QStringLiteral("CREATE SCHEMA %1").arg(pg.schema));
+            qx::server::Database demo(pg);
+            demo.migrate();
+            qx::server::loadDemoData(demo, qx::server::DemoOptions{qx::auth::kMinIterations});
+        }
+        QueryFormTest::SetUp();
+        init(0);
+        query->OnSchemesChanged = [this] { ++menuRebuilds; };
+    }
+    void TearDown() override
+    {
+        QueryFormTest::TearDown();
+        if (!pg.schema.isEmpty())
+            qx::server::Database(pg).runAffected(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(pg.schema));
+    }
+    void RegisterServer() override
+    {
+        if (pg.schema.isEmpty()) return QueryFormTest::RegisterServer();
+        const qx::server::DatabaseSettings settings = pg;
+        qx::ClassRegistry::registerClass(QString::fromLatin1(qx::server::kServerProgId),
+                                         [settings] { return std::make_shared<qx::server::SrvIS01S>(settings); });
+    }
+
+    // Saves the dialog's active page under `name`, answering the name dialog.
+    void save(const QString& name)
+    {
+        presenter->onModal([name](QWidget* window) {
+            auto* edit = window->findChild<QLineEdit*>(QStringLiteral("edConName"));
+            edit->setText(name);
+            QMetaObject::invokeMethod(window, "btnOkClick", Q_ARG(QObject*, window));
+            return window->property("ModalResult").toInt();
+        });
+        query->btnInsertClick(query);
+    }
+    QStringList schemeNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < query->lstCondition->topLevelItemCount(); ++i)
+            names << query->lstCondition->topLevelItem(i)->text(0);
+        names.sort();
+        return names;
+    }
+    QTreeWidgetItem* item(const QString& name) const
+    {
+        const QList<QTreeWidgetItem*> found = query->lstCondition->findItems(name, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    QStringList shownTypes() const
+    {
+        QStringList types;
+        main()->fetchAll();
+        for (main()->first(); !main()->eof(); main()->next()) types << field("MB002").asString();
+        return types;
+    }
+
+    qx::server::DatabaseSettings pg;
+    int menuRebuilds = 0;
+};
+
+TEST_P(QuerySchemes, SaveOpenReplaceRenameDeleteAndRunFromTheMenu)
+{
+    const QString label = field("MB002").displayLabel();
+    ASSERT_TRUE(field("MB002").isVisible());
+    query->sg1->SetRowText(1, label + QStringLiteral("\r\n起始于\r\n51\r\nAND"));
+    save(QStringLiteral("grid"));
+    query->ExtPageControl1->SetActivePage(query->TabSheet2);
+    query->Memo1->setPlainText(QStringLiteral("(KPVMB.MB001 = '5A')"));
+    query->ListBox2->addItem(QStringLiteral("MB002\tMB002"));
+    query->ListBox2->SetChecked(0, true);
+    save(QStringLiteral("text"));
+    EXPECT_EQ(schemeNames(), QStringList({"grid", "text"}));
+    EXPECT_EQ(menuRebuilds, 2);
+    EXPECT_TRUE(takeMessageIds().isEmpty());
+    EXPECT_TRUE(presenter->messages().isEmpty());
+
+    // The same name again asks first; declining keeps the dialog open, so
+    // the answer here is OK.
+    presenter->answer(qx::mrOk);
+    save(QStringLiteral("text"));
+    ASSERT_EQ(presenter->messages().size(), 1) << "the replace question";
+    presenter->clear();
+    EXPECT_EQ(schemeNames(), QStringList({"grid", "text"}));
+
+    // Opening a scheme puts it back on its page.
+    query->sg1->SetRowText(1, QStringLiteral("\r\n\r\n\r\n"));
+    query->lstCondition->setCurrentItem(item(QStringLiteral("grid")));
+    query->btnOpenClick(query);
+    EXPECT_EQ(query->ExtPageControl1->ActivePage(), query->TabSheet1);
+    EXPECT_EQ(query->sg1->Cells(2, 1), QStringLiteral("51"));
+
+    // Both run from the screen's menu under the query button.
+    formtest::showActive(screen);
+    main()->setIndexFieldNames(QString());  // the server's order, not a local one
+    ASSERT_EQ(screen->mnCondition->actions().size(), 2);
+    const QStringList want = {QStringLiteral("5102"), QStringLiteral("5101")};
+    for (QAction* action : screen->mnCondition->actions()) {
+        if (action->text() != QLatin1String("text")) continue;
+        screen->RunSavedCondition(action);
+        EXPECT_EQ(shownTypes(), want) << "nature 5A, types descending";
+    }
+    for (QAction* action : screen->mnCondition->actions()) {
+        if (action->text() != QLatin1String("grid")) continue;
+        screen->RunSavedCondition(action);
+        const QStringList types = shownTypes();
+        EXPECT_EQ(types.size(), serverCount(QStringLiteral("MB002 LIKE '51%'")));
+        for (const QString& type : types) EXPECT_TRUE(type.startsWith(QLatin1String("51"))) << type.toStdString();
+    }
+
+    // Renaming: blank, 21 characters and a used name are refused; 20 taken.
+    const QString twenty = QStringLiteral("abcdefghijABCDEFGHIJ");
+    for (const QString& refused : {QStringLiteral("  "), twenty + QLatin1Char('x'), QStringLiteral("text")}) {
+        EXPECT_FALSE(query->RenameScheme(item(QStringLiteral("grid")), refused));
+        EXPECT_EQ(item(QStringLiteral("grid"))->text(0), QStringLiteral("grid"));
+    }
+    EXPECT_EQ(presenter->messages().size(), 3);
+    EXPECT_TRUE(query->RenameScheme(item(QStringLiteral("grid")), twenty));
+    EXPECT_EQ(schemeNames(), QStringList({twenty, "text"}));
+
+    // Deleting asks; "no" keeps the scheme, "yes" removes it.
+    query->lstCondition->setCurrentItem(item(twenty));
+    presenter->answer(qx::mrNo);
+    query->btnDeleteClick(query);
+    EXPECT_EQ(schemeNames().size(), 2);
+    query->lstCondition->setCurrentItem(item(twenty));
+    presenter->answer(qx::mrYes);
+    query->btnDeleteClick(query);
+    EXPECT_EQ(schemeNames(), QStringList({"text"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, QuerySchemes, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         [](const auto& backend) {
+                             return std::string(backend.param == Backend::SQLite ? "SQLite" : "PostgreSQL");
+                         });
 
 }  // namespace
