@@ -197,6 +197,7 @@ void TQBEForm::CreateFreeTextPage()
     CbOperator->setGeometry(178, 6, 90, 21);
     cboValue = Named(new QComboBox(sheet), "cboValue");
     cboValue->setEditable(true);
+    m_numberValidator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*\\.?\\d*")), cboValue);
     cboValue->setGeometry(272, 6, 120, 21);
     ckbValue = Named(new QCheckBox(sheet), "ckbValue");
     ckbValue->setGeometry(272, 6, 120, 21);

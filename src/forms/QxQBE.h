@@ -31,6 +31,7 @@ class QPlainTextEdit;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QValidator;
 class TDialogButton;
 class TExtPageControl;
 class TFCheckListBox;
@@ -212,4 +213,5 @@ private:
     bool FConverted = false;
     bool FFirstActivate = true;
     QStringList FOperatorPickList;
+    QValidator* m_numberValidator = nullptr;
 };

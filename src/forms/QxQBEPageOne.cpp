@@ -45,6 +45,9 @@ void TQBEForm::FieldSelected(int Index)
     cboValue->setVisible(values.isEmpty());
     cboValue->clear();
     cboValue->setEditText(QString());
+    // Numbers take digits, one "." and a leading "-" only.
+    const bool numeric = IsUnquotedLineType(FFieldTypes.value(Index, qx::FieldType::String));
+    cboValue->setValidator(numeric ? m_numberValidator : nullptr);
 }
 
 void TQBEForm::UpdateLogicState()

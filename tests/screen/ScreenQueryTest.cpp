@@ -307,12 +307,12 @@ TEST_F(ScreenQuery, FreeTextCannotReachOtherRowsOrChangeAnything)
         for (const QString& row : browseRows({QStringLiteral("COMPANY")})) EXPECT_EQ(row, QStringLiteral("DEMO"));
         EXPECT_EQ(storedRows(), stored);
     }
-    // A number that is not one adds no line at all.
+    // A number field takes only what can be part of a number.
     query([](QueryDialog& dialog) {
         dialog.showPage(1);
         dialog.part<QPlainTextEdit>("Memo1")->clear();
         dialog.addLine(QStringLiteral("FLAG"), 0, QStringLiteral("1 or 1=1"));
-        EXPECT_TRUE(dialog.part<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
+        EXPECT_EQ(dialog.part<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("(KPVMB.FLAG = 111)"));
     });
     EXPECT_EQ(storedRows(), stored);
 }

@@ -140,6 +140,44 @@ TEST_F(QueryFormTest, ADamagedSchemeLoadsWhatItCan)
     EXPECT_FALSE(query->LoadScheme(1, QStringLiteral("no separators at all")));
 }
 
+TEST_F(QueryFormTest, DatesAndYearMonthsAreCheckedAsTheyAreTyped)
+{
+    screen->FDateFormat = 1;
+    screen->FDateSeparator = QStringLiteral("/");
+    const QString dateMask = dm->DateFieldEditMask();
+    const QString monthMask = dm->YMFieldEditMask();
+    ASSERT_FALSE(dateMask.isEmpty());
+    field("MB002").setEditMask(dateMask);
+    field("MB003").setEditMask(monthMask);
+    init(0);
+    TStringAlignGrid* grid = query->sg1;
+    const struct {
+        const char* field;
+        const char* typed;
+        bool accepted;
+    } cases[] = {
+        {"MB002", "2026/01/05", true}, {"MB002", "2026/02/30", false}, {"MB002", "    /  /  ", true},
+        {"MB003", "2026/12", true},    {"MB003", "2026/13", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // The field change gives the value cell the field's mask.
+        query->LoadScheme(0, WriteGridScheme({QStringLiteral("500"),
+                                              {{field(c.field).displayLabel(), QStringLiteral("等于"),
+                                                QStringLiteral("before"), QStringLiteral("AND")}}}));
+        EXPECT_EQ(grid->CellEditMask(2, 1), field(c.field).editMask());
+        presenter->clear();
+        EXPECT_EQ(grid->CommitCellText(2, 1, QLatin1String(c.typed)), c.accepted);
+        EXPECT_EQ(presenter->messages().size(), c.accepted ? 0 : 1);
+        if (!c.accepted) {
+            const QString expected = query->MessageLine(QLatin1String(c.field) == QLatin1String("MB002") ? 6 : 7);
+            EXPECT_TRUE(presenter->messageTexts().value(0).contains(expected))
+                << presenter->messageTexts().join('\n').toStdString();
+            EXPECT_EQ(grid->Cells(2, 1), QStringLiteral("before"));
+        }
+    }
+}
+
 TEST_F(QueryFormTest, RowLimitGoesOnlyToAServerOfSqlType0)
 {
     const int all = serverCount(QStringLiteral("1=1"));
