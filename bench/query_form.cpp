@@ -7,12 +7,10 @@
 //   query-1m-vs-sqlite      Query/InProcess/1m ÷ Query/DirectSql/1m
 //   query-1m-tcp-vs-sqlite  Query/Tcp/1m       ÷ Query/DirectSql/1m
 
+#include "DaemonBench.h"
 #include "Goals.h"
 #include "ServerBenchData.h"
 
-#include "core/UserCredentialStore.h"
-#include "daemon/ApplicationServer.h"
-#include "daemon/DaemonThread.h"
 #include "platform/wire/DataPacket.h"
 #include "platform/wire/SocketConnection.h"
 #include "query/GridCondition.h"
@@ -21,8 +19,6 @@
 #include "sql/SqlGrammar.h"
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 using namespace qx;
 using namespace qx::server;
@@ -50,18 +46,6 @@ QString gridCondition()
     return BuildGridCondition(rows, settings);
 }
 
-std::unique_ptr<daemon::DaemonThread> startDaemon(const QString& path)
-{
-    const DatabaseSettings database = DatabaseSettings::sqliteFile(path);
-    daemon::SessionSettings settings;
-    settings.servedClasses = daemon::defaultServedClasses();
-    auto thread = std::make_unique<daemon::DaemonThread>(settings, std::make_shared<UserCredentialStore>(database),
-                                                         daemon::applicationServerFactory(database),
-                                                         QHostAddress(QHostAddress::LocalHost));
-    if (!thread->isListening()) throw std::runtime_error(thread->errorString().toStdString());
-    return thread;
-}
-
 void openThrough(benchmark::State& state, const DispatchPtr& server)
 {
     const QString condition = gridCondition();
@@ -84,7 +68,7 @@ void queryInProcess(benchmark::State& state)
 
 void queryTcp(benchmark::State& state)
 {
-    const auto daemon = startDaemon(bench::settingsTableFile(kRows));
+    const auto daemon = bench::startDaemon(bench::settingsTableFile(kRows));
     SocketConnection connection;
     connection.setAddress(QStringLiteral("127.0.0.1"));
     connection.setPort(daemon->port());
@@ -117,13 +101,7 @@ void queryDirect(benchmark::State& state)
             q.prepare(sql);
             for (const QVariant& value : where.params) q.addBindValue(value);
             q.exec();
-            const int width = q.record().count();
-            QList<QVariantList> result;
-            while (q.next()) {
-                QVariantList row;
-                for (int i = 0; i < width; ++i) row << q.value(i);
-                result << row;
-            }
+            const QList<QVariantList> result = bench::readRows(q);
             fetched = int(result.size());
             benchmark::DoNotOptimize(result);
         }

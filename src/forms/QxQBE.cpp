@@ -376,8 +376,9 @@ void TQBEForm::InitQuery(qx::ClientDataSet* DataSet, const QString& TableName, i
             "QRXMA.MA002 UserName, ADM.MB002 ProgName, QRX.MB002 CompanyName, DMS.Status, DMS.DocName, "
             "DMS.DocType, DMS.Description");
     BuildFieldLists();
+    // Without the row-limit panel the form is the panel's height shorter.
     const bool hide = HideRowLimit != 0;
-    if (hide && Panel2->isVisible() != false && !Panel2->isHidden()) resize(width(), height() - 33);
+    if (hide != Panel2->isHidden()) resize(width(), height() + (hide ? -33 : 33));
     Panel2->setVisible(!hide);
     ExtPageControl1->SetActivePage(TabSheet1);
     FRecordInfos.Clear();
