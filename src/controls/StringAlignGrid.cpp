@@ -314,6 +314,8 @@ void TStringAlignGrid::EndEdit()
 
 bool TStringAlignGrid::CommitCellText(int col, int row, QString text)
 {
+    // An editor closed without a change has nothing to check.
+    if (text == Cells(col, row)) return true;
     bool accept = true;
     if (OnValidateCell) OnValidateCell(col, row, text, accept);
     if (accept) SetCells(col, row, text);
@@ -340,7 +342,7 @@ void TStringAlignGrid::openCurrentEditor()
 void TStringAlignGrid::focusInEvent(QFocusEvent* event)
 {
     QTableWidget::focusInEvent(event);
-    openCurrentEditor();
+    if (!m_closing) openCurrentEditor();
 }
 
 void TStringAlignGrid::mouseReleaseEvent(QMouseEvent* event)
@@ -359,7 +361,9 @@ void TStringAlignGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        moveToNextCell();
+        // Enter in an editor reaches here too; the editor's own commit
+        // moves on once it has closed (closeEditor).
+        if (!IsEditing()) moveToNextCell();
         event->accept();
         return;
     }
@@ -372,7 +376,10 @@ void TStringAlignGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEd
     const bool advance =
         (hint == QAbstractItemDelegate::SubmitModelCache || hint == QAbstractItemDelegate::EditNextItem) &&
         indexWidget(currentIndex()) == editor;
+    // The focus coming back to the grid opens no editor on the cell being left.
+    m_closing = true;
     QTableWidget::closeEditor(editor, advance ? QAbstractItemDelegate::NoHint : hint);
+    m_closing = false;
     if (advance && !m_advancing) moveToNextCell();
 }
 

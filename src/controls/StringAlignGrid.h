@@ -92,7 +92,7 @@ public:
     KeyEvent OnKeyDown;
 
     // Runs the validation event on an edit's text and stores it when
-    // accepted; used by the cell editor.
+    // accepted; used by the cell editor. An unchanged text is kept as it is.
     bool CommitCellText(int col, int row, QString text);
 
 protected:
@@ -115,4 +115,5 @@ private:
     QHash<quint64, QString> m_masks;
     QHash<quint64, bool> m_numeric;
     bool m_advancing = false;
+    bool m_closing = false;
 };
