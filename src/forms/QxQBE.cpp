@@ -301,7 +301,6 @@ void TQBEForm::FormCreate(QObject* Sender)
     const QString codePage = UICodePage();
     const bool wide = codePage != QLatin1String("936") && codePage != QLatin1String("950");
     FLabelWidth = wide ? 22 : 14;
-    FTabStops = wide ? 8 : 4;
     TabSheet3->SetTabVisible(false);
 }
 

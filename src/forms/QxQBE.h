@@ -149,6 +149,7 @@ protected:
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
     void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     // Construction, by area.
@@ -209,7 +210,6 @@ private:
     QString FFullCondition;
     QString FLastField;
     int FLabelWidth = 14;
-    int FTabStops = 4;
     bool FConverted = false;
     bool FFirstActivate = true;
     QStringList FOperatorPickList;

@@ -9,6 +9,8 @@
 #include "query/QueryPickList.h"
 #include "query/QueryTexts.h"
 
+#include <QMouseEvent>
+
 namespace {
 
 constexpr int kFieldCol = 0, kOperatorCol = 1, kValueCol = 2, kConnectiveCol = 3;
@@ -32,6 +34,24 @@ void TQBEForm::PrepareGrid()
         GridCellColor(col, row, background, text);
     };
     sg1->OnAppendRow = [this](int) { return InsertionPoint() >= 0; };
+    sg1->viewport()->installEventFilter(this);
+}
+
+bool TQBEForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == sg1->viewport()) {
+        // A click on a value of a row with a field, or the wheel, first
+        // clears away rows without a field; the event is spent if any went.
+        if (Event->type() == QEvent::Wheel) return RemoveEmptyRows();
+        if (Event->type() == QEvent::MouseButtonPress) {
+            const QModelIndex cell = sg1->indexAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
+            if (cell.isValid() && cell.column() != kFieldCol && RowHasField(cell.row() + 1)) {
+                sg1->EndEdit();
+                return RemoveEmptyRows();
+            }
+        }
+    }
+    return TQXForm::eventFilter(Watched, Event);
 }
 
 void TQBEForm::FieldChanged(int Row)

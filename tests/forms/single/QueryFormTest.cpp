@@ -117,7 +117,16 @@ TEST_F(QueryFormTest, CtrlDeleteAndEmptyRowsFollowTheGridRules)
     // With no field in the only row no row may be added.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(grid->RowCount(), 2);
-    EXPECT_FALSE(label.isEmpty());
+    // A click on the value of a row with a field clears away rows without one.
+    grid->SetCells(0, 1, label);
+    grid->InsertRow(2);
+    grid->InsertRow(3);
+    grid->SetCells(0, 3, label);
+    ASSERT_EQ(grid->RowCount(), 4);
+    const QRect value = grid->visualRect(grid->model()->index(0, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, value.center());
+    EXPECT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(grid->Cells(0, 2), label);
 }
 
 TEST_F(QueryFormTest, ADamagedSchemeLoadsWhatItCan)
