@@ -195,6 +195,7 @@ private:
     QString FromDatabase(const QString& Text) const;
     QString FromInterface(const QString& Text) const;
     void ShowMessageLine(int Index, const QString& Suffix = {});
+    void ShowSchemesAs(QAction* Style, int GlyphSize, bool Details);
     QString CallServer(const QString& Method, const QList<qx::Variant>& Arguments);
 
     TfrmRadical* FOwner;

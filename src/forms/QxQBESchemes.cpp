@@ -267,33 +267,32 @@ void TQBEForm::ToolButton1Click(QObject*)
         ViewIconExecute(this);
 }
 
+// The list shows names only, with large or small glyphs, or names and dates
+// under their column titles.
+void TQBEForm::ShowSchemesAs(QAction* Style, int GlyphSize, bool Details)
+{
+    lstCondition->setHeaderHidden(!Details);
+    lstCondition->setColumnHidden(1, !Details);
+    lstCondition->setIconSize(QSize(GlyphSize, GlyphSize));
+    Style->setChecked(true);
+}
+
 void TQBEForm::ViewIconExecute(QObject*)
 {
-    lstCondition->setHeaderHidden(true);
-    lstCondition->setColumnHidden(1, true);
-    lstCondition->setIconSize(QSize(24, 24));
-    N7->setChecked(true);
+    ShowSchemesAs(N7, 24, false);
 }
 
 void TQBEForm::ViewSmallIconExecute(QObject*)
 {
-    lstCondition->setHeaderHidden(true);
-    lstCondition->setColumnHidden(1, true);
-    lstCondition->setIconSize(QSize(18, 18));
-    N8->setChecked(true);
+    ShowSchemesAs(N8, 18, false);
 }
 
 void TQBEForm::ViewListExecute(QObject*)
 {
-    lstCondition->setHeaderHidden(true);
-    lstCondition->setColumnHidden(1, true);
-    lstCondition->setIconSize(QSize(18, 18));
-    N9->setChecked(true);
+    ShowSchemesAs(N9, 18, false);
 }
 
 void TQBEForm::ViewReportExecute(QObject*)
 {
-    lstCondition->setHeaderHidden(false);
-    lstCondition->setColumnHidden(1, false);
-    N10->setChecked(true);
+    ShowSchemesAs(N10, 18, true);
 }

@@ -76,6 +76,20 @@ TEST_F(QueryFormTest, RowLimitTextAndItsPanel)
     EXPECT_EQ(query->GetTopRow(), 100);
 }
 
+TEST_F(QueryFormTest, TheViewButtonCyclesThroughTheFourStyles)
+{
+    init(0);
+    QAction* const styles[] = {query->N7, query->N8, query->N9, query->N10};
+    EXPECT_TRUE(query->N7->isChecked());
+    for (int step = 1; step <= 4; ++step) {
+        query->ToolButton1Click(query);
+        QAction* expected = styles[step % 4];
+        EXPECT_TRUE(expected->isChecked()) << step;
+        // Only the details show the dates under their column titles.
+        EXPECT_EQ(query->lstCondition->isColumnHidden(1), expected != query->N10) << step;
+    }
+}
+
 TEST_F(QueryFormTest, VisibleKeyFieldsAreTheFirstRows)
 {
     init(0);
