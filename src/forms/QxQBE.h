@@ -110,8 +110,10 @@ public:
     std::function<void()> OnSchemesChanged;
     std::function<void(const QString& OldName, const QString& NewName)> OnSchemeRenamed;
 
-    // One of the twelve message lines (0..11).
+    // One of the twelve message lines (0..11), and the line shown as an error.
     QString MessageLine(int Index) const;
+    void ShowMessageLine(int Index, const QString& Suffix = {});
+    static constexpr int kSchemeDamagedLine = 4;
 
     // The grid as condition rows (data rows only).
     QList<TConditionRow> GridRows() const;
@@ -194,7 +196,6 @@ private:
     QString ToDatabase(const QString& Text) const;
     QString FromDatabase(const QString& Text) const;
     QString FromInterface(const QString& Text) const;
-    void ShowMessageLine(int Index, const QString& Suffix = {});
     void ShowSchemesAs(QAction* Style, int GlyphSize, bool Details);
     QString CallServer(const QString& Method, const QList<qx::Variant>& Arguments);
 

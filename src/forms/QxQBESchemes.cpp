@@ -195,7 +195,7 @@ void TQBEForm::btnOpenClick(QObject*)
         const int page = schemes->findField(QStringLiteral("ActivePage"))
                              ? schemes->findField(QStringLiteral("ActivePage"))->asInteger()
                              : 0;
-        if (!LoadScheme(page, fieldText(*schemes, "VCONDITION"))) ShowMessageLine(4);
+        if (!LoadScheme(page, fieldText(*schemes, "VCONDITION"))) ShowMessageLine(kSchemeDamagedLine);
         return;
     }
 }

@@ -92,7 +92,10 @@ bool TSingleQuery::SavedCondition(QAction* Item, QString& Condition, QString& Or
     for (schemes->first(); !schemes->eof(); schemes->next()) {
         if (schemes->fieldByName(QStringLiteral("NCONDITION"))->asString() != stored) continue;
         const qx::Field* page = schemes->findField(QStringLiteral("ActivePage"));
-        form->LoadScheme(page ? page->asInteger() : 0, schemes->fieldByName(QStringLiteral("VCONDITION"))->asString());
+        // A damaged scheme runs with what could be read, and the user is told.
+        if (!form->LoadScheme(page ? page->asInteger() : 0,
+                              schemes->fieldByName(QStringLiteral("VCONDITION"))->asString()))
+            form->ShowMessageLine(TQBEForm::kSchemeDamagedLine);
         form->GetQueryResult(Condition, Order);
         TopRows = form->GetTopRow();
         return true;

@@ -14,6 +14,7 @@
 #include "demo/DemoData.h"
 #include "forms/QxQBE.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Dispatch.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/wire/PasswordHash.h"
 #include "query/SchemeContent.h"
@@ -364,6 +365,30 @@ TEST_P(QuerySchemes, SaveOpenReplaceRenameDeleteAndRunFromTheMenu)
     presenter->answer(qx::mrYes);
     query->btnDeleteClick(query);
     EXPECT_EQ(schemeNames(), QStringList({"text"}));
+}
+
+TEST_P(QuerySchemes, ADamagedSchemeRunsWithWhatCouldBeReadAndSaysSo)
+{
+    // Stored by hand: a first row that reads, a second of six lines.
+    const QString label = field("MB002").displayLabel();
+    QString content =
+        WriteGridScheme({QStringLiteral("500"),
+                         {{label, QStringLiteral("等于"), QStringLiteral("5101"), QStringLiteral("AND")},
+                          {label, QStringLiteral("等于"), QStringLiteral("5201"), QStringLiteral("OR")}}});
+    content.insert(content.lastIndexOf(QChar(8)), QStringLiteral("\r\nx\r\ny"));
+    const qx::Variant answer = qx::oleInvoke(
+        dm->AppServer(), QStringLiteral("InsertConTable"),
+        {qx::Variant::array({QStringLiteral("damaged"), QStringLiteral("ADMIN"), QStringLiteral("20260101000000000"),
+                             QStringLiteral("KPVI42"), content, 0, false})});
+    ASSERT_TRUE(answer.toString().isEmpty()) << answer.toString().toStdString();
+    formtest::showActive(screen);
+    main()->setIndexFieldNames(QString());
+    ASSERT_EQ(screen->mnCondition->actions().size(), 1);
+    presenter->clear();
+    screen->RunSavedCondition(screen->mnCondition->actions().first());
+    ASSERT_EQ(presenter->messages().size(), 1);
+    EXPECT_TRUE(presenter->messageTexts().first().contains(query->MessageLine(TQBEForm::kSchemeDamagedLine)));
+    EXPECT_EQ(shownTypes(), QStringList({"5101"})) << "the first row's condition ran";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, QuerySchemes, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
