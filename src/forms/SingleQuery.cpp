@@ -3,9 +3,6 @@
 #include "data/SingleCD.h"
 #include "forms/QxQBE.h"
 #include "forms/SingleCF.h"
-#include "lang/CodeConverter.h"
-#include "lib/Variants.h"
-#include "platform/core/Dispatch.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "settings/Brokers.h"
 
@@ -56,14 +53,10 @@ void TSingleQuery::RebuildSchemeMenu()
     m_form->btnQuery->setPopupMode(QToolButton::DelayedPopup);
     m_form->btnQuery->setMenu(nullptr);
     TdmSingle* dm = m_form->SingleDataModule();
-    if (!dm || !dm->cdsSaveCondition || !m_form->FBrokers) return;
-    qx::oleInvoke(dm->AppServer(), QStringLiteral("LoadTable"),
-                  {VarToCodePage(qx::Variant::array({qx::Variant(m_form->FBrokers->UserID()),
-                                                     qx::Variant(m_form->FBrokers->ProgramCode())}),
-                                 936)});
+    TQBEForm* form = QueryForm();
+    if (!dm || !dm->cdsSaveCondition || !m_form->FBrokers || !form) return;
+    form->ReloadSchemeData();
     qx::ClientDataSet* schemes = dm->cdsSaveCondition;
-    schemes->close();
-    schemes->open();
     int number = 0;
     for (schemes->first(); !schemes->eof(); schemes->next()) {
         const QString name = m_form->FromDBText(schemes->fieldByName(QStringLiteral("NCONDITION"))->asString());
