@@ -310,6 +310,7 @@ void TQBEForm::FormShow(QObject* Sender)
     if (FFirstActivate) {
         FFirstActivate = false;
         ExtPageControl1->SetActivePage(TabSheet1);
+        Memo1->setFixedHeight(Memo1->height() + 10);
     }
     // Layout: top panel, buttons at the bottom, schemes left, pages right.
     const int top = Panel2->isVisible() ? 33 : 0;
