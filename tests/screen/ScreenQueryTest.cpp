@@ -141,7 +141,8 @@ protected:
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
             "SELECT '%2', 'Q' || (i % 10), printf('%04d', i), '1', '9101', "
             "CASE WHEN i % 7 = 0 THEN 'note ' || i || ' 特殊' ELSE 'note ' || i END, "
-            "CASE WHEN i % 3 = 0 THEN 'Y' ELSE 'N' END, printf('202601%02d120000000', 1 + i % 28), i % 5, "
+            "CASE WHEN i % 3 = 0 THEN 'Y' ELSE 'N' END, '202601' || substr('0' || (1 + i % 28), -2) || '120000000', i "
+            "% 5, "
             "'ADMIN' FROM n");
         ASSERT_TRUE(runSql(rows.arg(999).arg(QStringLiteral("DEMO"))));
         ASSERT_TRUE(runSql(rows.arg(49).arg(QStringLiteral("OTHER"))));
@@ -259,6 +260,18 @@ TEST_F(ScreenQuery, FreeTextLinesWithOrAndTwoSortFields)
     ASSERT_FALSE(want.isEmpty());
     EXPECT_EQ(browseRows({QStringLiteral("MB021"), QStringLiteral("MB002")}).join(' ').toStdString(),
               want.join(' ').toStdString());
+}
+
+TEST_F(ScreenQuery, ADateIsComparedAsTheStoredDate)
+{
+    query([](QueryDialog& dialog) {
+        dialog.showPage(1);
+        dialog.addLine(QStringLiteral("CREATE_DATE"), 0, QStringLiteral("2026/01/05"));
+    });
+    const QStringList want = expected(QStringLiteral("substr(CREATE_DATE, 1, 8) = '20260105'"));
+    ASSERT_FALSE(want.isEmpty());
+    EXPECT_EQ(shown().join(' ').toStdString(), want.join(' ').toStdString());
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('\n').toStdString();
 }
 
 TEST_F(ScreenQuery, RowLimitShowsThatManyRows)
