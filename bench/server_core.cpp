@@ -78,13 +78,7 @@ void openDirect(benchmark::State& state, int rows)
             QSqlQuery q(db);
             q.setForwardOnly(true);
             q.exec(kDirectSql);
-            const int width = q.record().count();
-            QList<QVariantList> result;
-            while (q.next()) {
-                QVariantList row;
-                for (int i = 0; i < width; ++i) row << q.value(i);
-                result << row;
-            }
+            QList<QVariantList> result = bench::readRows(q);
             benchmark::DoNotOptimize(result);
         }
     }

@@ -16,6 +16,7 @@
 //
 // The tables are generated once into <build>/bench-data and reused.
 
+#include "DaemonBench.h"
 #include "Goals.h"
 #include "ServerBenchData.h"
 
@@ -45,19 +46,6 @@ namespace {
 constexpr int kClients = 50;
 constexpr int kHotRecords = 20;
 
-// The daemon as srvis01s runs it, over one database file.
-std::unique_ptr<daemon::DaemonThread> startDaemon(const QString& path)
-{
-    const DatabaseSettings database = DatabaseSettings::sqliteFile(path);
-    daemon::SessionSettings settings;
-    settings.servedClasses = daemon::defaultServedClasses();
-    auto thread = std::make_unique<daemon::DaemonThread>(settings, std::make_shared<UserCredentialStore>(database),
-                                                         daemon::applicationServerFactory(database),
-                                                         QHostAddress(QHostAddress::LocalHost));
-    if (!thread->isListening()) throw std::runtime_error(thread->errorString().toStdString());
-    return thread;
-}
-
 std::unique_ptr<SocketConnection> connectAs(quint16 port, const QString& user, const QString& password)
 {
     auto connection = std::make_unique<SocketConnection>();
@@ -72,7 +60,7 @@ std::unique_ptr<SocketConnection> connectAs(quint16 port, const QString& user, c
 
 void openTcp(benchmark::State& state, int rows)
 {
-    const auto daemon = startDaemon(bench::settingsTableFile(rows));
+    const auto daemon = bench::startDaemon(bench::settingsTableFile(rows));
     const auto connection = connectAs(daemon->port(), "ADMIN", "admin");
     const DispatchPtr server = connection->AppServer();
     int fetched = 0;
@@ -96,13 +84,7 @@ void openDirect(benchmark::State& state, int rows)
             QSqlQuery q(db);
             q.setForwardOnly(true);
             q.exec(bench::kOpenDirectSql);
-            const int width = q.record().count();
-            QList<QVariantList> result;
-            while (q.next()) {
-                QVariantList row;
-                for (int i = 0; i < width; ++i) row << q.value(i);
-                result << row;
-            }
+            QList<QVariantList> result = bench::readRows(q);
             benchmark::DoNotOptimize(result);
         }
     }
@@ -213,7 +195,7 @@ void manyClients(benchmark::State& state)
         Database db(DatabaseSettings::sqliteFile(path));
         db.runAffected("UPDATE \"KPVMB\" SET \"MB019\" = '0' WHERE \"MB001\" IN ('N0', 'N1')");
     }
-    const auto daemon = startDaemon(path);
+    const auto daemon = bench::startDaemon(path);
     LoadTally tally;
     double seconds = 0;
     for (auto _ : state) {

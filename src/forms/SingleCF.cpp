@@ -10,7 +10,9 @@
 #include "forms/SingleFormHost.h"
 #include "forms/SingleGridTitles.h"
 #include "forms/SingleImages.h"
+#include "forms/SingleQuery.h"
 #include "forms/SingleStartModes.h"
+#include "lib/AlertLog.h"
 #include "platform/core/Component.h"
 #include "settings/Brokers.h"
 
@@ -35,7 +37,10 @@ constexpr int kStatusWidths[] = {45, 0, 65, 50, 50};
 
 }  // namespace
 
-TfrmSingle::TfrmSingle(QWidget* parent) : TfrmBase(parent), m_moduleHost(std::make_unique<TSingleFormHost>(this))
+TfrmSingle::TfrmSingle(QWidget* parent)
+    : TfrmBase(parent),
+      m_moduleHost(std::make_unique<TSingleFormHost>(this)),
+      m_query(std::make_unique<TSingleQuery>(this))
 {
     InstallPlainExport();
     InstallFormattedExport();
@@ -323,6 +328,12 @@ void TfrmSingle::FormShow(QObject* Sender)
     // The run-time buttons' hints, unless a language package gave them.
     if (FColorButton->toolTip().isEmpty()) FColorButton->setToolTip(FromDBText(QStringLiteral("颜色筛选")));
     if (FCalcButton->toolTip().isEmpty()) FCalcButton->setToolTip(FromDBText(QStringLiteral("计算器")));
+    try {
+        m_query->RebuildSchemeMenu();
+    } catch (const std::exception& e) {
+        // Without its schemes the query button still queries.
+        WriteAlertLog(QStringLiteral("Class SingleCF-Schemes"), QString::fromUtf8(e.what()));
+    }
     if (FCloseAfterShow) {
         FCloseAfterShow = false;
         close();
@@ -467,7 +478,12 @@ void TfrmSingle::FollowLink(TFDBGrid*, qx::ClientDataSet*)
 {
     m_links->Follow();
 }
-void TfrmSingle::RunSavedCondition(QAction*) {}
+void TfrmSingle::RunSavedCondition(QAction* MenuItem)
+{
+    TQueryRequest request;
+    if (m_query->SavedCondition(MenuItem, request.condition, request.order, request.topRows))
+        ApplyQueryRequest(request);
+}
 
 void TfrmSingle::DocTypeName(const QString&, const QString&, qx::Variant& Result)
 {

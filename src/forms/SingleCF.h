@@ -31,6 +31,7 @@ class TGridLinks;
 class TdmSingle;
 class TSingleGridTitles;
 class TSingleFormHost;
+class TSingleQuery;
 struct ImportText;
 namespace qx {
 class ClientDataSet;
@@ -153,6 +154,7 @@ public:
     void ReadHostConfiguration() override;
     void AfterLoadGridViews() override;
     void AfterFormShow() override;
+    bool HasQueryForm() const override { return true; }
 
     // Record pages open by rights while Editing; the browse page otherwise.
     void EnablePages(bool Editing);
@@ -183,8 +185,7 @@ public:
         int topRows = 0;  // the row limit the user chose
     };
     // Runs the query form with DefaultTopRows as its default row limit;
-    // false when it was cancelled or there is none (the query form's unit
-    // fills this in).
+    // false when it was cancelled.
     virtual bool RunQueryForm(int DefaultTopRows, TQueryRequest& Request);
     // Opens the browse set with a query's condition and order, as the query
     // form and the saved conditions do; a failure is shown (error box, then
@@ -297,4 +298,5 @@ private:
     mutable QPointer<QItemSelectionModel> m_watchedSelection;
     mutable QMetaObject::Connection m_columnWatch;
     std::unique_ptr<TSingleFormHost> m_moduleHost;
+    std::unique_ptr<TSingleQuery> m_query;  // the query form and the saved schemes
 };

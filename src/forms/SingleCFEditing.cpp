@@ -8,6 +8,7 @@
 #include "data/SingleCD.h"
 #include "display/SingleFieldColors.h"
 #include "forms/SinglePages.h"
+#include "forms/SingleQuery.h"
 #include "lib/AlertLog.h"
 #include "platform/core/Abort.h"
 #include "platform/core/ApplicationErrors.h"
@@ -200,9 +201,9 @@ bool TfrmSingle::DoQuery()
     return true;
 }
 
-bool TfrmSingle::RunQueryForm(int, TQueryRequest&)
+bool TfrmSingle::RunQueryForm(int DefaultTopRows, TQueryRequest& Request)
 {
-    return false;
+    return m_query->Run(DefaultTopRows, Request.condition, Request.order, Request.topRows);
 }
 
 bool TfrmSingle::ApplyQueryRequest(const TQueryRequest& Request)

@@ -10,6 +10,7 @@
 #include "display/SingleFieldColors.h"
 #include "forms/ImportText.h"
 #include "forms/SingleGridTitles.h"
+#include "forms/SingleQuery.h"
 #include "forms/SingleStartModes.h"
 #include "lib/AlertLog.h"
 #include "lib/DateTexts.h"
@@ -92,6 +93,7 @@ void TfrmSingle::ApplyFieldRights()
 {
     TfrmBase::ApplyFieldRights();
     RequireComboFields();
+    m_query->QueryForm();
     tbsUDF->SetTabVisible(false);
     FColorManage = GetUserDefine(QStringLiteral("InputSettings003"), QStringLiteral("IsColorManage"), false);
     FFastInput = GetUserDefine(QStringLiteral("InputSettings004"), QStringLiteral("FastInputEnabled"), true);
@@ -139,6 +141,7 @@ void TfrmSingle::AfterFormShow()
             return;
         }
     }
+    m_query->Reinitialise();
     AfterStartQuery();
     const QString startKey = FStartKey;
     FStartKey.clear();

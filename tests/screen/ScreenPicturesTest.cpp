@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
+#include <QTreeView>
 
 namespace {
 
@@ -98,6 +99,9 @@ QStringList chineseInterfaceTexts(QWidget* form)
         if (const auto* box = qobject_cast<QGroupBox*>(widget)) check(widget, "title", box->title());
         if (const auto* tabs = qobject_cast<QTabBar*>(widget))
             for (int i = 0; i < tabs->count(); ++i) check(widget, "tab", tabs->tabText(i));
+        if (const auto* tree = qobject_cast<QTreeView*>(widget); tree && tree->model() && !tree->isHeaderHidden())
+            for (int c = 0; c < tree->model()->columnCount(); ++c)
+                check(widget, "column", tree->model()->headerData(c, Qt::Horizontal).toString());
         if (const auto* view = qobject_cast<QTableView*>(widget); view && view->model())
             for (int c = 0; c < view->model()->columnCount(); ++c)
                 check(widget, "column", view->model()->headerData(c, Qt::Horizontal).toString());
@@ -172,6 +176,37 @@ TEST_F(ScreenPictures, ABrokenLanguagePackageIsNamedAndTheScreenOpens)
         if (entry.open(QIODevice::ReadOnly)) log += QString::fromUtf8(entry.readAll());
     }
     EXPECT_TRUE(log.contains(QStringLiteral("TfrmSingle.Lng"))) << log.toStdString();
+}
+
+// The query dialog's two pages; in English no Chinese is left in them,
+// the operators of the grid and of the free-text page included.
+TEST_P(ScreenPictures, QueryDialogPages)
+{
+    const PictureCase& c = GetParam();
+    prepareRuntime(QString::fromLatin1(c.codePage));
+    openScreen();
+    QStringList pictures, chinese;
+    presenter->onModal([&](QWidget* window) {
+        window->show();
+        processEvents();
+        pictures << saveScreenshot(QStringLiteral("query-general-%1").arg(c.language), window);
+        QWidget* pages = window->findChild<QWidget*>(QStringLiteral("ExtPageControl1"));
+        if (pages) pages->setProperty("ActivePageIndex", 1);
+        processEvents();
+        pictures << saveScreenshot(QStringLiteral("query-advanced-%1").arg(c.language), window);
+        chinese = chineseInterfaceTexts(window);
+        static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+        for (const QComboBox* box : window->findChildren<QComboBox*>(QStringLiteral("CbOperator")))
+            for (int i = 0; i < box->count(); ++i)
+                if (box->itemText(i).contains(han)) chinese << box->itemText(i);
+        return int(qx::mrCancel);
+    });
+    press(Qt::Key_F6);
+    ASSERT_EQ(pictures.size(), 2) << "the query dialog did not open";
+    for (const QString& picture : pictures) EXPECT_TRUE(hasInk(picture)) << picture.toStdString();
+    if (QLatin1String(c.language) == QLatin1String("ENG")) {
+        EXPECT_TRUE(chinese.isEmpty()) << chinese.join('\n').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, ScreenPictures,

@@ -209,18 +209,48 @@ QVariantMap ScreenSession::storedSetting(const QString& type) const
     return row;
 }
 
-int ScreenSession::changeStored(const QString& statement) const
+bool ScreenSession::runSql(const QString& statement, const QVariantList& values) const
 {
     RuntimeDatabase database(runtime.filePath(QStringLiteral("server/SrvIS01S.db")));
     QSqlQuery query(database.db());
-    return query.exec(statement) ? query.numRowsAffected() : -1;
+    if (!query.prepare(statement)) return false;
+    for (const QVariant& value : values) query.addBindValue(value);
+    return query.exec();
 }
 
-QString ScreenSession::saveScreenshot(const QString& name) const
+QStringList ScreenSession::sqlRows(const QString& select) const
+{
+    RuntimeDatabase database(runtime.filePath(QStringLiteral("server/SrvIS01S.db")));
+    QSqlQuery query(database.db());
+    QStringList rows;
+    if (!query.exec(select)) return rows;
+    while (query.next()) {
+        QStringList cells;
+        for (int i = 0; i < query.record().count(); ++i) cells << query.value(i).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList ScreenSession::browseRows(const QStringList& fields) const
+{
+    qx::ClientDataSet& data = mainData();
+    QStringList rows;
+    if (!data.isActive()) return rows;
+    data.fetchAll();
+    for (data.first(); !data.eof(); data.next()) {
+        QStringList cells;
+        for (const QString& name : fields) cells << data.fieldByName(name)->asString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QString ScreenSession::saveScreenshot(const QString& name, QWidget* window) const
 {
     const QString folder = binDir() + QStringLiteral("/../artefacts/screen");
     QDir().mkpath(folder);
     const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
-    form->grab().save(file, "PNG");
+    (window ? window : form)->grab().save(file, "PNG");
     return file;
 }

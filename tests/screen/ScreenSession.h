@@ -60,14 +60,19 @@ protected:
     // Columns of the KPVMB row of document type `type`, by SQL; empty when
     // there is none.
     QVariantMap storedSetting(const QString& type) const;
-    // Runs a changing statement on the runtime's database before the screen
-    // opens; the number of rows it changed, -1 when it failed.
-    int changeStored(const QString& statement) const;
+    // The runtime database read or changed directly, by SQL of the test's
+    // own: each row's columns joined with "|"; false or empty on failure.
+    bool runSql(const QString& statement, const QVariantList& values = {}) const;
+    QStringList sqlRows(const QString& select) const;
+    // The browse set's rows (all packets fetched), the named fields joined
+    // with "|", in the order the screen shows them.
+    QStringList browseRows(const QStringList& fields) const;
     // The numbered messages shown since the last clear, as texts.
     QStringList messageTexts() { return presenter->messageTexts(); }
 
-    // Writes a picture of the screen under the build folder's artefacts.
-    QString saveScreenshot(const QString& name) const;
+    // Writes a picture of the screen (or of another window) under the build
+    // folder's artefacts.
+    QString saveScreenshot(const QString& name, QWidget* window = nullptr) const;
 
     QTemporaryDir runtime;
     qx::ScopedScriptedPresenter presenter;

@@ -47,7 +47,7 @@ void SingleFormTest::SetUpTestSuite()
 
 void SingleFormTest::SetUp()
 {
-    db.registerServer();
+    RegisterServer();
     screen = CreateForm<TSingleTestScreen>();
     dm = new TdmSingleTest(screen);
     ASSERT_TRUE(formtest::connectScreen(*screen, *dm, services, QStringLiteral("ADMIN")));

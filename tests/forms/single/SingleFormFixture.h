@@ -26,6 +26,9 @@ protected:
     static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
+    // Makes the application server of this process; the demo database by
+    // default.
+    virtual void RegisterServer() { db.registerServer(); }
 
     // Every right a screen can have.
     static QString fullPowerData() { return QStringLiteral("Y,N,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY"); }

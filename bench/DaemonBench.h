@@ -1,0 +1,28 @@
+#pragma once
+// The daemon as srvis01s runs it on one database file, for the benchmarks
+// that reach the server over TCP.
+
+#include "core/UserCredentialStore.h"
+#include "daemon/ApplicationServer.h"
+#include "daemon/DaemonThread.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace bench {
+
+inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const QString& path)
+{
+    using namespace qx;
+    using namespace qx::server;
+    const DatabaseSettings database = DatabaseSettings::sqliteFile(path);
+    daemon::SessionSettings settings;
+    settings.servedClasses = daemon::defaultServedClasses();
+    auto thread = std::make_unique<daemon::DaemonThread>(settings, std::make_shared<UserCredentialStore>(database),
+                                                         daemon::applicationServerFactory(database),
+                                                         QHostAddress(QHostAddress::LocalHost));
+    if (!thread->isListening()) throw std::runtime_error(thread->errorString().toStdString());
+    return thread;
+}
+
+}  // namespace bench
