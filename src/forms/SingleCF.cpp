@@ -4,6 +4,7 @@
 #include "controls/FDBGrid.h"
 #include "data/SingleCD.h"
 #include "forms/BaseImages.h"
+#include "forms/OptionsCF.h"
 #include "forms/PlainExportInstall.h"
 #include "forms/SingleFormHost.h"
 #include "forms/SingleGridTitles.h"
@@ -380,17 +381,24 @@ void TfrmSingle::miTable2Excel2Click(QObject*)
 
 void TfrmSingle::miOptionsClick(QObject*)
 {
+    TfrmOptions* dialog = CreateForm<TfrmOptions>(this);
     TSingleOptions options;
-    options.keepOnAdd = FKeepOnAdd;
-    options.focusPageOne = FFocusPageOne;
-    options.colorManage = FColorManage;
-    if (const TdmSingle* dm = SingleDataModule()) {
-        options.moneyAutoZero = dm->MoneyAutoZero();
-        options.moneyThousand = dm->MoneyThousand();
-        options.quantityAutoZero = dm->QuantityAutoZero();
-        options.quantityThousand = dm->QuantityThousand();
+    bool confirmed = false;
+    try {
+        confirmed = dialog->ShowModal() == qx::mrOk;
+        options.keepOnAdd = dialog->KeepOnAdd();
+        options.focusPageOne = dialog->FocusPageOne();
+        options.colorManage = dialog->ColorManage();
+        options.moneyAutoZero = dialog->MoneyAutoZero();
+        options.moneyThousand = dialog->MoneyThousand();
+        options.quantityAutoZero = dialog->NumberAutoZero();
+        options.quantityThousand = dialog->NumberThousand();
+    } catch (...) {
+        dialog->Free();
+        throw;
     }
-    if (OptionsDialog && OptionsDialog(this, options)) ApplyOptions(options);
+    dialog->Free();
+    if (confirmed) ApplyOptions(options);
 }
 
 void TfrmSingle::ApplyOptions(const TSingleOptions& Options)

@@ -190,11 +190,7 @@ public:
     // W 000001). The browse page is shown afterwards. False on failure.
     bool ApplyQueryRequest(const TQueryRequest& Request);
 
-    // The options dialog: set by the dialog's unit; without one the command
-    // does nothing.
-    using TOptionsDialog = bool (*)(TfrmSingle* Form, TSingleOptions& Options);
-    static inline TOptionsDialog OptionsDialog = nullptr;
-    // Applies options the user confirmed.
+    // Applies options the user confirmed in the options dialog.
     void ApplyOptions(const TSingleOptions& Options);
 
     // ---- handlers bound by name (published)

@@ -387,8 +387,10 @@ TEST_F(ScreenFlow, CommandsWithoutTheirWindowsAreDisabled)
 {
     prepareRuntime(QStringLiteral("936"));
     openScreen();
-    for (const char* command : {"btnQuery", "miQuery", "mnSearch", "miTable2Excel", "miOptions"})
+    for (const char* command : {"btnQuery", "miQuery", "miTable2Excel"})
         EXPECT_EQ(published(command, "enabled"), QVariant(false)) << command;
+    for (const char* command : {"mnSearch", "miOptions"})
+        EXPECT_EQ(published(command, "enabled"), QVariant(true)) << command;
     EXPECT_EQ(published("miTable2Excel2", "enabled"), QVariant(true));
     EXPECT_EQ(published("btnAdd", "enabled"), QVariant(true));
 }

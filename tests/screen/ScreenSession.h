@@ -60,6 +60,12 @@ protected:
     // Columns of the KPVMB row of document type `type`, by SQL; empty when
     // there is none.
     QVariantMap storedSetting(const QString& type) const;
+    // Runs statements with their bound values on the runtime database, in
+    // one connection (temporary tables live from one to the next); fails
+    // the test on the first that the database refuses.
+    void execSql(const QList<QPair<QString, QVariantList>>& statements) const;
+    // The rows a select gives, each as its column values.
+    QList<QVariantList> queryRows(const QString& select) const;
     // The numbered messages shown since the last clear, as texts.
     QStringList messageTexts() { return presenter->messageTexts(); }
 
