@@ -67,9 +67,13 @@ bool TqxSearchDialog::Execute()
     CheckDataSet();
     const auto dialog = std::make_unique<TfrmSearchDlg>(this, FSearchGrid);
     FillDialog(*dialog);
+    // The window registers itself when shown; it is gone after this run.
+    struct Forget {
+        TfrmSearchDlg*& registered;
+        ~Forget() { registered = nullptr; }
+    } forget{FDialog};
     const bool ok = qx::presenter().showModal(dialog.get()) == qx::mrOk;
     FLastText = dialog->SearchText();
-    FDialog = nullptr;
     return ok;
 }
 

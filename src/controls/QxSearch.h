@@ -112,5 +112,5 @@ private:
     QPointer<TQxUserIntl> FUserIntl;
     TQxUserMessages FMessages;
     QString FLastText;
-    QPointer<TfrmSearchDlg> FDialog;
+    TfrmSearchDlg* FDialog = nullptr;  // only while Execute runs it
 };

@@ -96,7 +96,7 @@ void TfrmOptions::CreateGeneralPage()
         return check;
     };
     const auto note = [this](const char* name, const QRect& place) {
-        auto* label = Owned<QLabel>(this, tsGeneral, name, place);
+        auto* label = Owned<TDialogLabel>(this, tsGeneral, name, place);
         label->setText(QStringLiteral("(下次开启生效)"));
         QPalette red = label->palette();
         red.setColor(QPalette::WindowText, Qt::red);
@@ -105,15 +105,15 @@ void TfrmOptions::CreateGeneralPage()
     };
     chkKeepOnAdd = box("chkKeepOnAdd", QStringLiteral("保存后继续录入下一笔(&N)"), true, {16, 16, 300, 17});
     chkFocusPageOne = box("chkFocusPageOne", QStringLiteral("修改时转至第一页(&F)"), true, {16, 42, 300, 17});
-    chkColorManage = box("chkColorManage", QStringLiteral("启用颜色管理"), false, {16, 68, 130, 17});
-    lblStart = note("lblStart", {150, 68, 200, 17});
-    chkFastInput = box("chkFastInput", QStringLiteral("启用模糊输入"), true, {16, 94, 130, 17});
-    lbl02 = note("lbl02", {150, 94, 200, 17});
+    chkColorManage = box("chkColorManage", QStringLiteral("启用颜色管理"), false, {16, 68, 180, 17});
+    lblStart = note("lblStart", {200, 68, 200, 17});
+    chkFastInput = box("chkFastInput", QStringLiteral("启用模糊输入"), true, {16, 94, 180, 17});
+    lbl02 = note("lbl02", {200, 94, 200, 17});
 }
 
 void TfrmOptions::CreateDisplayPage()
 {
-    lblType = Owned<QLabel>(this, tsDisplay, "lblType", {8, 8, 100, 16});
+    lblType = Owned<TDialogLabel>(this, tsDisplay, "lblType", {8, 8, 100, 16});
     lblType->setText(QStringLiteral("分类(&C)"));
     lstType = Owned<TOptionsListBox>(this, tsDisplay, "lstType", {8, 26, 100, 110});
     lstType->SetItems({QStringLiteral("数值"), QStringLiteral("金额")});
@@ -124,7 +124,7 @@ void TfrmOptions::CreateDisplayPage()
         auto* frame = Owned<QWidget>(this, tsDisplay, name, {116, 4, 330, 136});
         auto* box = Owned<TOptionsGroupBox>(this, frame, group, {0, 0, 322, 52});
         box->setTitle(QStringLiteral("示例"));
-        exampleLabel = Owned<QLabel>(this, box, example, {8, 20, 306, 24});
+        exampleLabel = Owned<TDialogLabel>(this, box, example, {8, 20, 306, 24});
         exampleLabel->setAlignment(Qt::AlignCenter);
         exampleLabel->setText(QStringLiteral("1234567.7"));
         return std::pair{frame, box};
@@ -147,7 +147,7 @@ void TfrmOptions::CreateDisplayPage()
     for (TBitCheckBox* check : {chkMoneyThousand, chkMoneyAutoZero})
         check->OnClick = [this](QObject* sender) { chkMoneyClick(sender); };
 
-    lblNumberHint = Owned<QLabel>(this, tsDisplay, "lblNumberHint", {8, 144, 440, 48});
+    lblNumberHint = Owned<TDialogLabel>(this, tsDisplay, "lblNumberHint", {8, 144, 440, 48});
     lblNumberHint->setText(QStringLiteral("数值格式用于一般数字的表示。\r\n金额格式则提供了单价、金额的专用格式\r\n"));
     lblNumberHint->setWordWrap(true);
 }

@@ -135,6 +135,7 @@ TEST_F(ScreenOptions, SavedSettingsAreTakenWhenTheScreenOpensAgain)
 struct OptionsTexts {
     const char* codePage;
     const char* keepOnAdd;
+    const char* startNote;  // the red note beside colour management
 };
 
 class ScreenOptionsTexts : public ScreenOptions, public ::testing::WithParamInterface<OptionsTexts> {};
@@ -143,10 +144,11 @@ TEST_P(ScreenOptionsTexts, DialogSpeaksTheScreensLanguage)
 {
     prepareRuntime(QString::fromLatin1(GetParam().codePage));
     openScreen();
-    QString caption, picture;
+    QString caption, note, picture;
     runOptions(
         [&](QWidget* dialog) {
             caption = dialog->findChild<QObject*>(QStringLiteral("chkKeepOnAdd"))->property("Caption").toString();
+            note = dialog->findChild<QLabel*>(QStringLiteral("lblStart"))->text();
             const QString folder = qEnvironmentVariable("QX_BIN_DIR") + QStringLiteral("/../artefacts/screen");
             QDir().mkpath(folder);
             picture = QStringLiteral("%1/options-%2.png").arg(folder, QString::fromLatin1(GetParam().codePage));
@@ -154,13 +156,15 @@ TEST_P(ScreenOptionsTexts, DialogSpeaksTheScreensLanguage)
         },
         false);
     EXPECT_EQ(caption, QString::fromUtf8(GetParam().keepOnAdd));
+    EXPECT_EQ(note, QString::fromUtf8(GetParam().startNote));
     EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, ScreenOptionsTexts,
-                         ::testing::Values(OptionsTexts{"936", "保存后继续录入下一笔(&N)"},
-                                           OptionsTexts{"950", "保存後繼續錄入下一筆(&N)"},
-                                           OptionsTexts{"437", "Add the &next record after saving"}),
+                         ::testing::Values(OptionsTexts{"936", "保存后继续录入下一笔(&N)", "(下次开启生效)"},
+                                           OptionsTexts{"950", "保存後繼續錄入下一筆(&N)", "(下次開啟生效)"},
+                                           OptionsTexts{"437", "Add the &next record after saving",
+                                                        "(from the next start)"}),
                          [](const auto& test) { return std::string(test.param.codePage); });
 
 }  // namespace
