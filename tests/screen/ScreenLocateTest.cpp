@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QImage>
 
 #include <functional>
@@ -250,10 +249,7 @@ TEST_P(ScreenLocateTexts, DialogSpeaksTheScreensLanguage)
         processEvents();
         next = dialog->findChild<QAbstractButton*>(QStringLiteral("btnNext"))->text();
         group = dialog->findChild<QWidget*>(QStringLiteral("grpFields"))->property("title").toString();
-        const QString folder = qEnvironmentVariable("QX_BIN_DIR") + QStringLiteral("/../artefacts/screen");
-        QDir().mkpath(folder);
-        picture = QStringLiteral("%1/locate-%2.png").arg(folder, QString::fromLatin1(GetParam().codePage));
-        dialog->grab().save(picture, "PNG");
+        picture = saveScreenshot(QStringLiteral("locate-%1").arg(QLatin1String(GetParam().codePage)), dialog);
         dialog->close();
         return int(qx::mrCancel);
     });

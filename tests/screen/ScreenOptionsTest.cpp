@@ -8,7 +8,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 
@@ -149,10 +148,7 @@ TEST_P(ScreenOptionsTexts, DialogSpeaksTheScreensLanguage)
         [&](QWidget* dialog) {
             caption = dialog->findChild<QObject*>(QStringLiteral("chkKeepOnAdd"))->property("Caption").toString();
             note = dialog->findChild<QLabel*>(QStringLiteral("lblStart"))->text();
-            const QString folder = qEnvironmentVariable("QX_BIN_DIR") + QStringLiteral("/../artefacts/screen");
-            QDir().mkpath(folder);
-            picture = QStringLiteral("%1/options-%2.png").arg(folder, QString::fromLatin1(GetParam().codePage));
-            dialog->grab().save(picture, "PNG");
+            picture = saveScreenshot(QStringLiteral("options-%1").arg(QLatin1String(GetParam().codePage)), dialog);
         },
         false);
     EXPECT_EQ(caption, QString::fromUtf8(GetParam().keepOnAdd));

@@ -238,11 +238,11 @@ QList<QVariantList> ScreenSession::queryRows(const QString& select) const
     return rows;
 }
 
-QString ScreenSession::saveScreenshot(const QString& name) const
+QString ScreenSession::saveScreenshot(const QString& name, QWidget* window) const
 {
     const QString folder = binDir() + QStringLiteral("/../artefacts/screen");
     QDir().mkpath(folder);
     const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
-    form->grab().save(file, "PNG");
+    (window ? window : form)->grab().save(file, "PNG");
     return file;
 }

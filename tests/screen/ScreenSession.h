@@ -69,8 +69,9 @@ protected:
     // The numbered messages shown since the last clear, as texts.
     QStringList messageTexts() { return presenter->messageTexts(); }
 
-    // Writes a picture of the screen under the build folder's artefacts.
-    QString saveScreenshot(const QString& name) const;
+    // Writes a picture of the screen (or of another window, a dialog it
+    // opened) under the build folder's artefacts.
+    QString saveScreenshot(const QString& name, QWidget* window = nullptr) const;
 
     QTemporaryDir runtime;
     qx::ScopedScriptedPresenter presenter;
