@@ -10,7 +10,6 @@
 #include "platform/dataset/Field.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 
 #include <algorithm>
 #include <memory>

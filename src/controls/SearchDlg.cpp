@@ -3,7 +3,6 @@
 #include "controls/BtChkBox.h"
 #include "controls/QxRadioGroup.h"
 #include "controls/QxSearch.h"
-#include "platform/core/Abort.h"
 #include "platform/core/ApplicationErrors.h"
 #include "platform/core/Presenter.h"
 

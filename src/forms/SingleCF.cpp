@@ -10,6 +10,7 @@
 #include "forms/SingleGridTitles.h"
 #include "forms/SingleImages.h"
 #include "forms/SingleStartModes.h"
+#include "forms/SingleVoucherFormats.h"
 #include "platform/core/Component.h"
 #include "settings/Brokers.h"
 
@@ -491,7 +492,12 @@ void TfrmSingle::PrintFormatKey(QString& Value)
     if (qx::Field* field = dm->cdsMain->findField(name)) Value = field->asString();
 }
 
-void TfrmSingle::BuildVoucherFormats(QAction*, bool) {}
+void TfrmSingle::BuildVoucherFormats(QAction* Menu, bool Rebuild)
+{
+    if (!Menu) return;
+    if (!m_voucherFormats) m_voucherFormats = std::make_unique<TSingleVoucherFormats>(*this);
+    m_voucherFormats->Build(Menu->menu(), Rebuild);
+}
 void TfrmSingle::CreateColorComponents() {}
 
 void TfrmSingle::MenuItem1Click(QObject*)

@@ -30,6 +30,7 @@ class TFDBGrid;
 class TdmSingle;
 class TSingleGridTitles;
 class TSingleFormHost;
+class TSingleVoucherFormats;
 struct ImportText;
 namespace qx {
 class ClientDataSet;
@@ -290,4 +291,5 @@ private:
     mutable QPointer<QItemSelectionModel> m_watchedSelection;
     mutable QMetaObject::Connection m_columnWatch;
     std::unique_ptr<TSingleFormHost> m_moduleHost;
+    std::unique_ptr<TSingleVoucherFormats> m_voucherFormats;
 };
