@@ -257,18 +257,39 @@ QString TFDBGrid::ColumnFieldName(int column) const
 
 QString TFDBGrid::CellText(const QModelIndex& index) const
 {
-    const QString text = m_model->data(index, Qt::DisplayRole).toString();
-    const qx::Field* field = m_model->fieldAt(index.column());
+    return CellText(index.row(), index.column());
+}
+
+QString TFDBGrid::CellText(int row, int column) const
+{
+    const qx::Field* field = m_model->fieldAt(column);
     const qx::ClientDataSet* ds = DataSet();
-    if (!field || !ds) return text;
+    if (!field || !ds || row < 0 || row >= ds->rowCount()) return {};
+    QString shown;
+    QString stored;
+    try {
+        const qx::ClientDataSet::RowScope scope(*ds, row);
+        shown = field->displayText();
+        stored = field->text();
+    } catch (const std::exception&) {
+        // A display handler that fails shows nothing rather than stopping
+        // the paint of the whole grid.
+        return {};
+    }
+    if (const auto decimals = LedgerDecimalsOf(field)) {
+        bool ok = false;
+        const double value = stored.trimmed().toDouble(&ok);
+        return QString::number(ok ? value : 0.0, 'f', *decimals);
+    }
+    if (GridCheckBoxOf(ds->controlType(), field->fieldName())) return stored;
     const auto type = FindGridControlType(ds->controlType(), field->fieldName());
     if (!type || type->Kind.compare(QLatin1String("CustomEdit"), Qt::CaseInsensitive) != 0 || type->Params.isEmpty())
-        return text;
+        return shown;
     const auto* combo =
         qobject_cast<const qx::DBComboBox*>(qx::findComponent(qx::ownerOf(this), type->Params.first().trimmed()));
-    if (!combo || !combo->MapList()) return text;
-    const int entry = combo->IndexOfValue(m_model->data(index, Qt::EditRole).toString());
-    return entry >= 0 ? combo->ItemText(entry) : text;
+    if (!combo || !combo->MapList()) return shown;
+    const int entry = combo->IndexOfValue(stored);
+    return entry >= 0 ? combo->ItemText(entry) : shown;
 }
 
 void TFDBGrid::paintLines(QPainter& painter, const QRect& cell) const
@@ -294,12 +315,10 @@ void TFDBGrid::paintCell(QPainter& painter, const QRect& rect, const QModelIndex
     // The last pixel column and row belong to the grid lines.
     const QRect inner =
         rect.adjusted(0, 0, m_options & dgColLines ? -kLineWidth : 0, m_options & dgRowLines ? -kLineWidth : 0);
-    const QString text = m_model->data(index, Qt::EditRole).toString();
+    const QString text = CellText(index);
 
     if (const auto decimals = LedgerDecimalsOf(field)) {
-        bool ok = false;
-        const double value = text.trimmed().toDouble(&ok);
-        m_currency->PaintCell(painter, inner, ok ? value : 0.0, *decimals, background, fontColor);
+        m_currency->PaintCell(painter, inner, text.toDouble(), *decimals, background, fontColor);
     } else if (const auto box = ds && field ? GridCheckBoxOf(ds->controlType(), field->fieldName()) : std::nullopt) {
         painter.fillRect(inner, background);
         const TCheckBoxState state = CheckStateFromText(text, box->Checked, box->Unchecked);
@@ -314,7 +333,7 @@ void TFDBGrid::paintCell(QPainter& painter, const QRect& rect, const QModelIndex
         painter.setPen(fontColor);
         const auto alignment = Qt::Alignment(m_model->data(index, Qt::TextAlignmentRole).toInt());
         const int flags = int(alignment) | (m_options & dgWordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-        painter.drawText(inner.adjusted(kTextMargin, 0, -kTextMargin, 0), flags, CellText(index));
+        painter.drawText(inner.adjusted(kTextMargin, 0, -kTextMargin, 0), flags, text);
         painter.restore();
     }
     paintLines(painter, rect);

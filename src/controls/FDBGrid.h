@@ -74,10 +74,14 @@ public:
     int SelectedIndex() const;
     void SetSelectedIndex(int column);
     qx::Field* GetField(int column) const { return m_model->fieldAt(column); }
-    // The text a cell shows: for a field the control types edit through a
-    // combo box of the form ("FIELD;CustomEdit;cboName") with a map list,
-    // the shown text of the entry holding the value; else the field's text.
+    // The text a cell shows, what painting draws and quick locate compares:
+    // for a field the control types edit through a combo box of the form
+    // ("FIELD;CustomEdit;cboName") with a map list, the shown text of the
+    // entry holding the value; for a ledger column the amount with the
+    // column's decimals; for a check-box column the stored text the box
+    // shows; else the field's display text. Row is the dataset's row.
     Q_INVOKABLE QString CellText(const QModelIndex& index) const;
+    QString CellText(int row, int column) const;
     // Sizes every column to its field's display width in digits, widened to
     // its title where the title is wider: the display widths are minimums.
     Q_INVOKABLE void FitColumns();

@@ -508,7 +508,13 @@ void TdmBase::LoadNumberOptions()
         const Variant answer = CounterCall(
             QStringLiteral("GetUserDefine"),
             Variant::array({CompanyCode(), UserID(), ProgramCode(), QStringLiteral("NumberFieldsSetting")}));
-        if (answer.isText()) options = ParseNumberOptions(qx::varToStr(answer));
+        QString problem;
+        const auto read = answer.isText() ? ReadNumberOptions(qx::varToStr(answer), &problem)
+                                          : std::optional<NumberOptions>(NumberOptions{});
+        if (!read)
+            WriteAlertLog(ProgramCode(),
+                          QStringLiteral("The user settings \"NumberFieldsSetting\" cannot be read: ") + problem);
+        options = read.value_or(NumberOptions{});
     } catch (const std::exception&) {
         options = NumberOptions{};
     }

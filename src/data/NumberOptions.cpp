@@ -15,12 +15,21 @@ bool optionOf(const pugi::xml_node& root, const char* name)
 
 NumberOptions ParseNumberOptions(const QString& xml)
 {
+    return ReadNumberOptions(xml).value_or(NumberOptions{});
+}
+
+std::optional<NumberOptions> ReadNumberOptions(const QString& xml, QString* problem)
+{
+    if (xml.trimmed().isEmpty()) return NumberOptions{};
     pugi::xml_document document;
     const QByteArray bytes = xml.toUtf8();
-    if (!document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8))
-        return {};
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
     const pugi::xml_node root = document.document_element();
-    if (!root) return {};
+    if (!parsed || !root) {
+        if (problem) *problem = QString::fromUtf8(parsed ? "no document element" : parsed.description());
+        return std::nullopt;
+    }
     NumberOptions options;
     options.quantityAutoZero = optionOf(root, "QuantityFieldAutoZero");
     options.quantityThousand = optionOf(root, "QuantityFieldThousand");

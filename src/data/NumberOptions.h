@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 struct NumberOptions {
     bool quantityAutoZero = true;
     bool quantityThousand = true;
@@ -18,3 +20,6 @@ struct NumberOptions {
 };
 
 NumberOptions ParseNumberOptions(const QString& xml);
+// The same, but a text that is not empty and cannot be read gives nullopt
+// and, when asked, the reason (an empty text is every option on).
+std::optional<NumberOptions> ReadNumberOptions(const QString& xml, QString* problem = nullptr);

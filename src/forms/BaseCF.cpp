@@ -8,6 +8,7 @@
 #include "controls/StatusBar.h"
 #include "forms/BaseFieldLists.h"
 #include "forms/BaseImages.h"
+#include "forms/BaseQuickLocate.h"
 #include "lib/CodePages.h"
 #include "settings/MT_Doc.h"
 
@@ -42,6 +43,9 @@ constexpr StatusPanelDesign kStatusPanels[TfrmBase::kStatusPanelCount] = {
 TfrmBase::TfrmBase(QWidget* parent) : TfrmRadical(parent)
 {
     CreateComponents();
+    m_quickLocate = std::make_unique<TBaseQuickLocate>(*this);
+    qxSearchDialog1 = m_quickLocate->Dialog();
+    QxUserIntl1 = m_quickLocate->Texts();
     BindHandlers();
     OnCloseQuery = [this](QObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
 }

@@ -26,7 +26,10 @@ class TStatusBar;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
+class TBaseQuickLocate;
 class TdmBase;
+class TqxSearchDialog;
+class TQxUserIntl;
 class TFDBGrid;
 class TMT_Doc;
 namespace qx {
@@ -80,6 +83,9 @@ public:
     QAction* ToolButton6 = nullptr;  // separator
 
     TStatusBar* Status = nullptr;
+    // Quick locate (Ctrl+F) and its texts.
+    TqxSearchDialog* qxSearchDialog1 = nullptr;
+    TQxUserIntl* QxUserIntl1 = nullptr;
     // Where descendants lay out their pages and grids.
     QWidget* ClientArea = nullptr;
 
@@ -239,13 +245,12 @@ protected:
     // Bound to OnCloseQuery: asks to save a record being changed or added.
     virtual void FormCloseQuery(QObject* Sender, bool& CanClose);
 
-    // The quick locate dialog over Grid (the dialog is its own unit; this
-    // is where it is started). Nothing here.
-    virtual void RunSearchDialog(QWidget* Grid);
+    // The quick locate dialog over Grid.
+    virtual void RunSearchDialog(TFDBGrid* Grid);
     // Whether the screen has a query form and a quick locate dialog to
     // offer: a command without its window is disabled, not silent.
     virtual bool HasQueryForm() const { return false; }
-    virtual bool HasSearchDialog() const { return false; }
+    virtual bool HasSearchDialog() const { return qxSearchDialog1 != nullptr; }
     // The brokers' numbered message; 0 without brokers.
     int ShowBrokerMessage(const QString& Type, const QString& MsgId, const QStringList& Args = {});
 
@@ -268,6 +273,7 @@ private:
     void FocusFieldControl(qx::Field* Field);
 
     std::unique_ptr<TMT_Doc> FUserSettings;
+    std::unique_ptr<TBaseQuickLocate> m_quickLocate;
     QVBoxLayout* m_layout = nullptr;
     TFDBGrid* m_searchGrid = nullptr;
 };

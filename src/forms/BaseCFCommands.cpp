@@ -3,19 +3,28 @@
 
 #include "forms/BaseCF.h"
 
+#include "controls/BtChkBox.h"
 #include "controls/FDBGrid.h"
+#include "controls/QxUserIntl.h"
+#include "controls/SearchDlg.h"
 #include "data/BaseCD.h"
 #include "data/KnlBase.h"
+#include "forms/BaseQuickLocate.h"
 #include "forms/BaseTexts.h"
 #include "lib/AlertLog.h"
 #include "platform/core/Abort.h"
+#include "platform/core/ApplicationErrors.h"
 #include "platform/core/Presenter.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "settings/Brokers.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -350,14 +359,18 @@ void TfrmBase::mnSearchClick(QObject*)
     m_searchGrid = grid;
     try {
         RunSearchDialog(grid);
-    } catch (...) {
-        m_searchGrid = nullptr;
-        throw;
+    } catch (const std::exception& error) {
+        // A menu command ends here: nothing to search is told, not thrown
+        // into the event loop.
+        qx::HandleException(error);
     }
     m_searchGrid = nullptr;
 }
 
-void TfrmBase::RunSearchDialog(QWidget*) {}
+void TfrmBase::RunSearchDialog(TFDBGrid* Grid)
+{
+    m_quickLocate->Run(Grid);
+}
 
 QString TfrmBase::SearchedTextBlank()
 {
@@ -372,22 +385,45 @@ QString TfrmBase::SearchedTextNotFound()
 void TfrmBase::qxSearchDialog1BeforeSearch(QObject*, const QString& SearchText, bool& Allow)
 {
     if (!SearchText.isEmpty()) return;
-    ShowBrokerMessage(QStringLiteral("E"), QStringLiteral("000032"),
-                      {ConvertByUIMode(qx::Variant(SearchedTextBlank())).toString()});
+    const QString blank = QxUserIntl1 ? QxUserIntl1->UserMessages()->SearchedTextBlank() : SearchedTextBlank();
+    ShowBrokerMessage(QStringLiteral("E"), QStringLiteral("000032"), {ConvertByUIMode(qx::Variant(blank)).toString()});
     Allow = false;
 }
 
 void TfrmBase::qxSearchDialog1AfterSearch(QObject*, const QString& SearchText, bool Found)
 {
     if (Found) return;
-    QString text = ConvertByUIMode(qx::Variant(SearchedTextNotFound())).toString();
-    text.replace(QLatin1String("%s"), SearchText);
+    const QString format = QxUserIntl1 ? QxUserIntl1->UserMessages()->SearchedTextNotFound() : SearchedTextNotFound();
+    TQxUserMessages messages;
+    messages.SetSearchedTextNotFound(ConvertByUIMode(qx::Variant(format)).toString());
+    const QString text = messages.NotFoundText(SearchText);
     ShowBrokerMessage(QStringLiteral("E"), QStringLiteral("000032"), {text});
 }
 
 void TfrmBase::qxSearchDialog1InitDialog(QObject* Sender)
 {
-    if (auto* dialog = qobject_cast<QWidget*>(Sender)) dialog->setFont(ToolBar1->font());
+    auto* dialog = qobject_cast<TfrmSearchDlg*>(Sender);
+    if (!dialog) return;
+    dialog->setFont(ToolBar1->font());
+    const int captionMode = SystemCodePage() == QLatin1String("950") ? 2 : 0;
+    dialog->setWindowTitle(ConvertByMode(captionMode, qx::Variant(dialog->windowTitle())).toString());
+    for (QLabel* label : dialog->findChildren<QLabel*>()) label->setText(FromDBText(label->text()));
+    for (QGroupBox* group : dialog->findChildren<QGroupBox*>()) group->setTitle(FromDBText(group->title()));
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        button->setText(FromDBText(button->text()));
+    for (TBitCheckBox* box : dialog->findChildren<TBitCheckBox*>()) box->SetCaption(FromDBText(box->Caption()));
+    // The list opens on the column the grid is in.
+    try {
+        const qx::Field* field = m_searchGrid ? m_searchGrid->GetField(m_searchGrid->SelectedIndex()) : nullptr;
+        const int entry = field ? dialog->cbbFields->findText(field->displayLabel()) : -1;
+        if (entry >= 0) {
+            const QSignalBlocker quiet(dialog->cbbFields);
+            dialog->cbbFields->setCurrentIndex(entry);
+        }
+        dialog->cbbFieldsChange();
+    } catch (const std::exception&) {
+        // A list that cannot follow the grid still searches.
+    }
 }
 
 void TfrmBase::qxSearchDialog1SelectField(QObject*, const QString& FieldName)

@@ -8,8 +8,10 @@
 #include "data/FieldGroups.h"
 #include "data/KnlBase.h"
 #include "forms/BaseTexts.h"
+#include "lib/AlertLog.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Presenter.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -62,8 +64,11 @@ TMT_Doc* TfrmBase::UserSettings()
     }
     try {
         FUserSettings = text.trimmed().isEmpty() ? std::make_unique<TMT_Doc>() : std::make_unique<TMT_Doc>(text);
-    } catch (const std::exception&) {
-        // A document that cannot be read counts as none.
+    } catch (const std::exception& error) {
+        // A document that cannot be read counts as none; the log says why.
+        WriteAlertLog(QStringLiteral("UserSettings"),
+                      QStringLiteral("The settings document of %1 cannot be read: %2")
+                          .arg(FBrokers ? FBrokers->ProgramCode() : QString(), qx::exceptionText(error)));
         FUserSettings = std::make_unique<TMT_Doc>();
     }
     return FUserSettings.get();

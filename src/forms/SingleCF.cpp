@@ -6,12 +6,14 @@
 #include "forms/BaseImages.h"
 #include "forms/FormattedExportInstall.h"
 #include "forms/GridLinks.h"
+#include "forms/OptionsCF.h"
 #include "forms/PlainExportInstall.h"
 #include "forms/SingleFormHost.h"
 #include "forms/SingleGridTitles.h"
 #include "forms/SingleImages.h"
 #include "forms/SingleQuery.h"
 #include "forms/SingleStartModes.h"
+#include "forms/SingleVoucherFormats.h"
 #include "lib/AlertLog.h"
 #include "platform/core/Component.h"
 #include "settings/Brokers.h"
@@ -396,17 +398,24 @@ void TfrmSingle::miTable2Excel2Click(QObject*)
 
 void TfrmSingle::miOptionsClick(QObject*)
 {
+    TfrmOptions* dialog = CreateForm<TfrmOptions>(this);
     TSingleOptions options;
-    options.keepOnAdd = FKeepOnAdd;
-    options.focusPageOne = FFocusPageOne;
-    options.colorManage = FColorManage;
-    if (const TdmSingle* dm = SingleDataModule()) {
-        options.moneyAutoZero = dm->MoneyAutoZero();
-        options.moneyThousand = dm->MoneyThousand();
-        options.quantityAutoZero = dm->QuantityAutoZero();
-        options.quantityThousand = dm->QuantityThousand();
+    bool confirmed = false;
+    try {
+        confirmed = dialog->ShowModal() == qx::mrOk;
+        options.keepOnAdd = dialog->KeepOnAdd();
+        options.focusPageOne = dialog->FocusPageOne();
+        options.colorManage = dialog->ColorManage();
+        options.moneyAutoZero = dialog->MoneyAutoZero();
+        options.moneyThousand = dialog->MoneyThousand();
+        options.quantityAutoZero = dialog->NumberAutoZero();
+        options.quantityThousand = dialog->NumberThousand();
+    } catch (...) {
+        dialog->Free();
+        throw;
     }
-    if (OptionsDialog && OptionsDialog(this, options)) ApplyOptions(options);
+    dialog->Free();
+    if (confirmed) ApplyOptions(options);
 }
 
 void TfrmSingle::ApplyOptions(const TSingleOptions& Options)
@@ -507,7 +516,12 @@ void TfrmSingle::PrintFormatKey(QString& Value)
     if (qx::Field* field = dm->cdsMain->findField(name)) Value = field->asString();
 }
 
-void TfrmSingle::BuildVoucherFormats(QAction*, bool) {}
+void TfrmSingle::BuildVoucherFormats(QAction* Menu, bool Rebuild)
+{
+    if (!Menu) return;
+    if (!m_voucherFormats) m_voucherFormats = std::make_unique<TSingleVoucherFormats>(*this);
+    m_voucherFormats->Build(Menu->menu(), Rebuild);
+}
 void TfrmSingle::CreateColorComponents() {}
 
 void TfrmSingle::MenuItem1Click(QObject*)

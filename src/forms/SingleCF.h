@@ -32,6 +32,7 @@ class TdmSingle;
 class TSingleGridTitles;
 class TSingleFormHost;
 class TSingleQuery;
+class TSingleVoucherFormats;
 struct ImportText;
 namespace qx {
 class ClientDataSet;
@@ -192,11 +193,7 @@ public:
     // W 000001). The browse page is shown afterwards. False on failure.
     bool ApplyQueryRequest(const TQueryRequest& Request);
 
-    // The options dialog: set by the dialog's unit; without one the command
-    // does nothing.
-    using TOptionsDialog = bool (*)(TfrmSingle* Form, TSingleOptions& Options);
-    static inline TOptionsDialog OptionsDialog = nullptr;
-    // Applies options the user confirmed.
+    // Applies options the user confirmed in the options dialog.
     void ApplyOptions(const TSingleOptions& Options);
 
     // ---- handlers bound by name (published)
@@ -299,4 +296,5 @@ private:
     mutable QMetaObject::Connection m_columnWatch;
     std::unique_ptr<TSingleFormHost> m_moduleHost;
     std::unique_ptr<TSingleQuery> m_query;  // the query form and the saved schemes
+    std::unique_ptr<TSingleVoucherFormats> m_voucherFormats;
 };

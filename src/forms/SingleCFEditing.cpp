@@ -165,7 +165,6 @@ void TfrmSingle::UpdateCommandStates()
     const bool canExport = ds->isActive() && !ds->isEmpty();
     miTable2Excel->setEnabled(canExport && TdmSingle::HasFormattedExporter());
     miTable2Excel2->setEnabled(canExport);
-    miOptions->setEnabled(OptionsDialog != nullptr);
     UpdateBatchMenu();
     tbsBrowse->SetTabVisible(browsing);
     if (FColorButton) FColorButton->setEnabled(btnQuery->isEnabled() && btnQuery->isVisible());

@@ -423,10 +423,9 @@ TEST_F(ScreenFlow, CommandsWithoutTheirWindowsAreDisabled)
 {
     prepareRuntime(QStringLiteral("936"));
     openScreen();
-    for (const char* command : {"mnSearch", "miOptions"})
-        EXPECT_EQ(published(command, "enabled"), QVariant(false)) << command;
-    // The query dialog and the two exports exist: their commands are on.
-    for (const char* command : {"btnQuery", "miQuery", "miTable2Excel", "miTable2Excel2"})
+    // The query dialog, quick locate, the options and the two exports exist:
+    // their commands are on.
+    for (const char* command : {"btnQuery", "miQuery", "mnSearch", "miOptions", "miTable2Excel", "miTable2Excel2"})
         EXPECT_EQ(published(command, "enabled"), QVariant(true)) << command;
     EXPECT_EQ(published("btnAdd", "enabled"), QVariant(true));
 }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -242,6 +243,34 @@ QStringList ScreenSession::browseRows(const QStringList& fields) const
         QStringList cells;
         for (const QString& name : fields) cells << data.fieldByName(name)->asString();
         rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+void ScreenSession::execSql(const QList<QPair<QString, QVariantList>>& statements) const
+{
+    RuntimeDatabase database(runtime.filePath(QStringLiteral("server/SrvIS01S.db")));
+    for (const auto& [statement, values] : statements) {
+        QSqlQuery query(database.db());
+        query.prepare(statement);
+        for (const QVariant& value : values) query.addBindValue(value);
+        ASSERT_TRUE(query.exec()) << statement.toStdString() << ": " << query.lastError().text().toStdString();
+    }
+}
+
+QList<QVariantList> ScreenSession::queryRows(const QString& select) const
+{
+    RuntimeDatabase database(runtime.filePath(QStringLiteral("server/SrvIS01S.db")));
+    QSqlQuery query(database.db());
+    QList<QVariantList> rows;
+    if (!query.exec(select)) {
+        ADD_FAILURE() << select.toStdString() << ": " << query.lastError().text().toStdString();
+        return rows;
+    }
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < query.record().count(); ++i) row << query.value(i);
+        rows << row;
     }
     return rows;
 }

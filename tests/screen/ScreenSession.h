@@ -67,11 +67,17 @@ protected:
     // The browse set's rows (all packets fetched), the named fields joined
     // with "|", in the order the screen shows them.
     QStringList browseRows(const QStringList& fields) const;
+    // Runs statements with their bound values on the runtime database, in
+    // one connection (temporary tables live from one to the next); fails
+    // the test on the first that the database refuses.
+    void execSql(const QList<QPair<QString, QVariantList>>& statements) const;
+    // The rows a select gives, each as its column values.
+    QList<QVariantList> queryRows(const QString& select) const;
     // The numbered messages shown since the last clear, as texts.
     QStringList messageTexts() { return presenter->messageTexts(); }
 
-    // Writes a picture of the screen (or of another window) under the build
-    // folder's artefacts.
+    // Writes a picture of the screen (or of another window, a dialog it
+    // opened) under the build folder's artefacts.
     QString saveScreenshot(const QString& name, QWidget* window = nullptr) const;
 
     QTemporaryDir runtime;

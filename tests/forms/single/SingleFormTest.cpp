@@ -5,10 +5,13 @@
 
 #include "SingleFormFixture.h"
 
+#include "controls/BtChkBox.h"
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
 #include "controls/QrxEdit.h"
 #include "display/SingleFieldColors.h"
+#include "forms/OptionsCF.h"
+#include "forms/QXDialogControls.h"
 #include "forms/SingleGridTitles.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -506,19 +509,25 @@ TEST_F(SingleFormTest, RunTimeButtonsFollowTheLastSeparator)
 
 TEST_F(SingleFormTest, OptionsDialogDecidesKeepOnAddAndFocusPageOne)
 {
-    screen->miOptionsClick(screen);  // without a dialog nothing happens
+    screen->miOptionsClick(screen);  // cancelled: nothing changes
     EXPECT_TRUE(screen->FKeepOnAdd);
-    TfrmSingle::OptionsDialog = [](TfrmSingle*, TSingleOptions& options) {
-        options.keepOnAdd = false;
-        options.focusPageOne = false;
-        options.moneyThousand = true;
-        return true;
-    };
+    EXPECT_TRUE(dm->MoneyThousand());
+    presenter->onModal([](QWidget* window) {
+        auto* dialog = qobject_cast<TfrmOptions*>(window);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return int(qx::mrCancel);
+        dialog->show();
+        dialog->chkKeepOnAdd->SetChecked(false);
+        dialog->chkFocusPageOne->SetChecked(false);
+        dialog->chkMoneyThousand->SetChecked(false);
+        dialog->btnOK->click();
+        return dialog->ModalResult();
+    });
     screen->miOptionsClick(screen);
-    TfrmSingle::OptionsDialog = nullptr;
     EXPECT_FALSE(screen->FKeepOnAdd);
     EXPECT_FALSE(screen->FFocusPageOne);
-    EXPECT_TRUE(dm->MoneyThousand());
+    EXPECT_FALSE(dm->MoneyThousand()) << "the number formats apply at once";
+    EXPECT_TRUE(dm->MoneyAutoZero());
 }
 
 TEST_F(SingleFormTest, PlainExportWritesTheBrowseSetIntoTheUsersFolder)

@@ -1,0 +1,144 @@
+#include "controls/QxSearch.h"
+
+#include "controls/BtChkBox.h"
+#include "controls/QxRadioGroup.h"
+#include "controls/SearchDlg.h"
+#include "lib/SearchMatch.h"
+#include "platform/core/Presenter.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+#include <memory>
+
+TqxSearchDialog::TqxSearchDialog(QObject* owner) : QObject(owner) {}
+
+const TQxUserMessages& TqxSearchDialog::Messages() const
+{
+    return FUserIntl ? *FUserIntl->UserMessages() : FMessages;
+}
+
+qx::ClientDataSet* TqxSearchDialog::GetDataSet() const
+{
+    if (!FSearchGrid || !FSearchGrid->DataSource()) return nullptr;
+    return FSearchGrid->DataSource()->dataSet();
+}
+
+void TqxSearchDialog::DoInitDialog()
+{
+    if (OnInitDialog) OnInitDialog(FDialog);
+}
+
+void TqxSearchDialog::CheckDataSet() const
+{
+    const qx::ClientDataSet* dataSet = GetDataSet();
+    if (!dataSet || !dataSet->isActive()) throw ESearchError(Messages().DataSetMessage());
+}
+
+void TqxSearchDialog::FillDialog(TfrmSearchDlg& dialog) const
+{
+    dialog.cbbText->setEditText(FLastText);
+    dialog.setWindowTitle(FCaption);
+    dialog.chkCase->SetChecked(FCaseSensitive);
+    dialog.chkWholeWords->SetChecked(FWholeWordsOnly);
+    (FDirection == sdBackward ? dialog.rbBackward : dialog.rbForward)->setChecked(true);
+    (FOrigin == soFromBeginning ? dialog.rbBeginning : dialog.rbCursor)->setChecked(true);
+
+    // "label TAB name" sorts by label and keeps the two together.
+    QStringList entries;
+    for (const qx::Field* field : GetDataSet()->fields())
+        if (field->isVisible()) entries << field->displayLabel() + QLatin1Char('\t') + field->fieldName();
+    if (FSortFields == sfSortByFieldName) std::sort(entries.begin(), entries.end());
+    const QSignalBlocker quiet(dialog.cbbFields);
+    for (const QString& entry : entries) {
+        const qsizetype tab = entry.lastIndexOf(QLatin1Char('\t'));
+        dialog.cbbFields->addItem(entry.left(tab));
+        dialog.FieldNames << entry.mid(tab + 1);
+    }
+    dialog.cbbFields->setCurrentIndex(entries.isEmpty() ? -1 : 0);
+}
+
+bool TqxSearchDialog::Execute()
+{
+    CheckDataSet();
+    const auto dialog = std::make_unique<TfrmSearchDlg>(this, FSearchGrid);
+    FillDialog(*dialog);
+    // The window registers itself when shown; it is gone after this run.
+    struct Forget {
+        TfrmSearchDlg*& registered;
+        ~Forget() { registered = nullptr; }
+    } forget{FDialog};
+    const bool ok = qx::presenter().showModal(dialog.get()) == qx::mrOk;
+    FLastText = dialog->SearchText();
+    return ok;
+}
+
+namespace {
+
+// The position of the field among the visible fields; the dataset's own
+// error for a name it does not know.
+int VisibleColumnOf(const qx::ClientDataSet& dataSet, const QString& fieldName)
+{
+    const qx::Field* wanted = dataSet.fieldByName(fieldName);
+    int column = 0;
+    for (const qx::Field* field : dataSet.fields()) {
+        if (field == wanted) return column;
+        if (field->isVisible()) ++column;
+    }
+    return -1;
+}
+
+// Controls off and the current record remembered for one search; unless
+// the search found its record, the cursor goes back on the way out,
+// whatever way that is.
+class TSearchScope {
+public:
+    explicit TSearchScope(qx::ClientDataSet& dataSet) : m_dataSet(dataSet)
+    {
+        m_dataSet.checkBrowseMode();
+        m_dataSet.disableControls();
+        m_bookmark = m_dataSet.getBookmark();
+    }
+    ~TSearchScope()
+    {
+        try {
+            if (!m_found && m_dataSet.bookmarkValid(m_bookmark)) m_dataSet.gotoBookmark(m_bookmark);
+        } catch (...) {
+            // Going back must not hide the error that brought us here.
+        }
+        m_dataSet.enableControls();
+    }
+    TSearchScope(const TSearchScope&) = delete;
+    TSearchScope& operator=(const TSearchScope&) = delete;
+    void Found() { m_found = true; }
+
+private:
+    qx::ClientDataSet& m_dataSet;
+    qx::Bookmark m_bookmark;
+    bool m_found = false;
+};
+
+}  // namespace
+
+bool TqxSearchDialog::Search(const TSearchRequest& Request)
+{
+    CheckDataSet();
+    qx::ClientDataSet& dataSet = *GetDataSet();
+    TSearchScope scope(dataSet);
+    const auto step = [&] { Request.Backward ? dataSet.prior() : dataSet.next(); };
+    const auto atEnd = [&] { return Request.Backward ? dataSet.bof() : dataSet.eof(); };
+    step();
+    if (Request.FromBeginning) Request.Backward ? dataSet.last() : dataSet.first();
+    const int column = VisibleColumnOf(dataSet, Request.FieldName);
+    const TSearchMatch match(Request.Text, Request.WholeCell, Request.CaseSensitive);
+    for (; !atEnd(); step()) {
+        if (match.Matches(FSearchGrid->CellText(dataSet.currentRow(), column))) {
+            scope.Found();
+            return true;
+        }
+    }
+    return false;
+}
