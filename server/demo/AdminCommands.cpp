@@ -73,6 +73,17 @@ bool exists(Database& db, const QString& table, const QString& keyColumn, const 
                .toInt() > 0;
 }
 
+// The columns of every row of a system table, in the order of its key (the
+// first column).
+QList<QVariantList> rowsByKey(Database& db, const char* table, const QStringList& columns)
+{
+    db.requireCurrentSchema();
+    QStringList quoted;
+    for (const QString& column : columns) quoted << quoteIdentifier(column);
+    return db.selectRows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                             .arg(quoted.join(", "), quoteIdentifier(QString::fromLatin1(table)), quoted.first()));
+}
+
 // Runs the writes of one command in a transaction.
 template <typename Writes>
 void inTransaction(Database& db, Writes writes)
@@ -110,13 +121,8 @@ void addCompany(Database& db, const CompanyRow& company)
 
 QList<CompanyRow> listCompanies(Database& db)
 {
-    db.requireCurrentSchema();
     QList<CompanyRow> companies;
-    const auto rows =
-        db.selectRows(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %1")
-                          .arg(quoteIdentifier("MB001"), quoteIdentifier("MB002"), quoteIdentifier("MB003"),
-                               quoteIdentifier("MB004"), quoteIdentifier("QRXMB")));
-    for (const QVariantList& row : rows)
+    for (const QVariantList& row : rowsByKey(db, "QRXMB", {"MB001", "MB002", "MB003", "MB004"}))
         companies.append({row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString() == "Y"});
     return companies;
 }
@@ -146,13 +152,8 @@ void addUser(Database& db, const NewUser& user)
 
 QList<UserRow> listUsers(Database& db)
 {
-    db.requireCurrentSchema();
     QList<UserRow> users;
-    const auto rows =
-        db.selectRows(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %1")
-                          .arg(quoteIdentifier("MA001"), quoteIdentifier("MA002"), quoteIdentifier("MA003"),
-                               quoteIdentifier("MA005"), quoteIdentifier("QRXMA")));
-    for (const QVariantList& row : rows)
+    for (const QVariantList& row : rowsByKey(db, "QRXMA", {"MA001", "MA002", "MA003", "MA005"}))
         users.append({row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString() == "Y"});
     return users;
 }

@@ -15,16 +15,8 @@ using namespace qx::server::test;
 
 namespace {
 
-class AdminTool : public ServerTest {
+class AdminTool : public ConfiguredServerTest {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(m_dir.isValid());
-        m_config = writeServerConfig(m_db->settings(), m_dir.path());
-    }
-
     ProgramRun admin(const QStringList& arguments, const QByteArray& input = {})
     {
         return runAdmin(m_config, arguments, input);
@@ -41,9 +33,6 @@ protected:
         const std::optional<QString> hash = UserCredentialStore(m_db->settings()).storedHash(user);
         return hash && auth::verifyPassword(password, *hash);
     }
-
-    QTemporaryDir m_dir;
-    QString m_config;
 };
 
 TEST_P(AdminTool, AddsAndListsCompanies)

@@ -17,19 +17,7 @@ using namespace qx::server::test;
 
 namespace {
 
-class DaemonService : public ServerTest {
-protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(m_dir.isValid());
-        m_config = writeServerConfig(m_db->settings(), m_dir.path());
-    }
-
-    QTemporaryDir m_dir;
-    QString m_config;
-};
+using DaemonService = ConfiguredServerTest;
 
 Delta manyNewSettings(int count)
 {

@@ -110,4 +110,12 @@ QString DaemonProcess::log()
     return m_log;
 }
 
+void ConfiguredServerTest::SetUp()
+{
+    ServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(m_dir.isValid());
+    m_config = writeServerConfig(m_db->settings(), m_dir.path());
+}
+
 }  // namespace qx::server::test

@@ -3,6 +3,7 @@
 // and the srvis01s daemon as child processes over a test database.
 
 #include "core/ServerConfig.h"
+#include "server/ServerTestSupport.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,6 +48,15 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
     QString m_log;
+};
+
+// A test over both backends with a server configuration naming its database.
+class ConfiguredServerTest : public ServerTest {
+protected:
+    void SetUp() override;
+
+    QTemporaryDir m_dir;
+    QString m_config;  // StagehandS.ini in m_dir
 };
 
 }  // namespace qx::server::test
