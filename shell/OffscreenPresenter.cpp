@@ -26,7 +26,7 @@ int OffscreenPresenter::showMessage(const qx::MessageRequest& request)
                      : QStringLiteral("the message %1 asks a question that only a person can answer")
                            .arg(request.messageId));
     }
-    return *answer;
+    return answer.value_or(qx::mrCancel);
 }
 
 int OffscreenPresenter::showModal(QWidget* window)

@@ -239,8 +239,8 @@ void ShellSession::writeScreenshot(TDLLBaseController& controller)
 
 void ShellSession::scheduleUnattendedEnd(TDLLBaseController& controller, bool modal)
 {
-    if (!m_offscreen) return;
     const bool screenshot = !m_options.screenshot.isEmpty();
+    if (!m_offscreen && !screenshot) return;
     QTimer::singleShot(screenshot ? 0 : kUnattendedCloseMs, [this, &controller, modal, screenshot] {
         if (screenshot) writeScreenshot(controller);
         if (controller.IsFormEmpty()) return;
