@@ -7,8 +7,8 @@ namespace qx::server {
 DaemonLock::DaemonLock(const DatabaseSettings& settings)
 {
     if (settings.dialect != SqlDialect::SQLite) return;
-    m_path = QFileInfo(settings.databaseName).absoluteFilePath() + QStringLiteral(".srvis01s.lock");
-    m_file = std::make_unique<QLockFile>(m_path);
+    m_file = std::make_unique<QLockFile>(QFileInfo(settings.databaseName).absoluteFilePath() +
+                                         QStringLiteral(".srvis01s.lock"));
     // Held as long as the daemon runs: only a dead holder makes it stale.
     m_file->setStaleLockTime(0);
 }

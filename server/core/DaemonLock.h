@@ -21,11 +21,9 @@ public:
     bool tryLock();
     // Who holds the lock, for a message: "process 123 (srvis01s)".
     QString holder() const;
-    QString path() const { return m_path; }
 
 private:
-    QString m_path;  // empty: no lock for this database
-    std::unique_ptr<QLockFile> m_file;
+    std::unique_ptr<QLockFile> m_file;  // none for a PostgreSQL database
 };
 
 }  // namespace qx::server

@@ -99,6 +99,20 @@ void inTransaction(Database& db, Writes writes)
     }
 }
 
+// Why a rights text cannot be stored; empty when its shape is right.
+QString rightsShapeProblem(const QString& rights)
+{
+    // Record rights Y/N; own records: twelve positions, 7 and 8 (the amount
+    // groups) also R for read-only; records of the group and of others:
+    // seven positions each.
+    static const QRegularExpression shape(QStringLiteral("^[YN],[YN],[YN],[YN]{6}[YNR]{2}[YN]{4},[YN]{7},[YN]{7}$"));
+    if (shape.match(rights).hasMatch()) return {};
+    return QStringLiteral(
+               "The rights text \"%1\" has not the shape Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY: three fields "
+               "Y or N, then 12 positions Y or N (7 and 8 also R), then twice 7 positions Y or N.")
+        .arg(rights);
+}
+
 }  // namespace
 
 void addCompany(Database& db, const CompanyRow& company)
@@ -169,19 +183,6 @@ void setUserActive(Database& db, const QString& id, bool active)
                            {active ? "Y" : "N", operatorName(), today(), id});
         if (changed == 0) throw AdminRefusal(QStringLiteral("There is no user %1.").arg(id));
     });
-}
-
-QString rightsShapeProblem(const QString& rights)
-{
-    // Record rights Y/N; own records: twelve positions, 7 and 8 (the amount
-    // groups) also R for read-only; records of the group and of others:
-    // seven positions each.
-    static const QRegularExpression shape(QStringLiteral("^[YN],[YN],[YN],[YN]{6}[YNR]{2}[YN]{4},[YN]{7},[YN]{7}$"));
-    if (shape.match(rights).hasMatch()) return {};
-    return QStringLiteral(
-               "The rights text \"%1\" has not the shape Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY: three fields "
-               "Y or N, then 12 positions Y or N (7 and 8 also R), then twice 7 positions Y or N.")
-        .arg(rights);
 }
 
 void setRights(Database& db, const QString& user, const QString& company, const QString& program, const QString& rights)

@@ -48,10 +48,9 @@ QList<UserRow> listUsers(Database& db);
 void setUserActive(Database& db, const QString& id, bool active);
 
 // Stores the rights text of a user in a company for a program ("*": every
-// program), replacing the one stored before.
+// program), replacing the one stored before; a text not of the shape the
+// screen reads is refused.
 void setRights(Database& db, const QString& user, const QString& company, const QString& program,
                const QString& rights);
-// Why a rights text cannot be stored; empty when its shape is right.
-QString rightsShapeProblem(const QString& rights);
 
 }  // namespace qx::server::admin
