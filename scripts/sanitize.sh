@@ -9,7 +9,7 @@ build=${SANITIZE_BUILD_DIR:-$root/build-sanitize}
 
 targets=(lib_tests platform_tests query_tests display_tests dataset_tests dataset_server_tests lang_tests
          server_auth_tests server_core_tests server_sql_tests server_daemon_tests server_tcp_tests
-         server_tcp_end_to_end_tests srvis01s srvis01s-admin)
+         server_tcp_end_to_end_tests server_service_tests srvis01s srvis01s-admin)
 labels='lib|platform|query|display|data|lang|server'
 
 if [ ! -f "$build/build.ninja" ]; then

@@ -6,15 +6,17 @@
 #   client/MultiLanguage/   the language packages
 #   server/StagehandS.ini   the application server's configuration
 #   server/SrvIS01S.db      the embedded database with the demo data
-# Usage: setup-runtime.sh RUNTIME_DIR BIN_DIR [--codepage 936|950|437] [--server ADDRESS]
+# Usage: setup-runtime.sh RUNTIME_DIR BIN_DIR [--codepage 936|950|437] [--server ADDRESS] [--server-port PORT]
 set -euo pipefail
 runtime=$1; bin=$2; shift 2
 codepage=936
 server=127.0.0.1
+server_port=${QX_PORT:-2110}
 while [ $# -gt 0 ]; do
   case "$1" in
     --codepage) codepage=$2; shift 2 ;;
     --server) server=$2; shift 2 ;;
+    --server-port) server_port=$2; shift 2 ;;
     *) echo "setup-runtime: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -45,7 +47,7 @@ done
 cat > "$runtime/client/StagehandC.ini" <<INI
 [Server Information]
 ComputerName=$server
-ServerPort=${QX_PORT:-2110}
+ServerPort=$server_port
 
 [CodePage]
 UICodePage=$codepage

@@ -32,7 +32,11 @@ ParsedOptions parseShellOptions(const QStringList& arguments, const QString& def
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Loads a module library and runs its screen. For an application server on another machine "
-                       "the password is asked for, or taken from the environment variable STAGEHAND_PASSWORD."));
+                       "the password is asked for, or taken from the environment variable STAGEHAND_PASSWORD.\n"
+                       "Off-screen (--screenshot, or no display) nothing waits for a person: messages go to standard "
+                       "error and take their default answer, or end the run.\n"
+                       "Exit codes: 0 the screen ran, 1 failed, 2 bad command line, 3 a person was needed, "
+                       "4 the application server does not answer."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("module"), QStringLiteral("Module library name (default KPVI42C)."));
     const QCommandLineOption moduleDir(QStringLiteral("module-dir"), QStringLiteral("Folder of the module libraries."),

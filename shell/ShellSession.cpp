@@ -2,12 +2,15 @@
 
 #include "ConfiguredServer.h"
 #include "MinimalWorkCenter.h"
+#include "OffscreenPresenter.h"
+#include "ShellExitCode.h"
 #include "ShellPasswordWindow.h"
 #include "hosting/DLLBaseCtrller.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/LoginPassword.h"
 #include "platform/core/Presenter.h"
 #include "platform/core/Registry.h"
+#include "platform/wire/ServerProbe.h"
 #include "platform/wire/SocketConnection.h"
 
 #include <QEventLoop>
@@ -17,6 +20,13 @@
 #include <memory>
 
 namespace {
+
+// How long the shell waits for a server on another machine to answer before
+// it says that it cannot reach it.
+constexpr int kServerAnswerTimeoutMs = 10000;
+// Off-screen, a screen still open this long after it showed is closed: a
+// screen that ends by itself has done so by then, and nobody else will.
+constexpr int kUnattendedCloseMs = 500;
 
 QString forTerminal(QString text)
 {
@@ -40,13 +50,20 @@ QString describeVariant(const qx::Variant& value)
     }
 }
 
-ShellSession::ShellSession(ShellOptions options, QTextStream& out, QTextStream& err)
-    : m_options(std::move(options)), m_out(out), m_err(err)
+ShellSession::ShellSession(ShellOptions options, QTextStream& out, QTextStream& err, OffscreenPresenter* offscreen)
+    : m_options(std::move(options)), m_out(out), m_err(err), m_offscreen(offscreen)
 {}
 
 void ShellSession::fail(const QString& message)
 {
     m_err << forTerminal(message) << Qt::endl;
+}
+
+void ShellSession::failShown(const QString& message)
+{
+    qx::showMessage(message);
+    // Off-screen the presenter has written it to the error stream already.
+    if (!m_offscreen) fail(message);
 }
 
 int ShellSession::run(GetControllerFunc getController)
@@ -67,14 +84,26 @@ int ShellSession::run(GetControllerFunc getController)
         fail(QStringLiteral("GetController returned no controller"));
         return 1;
     }
-    if (!start(*controller)) return 1;
+    // Off-screen the screen's own window may run modally; the presenter
+    // forgets it before the controller goes (declared after it, so ended first).
+    struct ScreenWindowScope {
+        OffscreenPresenter* presenter;
+        ~ScreenWindowScope()
+        {
+            if (presenter) presenter->setScreenWindow({});
+        }
+    } screenWindowScope{m_offscreen};
+    if (m_offscreen) {
+        TDLLBaseController* shown = controller.get();
+        m_offscreen->setScreenWindow([shown] { return QWidget::find(WId(shown->GetHandle())); });
+    }
+    if (!start(*controller)) return m_failureCode;
     if (m_options.modal)
         showModal(*controller);
     else
         showModeless(*controller);
     report(*controller);
-    controller.reset();
-    return m_screenshotFailed ? 1 : 0;
+    return m_screenshotFailed ? kExitFailed : kExitScreenRan;
 }
 
 bool ShellSession::start(TDLLBaseController& controller)
@@ -88,7 +117,15 @@ bool ShellSession::obtainPassword(QString& password)
 {
     const ConfiguredServer server = configuredServer();
     if (server.inProcess()) return true;
+    if (!serverAnswers(server)) return false;
     password = m_options.password;
+    if (password.isEmpty() && m_offscreen) {
+        fail(QStringLiteral("No password for %1 on the application server %2: off-screen nobody can type it; "
+                            "set STAGEHAND_PASSWORD.")
+                 .arg(m_options.user, server.describe()));
+        m_failureCode = kExitNeedsPerson;
+        return false;
+    }
     if (password.isEmpty()) {
         ShellPasswordWindow window(m_options.user, server.describe());
         if (qx::presenter().showModal(&window) == qx::mrOk) password = window.password();
@@ -99,6 +136,18 @@ bool ShellSession::obtainPassword(QString& password)
         return false;
     }
     return checkPassword(server, password);
+}
+
+bool ShellSession::serverAnswers(const ConfiguredServer& server)
+{
+    // Asked once before anything logs in, so that an unreachable server is
+    // told once and soon, not by every connection that would try it.
+    const qx::wire::ProbeResult probe =
+        qx::wire::probeServer(server.address, quint16(server.port), kServerAnswerTimeoutMs);
+    if (probe.answers) return true;
+    failShown(probe.problem);
+    m_failureCode = kExitServerUnreachable;
+    return false;
 }
 
 bool ShellSession::checkPassword(const ConfiguredServer& server, const QString& password)
@@ -117,8 +166,7 @@ bool ShellSession::checkPassword(const ConfiguredServer& server, const QString& 
     } catch (const qx::DispatchError& e) {
         const QString text = QStringLiteral("Cannot log in to the application server %1 as %2.\n%3")
                                  .arg(server.describe(), m_options.user, e.message());
-        qx::showMessage(text);
-        fail(text);
+        failShown(text);
         return false;
     }
 }
@@ -180,15 +228,22 @@ void ShellSession::passStartRequest(TDLLBaseController& controller)
     }
 }
 
-void ShellSession::scheduleScreenshot(TDLLBaseController& controller, bool modal)
+void ShellSession::writeScreenshot(TDLLBaseController& controller)
 {
-    if (m_options.screenshot.isEmpty()) return;
-    QTimer::singleShot(0, [this, &controller, modal] {
-        QWidget* form = QWidget::find(WId(controller.GetHandle()));
-        if (!form || !form->grab().save(m_options.screenshot, "PNG")) {
-            fail(QStringLiteral("Cannot write the screenshot %1").arg(m_options.screenshot));
-            m_screenshotFailed = true;
-        }
+    QWidget* form = QWidget::find(WId(controller.GetHandle()));
+    if (!form || !form->grab().save(m_options.screenshot, "PNG")) {
+        fail(QStringLiteral("Cannot write the screenshot %1").arg(m_options.screenshot));
+        m_screenshotFailed = true;
+    }
+}
+
+void ShellSession::scheduleUnattendedEnd(TDLLBaseController& controller, bool modal)
+{
+    const bool screenshot = !m_options.screenshot.isEmpty();
+    if (!m_offscreen && !screenshot) return;
+    QTimer::singleShot(screenshot ? 0 : kUnattendedCloseMs, [this, &controller, modal, screenshot] {
+        if (screenshot) writeScreenshot(controller);
+        if (controller.IsFormEmpty()) return;
         // Hiding ends a modal run; a modeless one ends with the form.
         if (modal)
             controller.SetVisible(false);
@@ -200,7 +255,7 @@ void ShellSession::scheduleScreenshot(TDLLBaseController& controller, bool modal
 void ShellSession::showModeless(TDLLBaseController& controller)
 {
     controller.SetVisible(true);
-    scheduleScreenshot(controller, false);
+    scheduleUnattendedEnd(controller, false);
     if (controller.IsFormEmpty()) return;
     QEventLoop loop;
     m_loop = &loop;
@@ -210,7 +265,7 @@ void ShellSession::showModeless(TDLLBaseController& controller)
 
 void ShellSession::showModal(TDLLBaseController& controller)
 {
-    scheduleScreenshot(controller, true);
+    scheduleUnattendedEnd(controller, true);
     qx::Variant result;
     controller.ShowModalForm(result);
     m_out << "modal result: " << describeVariant(result) << Qt::endl;

@@ -9,12 +9,15 @@
 
 #include <QTextStream>
 
+class OffscreenPresenter;
 class QEventLoop;
 
 class ShellSession {
 public:
-    ShellSession(ShellOptions options, QTextStream& out, QTextStream& err);
-    // The process exit code: 0 when the screen ran.
+    // With an off-screen presenter nobody watches: the screen is closed
+    // once shown (after its screenshot), and nothing asks for a password.
+    ShellSession(ShellOptions options, QTextStream& out, QTextStream& err, OffscreenPresenter* offscreen = nullptr);
+    // The process exit code (ShellExitCode): 0 when the screen ran.
     int run(GetControllerFunc getController);
     // Logs the controller in and hands it the work centre, without showing
     // the screen; false (and a message on the error stream) when it failed.
@@ -26,19 +29,25 @@ private:
     // else the one given or the one the password window asks for. False when
     // the user gave none or the server refused it (the user is told).
     bool obtainPassword(QString& password);
+    bool serverAnswers(const ConfiguredServer& server);
     bool checkPassword(const ConfiguredServer& server, const QString& password);
     void passStartRequest(TDLLBaseController& controller);
     void showModeless(TDLLBaseController& controller);
     void showModal(TDLLBaseController& controller);
-    void scheduleScreenshot(TDLLBaseController& controller, bool modal);
+    void scheduleUnattendedEnd(TDLLBaseController& controller, bool modal);
+    void writeScreenshot(TDLLBaseController& controller);
     void report(TDLLBaseController& controller);
     void fail(const QString& message);
+    // Tells the user as a message as well (once), then on the error stream.
+    void failShown(const QString& message);
 
     ShellOptions m_options;
     QTextStream& m_out;
     QTextStream& m_err;
+    OffscreenPresenter* m_offscreen;
     QEventLoop* m_loop = nullptr;
     bool m_screenshotFailed = false;
+    int m_failureCode = 1;  // ShellExitCode of a failed start
 };
 
 // A variant as the shell prints it (arrays, Null and objects included).

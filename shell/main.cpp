@@ -2,6 +2,8 @@
 // and reports how the screen ended.
 
 #include "ModuleLoader.h"
+#include "OffscreenPresenter.h"
+#include "ShellExitCode.h"
 #include "ShellOptions.h"
 #include "ShellSession.h"
 #include "platform/widgets/QtPresenter.h"
@@ -10,26 +12,59 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Without any display the platform plugin would abort the program: such a
+// run draws off-screen and so never waits for a person.
+void drawOffscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Nobody can answer: say why and end at once. Leaving through the event
+// loops still running (a modal screen, a server call) could wait again.
+[[noreturn]] void endUnattended(const QString& reason)
+{
+    std::fprintf(stderr, "stagehand: ended (exit code %d): %s\n", int(kExitNeedsPerson),
+                 reason.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::fflush(stdout);
+    std::_Exit(kExitNeedsPerson);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    drawOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     // Screens free themselves when closed; the session decides when to end.
     app.setQuitOnLastWindowClosed(false);
-    qx::setPresenter(std::make_shared<qx::QtPresenter>());
     QTextStream out(stdout);
     QTextStream err(stderr);
 
     const ParsedOptions parsed = parseShellOptions(app.arguments(), QCoreApplication::applicationDirPath());
     if (!parsed.error.isEmpty()) {
         (parsed.helpShown ? out : err) << parsed.error << Qt::endl;
-        return parsed.helpShown ? 0 : 2;
+        return parsed.helpShown ? kExitScreenRan : kExitUsage;
+    }
+    auto windows = std::make_shared<qx::QtPresenter>();
+    std::shared_ptr<OffscreenPresenter> offscreen;
+    if (runsOffscreen(parsed.options.screenshot, QGuiApplication::platformName())) {
+        offscreen = std::make_shared<OffscreenPresenter>(windows, endUnattended);
+        qx::setPresenter(offscreen);
+    } else {
+        qx::setPresenter(windows);
     }
     const LoadedModule module = loadModule(parsed.options.modulePath());
     if (!module.getController) {
         err << module.error << Qt::endl;
-        return 1;
+        return kExitFailed;
     }
-    ShellSession session(parsed.options, out, err);
+    ShellSession session(parsed.options, out, err, offscreen.get());
     return session.run(module.getController);
 }

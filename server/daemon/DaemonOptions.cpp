@@ -1,6 +1,7 @@
 #include "daemon/DaemonOptions.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace qx::daemon {
 
@@ -20,6 +21,22 @@ int numberOption(const QCommandLineParser& parser, const QString& name, int def,
         state.error = QStringLiteral("Invalid value for --%1: %2").arg(name, parser.value(name));
     }
     return value;
+}
+// ADDRESS or ADDRESS:PORT; an IPv6 address takes a port only in brackets.
+bool parsePingTarget(const QString& target, DaemonOptions& options)
+{
+    static const QRegularExpression shape(QStringLiteral(R"(^(\[[^\]]+\]|[^:\[\]]+|[0-9A-Fa-f:]+)(?::(\d{1,5}))?$)"));
+    const QRegularExpressionMatch match = shape.match(target.trimmed());
+    if (!match.hasMatch()) return false;
+    QString address = match.captured(1);
+    if (address.startsWith(QLatin1Char('['))) address = address.mid(1, address.size() - 2);
+    if (!match.captured(2).isEmpty()) {
+        const int port = match.captured(2).toInt();
+        if (port < 1 || port > 65535) return false;
+        options.pingPort = quint16(port);
+    }
+    options.pingAddress = address;
+    return true;
 }
 }  // namespace
 
@@ -49,6 +66,9 @@ std::variant<DaemonOptions, QString> parseDaemonOptions(const QStringList& argum
          QStringLiteral("SECONDS")},
         {QStringLiteral("max-sessions"), QStringLiteral("Most sessions at once (default 256)."),
          QStringLiteral("COUNT")},
+        {QStringLiteral("ping"),
+         QStringLiteral("Tell whether a daemon answers at ADDRESS (port 211 unless given), then exit."),
+         QStringLiteral("ADDRESS[:PORT]")},
         {QStringLiteral("hash-password"),
          QStringLiteral("Print the stored form of a password read from standard input.")},
     });
@@ -70,6 +90,9 @@ std::variant<DaemonOptions, QString> parseDaemonOptions(const QStringList& argum
     options.registryPath = parser.value(QStringLiteral("registry"));
     options.usersPath = parser.value(QStringLiteral("users"));
     options.hashPassword = parser.isSet(QStringLiteral("hash-password"));
+    if (parser.isSet(QStringLiteral("ping")) && !parsePingTarget(parser.value(QStringLiteral("ping")), options))
+        return QStringLiteral("Invalid address for --ping: %1 (ADDRESS or ADDRESS:PORT)")
+            .arg(parser.value(QStringLiteral("ping")));
     options.sessions.servedClasses = defaultServedClasses();
     for (const QString& extra : parser.values(QStringLiteral("serve")))
         if (!options.sessions.servedClasses.contains(extra, Qt::CaseInsensitive))

@@ -18,6 +18,8 @@ struct DaemonOptions {
     QString usersPath;          // INI file of users and password hashes
     QString helpText;           // set when help was asked for: print it and exit
     bool hashPassword = false;  // print the hash of a password read from stdin, then exit
+    QString pingAddress;        // set: tell whether a daemon answers there, then exit
+    quint16 pingPort = 211;
     SessionSettings sessions;
 };
 

@@ -1,5 +1,6 @@
 #include "daemon/SessionServer.h"
 
+#include "daemon/DaemonLog.h"
 #include "daemon/Session.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/wire/WireMessage.h"
@@ -49,12 +50,14 @@ void SessionServer::incomingConnection(qintptr socketDescriptor)
         return;
     }
     if (m_running.load() >= m_settings.maxSessions) {
-        qWarning("srvis01s: connection turned away, %d sessions running", m_running.load());
+        qWarning("connection turned away, %d sessions running", m_running.load());
         turnAway(socketDescriptor, QStringLiteral("The server has too many sessions; try again later"));
         return;
     }
     ++m_running;
-    QThread* thread = QThread::create([this, socketDescriptor] {
+    const int number = ++m_sessionsStarted;
+    QThread* thread = QThread::create([this, socketDescriptor, number] {
+        setLogSession(number);
         Session(socketDescriptor, m_settings, *m_credentials, m_factory, m_stop).run();
         --m_running;
     });

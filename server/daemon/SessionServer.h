@@ -40,6 +40,7 @@ private:
     ServerObjectFactory m_factory;
     std::atomic_bool m_stop{false};
     std::atomic_int m_running{0};
+    int m_sessionsStarted = 0;  // numbers the sessions in the log
     QList<QThread*> m_threads;  // touched on this object's thread only
 };
 

@@ -1,15 +1,21 @@
 // srvis01s: serves the application server object to socket connections.
 // Prints "srvis01s listening on <address>:<port>" once it accepts
-// connections (useful with --port 0) and runs until SIGINT or SIGTERM.
+// connections (useful with --port 0) and runs until SIGINT or SIGTERM, which
+// end it gracefully: no new connections, every call in progress finishes
+// (an apply commits or rolls back whole), then the sessions close. Log lines
+// go to standard error (DaemonLog).
 
+#include "core/DaemonLock.h"
 #include "core/ServerConfig.h"
 #include "core/UserCredentialStore.h"
 #include "daemon/ApplicationServer.h"
+#include "daemon/DaemonLog.h"
 #include "daemon/DaemonOptions.h"
 #include "daemon/IniCredentialStore.h"
 #include "daemon/SessionServer.h"
 #include "platform/core/Registry.h"
 #include "platform/wire/PasswordHash.h"
+#include "platform/wire/ServerProbe.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -42,6 +48,32 @@ int printPasswordHash()
     const QString password = in.readLine();
     std::printf("%s\n", qPrintable(auth::hashPassword(password)));
     return 0;
+}
+
+int ping(const DaemonOptions& options)
+{
+    const wire::ProbeResult probe = wire::probeServer(options.pingAddress, options.pingPort, 10000);
+    if (!probe.answers) {
+        std::printf("%s\n", qPrintable(probe.problem));
+        return 1;
+    }
+    std::printf("srvis01s answers at %s:%u\n", qPrintable(options.pingAddress), unsigned(options.pingPort));
+    return 0;
+}
+
+// Holds the database's daemon lock while the daemon runs, so that a restore
+// is refused meanwhile. A second daemon on the same database may still run.
+std::unique_ptr<server::DaemonLock> lockDatabase(const DaemonOptions& options)
+{
+    if (!options.usersPath.isEmpty()) return nullptr;  // a stand-in server object without a database
+    try {
+        auto lock = std::make_unique<server::DaemonLock>(server::ServerConfig::load());
+        if (!lock->tryLock())
+            qWarning().noquote() << QStringLiteral("the database is also served by %1").arg(lock->holder());
+        return lock;
+    } catch (const server::ConfigError&) {
+        return nullptr;
+    }
 }
 
 // Points the platform and the server core at the files named on the command
@@ -92,6 +124,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options.hashPassword) return printPasswordHash();
+    if (!options.pingAddress.isEmpty()) return ping(options);
+    installDaemonLog();
 
     QString error;
     if (!useFile(options.registryPath, "QX_REGISTRY", error)) return fail(error);
@@ -101,6 +135,7 @@ int main(int argc, char** argv)
     std::shared_ptr<auth::CredentialStore> credentials;
     if (!makeCredentialStore(options, credentials, error)) return fail(error);
     registerApplicationServer();
+    const auto databaseLock = lockDatabase(options);
 
     SessionServer server(options.sessions, credentials, applicationServerFactory());
     if (!server.listen(options.listenAddress, options.port))
@@ -121,6 +156,9 @@ int main(int argc, char** argv)
     stopWatch.start(200);
 
     const int status = app.exec();
+    server.close();
+    qInfo("stopping: no new connections, %d session(s) finishing their calls", server.sessionCount());
     server.stop();
+    qInfo("stopped");
     return status;
 }

@@ -7,6 +7,10 @@
 //   srvis01s-admin set-password USER      store a new password (read from standard input
 //                                         unless --password is given)
 //   srvis01s-admin print-ddl [--postgresql]  the statements that create the tables
+//   srvis01s-admin company add CODE NAME [--company-database NAME] | company list
+//   srvis01s-admin user add USER NAME GROUP | user list | user disable USER | user enable USER
+//   srvis01s-admin rights set USER COMPANY PROGRAM TEXT
+//   srvis01s-admin backup FILE | restore FILE | check
 //
 // The database is --database FILE (SQLite), else the one named by --config
 // FILE (a StagehandS.ini), else the server configuration (QX_SERVER_CONFIG or
@@ -14,16 +18,20 @@
 
 #include "core/Database.h"
 #include "core/ServerConfig.h"
+#include "demo/AdminCommands.h"
+#include "demo/DatabaseMaintenance.h"
 #include "demo/DemoData.h"
 #include "schema/Migrations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
 
 using namespace qx::server;
+using namespace qx::server::admin;
 
 namespace {
 
@@ -60,17 +68,27 @@ int init(Database& db, bool demo)
     return 0;
 }
 
+// The password given with --password, else the first line of standard input.
+QString givenPassword(const QCommandLineParser& parser)
+{
+    if (parser.isSet("password")) return parser.value("password");
+    QTextStream in(stdin);
+    return in.readLine();
+}
+
+int usage(const QString& text)
+{
+    err() << text << Qt::endl;
+    return 2;
+}
+
 int setPassword(Database& db, const QStringList& args, const QCommandLineParser& parser)
 {
     if (args.size() < 2) {
         err() << "set-password needs a user ID." << Qt::endl;
         return 2;
     }
-    QString password = parser.value("password");
-    if (!parser.isSet("password")) {
-        QTextStream in(stdin);
-        password = in.readLine();
-    }
+    const QString password = givenPassword(parser);
     if (password.isEmpty()) {
         err() << "An empty password is not accepted." << Qt::endl;
         return 2;
@@ -81,6 +99,82 @@ int setPassword(Database& db, const QStringList& args, const QCommandLineParser&
         return 1;
     }
     out() << "Password of " << args[1] << " changed." << Qt::endl;
+    return 0;
+}
+
+int company(Database& db, const QStringList& args, const QCommandLineParser& parser)
+{
+    const QString verb = args.value(1);
+    if (verb == "list" && args.size() == 2) {
+        for (const CompanyRow& c : listCompanies(db))
+            out() << c.code << '\t' << c.name << '\t' << c.database << '\t' << (c.active ? "active" : "inactive")
+                  << '\n';
+        out().flush();
+        return 0;
+    }
+    if (verb == "add" && args.size() == 4) {
+        addCompany(db, {args[2], args[3], parser.value("company-database"), true});
+        out() << "Company " << args[2] << " added." << Qt::endl;
+        return 0;
+    }
+    return usage("Use: company add CODE NAME [--company-database NAME] | company list");
+}
+
+int user(Database& db, const QStringList& args, const QCommandLineParser& parser)
+{
+    const QString verb = args.value(1);
+    if (verb == "list" && args.size() == 2) {
+        for (const UserRow& u : listUsers(db))
+            out() << u.id << '\t' << u.name << '\t' << u.group << '\t' << (u.active ? "enabled" : "disabled") << '\n';
+        out().flush();
+        return 0;
+    }
+    if (verb == "add" && args.size() == 5) {
+        addUser(db, {args[2], args[3], args[4], givenPassword(parser)});
+        out() << "User " << args[2] << " added." << Qt::endl;
+        return 0;
+    }
+    if ((verb == "disable" || verb == "enable") && args.size() == 3) {
+        setUserActive(db, args[2], verb == "enable");
+        out() << "User " << args[2] << (verb == "enable" ? " enabled." : " disabled.") << Qt::endl;
+        return 0;
+    }
+    return usage(
+        "Use: user add USER NAME GROUP (password from standard input or --password) | user list | "
+        "user disable USER | user enable USER");
+}
+
+int rights(Database& db, const QStringList& args)
+{
+    if (args.value(1) != "set" || args.size() != 6) return usage("Use: rights set USER COMPANY PROGRAM TEXT");
+    setRights(db, args[2], args[3], args[4], args[5]);
+    out() << "Rights of " << args[2] << " in " << args[3] << " for " << args[4] << " set." << Qt::endl;
+    return 0;
+}
+
+int check(Database& db)
+{
+    const CheckReport report = checkDatabase(db);
+    out() << "schema version " << report.schemaVersion << " (program " << latestSchemaVersion() << ")" << Qt::endl;
+    if (report.problems.isEmpty()) {
+        out() << "integrity ok" << Qt::endl;
+        return 0;
+    }
+    for (const QString& problem : report.problems) err() << "problem: " << problem << Qt::endl;
+    return 1;
+}
+
+int backupOrRestore(const DatabaseSettings& settings, const QStringList& args)
+{
+    const QString command = args.first();
+    if (args.size() != 2) return usage(QStringLiteral("Use: %1 FILE").arg(command));
+    if (command == "backup") {
+        backupDatabase(settings, args[1]);
+        out() << "Backup of " << settings.databaseName << " written to " << args[1] << "." << Qt::endl;
+    } else {
+        restoreDatabase(settings, args[1]);
+        out() << settings.databaseName << " restored from " << args[1] << "." << Qt::endl;
+    }
     return 0;
 }
 
@@ -110,16 +204,30 @@ int main(int argc, char** argv)
         "  migrate              upgrade the tables to this program's schema version\n"
         "  version              show the database's and this program's schema version\n"
         "  set-password USER    store a new password (read from standard input unless --password is given)\n"
-        "  print-ddl            show the statements that create the tables (--postgresql for PostgreSQL)\n\n"
+        "  print-ddl            show the statements that create the tables (--postgresql for PostgreSQL)\n"
+        "  company add CODE NAME [--company-database NAME]   add a company (its database name defaults to CODE)\n"
+        "  company list         the companies\n"
+        "  user add USER NAME GROUP   add a user (password from standard input unless --password is given)\n"
+        "  user list            the users\n"
+        "  user disable USER    the user can no longer log in; user enable USER undoes it\n"
+        "  rights set USER COMPANY PROGRAM TEXT   the user's rights in a company for a program (* for every\n"
+        "                       program), e.g. Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY\n"
+        "  backup FILE          copy the SQLite database to a new file, also while the daemon runs\n"
+        "  restore FILE         replace the SQLite database with a backup (refused while a daemon serves it)\n"
+        "  check                integrity check and schema version\n\n"
+        "Every command that is refused changes nothing. For PostgreSQL, backups are made with pg_dump.\n\n"
         "The database is --database FILE (SQLite), else the one named by --config FILE, else the server\n"
         "configuration: QX_SERVER_CONFIG, or ServerPath in the registry, followed by /StagehandS.ini.\n\n" +
         demoLoginsText());
     parser.addHelpOption();
-    parser.addPositionalArgument("command", "init, migrate, version, set-password or print-ddl");
+    parser.addPositionalArgument("command",
+                                 "init, migrate, version, set-password, print-ddl, company, user, rights, "
+                                 "backup, restore or check");
     parser.addOption({"database", "SQLite database file.", "file"});
     parser.addOption({"config", "Server configuration file (StagehandS.ini).", "file"});
     parser.addOption({"demo", "With init: load the demo data."});
-    parser.addOption({"password", "With set-password: the new password.", "text"});
+    parser.addOption({"password", "With set-password and user add: the password.", "text"});
+    parser.addOption({"company-database", "With company add: the company database name.", "name"});
     parser.addOption({"postgresql", "With print-ddl: PostgreSQL statements."});
     parser.process(app);
 
@@ -131,7 +239,17 @@ int main(int argc, char** argv)
     const QString command = args.first();
     try {
         if (command == "print-ddl") return printDdl(parser.isSet("postgresql"));
-        Database db(chosenDatabase(parser));
+        const DatabaseSettings settings = chosenDatabase(parser);
+        // Only init, migrate and restore may create the database; a mistyped name must
+        // not leave an empty file behind.
+        if (settings.dialect == SqlDialect::SQLite && command != "init" && command != "migrate" && command != "restore" &&
+            !QFileInfo(settings.databaseName).isFile()) {
+            err() << "srvis01s-admin: No such database: " << settings.databaseName
+                  << " (srvis01s-admin init creates one)." << Qt::endl;
+            return 2;
+        }
+        if (command == "backup" || command == "restore") return backupOrRestore(settings, args);
+        Database db(settings);
         if (command == "init") return init(db, parser.isSet("demo"));
         if (command == "migrate") {
             db.migrate();
@@ -143,7 +261,14 @@ int main(int argc, char** argv)
             return 0;
         }
         if (command == "set-password") return setPassword(db, args, parser);
+        if (command == "company") return company(db, args, parser);
+        if (command == "user") return user(db, args, parser);
+        if (command == "rights") return rights(db, args);
+        if (command == "check") return check(db);
         err() << "Unknown command \"" << command << "\".\n" << parser.helpText();
+        return 2;
+    } catch (const AdminRefusal& e) {
+        err() << "srvis01s-admin: " << e.message() << Qt::endl;
         return 2;
     } catch (const std::exception& e) {
         err() << "srvis01s-admin: " << QString::fromUtf8(e.what()) << Qt::endl;

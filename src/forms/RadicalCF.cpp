@@ -183,8 +183,12 @@ void TfrmRadical::ShowNumberedMessage(const QString& Type, const QString& MsgId)
     } catch (const std::exception& e) {
         // Without the suite's message texts the user still learns which
         // message it was.
-        qx::messageDlg(Type + QLatin1Char(' ') + MsgId + QStringLiteral("\n") + qx::exceptionText(e),
-                       qx::DialogKind::Error, qx::mbOK);
+        qx::MessageRequest request;
+        request.messageId = Type + QLatin1Char(' ') + MsgId;
+        request.text = request.messageId + QStringLiteral("\n") + qx::exceptionText(e);
+        request.kind = qx::DialogKind::Error;
+        request.buttons = qx::mbOK;
+        qx::presenter().showMessage(request);
     }
 }
 

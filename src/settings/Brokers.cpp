@@ -270,6 +270,7 @@ int TBrokers::ShowMessage(const QString& type, const QString& msgId, int default
     qx::MessageRequest request;
     request.caption = m_host ? m_host->BrokersCaption() : QString();
     request.text = MessageDialogText(type, msgId, args);
+    request.messageId = type + QLatin1Char(' ') + msgId;
     request.kind = shape.kind;
     request.buttons = shape.buttons;
     request.defaultResult = MessageButtonResult(defaultButton);

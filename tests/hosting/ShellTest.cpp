@@ -3,9 +3,12 @@
 #include "HostingFixture.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 namespace {
@@ -18,7 +21,7 @@ struct ShellRun {
 
 class Shell : public ::testing::Test {
 protected:
-    ShellRun run(const QStringList& arguments)
+    ShellRun run(const QStringList& arguments, const QMap<QString, QString>& variables = {})
     {
         const QString bin = binDir();
         QProcess process;
@@ -27,6 +30,8 @@ protected:
         env.insert("QX_REGISTRY", m_dir.filePath("registry.ini"));
         env.insert("HOME", m_dir.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("STAGEHAND_PASSWORD");
+        for (auto it = variables.begin(); it != variables.end(); ++it) env.insert(it.key(), it.value());
         process.setProcessEnvironment(env);
         process.start(bin + "/stagehand", QStringList{"--module-dir", bin} + arguments);
         ShellRun result;
@@ -40,6 +45,23 @@ protected:
         result.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         result.errors = QString::fromUtf8(process.readAllStandardError());
         return result;
+    }
+
+    // A client configuration naming an application server on another address.
+    void configureServer(const QString& address, quint16 port)
+    {
+        QDir(m_dir.path()).mkpath("client");
+        writeFile(m_dir.filePath("registry.ini"),
+                  "[HKEY_LOCAL_MACHINE\\Software\\QRX\\Stagehand]\nClientPath=" + m_dir.filePath("client/") + "\n");
+        writeFile(m_dir.filePath("client/StagehandC.ini"),
+                  QStringLiteral("[Server Information]\nComputerName=%1\nServerPort=%2\n").arg(address).arg(port));
+    }
+
+    static void writeFile(const QString& path, const QString& text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
     }
 
     QTemporaryDir m_dir;
@@ -115,4 +137,71 @@ TEST_F(Shell, RejectsABadNumber)
     const ShellRun r = run({"HOSTTEST1C", "--rights", "lots"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.errors.contains("--rights")) << r.errors.toStdString();
+}
+
+// A port on which nothing listens: taken and given back at once.
+quint16 portWithoutServer(const QHostAddress& address)
+{
+    QTcpServer server;
+    if (!server.listen(address, 0)) return 0;
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+// Off-screen nobody can press OK: the run ends, naming where it looked.
+// Both with a password given and without one (the password window would
+// otherwise wait), the unreachable server is told before anything else.
+TEST_F(Shell, OffscreenWithoutServerEndsNamingAddressAndPort)
+{
+    ASSERT_TRUE(m_dir.isValid());
+    const quint16 port = portWithoutServer(QHostAddress("127.0.0.2"));
+    ASSERT_NE(port, 0);
+    configureServer("127.0.0.2", port);
+    const QString screenshot = m_dir.filePath("screen.png");
+    for (const auto& password : {QMap<QString, QString>{}, QMap<QString, QString>{{"STAGEHAND_PASSWORD", "pw"}}}) {
+        const ShellRun r = run({"HOSTTEST1C", "--screenshot", screenshot}, password);
+        EXPECT_EQ(r.exitCode, 4) << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains(QStringLiteral("Cannot reach the application server at 127.0.0.2:%1").arg(port)))
+            << r.errors.toStdString();
+        EXPECT_EQ(r.errors.count("Cannot reach"), 1) << r.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(screenshot));
+    }
+}
+
+// Without --screenshot but with nothing to draw on, the shell is off-screen
+// too: a numbered message is written with its id and answered with its only
+// button, and the screen that stays open is closed rather than waited for.
+TEST_F(Shell, OffscreenAnswersAMessageWithItsOnlyButton)
+{
+    ASSERT_TRUE(m_dir.isValid());
+    const ShellRun r = run({"HOSTTEST1C", "--start-key", "tell"});
+    EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_TRUE(r.errors.contains("stagehand: message [I 000123]")) << r.errors.toStdString();
+    EXPECT_EQ(r.lines.last(), "result value: 0|tell|");
+}
+
+TEST_F(Shell, OffscreenScreenThatStaysOpenIsClosed)
+{
+    ASSERT_TRUE(m_dir.isValid());
+    for (const QStringList& mode : {QStringList{}, QStringList{"--modal"}}) {
+        const ShellRun r = run(QStringList{"HOSTTEST1C", "--start-key", "stay"} + mode);
+        EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+        EXPECT_TRUE(r.lines.contains("notification 0x130")) << r.lines.join('\n').toStdString();
+        EXPECT_EQ(r.lines.last(), "result value: 0|stay|");
+    }
+}
+
+// A question that leaves the choice to a person ends the run instead.
+TEST_F(Shell, OffscreenQuestionWithoutDefaultEndsTheRun)
+{
+    ASSERT_TRUE(m_dir.isValid());
+    const ShellRun r = run({"HOSTTEST1C", "--start-key", "ask"});
+    EXPECT_EQ(r.exitCode, 3) << r.errors.toStdString();
+    EXPECT_TRUE(r.errors.contains("stagehand: message Keep the shell test screen open?")) << r.errors.toStdString();
+    EXPECT_TRUE(
+        r.errors.contains("stagehand: ended (exit code 3): a message asks a question that only a person "
+                          "can answer"))
+        << r.errors.toStdString();
+    EXPECT_FALSE(r.lines.join('\n').contains("result code")) << r.lines.join('\n').toStdString();
 }

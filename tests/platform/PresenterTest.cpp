@@ -1,3 +1,4 @@
+#include "platform/core/StreamPresenter.h"
 #include "platform/widgets/ScriptedPresenter.h"
 
 #include <gtest/gtest.h>
@@ -43,4 +44,43 @@ TEST(ScriptedPresenter, HandsModalWindowsToTheirHandlers)
     // No handler left: the window is cancelled rather than blocking.
     EXPECT_EQ(presenter().showModal(&window), mrCancel);
     EXPECT_EQ(scripted->modalWindows(), QList<QString>({"frmPick", "frmPick"}));
+}
+
+// An unattended run takes only the answers a dialog settles itself.
+TEST(StreamPresenter, SettlesOnlyTheRequestedDefaultOrTheOnlyButton)
+{
+    struct Case {
+        const char* name;
+        qx::DialogButtons buttons;
+        int defaultResult;
+        std::optional<int> settled;
+        int byDefault;
+    };
+    const Case cases[] = {
+        {"only OK", qx::mbOK, qx::mrNone, qx::mrOk, qx::mrOk},
+        {"only Cancel", qx::mbCancel, qx::mrNone, qx::mrCancel, qx::mrCancel},
+        {"yes or no", qx::mbYes | qx::mbNo, qx::mrNone, std::nullopt, qx::mrYes},
+        {"yes or no, no by default", qx::mbYes | qx::mbNo, qx::mrNo, qx::mrNo, qx::mrNo},
+        {"OK or cancel, cancel by default", qx::mbOK | qx::mbCancel, qx::mrCancel, qx::mrCancel, qx::mrCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qx::MessageRequest request;
+        request.buttons = c.buttons;
+        request.defaultResult = c.defaultResult;
+        EXPECT_EQ(qx::settledDialogResult(request), c.settled);
+        EXPECT_EQ(qx::defaultDialogResult(request), c.byDefault);
+    }
+}
+
+TEST(StreamPresenter, LogsAMessageOnOneLineWithItsId)
+{
+    qx::MessageRequest request;
+    request.messageId = "E 000004";
+    request.caption = "KPVI42";
+    request.text = "没有权限\r\n是否继续?    ";
+    EXPECT_EQ(request.logLine(), "[E 000004] KPVI42: 没有权限 / 是否继续?");
+    request.messageId.clear();
+    request.caption.clear();
+    EXPECT_EQ(request.logLine(), "没有权限 / 是否继续?");
 }

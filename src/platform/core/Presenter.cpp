@@ -3,10 +3,22 @@
 #include "platform/core/StreamPresenter.h"
 
 #include <QMutex>
+#include <QStringList>
 
 namespace qx {
 
 Presenter::~Presenter() = default;
+
+QString MessageRequest::logLine() const
+{
+    QString line = messageId.isEmpty() ? QString() : QLatin1Char('[') + messageId + QStringLiteral("] ");
+    if (!caption.isEmpty()) line += caption + QStringLiteral(": ");
+    // Dialog texts break lines the Windows way; a log keeps one line per message.
+    QStringList parts;
+    for (const QString& part : QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n')))
+        if (!part.trimmed().isEmpty()) parts << part.trimmed();
+    return line + parts.join(QStringLiteral(" / "));
+}
 
 QString MessageRequest::buttonCaption(DialogButton button) const
 {

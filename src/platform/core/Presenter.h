@@ -49,6 +49,9 @@ enum ModalResult : int {
 struct MessageRequest {
     QString caption;  // empty: the application's title
     QString text;
+    // The message's type letter and number ("E 000004") when it is one of
+    // the suite's numbered messages; logs and unattended runs name it.
+    QString messageId;
     DialogKind kind = DialogKind::Information;
     DialogButtons buttons = mbOK;
     int defaultResult = mrNone;  // the focused button's result, mrNone for the first
@@ -62,6 +65,8 @@ struct MessageRequest {
 
     // The caption asked for button, or an empty text for the platform's own.
     QString buttonCaption(DialogButton button) const;
+    // One line for a log: "[id] caption: text", without the parts not set.
+    QString logLine() const;
 };
 
 class Presenter {

@@ -4,23 +4,36 @@
 
 namespace qx {
 
+namespace {
+// The order in which a message box lays its buttons out.
+const QPair<DialogButton, ModalResult> kButtonOrder[] = {
+    {mbYes, mrYes},     {mbNo, mrNo},         {mbOK, mrOk},   {mbCancel, mrCancel},   {mbAbort, mrAbort},
+    {mbRetry, mrRetry}, {mbIgnore, mrIgnore}, {mbAll, mrAll}, {mbNoToAll, mrNoToAll}, {mbYesToAll, mrYesToAll}};
+}  // namespace
+
 int defaultDialogResult(const MessageRequest& request)
 {
     if (request.defaultResult != mrNone) return request.defaultResult;
-    // The order in which a message box lays its buttons out.
-    static const QPair<DialogButton, ModalResult> order[] = {
-        {mbYes, mrYes},     {mbNo, mrNo},         {mbOK, mrOk},   {mbCancel, mrCancel},   {mbAbort, mrAbort},
-        {mbRetry, mrRetry}, {mbIgnore, mrIgnore}, {mbAll, mrAll}, {mbNoToAll, mrNoToAll}, {mbYesToAll, mrYesToAll}};
-    for (const auto& [button, result] : order)
+    for (const auto& [button, result] : kButtonOrder)
         if (request.buttons & button) return result;
     return mrOk;
 }
 
+std::optional<int> settledDialogResult(const MessageRequest& request)
+{
+    if (request.defaultResult != mrNone) return request.defaultResult;
+    std::optional<int> only;
+    for (const auto& [button, result] : kButtonOrder) {
+        if (!(request.buttons & button)) continue;
+        if (only) return std::nullopt;
+        only = result;
+    }
+    return only ? only : std::optional<int>(mrOk);
+}
+
 int StreamPresenter::showMessage(const MessageRequest& request)
 {
-    const QString line =
-        request.caption.isEmpty() ? request.text : request.caption + QStringLiteral(": ") + request.text;
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", request.logLine().toLocal8Bit().constData());
     return defaultDialogResult(request);
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/core/Presenter.h"
 
+#include <optional>
+
 namespace qx {
 
 class StreamPresenter : public Presenter {
@@ -17,5 +19,8 @@ public:
 // The result of the button a dialog with these buttons answers by default:
 // the requested default, otherwise the first of its buttons.
 int defaultDialogResult(const MessageRequest& request);
+// The answer the dialog itself settles: the requested default, or its only
+// button. None when a person would have to choose among several buttons.
+std::optional<int> settledDialogResult(const MessageRequest& request);
 
 }  // namespace qx

@@ -235,3 +235,21 @@ TEST(ConfiguredServerOfFile, NamesTheFirstServerAndWhetherItIsInProcess)
 }
 
 }  // namespace
+
+// With a person watching, a server that does not answer is told once, with
+// its address and port, and nobody is asked for a password first.
+TEST_F(RemoteScreen, AnUnreachableServerIsToldOnceBeforeAnyPasswordIsAsked)
+{
+    const quint16 port = m_daemon->port();
+    m_daemon.reset();
+    answerPasswordWindow(QStringLiteral("admin"));
+    EXPECT_FALSE(startScreen());
+    const QStringList told = m_presenter->messageTexts();
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Cannot reach the application server at %1:%2 (")
+                                            .arg(QString::fromLatin1(kRemoteAddress))
+                                            .arg(port)))
+        << told.first().toStdString();
+    EXPECT_TRUE(m_presenter->modalWindows().isEmpty());
+    EXPECT_TRUE(m_errText.contains(told.first())) << m_errText.toStdString();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The daemon's log: one line per message on standard error, for a service
+// manager's journal to keep:
+//   srvis01s INFO  [session 7] session 127.0.0.1:40120: user 'ADMIN' logged in
+// The level comes from the message's kind; the session number is the one of
+// the session whose thread logs ("-" for the daemon itself).
+
+namespace qx::daemon {
+
+// Routes Qt's messages of this process into the log.
+void installDaemonLog();
+// The session the calling thread serves, for the lines it logs.
+void setLogSession(int session);
+
+}  // namespace qx::daemon

@@ -1,0 +1,39 @@
+#include "platform/wire/ServerProbe.h"
+
+#include "platform/core/Variant.h"
+#include "platform/wire/WireChannel.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+namespace qx::wire {
+
+ProbeResult probeServer(const QString& address, quint16 port, int timeoutMs)
+{
+    const QString where = QStringLiteral("%1:%2").arg(address).arg(port);
+    const QDeadlineTimer deadline(timeoutMs);
+    QTcpSocket socket;
+    socket.connectToHost(address, port);
+    if (!socket.waitForConnected(int(qMax<qint64>(0, deadline.remainingTime()))))
+        return {false, QStringLiteral("Cannot reach the application server at %1 (%2).")
+                           .arg(where, socket.error() == QAbstractSocket::SocketTimeoutError
+                                           ? QStringLiteral("no answer within %1 s").arg(timeoutMs / 1000.0)
+                                           : socket.errorString())};
+    WireChannel channel(socket, kMaxFrameBytes);
+    try {
+        channel.send(LoginRequest{QString(), QString()}, deadline);
+        const Message first = channel.receive(deadline);
+        if (!std::holds_alternative<LoginChallenge>(first) && !std::holds_alternative<LoginResult>(first))
+            return {false, QStringLiteral("The program at %1 is not an application server.").arg(where)};
+    } catch (const WireError& e) {
+        return {
+            false,
+            QStringLiteral("The program at %1 does not answer as an application server (%2).").arg(where, e.message())};
+    } catch (const VariantError& e) {
+        return {false, QStringLiteral("The program at %1 is not an application server (%2).").arg(where, e.message())};
+    }
+    socket.abort();
+    return {true, QString()};
+}
+
+}  // namespace qx::wire

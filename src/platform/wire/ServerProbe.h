@@ -1,0 +1,18 @@
+#pragma once
+// Whether an application server answers at an address: connects, asks to log
+// in and waits for the server's first word (a challenge or a refusal), then
+// leaves without logging in. Used before anything else talks to a server, so
+// that an unreachable one is told once, plainly and within a bounded time.
+
+#include <QString>
+
+namespace qx::wire {
+
+struct ProbeResult {
+    bool answers = false;
+    QString problem;  // why not, fit to show the user; empty when it answers
+};
+
+ProbeResult probeServer(const QString& address, quint16 port, int timeoutMs);
+
+}  // namespace qx::wire

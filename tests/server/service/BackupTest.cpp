@@ -1,0 +1,180 @@
+// Backups of the SQLite database with srvis01s-admin: taken while the daemon
+// serves clients, checked, and restored only when no daemon holds the
+// database.
+
+#include "RemoteClient.h"
+#include "ServiceTestSupport.h"
+#include "server/ServerTestSupport.h"
+#include "server/tcp/RealServerDaemon.h"
+
+#include <QFile>
+#include <QMutex>
+
+#include <atomic>
+#include <thread>
+
+using namespace qx;
+using namespace qx::server;
+using namespace qx::server::test;
+
+namespace {
+
+class Backup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_db = TestDatabase::createWithDemo(Backend::SQLite);
+        ASSERT_TRUE(m_db);
+        ASSERT_TRUE(m_dir.isValid());
+        m_config = writeServerConfig(m_db->settings(), m_dir.path());
+    }
+
+    ProgramRun admin(const QStringList& arguments) { return runAdmin(m_config, arguments); }
+
+    QStringList companies() { return tableRows(m_db->direct(), "QRXMB"); }
+
+    std::unique_ptr<TestDatabase> m_db;
+    QTemporaryDir m_dir;
+    QString m_config;
+};
+
+TEST_F(Backup, RestoreBringsBackWhatTheBackupCopied)
+{
+    const QString file = m_dir.filePath("copy.db");
+    const QStringList before = companies();
+    const ProgramRun backup = admin({"backup", file});
+    ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+
+    ASSERT_EQ(admin({"company", "add", "LATER", "Added after the backup"}).exitCode, 0);
+    ASSERT_NE(companies(), before);
+
+    const ProgramRun restore = admin({"restore", file});
+    ASSERT_EQ(restore.exitCode, 0) << restore.err.toStdString();
+    EXPECT_EQ(companies(), before);
+    EXPECT_EQ(admin({"check"}).exitCode, 0);
+}
+
+TEST_F(Backup, RefusesToOverwriteOrToRestoreWhatIsNotAWholeBackup)
+{
+    const QString existing = m_dir.filePath("existing.db");
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious, not a database");
+    }
+    const ProgramRun overwrite = admin({"backup", existing});
+    EXPECT_EQ(overwrite.exitCode, 2);
+    EXPECT_TRUE(overwrite.err.contains("exists already")) << overwrite.err.toStdString();
+    QFile kept(existing);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("precious, not a database"));
+
+    const QStringList before = tableRows(m_db->direct(), "KPVMB");
+    struct Case {
+        QString file;
+        QString says;
+    };
+    for (const Case& c :
+         {Case{existing, "is not a whole SQLite database"}, Case{m_dir.filePath("missing.db"), "No such file"}}) {
+        SCOPED_TRACE(c.file.toStdString());
+        const ProgramRun restore = admin({"restore", c.file});
+        EXPECT_EQ(restore.exitCode, 2);
+        EXPECT_TRUE(restore.err.contains(c.says)) << restore.err.toStdString();
+        EXPECT_EQ(tableRows(m_db->direct(), "KPVMB"), before);
+    }
+}
+
+TEST_F(Backup, RestoreIsRefusedWhileADaemonServesTheDatabase)
+{
+    const QString file = m_dir.filePath("copy.db");
+    ASSERT_EQ(admin({"backup", file}).exitCode, 0);
+    ASSERT_EQ(admin({"company", "add", "LATER", "Added after the backup"}).exitCode, 0);
+    const QStringList current = companies();
+    {
+        DaemonProcess daemon(m_config);
+        ASSERT_NE(daemon.port(), 0) << daemon.log().toStdString();
+        const ProgramRun refused = admin({"restore", file});
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_TRUE(refused.err.contains("is served by process")) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains("stop the daemon before restoring")) << refused.err.toStdString();
+        EXPECT_EQ(companies(), current);
+        EXPECT_EQ(daemon.terminate(), 0);
+    }
+    // With the daemon gone, the same restore goes through.
+    const ProgramRun restore = admin({"restore", file});
+    EXPECT_EQ(restore.exitCode, 0) << restore.err.toStdString();
+    EXPECT_NE(companies(), current);
+}
+
+// Ten clients keep applying new rows through the daemon while the backup is
+// taken: the backup restores to a database that passes the check and holds
+// every row whose apply was acknowledged before the backup began.
+TEST_F(Backup, TakenWhileTenClientsApplyHoldsEveryChangeAcknowledgedBefore)
+{
+    DaemonProcess daemon(m_config);
+    ASSERT_NE(daemon.port(), 0) << daemon.log().toStdString();
+
+    QMutex lock;
+    QStringList acknowledged;
+    std::atomic_bool stop{false};
+    std::atomic_int failures{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 10; ++c) {
+        clients.emplace_back([&, c] {
+            try {
+                RemoteClient client(QStringLiteral("127.0.0.1"), daemon.port());
+                for (int i = 0; i < 1000 && !stop; ++i) {
+                    const QString number = QStringLiteral("%1%2").arg(c).arg(i, 3, 10, QLatin1Char('0'));
+                    if (!client.apply("pvdMain", Delta{voucherSettingFields(), {newVoucherSetting(number)}}).applied) {
+                        ++failures;
+                        continue;
+                    }
+                    QMutexLocker locked(&lock);
+                    acknowledged << number;
+                }
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        });
+    }
+    const auto acknowledgedCount = [&] {
+        QMutexLocker locked(&lock);
+        return acknowledged.size();
+    };
+    ASSERT_TRUE(eventually([&] { return acknowledgedCount() >= 50 || failures > 0; }));
+
+    QStringList beforeBackup;
+    {
+        QMutexLocker locked(&lock);
+        beforeBackup = acknowledged;
+    }
+    const QString file = m_dir.filePath("busy.db");
+    const ProgramRun backup = admin({"backup", file});
+    const int acknowledgedDuringBackup = acknowledgedCount() - int(beforeBackup.size());
+    stop = true;
+    for (std::thread& client : clients) client.join();
+    ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_GT(acknowledgedDuringBackup + int(beforeBackup.size()), 0);
+    EXPECT_EQ(daemon.terminate(), 0);
+
+    // Restored into a database of its own, which must pass the check.
+    QTemporaryDir restoredDir;
+    ASSERT_TRUE(restoredDir.isValid());
+    const DatabaseSettings restoredSettings = DatabaseSettings::sqliteFile(restoredDir.filePath("restored.db"));
+    const QString restoredConfig = writeServerConfig(restoredSettings, restoredDir.path());
+    const ProgramRun restore = runAdmin(restoredConfig, {"restore", file});
+    ASSERT_EQ(restore.exitCode, 0) << restore.err.toStdString();
+    const ProgramRun check = runAdmin(restoredConfig, {"check"});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+
+    Database restored(restoredSettings);
+    QStringList missing;
+    for (const QString& number : beforeBackup)
+        if (!restored.selectValue("SELECT 1 FROM \"KPVMB\" WHERE \"MB001\" = '5A' AND \"MB002\" = ?", {number})
+                 .isValid())
+            missing << number;
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(' ').toStdString();
+}
+
+}  // namespace

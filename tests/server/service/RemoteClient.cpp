@@ -1,0 +1,38 @@
+#include "RemoteClient.h"
+
+#include "server/ServerTestSupport.h"
+
+namespace qx::server::test {
+
+RemoteClient::RemoteClient(const QString& address, quint16 port, const QString& user, const QString& password)
+{
+    m_connection.setAddress(address);
+    m_connection.setPort(port);
+    m_connection.setUserName(user);
+    m_connection.setPassword(password);
+    m_server = m_connection.AppServer();
+    VariantList login{loginArray(user)};
+    if (m_server->invoke(QStringLiteral("Connect"), login).toInt() != 0)
+        throw DispatchError(QStringLiteral("the server did not take the login of %1").arg(user));
+}
+
+ApplyResult RemoteClient::apply(const QString& provider, const Delta& delta)
+{
+    VariantList args{provider, delta.toVariant(), 0};
+    return ApplyResult::fromVariant(m_server->invoke(QStringLiteral("AS_ApplyUpdates"), args));
+}
+
+QList<FieldDef> voucherSettingFields()
+{
+    return {FieldDef{"MB001", FieldType::String, 2, true, false, true},
+            FieldDef{"MB002", FieldType::String, 4, true, false, true},
+            FieldDef{"MB020", FieldType::String, 1, true, false, true}, FieldDef{"MB019", FieldType::String, 255},
+            FieldDef{"FLAG", FieldType::Float}};
+}
+
+DeltaRecord newVoucherSetting(const QString& number)
+{
+    return DeltaRecord{UpdateKind::Insert, {}, {"5A", number, "5", QStringLiteral("新增 %1").arg(number), 1.0}};
+}
+
+}  // namespace qx::server::test
