@@ -70,7 +70,7 @@ int ShellSession::run(GetControllerFunc getController)
 {
     // A garbled registry would otherwise show as a missing server address.
     if (const QString problem = qx::Registry::problem(); !problem.isEmpty()) {
-        fail(problem);
+        failShown(problem);
         return 1;
     }
     std::unique_ptr<TDLLBaseController> controller;

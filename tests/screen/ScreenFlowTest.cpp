@@ -1,11 +1,14 @@
 // A person maintaining voucher settings, by keys, from the shell's start to
 // the close of the screen.
 
+#include "ModuleLoader.h"
 #include "ScreenSession.h"
+#include "ShellSession.h"
 #include "export/XlsReadBack.h"
 
 #include "platform/core/Component.h"
 #include "platform/core/Presenter.h"
+#include "platform/core/Registry.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -20,6 +23,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextStream>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -398,6 +402,35 @@ TEST_F(ExportFlow, FormattedExportOnAFreshInstallation)
     EXPECT_TRUE(sheet.at(0, type).style.bold);
     EXPECT_EQ(sheet.at(1, type).kind, QStringLiteral("s"));
     EXPECT_EQ(sheet.at(1, type).style.numberFormat, QStringLiteral("@"));
+}
+
+// A garbled registry file keeps the screen from starting; with a screen to
+// show it on, the person is told in a dialog which file is wrong, and the
+// shell's error stream says the same.
+TEST_F(ScreenFlow, AGarbledRegistryFileIsToldInADialog)
+{
+    prepareRuntime(QStringLiteral("936"));
+    const QString registry = runtime.filePath(QStringLiteral("registry.ini"));
+    QFile file(registry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR garbage where the keys should be\n");
+    file.close();
+    qx::Registry::reload();
+
+    const LoadedModule module = loadModule(qEnvironmentVariable("QX_BIN_DIR") + QStringLiteral("/KPVI42C.so"));
+    ASSERT_TRUE(module.getController) << module.error.toStdString();
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    ShellOptions options;
+    options.user = QStringLiteral("ADMIN");
+    options.company = QStringLiteral("DEMO");
+    ShellSession session(options, outStream, errStream);
+    presenter->clear();
+    EXPECT_EQ(session.run(module.getController), 1);
+    const QString told = messageTexts().join('\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("The registry file %1 cannot be read").arg(registry)))
+        << told.toStdString();
+    EXPECT_TRUE(err.contains(registry)) << err.toStdString();
 }
 
 // A document type holds four characters: a fifth typed is refused there and

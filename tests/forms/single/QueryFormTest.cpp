@@ -255,7 +255,10 @@ protected:
     }
     void RegisterServer() override
     {
-        if (pg.schema.isEmpty()) return QueryFormTest::RegisterServer();
+        // The look-up server and the rest as on SQLite; the application
+        // server then over the PostgreSQL schema.
+        QueryFormTest::RegisterServer();
+        if (pg.schema.isEmpty()) return;
         const qx::server::DatabaseSettings settings = pg;
         qx::ClassRegistry::registerClass(QString::fromLatin1(qx::server::kServerProgId),
                                          [settings] { return std::make_shared<qx::server::SrvIS01S>(settings); });
