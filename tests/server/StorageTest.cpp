@@ -120,7 +120,7 @@ TEST_P(Storage, CredentialStoreAnswersHashesOfActiveUsersOnly)
 
 TEST_P(Storage, CatalogHidesPasswordHashes)
 {
-    const SchemaCatalog& catalog = clientCatalog();
+    const SchemaCatalog catalog = clientCatalog({"DEMO", "ADMIN"});
     EXPECT_TRUE(catalog.hasColumn("qrxma", "ma001"));
     EXPECT_FALSE(catalog.hasColumn("QRXMA", "MA004"));
     EXPECT_FALSE(catalog.columnNames("QRXMA").contains("MA004"));
