@@ -36,6 +36,8 @@ struct DatabaseSettings {
     QString user;
     QString password;
     QString schema;
+    // Longest a statement may run before it is stopped; 0: no limit.
+    int statementTimeLimitMs = 60000;
 
     static DatabaseSettings sqliteFile(const QString& path);
 };

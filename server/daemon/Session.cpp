@@ -1,6 +1,7 @@
 #include "daemon/Session.h"
 
 #include "daemon/CallDispatcher.h"
+#include "daemon/ClientWatch.h"
 #include "platform/wire/ChallengeResponse.h"
 
 #include <QTcpSocket>
@@ -126,7 +127,12 @@ void Session::serveCalls(WireChannel& channel, const Login& login)
     for (;;) {
         const auto request =
             expectMessage<CallRequest>(channel.receive(deadlineAfter(m_settings.idleTimeoutMs), &m_stop), "a call");
-        sendReply(channel, dispatchCall(*login.server, request, login.user), request.member);
+        CallReply reply;
+        {
+            const ClientWatch watch(channel.socket().socketDescriptor(), QThread::currentThread());
+            reply = dispatchCall(*login.server, request, login.user);
+        }
+        sendReply(channel, std::move(reply), request.member);
     }
 }
 
