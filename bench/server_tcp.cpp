@@ -51,6 +51,8 @@ std::unique_ptr<daemon::DaemonThread> startDaemon(const QString& path)
     const DatabaseSettings database = DatabaseSettings::sqliteFile(path);
     daemon::SessionSettings settings;
     settings.servedClasses = daemon::defaultServedClasses();
+    // Every client logs in at the same moment from the same address.
+    settings.maxLoginsPerAddress = kClients;
     auto thread = std::make_unique<daemon::DaemonThread>(settings, std::make_shared<UserCredentialStore>(database),
                                                          daemon::applicationServerFactory(database),
                                                          QHostAddress(QHostAddress::LocalHost));

@@ -28,12 +28,14 @@ const QString kLoginRefused = QStringLiteral("Invalid user name or password");
 }  // namespace
 
 Session::Session(qintptr socketDescriptor, const SessionSettings& settings, auth::CredentialStore& credentials,
-                 ServerObjectFactory factory, const std::atomic_bool& stop)
+                 ServerObjectFactory factory, const std::atomic_bool& stop, SessionSlots& places, QString address)
     : m_descriptor(socketDescriptor),
       m_settings(settings),
       m_credentials(credentials),
       m_factory(std::move(factory)),
-      m_stop(stop)
+      m_stop(stop),
+      m_slots(places),
+      m_address(std::move(address))
 {}
 
 void Session::log(const QString& text) const
@@ -51,7 +53,15 @@ void Session::run()
 
     WireChannel channel(socket, kMaxLoginFrameBytes);
     try {
-        if (const auto login = logIn(channel)) {
+        std::optional<Login> login;
+        try {
+            login = logIn(channel);
+        } catch (...) {
+            m_slots.leaveLogin(m_address);
+            throw;
+        }
+        m_slots.leaveLogin(m_address);
+        if (login) {
             log(QStringLiteral("user '%1' logged in").arg(login->user));
             channel.setMaxFrameBytes(kMaxFrameBytes);
             serveCalls(channel, *login);
@@ -61,6 +71,7 @@ void Session::run()
     } catch (const VariantError& e) {
         log(QStringLiteral("closed after a malformed message: %1").arg(e.message()));
     }
+    if (m_inSession) m_slots.leaveSession();
     socket.abort();
 }
 
@@ -100,6 +111,12 @@ std::optional<Session::Login> Session::logIn(WireChannel& channel)
         refuse(channel, QStringLiteral("Server class '%1' is not served here").arg(className), deadline);
         return std::nullopt;
     }
+    // Only a proven login takes a session's place.
+    if (!m_slots.enterSession()) {
+        refuse(channel, QStringLiteral("The server has too many sessions; try again later"), deadline);
+        return std::nullopt;
+    }
+    m_inSession = true;
     QString error;
     DispatchPtr server = createServer(className, request.user, error);
     if (!server) {

@@ -10,6 +10,7 @@
 
 #include "auth/CredentialStore.h"
 #include "daemon/SessionSettings.h"
+#include "daemon/SessionSlots.h"
 #include "platform/wire/WireChannel.h"
 
 #include <atomic>
@@ -19,8 +20,10 @@ namespace qx::daemon {
 
 class Session {
 public:
+    // The connection from `address` holds a login place in `places`; the
+    // session gives it back and takes a session place once logged in.
     Session(qintptr socketDescriptor, const SessionSettings& settings, auth::CredentialStore& credentials,
-            ServerObjectFactory factory, const std::atomic_bool& stop);
+            ServerObjectFactory factory, const std::atomic_bool& stop, SessionSlots& places, QString address);
 
     // Blocks until the connection ends.
     void run();
@@ -44,6 +47,9 @@ private:
     ServerObjectFactory m_factory;
     const std::atomic_bool& m_stop;
     QString m_peer;
+    SessionSlots& m_slots;
+    QString m_address;
+    bool m_inSession = false;
 };
 
 }  // namespace qx::daemon

@@ -4,17 +4,33 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/wire/WireMessage.h"
 
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <QThread>
 
+#include <sys/socket.h>
+
 namespace qx::daemon {
+
+namespace {
+
+QString peerAddressOf(qintptr socketDescriptor)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(int(socketDescriptor), reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&address)).toString();
+}
+
+}  // namespace
 
 SessionServer::SessionServer(SessionSettings settings, std::shared_ptr<auth::CredentialStore> credentials,
                              ServerObjectFactory factory, QObject* parent)
     : QTcpServer(parent),
       m_settings(std::move(settings)),
       m_credentials(std::move(credentials)),
-      m_factory(std::move(factory))
+      m_factory(std::move(factory)),
+      m_slots(m_settings.maxSessions, m_settings.maxLoginsPerAddress, m_settings.maxLogins)
 {}
 
 SessionServer::~SessionServer()
@@ -48,14 +64,15 @@ void SessionServer::incomingConnection(qintptr socketDescriptor)
         turnAway(socketDescriptor, QStringLiteral("The server is shutting down"));
         return;
     }
-    if (m_running.load() >= m_settings.maxSessions) {
-        qWarning("srvis01s: connection turned away, %d sessions running", m_running.load());
-        turnAway(socketDescriptor, QStringLiteral("The server has too many sessions; try again later"));
+    const QString address = peerAddressOf(socketDescriptor);
+    if (!m_slots.enterLogin(address)) {
+        qWarning("srvis01s: connection from %s turned away, too many logging in", qPrintable(address));
+        turnAway(socketDescriptor, QStringLiteral("Too many connections are logging in; try again later"));
         return;
     }
     ++m_running;
-    QThread* thread = QThread::create([this, socketDescriptor] {
-        Session(socketDescriptor, m_settings, *m_credentials, m_factory, m_stop).run();
+    QThread* thread = QThread::create([this, socketDescriptor, address] {
+        Session(socketDescriptor, m_settings, *m_credentials, m_factory, m_stop, m_slots, address).run();
         --m_running;
     });
     m_threads.append(thread);

@@ -1,11 +1,13 @@
 #pragma once
-// Accepts connections and serves each on a thread of its own (see Session).
+// Accepts connections and serves each on a thread of its own (see Session),
+// within the limits of SessionSlots.
 // Lives on a thread with an event loop; stop() (also run by the destructor)
 // ends every session and waits for their threads, so a session whose server
 // object is inside a long call delays it until that call returns.
 
 #include "auth/CredentialStore.h"
 #include "daemon/SessionSettings.h"
+#include "daemon/SessionSlots.h"
 
 #include <QList>
 #include <QTcpServer>
@@ -40,6 +42,7 @@ private:
     ServerObjectFactory m_factory;
     std::atomic_bool m_stop{false};
     std::atomic_int m_running{0};
+    SessionSlots m_slots;
     QList<QThread*> m_threads;  // touched on this object's thread only
 };
 

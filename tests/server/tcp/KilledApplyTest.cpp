@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<RawSession> session()
     {
         auto s = std::make_unique<RawSession>(m_daemon->port());
-        EXPECT_TRUE(s->logIn("ADMIN", "admin"));
+        EXPECT_EQ(s->logIn("ADMIN", "admin"), QString());
         return s;
     }
 

@@ -17,21 +17,42 @@ QDeadlineTimer aWhile()
 
 }  // namespace
 
-RawSession::RawSession(quint16 port)
+RawSession::RawSession(quint16 port, const QHostAddress& from)
 {
+    m_socket.bind(from);
     m_socket.connectToHost(QHostAddress::LocalHost, port);
     m_socket.waitForConnected(10000);
 }
 
-bool RawSession::logIn(const QString& user, const QString& password)
+QString RawSession::logIn(const QString& user, const QString& password)
 {
     m_channel.send(LoginRequest{user, QString()}, aWhile());
-    const auto challenge = std::get<LoginChallenge>(m_channel.receive(aWhile()));
+    Message first = m_channel.receive(aWhile());
+    if (const auto* refused = std::get_if<LoginResult>(&first)) return refused->error;
+    const auto challenge = std::get<LoginChallenge>(first);
     const auto answer = auth::answerChallenge(password, {challenge.nonce, challenge.salt, challenge.iterations});
     m_channel.send(LoginAnswer{answer.value_or(QByteArray())}, aWhile());
-    if (!std::get<LoginResult>(m_channel.receive(aWhile())).accepted) return false;
+    const auto result = std::get<LoginResult>(m_channel.receive(aWhile()));
+    if (!result.accepted) return result.error;
     const CallReply reply = call(CallRequest{1, CallKind::Invoke, "Connect", {loginArray(user)}});
-    return reply.ok && reply.result.toInt() == 0;
+    if (!reply.ok) return reply.error;
+    return reply.result.toInt() == 0 ? QString() : QStringLiteral("Connect answered %1").arg(reply.result.toInt());
+}
+
+QString RawSession::turnedAwayReason()
+{
+    try {
+        Message message = m_channel.receive(aWhile());
+        if (const auto* refused = std::get_if<LoginResult>(&message)) return refused->error;
+    } catch (const WireError& e) {
+        return QStringLiteral("<closed: %1>").arg(e.message());
+    }
+    return QStringLiteral("<another message>");
+}
+
+bool RawSession::closedWithin(int ms)
+{
+    return m_socket.state() == QAbstractSocket::UnconnectedState || m_socket.waitForDisconnected(ms);
 }
 
 CallReply RawSession::call(const CallRequest& request)

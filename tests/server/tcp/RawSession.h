@@ -10,10 +10,16 @@ namespace qx::server::test {
 
 class RawSession {
 public:
-    explicit RawSession(quint16 port);
+    // Connects from the loopback address `from` (any of 127.0.0.0/8).
+    explicit RawSession(quint16 port, const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
 
-    // Logs in and connects to the demo company for KPVI42.
-    bool logIn(const QString& user, const QString& password);
+    // Logs in and connects to the demo company for KPVI42; empty when that
+    // worked, else why not.
+    QString logIn(const QString& user, const QString& password);
+    // What the server said before closing a connection that sent nothing.
+    QString turnedAwayReason();
+    // Whether the server closes the connection within the time.
+    bool closedWithin(int ms);
     wire::CallReply call(const wire::CallRequest& request);
     void send(const wire::CallRequest& request);
     void sendBytes(const QByteArray& bytes);

@@ -8,9 +8,7 @@
 
 namespace qx::server::test {
 
-namespace {
-
-daemon::SessionSettings quickSettings()
+daemon::SessionSettings RealServerDaemon::quickSettings()
 {
     daemon::SessionSettings settings;
     settings.servedClasses = daemon::defaultServedClasses();
@@ -19,10 +17,9 @@ daemon::SessionSettings quickSettings()
     return settings;
 }
 
-}  // namespace
-
-RealServerDaemon::RealServerDaemon(const DatabaseSettings& database, const QHostAddress& address, quint16 port)
-    : m_daemon(std::make_unique<daemon::DaemonThread>(quickSettings(), std::make_shared<UserCredentialStore>(database),
+RealServerDaemon::RealServerDaemon(const DatabaseSettings& database, const QHostAddress& address, quint16 port,
+                                   const daemon::SessionSettings& sessions)
+    : m_daemon(std::make_unique<daemon::DaemonThread>(sessions, std::make_shared<UserCredentialStore>(database),
                                                       daemon::applicationServerFactory(database), address, port))
 {}
 

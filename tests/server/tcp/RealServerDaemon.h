@@ -14,9 +14,13 @@ namespace qx::server::test {
 
 class RealServerDaemon {
 public:
+    // No password slow-down and short timeouts.
+    static daemon::SessionSettings quickSettings();
+
     // Port 0: a free one.
     explicit RealServerDaemon(const DatabaseSettings& database,
-                              const QHostAddress& address = QHostAddress(QHostAddress::LocalHost), quint16 port = 0);
+                              const QHostAddress& address = QHostAddress(QHostAddress::LocalHost), quint16 port = 0,
+                              const daemon::SessionSettings& sessions = quickSettings());
 
     bool isListening() const { return m_daemon->isListening(); }
     quint16 port() const { return m_daemon->port(); }

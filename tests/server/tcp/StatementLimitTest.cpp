@@ -91,7 +91,7 @@ TEST_P(StatementLimits, AStatementIsStoppedWhenItsClientGoes)
 {
     startDaemon(3600000);
     RawSession client(m_daemon->port());
-    ASSERT_TRUE(client.logIn("ADMIN", "admin"));
+    ASSERT_EQ(client.logIn("ADMIN", "admin"), QString());
     const CallReply request = client.call(
         CallRequest{2,
                     CallKind::Invoke,
