@@ -3,6 +3,7 @@
 #include "daemon/CallDispatcher.h"
 #include "daemon/ClientWatch.h"
 #include "platform/wire/ChallengeResponse.h"
+#include "platform/wire/DecodeBudget.h"
 
 #include <QTcpSocket>
 #include <QThread>
@@ -142,8 +143,10 @@ DispatchPtr Session::createServer(const QString& className, const QString& user,
 void Session::serveCalls(WireChannel& channel, const Login& login)
 {
     for (;;) {
-        const auto request =
-            expectMessage<CallRequest>(channel.receive(deadlineAfter(m_settings.idleTimeoutMs), &m_stop), "a call");
+        // The request's memory counts against the daemon's budget until answered.
+        DecodeClaim claim;
+        const auto request = expectMessage<CallRequest>(
+            channel.receive(deadlineAfter(m_settings.idleTimeoutMs), &m_stop, &claim), "a call");
         CallReply reply;
         {
             const ClientWatch watch(channel.socket().socketDescriptor(), QThread::currentThread());
