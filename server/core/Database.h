@@ -69,8 +69,9 @@ public:
 
     // Stops the statement running now, from any thread; it fails with Stopped.
     void cancelRunningStatement();
-    // Prepared statements kept at most.
+    // Prepared statements kept at most, and kept now.
     static constexpr int kMaxPreparedStatements = 200;
+    int preparedStatementCount() const { return int(m_statements.size()); }
 
     int schemaVersion();
     // Raises DatabaseError unless the schema is the one this program knows.

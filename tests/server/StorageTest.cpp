@@ -118,6 +118,19 @@ TEST_P(Storage, CredentialStoreAnswersHashesOfActiveUsersOnly)
     EXPECT_FALSE(store.storedHash(""));
 }
 
+TEST_P(Storage, PreparedStatementsAreBoundedWhileEveryTextStillRuns)
+{
+    Database& db = direct();
+    const QString busy = QStringLiteral("SELECT COUNT(*) FROM \"KPVMB\" WHERE \"MB001\" = ?");
+    for (int i = 0; i < 3 * Database::kMaxPreparedStatements; ++i) {
+        // Distinct texts, as distinct client conditions render.
+        db.selectValue(QStringLiteral("SELECT %1 FROM \"KPVMB\" WHERE \"MB002\" = ?").arg(i), {"5101"});
+        EXPECT_EQ(db.selectValue(busy, {"5A"}).toInt(), 2);
+        ASSERT_LE(db.preparedStatementCount(), Database::kMaxPreparedStatements);
+    }
+    EXPECT_EQ(db.preparedStatementCount(), Database::kMaxPreparedStatements);
+}
+
 TEST_P(Storage, CatalogHidesPasswordHashes)
 {
     const SchemaCatalog catalog = clientCatalog({"DEMO", "ADMIN"});
