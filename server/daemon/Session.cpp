@@ -29,13 +29,15 @@ const QString kLoginRefused = QStringLiteral("Invalid user name or password");
 }  // namespace
 
 Session::Session(qintptr socketDescriptor, const SessionSettings& settings, auth::CredentialStore& credentials,
-                 ServerObjectFactory factory, const std::atomic_bool& stop, SessionSlots& places, QString address)
+                 ServerObjectFactory factory, const std::atomic_bool& stop, SessionSlots& places,
+                 LoginThrottle& throttle, QString address)
     : m_descriptor(socketDescriptor),
       m_settings(settings),
       m_credentials(credentials),
       m_factory(std::move(factory)),
       m_stop(stop),
       m_slots(places),
+      m_throttle(throttle),
       m_address(std::move(address))
 {}
 
@@ -92,20 +94,31 @@ std::optional<Session::Login> Session::logIn(WireChannel& channel)
     const auto request = expectMessage<LoginRequest>(channel.receive(deadline, &m_stop), "a login request");
 
     std::optional<QString> stored;
+    // The ID in one form from here on: " ADMIN" is ADMIN in every respect.
+    const QString user = auth::normalisedUserId(request.user);
+    QByteArray decoySecret;
     try {
-        stored = m_credentials.storedHash(request.user);
+        stored = m_credentials.storedHash(user);
+        decoySecret = m_credentials.decoySecret();
     } catch (const std::exception& e) {
         log(QStringLiteral("credential store failed: %1").arg(QString::fromUtf8(e.what())));
     }
-    const auth::LoginChallenge challenge = auth::makeChallenge(stored, request.user);
+    const auth::LoginChallenge challenge = auth::makeChallenge(stored, user, decoySecret);
     channel.send(LoginChallenge{challenge.nonce, challenge.salt, challenge.iterations}, deadline);
     const auto answer = expectMessage<LoginAnswer>(channel.receive(deadline, &m_stop), "a login answer");
 
+    // A password offered while its ID or address must wait is not checked.
+    if (const qint64 wait = m_throttle.waitFor(user, m_address); wait > 0) {
+        refuse(channel, QStringLiteral("Too many failed logins; try again in %1 seconds").arg((wait + 999) / 1000),
+               deadline);
+        return std::nullopt;
+    }
     if (!auth::checkAnswer(stored, challenge.nonce, answer.answer)) {
-        if (m_settings.failedLoginDelayMs > 0) QThread::msleep(m_settings.failedLoginDelayMs);
+        m_throttle.failed(user, m_address);
         refuse(channel, kLoginRefused, deadline);
         return std::nullopt;
     }
+    m_throttle.succeeded(user, m_address);
     const QString className =
         request.serverName.isEmpty() ? QString::fromLatin1(kApplicationServerClass) : request.serverName;
     if (!m_settings.servedClasses.contains(className, Qt::CaseInsensitive)) {
@@ -119,13 +132,13 @@ std::optional<Session::Login> Session::logIn(WireChannel& channel)
     }
     m_inSession = true;
     QString error;
-    DispatchPtr server = createServer(className, request.user, error);
+    DispatchPtr server = createServer(className, user, error);
     if (!server) {
         refuse(channel, error, deadline);
         return std::nullopt;
     }
     channel.send(LoginResult{true, QString()}, deadline);
-    return Login{request.user, std::move(server)};
+    return Login{user, std::move(server)};
 }
 
 DispatchPtr Session::createServer(const QString& className, const QString& user, QString& error)

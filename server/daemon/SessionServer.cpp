@@ -30,7 +30,8 @@ SessionServer::SessionServer(SessionSettings settings, std::shared_ptr<auth::Cre
       m_settings(std::move(settings)),
       m_credentials(std::move(credentials)),
       m_factory(std::move(factory)),
-      m_slots(m_settings.maxSessions, m_settings.maxLoginsPerAddress, m_settings.maxLogins)
+      m_slots(m_settings.maxSessions, m_settings.maxLoginsPerAddress, m_settings.maxLogins),
+      m_throttle(m_settings.failedLoginDelayMs)
 {}
 
 SessionServer::~SessionServer()
@@ -72,7 +73,7 @@ void SessionServer::incomingConnection(qintptr socketDescriptor)
     }
     ++m_running;
     QThread* thread = QThread::create([this, socketDescriptor, address] {
-        Session(socketDescriptor, m_settings, *m_credentials, m_factory, m_stop, m_slots, address).run();
+        Session(socketDescriptor, m_settings, *m_credentials, m_factory, m_stop, m_slots, m_throttle, address).run();
         --m_running;
     });
     m_threads.append(thread);

@@ -6,6 +6,7 @@
 // object is inside a long call delays it until that call returns.
 
 #include "auth/CredentialStore.h"
+#include "daemon/LoginThrottle.h"
 #include "daemon/SessionSettings.h"
 #include "daemon/SessionSlots.h"
 
@@ -43,6 +44,7 @@ private:
     std::atomic_bool m_stop{false};
     std::atomic_int m_running{0};
     SessionSlots m_slots;
+    LoginThrottle m_throttle;
     QList<QThread*> m_threads;  // touched on this object's thread only
 };
 

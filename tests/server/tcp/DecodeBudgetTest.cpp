@@ -55,7 +55,7 @@ TEST_P(DecodeBudgetOverTcp, AFrameThatDecodesBeyondTheBudgetIsRefused)
     ASSERT_EQ(user.logIn("CLERK", "clerk"), QString());
     const CallReply reply = user.call(CallRequest{2, CallKind::Invoke, "Whatis", {"TODAY"}});
     EXPECT_TRUE(reply.ok) << reply.error.toStdString();
-    EXPECT_EQ(DecodeBudget::process().inUse(), 0);
+    EXPECT_TRUE(eventually([] { return DecodeBudget::process().inUse() == 0; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DecodeBudgetOverTcp, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),

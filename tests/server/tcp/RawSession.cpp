@@ -24,7 +24,7 @@ RawSession::RawSession(quint16 port, const QHostAddress& from)
     m_socket.waitForConnected(10000);
 }
 
-QString RawSession::logIn(const QString& user, const QString& password)
+QString RawSession::logIn(const QString& user, const QString& password, const QString& connectAs)
 {
     m_channel.send(LoginRequest{user, QString()}, aWhile());
     Message first = m_channel.receive(aWhile());
@@ -34,9 +34,17 @@ QString RawSession::logIn(const QString& user, const QString& password)
     m_channel.send(LoginAnswer{answer.value_or(QByteArray())}, aWhile());
     const auto result = std::get<LoginResult>(m_channel.receive(aWhile()));
     if (!result.accepted) return result.error;
-    const CallReply reply = call(CallRequest{1, CallKind::Invoke, "Connect", {loginArray(user)}});
+    const CallReply reply =
+        call(CallRequest{1, CallKind::Invoke, "Connect", {loginArray(connectAs.isEmpty() ? user : connectAs)}});
     if (!reply.ok) return reply.error;
     return reply.result.toInt() == 0 ? QString() : QStringLiteral("Connect answered %1").arg(reply.result.toInt());
+}
+
+std::pair<QByteArray, int> RawSession::challengeFor(const QString& user)
+{
+    m_channel.send(LoginRequest{user, QString()}, aWhile());
+    const auto challenge = std::get<LoginChallenge>(m_channel.receive(aWhile()));
+    return {challenge.salt, challenge.iterations};
 }
 
 QString RawSession::turnedAwayReason()

@@ -13,9 +13,12 @@ public:
     // Connects from the loopback address `from` (any of 127.0.0.0/8).
     explicit RawSession(quint16 port, const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
 
-    // Logs in and connects to the demo company for KPVI42; empty when that
-    // worked, else why not.
-    QString logIn(const QString& user, const QString& password);
+    // Logs in and connects to the demo company for KPVI42 (as `connectAs`,
+    // the same user when empty); empty when that worked, else why not.
+    QString logIn(const QString& user, const QString& password, const QString& connectAs = {});
+    // The salt and iteration count the server challenges `user` with; the
+    // login goes no further.
+    std::pair<QByteArray, int> challengeFor(const QString& user);
     // What the server said before closing a connection that sent nothing.
     QString turnedAwayReason();
     // Whether the server closes the connection within the time.
