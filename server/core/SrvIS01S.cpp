@@ -258,7 +258,8 @@ ProviderLayout SrvIS01S::layoutOf(const QString& name)
 
 void SrvIS01S::stampAudit(ProviderLayout& layout) const
 {
-    const QString now = compactNow();
+    // The dates as the screen writes them: the day.
+    const QString now = compactToday();
     auto stamp = [&](QList<ScopeValue>& stamps, const char* column, const QString& value) {
         if (layout.table->column(QLatin1String(column))) stamps << ScopeValue{QLatin1String(column), value};
     };

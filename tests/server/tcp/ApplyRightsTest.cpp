@@ -128,7 +128,7 @@ TEST_P(ApplyRights, WhatTheRightsAllowIsAppliedWithTheLoginsAuditValues)
     const QVariantList own = stored("5201", "\"MB019\", \"MODIFIER\", \"MODI_DATE\"");
     EXPECT_EQ(own.value(0).toString(), QString("clerk's own change"));
     EXPECT_EQ(own.value(1).toString(), QString("CLERK"));
-    EXPECT_FALSE(own.value(2).toString().trimmed().isEmpty());
+    EXPECT_EQ(own.value(2).toString().trimmed(), QDate::currentDate().toString("yyyyMMdd"));
 
     // An added record naming another creator, group and date is stored as
     // the login's.
@@ -137,8 +137,7 @@ TEST_P(ApplyRights, WhatTheRightsAllowIsAppliedWithTheLoginsAuditValues)
     const QVariantList added = stored("5999", "\"CREATOR\", \"USR_GROUP\", \"CREATE_DATE\"");
     EXPECT_EQ(added.value(0).toString(), QString("CLERK"));
     EXPECT_EQ(added.value(1).toString(), QString("G02"));
-    EXPECT_NE(added.value(2).toString(), QString("20200101 000000000"));
-    EXPECT_FALSE(added.value(2).toString().trimmed().isEmpty());
+    EXPECT_EQ(added.value(2).toString().trimmed(), QDate::currentDate().toString("yyyyMMdd"));
 }
 
 TEST_P(ApplyRights, AddingNeedsTheAddRight)
