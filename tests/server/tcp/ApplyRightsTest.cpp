@@ -59,19 +59,15 @@ DeltaRecord removed(const Setting& s)
     return {UpdateKind::Delete, values(s, s.note, 1.0), {}};
 }
 
-class ApplyRights : public ServerTest {
+class ApplyRights : public ServedOverTcp {
 protected:
     void SetUp() override
     {
         ServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        m_daemon = std::make_unique<RealServerDaemon>(m_db->settings());
-        ASSERT_TRUE(m_daemon->isListening());
-        m_connection.setAddress("127.0.0.1");
-        m_connection.setPort(m_daemon->port());
-        m_connection.setUserName("CLERK");
-        m_connection.setPassword("clerk");
-        ASSERT_EQ(m_connection.AppServer()->call("Connect", {loginArray("CLERK")}), Variant(0));
+        startDaemon();
+        if (HasFatalFailure()) return;
+        logIn(m_connection, "CLERK", "clerk");
     }
 
     ApplyResult apply(const DeltaRecord& record)
@@ -87,7 +83,6 @@ protected:
         return rows.value(0);
     }
 
-    std::unique_ptr<RealServerDaemon> m_daemon;
     SocketConnection m_connection;
 };
 

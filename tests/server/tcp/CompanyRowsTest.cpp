@@ -46,20 +46,16 @@ void addSecondCompany(Database& db)
         "VALUES ('clerk only', 'CLERK', 'KPVI42', 'MB001 = ''5A''')");
 }
 
-class CompanyRows : public ServerTest {
+class CompanyRows : public ServedOverTcp {
 protected:
     void SetUp() override
     {
         ServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         addSecondCompany(direct());
-        m_daemon = std::make_unique<RealServerDaemon>(m_db->settings());
-        ASSERT_TRUE(m_daemon->isListening());
-        m_connection.setAddress("127.0.0.1");
-        m_connection.setPort(m_daemon->port());
-        m_connection.setUserName("ADMIN");
-        m_connection.setPassword("admin");
-        ASSERT_EQ(server()->call("Connect", {loginArray("ADMIN")}), Variant(0));
+        startDaemon();
+        if (HasFatalFailure()) return;
+        logIn(m_connection, "ADMIN", "admin");
     }
 
     DispatchPtr server() { return m_connection.AppServer(); }
@@ -93,7 +89,6 @@ protected:
         return QStringLiteral("<accepted>");
     }
 
-    std::unique_ptr<RealServerDaemon> m_daemon;
     SocketConnection m_connection;
 };
 

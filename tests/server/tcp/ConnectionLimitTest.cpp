@@ -12,23 +12,16 @@ using namespace qx::server::test;
 
 namespace {
 
-QHostAddress loopback(int host)
-{
-    return QHostAddress(QStringLiteral("127.0.0.%1").arg(host));
-}
-
-class ConnectionLimits : public ServerTest {
+class ConnectionLimits : public ServedOverTcp {
 protected:
-    void startDaemon(int loginTimeoutMs)
+    void startLimitedDaemon(int loginTimeoutMs)
     {
         daemon::SessionSettings sessions = RealServerDaemon::quickSettings();
         sessions.maxSessions = 2;
         sessions.maxLoginsPerAddress = 2;
         sessions.maxLogins = 6;
         sessions.loginTimeoutMs = loginTimeoutMs;
-        m_daemon =
-            std::make_unique<RealServerDaemon>(m_db->settings(), QHostAddress(QHostAddress::LocalHost), 0, sessions);
-        ASSERT_TRUE(m_daemon->isListening());
+        startDaemon(sessions);
     }
 
     // A socket that connects and says nothing.
@@ -36,13 +29,11 @@ protected:
     {
         return std::make_unique<RawSession>(m_daemon->port(), loopback(host));
     }
-
-    std::unique_ptr<RealServerDaemon> m_daemon;
 };
 
 TEST_P(ConnectionLimits, SilentSocketsNeverTakeALoggedInUsersPlace)
 {
-    startDaemon(60000);
+    startLimitedDaemon(60000);
     // As many silent sockets as sessions, from one address, and more from others.
     std::vector<std::unique_ptr<RawSession>> waiting;
     for (int host : {1, 1, 3, 3}) waiting.push_back(silent(host));
@@ -63,7 +54,7 @@ TEST_P(ConnectionLimits, SilentSocketsNeverTakeALoggedInUsersPlace)
 
 TEST_P(ConnectionLimits, ASilentSocketIsClosedAfterTheLoginTime)
 {
-    startDaemon(300);
+    startLimitedDaemon(300);
     auto waiting = silent(1);
     EXPECT_TRUE(waiting->closedWithin(10000));
     EXPECT_TRUE(eventually([this] { return m_daemon->sessionCount() == 0; }));

@@ -16,14 +16,13 @@ using namespace qx::wire;
 
 namespace {
 
-class DecodeBudgetOverTcp : public ServerTest {
+class DecodeBudgetOverTcp : public ServedOverTcp {
 protected:
     void SetUp() override
     {
         ServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        m_daemon = std::make_unique<RealServerDaemon>(m_db->settings());
-        ASSERT_TRUE(m_daemon->isListening());
+        startDaemon();
         DecodeBudget::process().setCapacity(4 * 1024 * 1024);
     }
 
@@ -34,7 +33,6 @@ protected:
     }
 
     const qint64 m_capacity = DecodeBudget::process().capacity();
-    std::unique_ptr<RealServerDaemon> m_daemon;
 };
 
 TEST_P(DecodeBudgetOverTcp, AFrameThatDecodesBeyondTheBudgetIsRefused)

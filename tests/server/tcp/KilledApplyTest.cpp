@@ -41,14 +41,13 @@ QByteArray applyFrame()
         encodeMessage(CallRequest{2, CallKind::Invoke, "AS_ApplyUpdates", {"pvdMain", largeApply().toVariant(), 0}}));
 }
 
-class KilledApply : public ServerTest {
+class KilledApply : public ServedOverTcp {
 protected:
     void SetUp() override
     {
         ServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        m_daemon = std::make_unique<RealServerDaemon>(m_db->settings());
-        ASSERT_TRUE(m_daemon->isListening());
+        startDaemon();
     }
 
     std::unique_ptr<RawSession> session()
@@ -62,8 +61,6 @@ protected:
     {
         return eventually([this] { return m_daemon->sessionCount() == 0; });
     }
-
-    std::unique_ptr<RealServerDaemon> m_daemon;
 };
 
 TEST_P(KilledApply, ARequestCutShortChangesNothing)

@@ -16,12 +16,7 @@ using namespace qx::wire;
 
 namespace {
 
-QHostAddress loopback(int host)
-{
-    return QHostAddress(QStringLiteral("127.0.0.%1").arg(host));
-}
-
-class LoginProbes : public ServerTest {
+class LoginProbes : public ServedOverTcp {
 protected:
     void SetUp() override
     {
@@ -33,13 +28,11 @@ protected:
                              {qx::auth::hashPassword("admin")});
     }
 
-    void startDaemon(int failedLoginDelayMs = 0)
+    void startThrottledDaemon(int failedLoginDelayMs = 0)
     {
         daemon::SessionSettings sessions = RealServerDaemon::quickSettings();
         sessions.failedLoginDelayMs = failedLoginDelayMs;
-        m_daemon =
-            std::make_unique<RealServerDaemon>(m_db->settings(), QHostAddress(QHostAddress::LocalHost), 0, sessions);
-        ASSERT_TRUE(m_daemon->isListening());
+        startDaemon(sessions);
     }
 
     std::pair<QByteArray, int> challenge(const QString& user)
@@ -47,13 +40,11 @@ protected:
         RawSession probe(m_daemon->port());
         return probe.challengeFor(user);
     }
-
-    std::unique_ptr<RealServerDaemon> m_daemon;
 };
 
 TEST_P(LoginProbes, TheChallengeDoesNotTellWhichIdsExist)
 {
-    startDaemon();
+    startThrottledDaemon();
     for (const char* id : {"ADMIN", "NOBODY"}) {
         SCOPED_TRACE(id);
         const auto plain = challenge(id);
@@ -66,13 +57,13 @@ TEST_P(LoginProbes, TheChallengeDoesNotTellWhichIdsExist)
     // A restarted daemon offers an unknown ID the same salt as before.
     const auto before = challenge("NOBODY");
     m_daemon.reset();
-    startDaemon();
+    startThrottledDaemon();
     EXPECT_EQ(challenge("NOBODY"), before);
 }
 
 TEST_P(LoginProbes, APaddedIdIsTheSameUser)
 {
-    startDaemon();
+    startThrottledDaemon();
     RawSession padded(m_daemon->port());
     // The session's user is the ID without its blanks, so the server object
     // takes a Connect for CLERK and no other.
@@ -85,7 +76,7 @@ TEST_P(LoginProbes, APaddedIdIsTheSameUser)
 
 TEST_P(LoginProbes, GuessingIsSlowedDownPerUserAndPerAddress)
 {
-    startDaemon(2000);
+    startThrottledDaemon(2000);
     for (int i = 0; i < 2; ++i) {
         RawSession guess(m_daemon->port(), loopback(1));
         const QString refused = guess.logIn("CLERK", "guess");

@@ -27,7 +27,7 @@ QString crossJoinCondition(int tables)
     return QStringLiteral("(SELECT COUNT(*) FROM %1) < 0").arg(from);
 }
 
-class StatementLimits : public ServerTest {
+class StatementLimits : public ServedOverTcp {
 protected:
     void SetUp() override
     {
@@ -41,17 +41,13 @@ protected:
         direct().commit();
     }
 
-    void startDaemon(int statementLimitMs)
+    void startLimitedDaemon(int statementLimitMs)
     {
         DatabaseSettings settings = m_db->settings();
         settings.statementTimeLimitMs = statementLimitMs;
-        m_daemon = std::make_unique<RealServerDaemon>(settings);
-        ASSERT_TRUE(m_daemon->isListening());
-        m_connection.setAddress("127.0.0.1");
-        m_connection.setPort(m_daemon->port());
-        m_connection.setUserName("ADMIN");
-        m_connection.setPassword("admin");
-        ASSERT_EQ(m_connection.AppServer()->call("Connect", {loginArray("ADMIN")}), Variant(0));
+        startDaemon(RealServerDaemon::quickSettings(), settings);
+        if (HasFatalFailure()) return;
+        logIn(m_connection, "ADMIN", "admin");
     }
 
     QString refusal(const QString& condition)
@@ -65,13 +61,12 @@ protected:
         return QStringLiteral("<answered>");
     }
 
-    std::unique_ptr<RealServerDaemon> m_daemon;
     SocketConnection m_connection;
 };
 
 TEST_P(StatementLimits, ATextNamingTooManyTablesIsRefused)
 {
-    startDaemon(60000);
+    startLimitedDaemon(60000);
     const QString message = refusal(crossJoinCondition(qx::sql::kMaxTablesInText + 1));
     EXPECT_TRUE(message.contains("Too many tables")) << message.toStdString();
     // The bound itself is no obstacle: a small join of as many tables answers.
@@ -81,7 +76,7 @@ TEST_P(StatementLimits, ATextNamingTooManyTablesIsRefused)
 
 TEST_P(StatementLimits, AStatementRunningTooLongIsStoppedAndTheSessionGoesOn)
 {
-    startDaemon(300);
+    startLimitedDaemon(300);
     const QString message = refusal(crossJoinCondition(qx::sql::kMaxTablesInText));
     EXPECT_TRUE(message.contains("took longer than 0.3 seconds and was stopped")) << message.toStdString();
     EXPECT_EQ(refusal("MB001 = '5A'"), QString("<answered>"));
@@ -89,7 +84,7 @@ TEST_P(StatementLimits, AStatementRunningTooLongIsStoppedAndTheSessionGoesOn)
 
 TEST_P(StatementLimits, AStatementIsStoppedWhenItsClientGoes)
 {
-    startDaemon(3600000);
+    startLimitedDaemon(3600000);
     RawSession client(m_daemon->port());
     ASSERT_EQ(client.logIn("ADMIN", "admin"), QString());
     const CallReply request = client.call(
