@@ -167,6 +167,8 @@ void Database::cancelPostgresBackend()
         if (m_settings.port > 0) db.setPort(m_settings.port);
         db.setUserName(m_settings.user);
         db.setPassword(m_settings.password);
+        // Callers hold locks that every call takes: never wait long here.
+        db.setConnectOptions(QStringLiteral("connect_timeout=2"));
         if (db.open()) {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("SELECT pg_cancel_backend(?)"));
