@@ -37,9 +37,10 @@ TEST(ServerConfig, DatabaseSettingsComeFromTheDbeSection)
     DatabaseSettings s = ServerConfig::fromFile(ini);
     EXPECT_EQ(s.dialect, SqlDialect::SQLite);
     EXPECT_EQ(s.databaseName, dir.filePath("data/server.db"));
+    EXPECT_EQ(s.statementTimeLimitMs, 60000);
 
     writeFile(ini,
-              "[dbe setting]\nMainDBType=PostgreSQL\nMainDBName=erp\nMainServerName=db.local:6543\n"
+              "[dbe setting]\nStatementSeconds=5\nMainDBType=PostgreSQL\nMainDBName=erp\nMainServerName=db.local:6543\n"
               "MainUserName=srv\nMainPassword=secret\nMainSchema=demo\n");
     s = ServerConfig::fromFile(ini);
     EXPECT_EQ(s.dialect, SqlDialect::PostgreSQL);
@@ -49,10 +50,12 @@ TEST(ServerConfig, DatabaseSettingsComeFromTheDbeSection)
     EXPECT_EQ(s.user, "srv");
     EXPECT_EQ(s.password, "secret");
     EXPECT_EQ(s.schema, "demo");
+    EXPECT_EQ(s.statementTimeLimitMs, 5000);
 
-    for (const char* bad : {"[DBE Setting]\nMainDBType=MSSQL\n", "[DBE Setting]\nMainDBType=POSTGRESQL\n",
-                            "[DBE Setting]\nMainDBType=PGSQL\nMainDBName=x\nMainServerName=h:port\n",
-                            "\x1f\x8b\x08 garbled \xff\xfe\n", "MainDBName=outside any section\n"}) {
+    for (const char* bad :
+         {"[DBE Setting]\nMainDBType=MSSQL\n", "[DBE Setting]\nMainDBType=POSTGRESQL\n",
+          "[DBE Setting]\nMainDBType=PGSQL\nMainDBName=x\nMainServerName=h:port\n", "\x1f\x8b\x08 garbled \xff\xfe\n",
+          "MainDBName=outside any section\n", "[DBE Setting]\nStatementSeconds=-1\n"}) {
         writeFile(ini, bad);
         EXPECT_THROW(ServerConfig::fromFile(ini), ConfigError) << bad;
     }
