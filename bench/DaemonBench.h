@@ -11,13 +11,16 @@
 
 namespace bench {
 
-inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const QString& path)
+// loginsPerAddress: how many clients of this machine may log in at once
+// (every benchmark client comes from the same address).
+inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const QString& path, int loginsPerAddress = 16)
 {
     using namespace qx;
     using namespace qx::server;
     const DatabaseSettings database = DatabaseSettings::sqliteFile(path);
     daemon::SessionSettings settings;
     settings.servedClasses = daemon::defaultServedClasses();
+    settings.maxLoginsPerAddress = loginsPerAddress;
     auto thread = std::make_unique<daemon::DaemonThread>(settings, std::make_shared<UserCredentialStore>(database),
                                                          daemon::applicationServerFactory(database),
                                                          QHostAddress(QHostAddress::LocalHost));

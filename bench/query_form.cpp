@@ -82,8 +82,8 @@ void queryTcp(benchmark::State& state)
 
 void queryDirect(benchmark::State& state)
 {
-    const qx::sql::BoundSql where =
-        qx::sql::renderCondition(gridCondition(), QStringLiteral("KPVMB"), clientCatalog(), qx::sql::Dialect::SQLite);
+    const qx::sql::BoundSql where = qx::sql::renderCondition(
+        gridCondition(), QStringLiteral("KPVMB"), clientCatalog({"DEMO", "ADMIN"}), qx::sql::Dialect::SQLite);
     const QString sql = QStringLiteral(
                             "SELECT * FROM \"KPVMB\" WHERE \"COMPANY\" = 'DEMO' AND (%1) "
                             "ORDER BY \"MB001\", \"MB002\", \"MB020\" LIMIT %2")

@@ -195,7 +195,7 @@ void manyClients(benchmark::State& state)
         Database db(DatabaseSettings::sqliteFile(path));
         db.runAffected("UPDATE \"KPVMB\" SET \"MB019\" = '0' WHERE \"MB001\" IN ('N0', 'N1')");
     }
-    const auto daemon = bench::startDaemon(path);
+    const auto daemon = bench::startDaemon(path, kClients);
     LoadTally tally;
     double seconds = 0;
     for (auto _ : state) {

@@ -17,6 +17,10 @@ public:
     // The hash text as produced by hashPassword(); empty when the user is
     // unknown or may not log in.
     virtual std::optional<QString> storedHash(const QString& user) = 0;
+    // The secret decoy salts of unknown users are derived from. It must stay
+    // the same across restarts and daemons, or a changing salt would tell an
+    // unknown ID from a known one; this default lasts for the process.
+    virtual QByteArray decoySecret();
 };
 
 class MemoryCredentialStore : public CredentialStore {

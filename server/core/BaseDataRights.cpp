@@ -69,8 +69,8 @@ AllowedRecords baseLimitedRecords(Database& db, const LoginState& login, const Q
     const ProviderLayout layout = tableLayout(QString(), *table, login.company);
     QVariantList params;
     QString where = layout.scopeCondition(params);
-    const qx::sql::BoundSql condition =
-        qx::sql::renderCondition(filter, table->name, clientCatalog(), grammarDialect(db.dialect()));
+    const qx::sql::BoundSql condition = qx::sql::renderCondition(
+        filter, table->name, clientCatalog({login.company, login.user}), grammarDialect(db.dialect()));
     if (!condition.sql.trimmed().isEmpty()) {
         where += QStringLiteral(" AND (") + condition.sql + ')';
         params << condition.params;

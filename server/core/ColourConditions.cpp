@@ -65,6 +65,8 @@ QList<ComputedField> colourFields(Database& db, const QString& company, const QS
     if (!xml.isValid()) return fields;
     const qx::sql::Dialect dialect =
         db.dialect() == SqlDialect::SQLite ? qx::sql::Dialect::SQLite : qx::sql::Dialect::PostgreSQL;
+    // Colour conditions are the company's, shared by its users.
+    const SchemaCatalog catalog = clientCatalog({company, QString()});
     for (const ColouredComponent& component : parseColourConditions(xml.toString())) {
         ComputedField field;
         field.name = component.name;
@@ -75,7 +77,7 @@ QList<ComputedField> colourFields(Database& db, const QString& company, const QS
             qx::sql::BoundSql rendered;
             try {
                 rendered = qx::sql::renderCondition(QString(condition.condition).remove(QLatin1String("$$")),
-                                                    table.name, clientCatalog(), dialect);
+                                                    table.name, catalog, dialect);
             } catch (const qx::sql::SqlGrammarError&) {
                 continue;
             }

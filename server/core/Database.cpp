@@ -1,6 +1,9 @@
 #include "core/Database.h"
 
+#include "core/StatementCancel.h"
 #include "schema/Migrations.h"
+
+#include <sqlite3.h>
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -8,10 +11,29 @@
 #include <QSqlRecord>
 #include <QThread>
 
+#include <chrono>
+
 namespace qx::server {
 
 namespace {
 QAtomicInt g_connectionCounter;
+
+// SQLite asks the progress handler after this many virtual machine steps
+// (well under a millisecond of work).
+constexpr int kProgressSteps = 10000;
+
+qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool isStopped(const QSqlError& error, SqlDialect dialect)
+{
+    const QString code = error.nativeErrorCode();
+    if (dialect == SqlDialect::PostgreSQL) return code == QLatin1String("57014");
+    return code == QString::number(SQLITE_INTERRUPT);
+}
 
 bool isDuplicateKey(const QSqlError& error, SqlDialect dialect)
 {
@@ -44,6 +66,15 @@ Database::~Database()
 
 DatabaseError Database::errorOf(const QSqlError& error, const QString& sql) const
 {
+    if (isStopped(error, m_settings.dialect)) {
+        if (m_cancelled)
+            return DatabaseError(DatabaseError::Kind::Stopped,
+                                 QStringLiteral("The query was stopped: its client left."));
+        return DatabaseError(DatabaseError::Kind::Stopped,
+                             QStringLiteral("The query took longer than %1 seconds and was stopped; narrow the "
+                                            "condition.")
+                                 .arg(m_settings.statementTimeLimitMs / 1000.0));
+    }
     if (isDuplicateKey(error, m_settings.dialect))
         return DatabaseError(DatabaseError::Kind::DuplicateKey, error.text());
     if (error.type() == QSqlError::ConnectionError) return DatabaseError(DatabaseError::Kind::Connection, error.text());
@@ -85,10 +116,75 @@ void Database::open()
         q.exec("PRAGMA journal_mode=WAL");
     }
     m_db = db;
+    limitStatements(db);
+}
+
+void Database::limitStatements(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (m_settings.dialect == SqlDialect::PostgreSQL) {
+        q.exec(QStringLiteral("SET statement_timeout = %1").arg(qMax(0, m_settings.statementTimeLimitMs)));
+        if (q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next()) m_backendPid = q.value(0).toInt();
+    } else {
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            m_sqlite = *static_cast<sqlite3* const*>(handle.constData());
+            sqlite3_progress_handler(static_cast<sqlite3*>(m_sqlite), kProgressSteps, &Database::progress, this);
+        }
+    }
+    registerRunningConnection(this, m_thread);
+}
+
+int Database::progress(void* database)
+{
+    const auto* self = static_cast<const Database*>(database);
+    const qint64 deadline = self->m_deadlineMs.load(std::memory_order_relaxed);
+    return deadline > 0 && steadyMs() >= deadline ? 1 : 0;
+}
+
+void Database::startClock()
+{
+    m_cancelled = false;
+    m_deadlineMs = m_settings.statementTimeLimitMs > 0 ? steadyMs() + m_settings.statementTimeLimitMs : 0;
+}
+
+// Called with the connection registered, so it cannot close meanwhile.
+void Database::cancelRunningStatement()
+{
+    m_cancelled = true;
+    if (m_sqlite) sqlite3_interrupt(static_cast<sqlite3*>(m_sqlite));
+    if (m_backendPid > 0) cancelPostgresBackend();
+}
+
+// PostgreSQL cancels a statement only when asked from another connection.
+void Database::cancelPostgresBackend()
+{
+    const QString name = QStringLiteral("srvis01s-cancel-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+        db.setDatabaseName(m_settings.databaseName);
+        db.setHostName(m_settings.host);
+        if (m_settings.port > 0) db.setPort(m_settings.port);
+        db.setUserName(m_settings.user);
+        db.setPassword(m_settings.password);
+        // Callers hold locks that every call takes: never wait long here.
+        db.setConnectOptions(QStringLiteral("connect_timeout=2"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT pg_cancel_backend(?)"));
+            q.bindValue(0, m_backendPid);
+            q.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 void Database::close()
 {
+    unregisterRunningConnection(this);
+    m_sqlite = nullptr;
+    m_backendPid = 0;
     m_statements.clear();
     m_plain = QSqlQuery();
     if (m_connectionName.isEmpty()) return;
@@ -108,6 +204,7 @@ QSqlDatabase& Database::connection()
 QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
 {
     QSqlDatabase& db = connection();
+    startClock();
     // Statements without parameters run as they are: PostgreSQL prepares only
     // data statements, not transaction control or DDL.
     if (params.isEmpty()) {
@@ -121,14 +218,7 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
         }
         return m_plain;
     }
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end()) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql)) throw errorOf(q.lastError(), sql);
-        it = m_statements.insert(sql, q);
-    }
-    QSqlQuery& q = it.value();
+    QSqlQuery& q = prepared(db, sql);
     q.finish();
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, bindable(params[i]));
     if (!q.exec()) {
@@ -137,6 +227,27 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
         throw error;
     }
     return q;
+}
+
+// The least recently used statement makes room for a new one. A query the
+// caller still reads is the most recent but one at worst, so it stays.
+QSqlQuery& Database::prepared(QSqlDatabase& db, const QString& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) throw errorOf(q.lastError(), sql);
+        if (m_statements.size() >= size_t(kMaxPreparedStatements)) {
+            auto oldest = m_statements.begin();
+            for (auto c = m_statements.begin(); c != m_statements.end(); ++c)
+                if (c->second.lastUse < oldest->second.lastUse) oldest = c;
+            m_statements.erase(oldest);
+        }
+        it = m_statements.emplace(sql, Prepared{std::move(q), 0}).first;
+    }
+    it->second.lastUse = ++m_useCounter;
+    return it->second.query;
 }
 
 int Database::runAffected(const QString& sql, const QVariantList& params)

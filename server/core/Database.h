@@ -1,8 +1,11 @@
 #pragma once
 // One connection of the server to its database, with the few things every
-// caller needs: prepared statements kept for reuse, bound parameters only,
-// transactions that lock for writing at once, and errors that say whether a
-// key was duplicated.
+// caller needs: prepared statements kept for reuse (the most recently used
+// ones, so that many distinct texts cannot fill the memory), bound parameters
+// only, transactions that lock for writing at once, errors that say whether a
+// key was duplicated, and a time limit on every statement (SQLite: checked by
+// its progress handler; PostgreSQL: statement_timeout). Another thread may
+// cancel the running statement (StatementCancel.h).
 //
 // A connection belongs to the thread that opened it. It opens on first use;
 // when a later call comes from another thread it is opened anew there (the
@@ -15,6 +18,8 @@
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <atomic>
+#include <map>
 #include <stdexcept>
 
 class QThread;
@@ -23,7 +28,7 @@ namespace qx::server {
 
 class DatabaseError : public std::runtime_error {
 public:
-    enum class Kind { General, DuplicateKey, Connection };
+    enum class Kind { General, DuplicateKey, Connection, Stopped };
     DatabaseError(Kind kind, const QString& message);
     Kind kind() const { return m_kind; }
     QString message() const { return QString::fromUtf8(what()); }
@@ -62,6 +67,12 @@ public:
     void rollbackToSavepoint(const QString& name);
     void releaseSavepoint(const QString& name);
 
+    // Stops the statement running now, from any thread; it fails with Stopped.
+    void cancelRunningStatement();
+    // Prepared statements kept at most, and kept now.
+    static constexpr int kMaxPreparedStatements = 200;
+    int preparedStatementCount() const { return int(m_statements.size()); }
+
     int schemaVersion();
     // Raises DatabaseError unless the schema is the one this program knows.
     void requireCurrentSchema();
@@ -69,15 +80,30 @@ public:
     void migrate();
 
 private:
+    struct Prepared {
+        QSqlQuery query;
+        quint64 lastUse = 0;
+    };
+
     void open();
     void close();
+    void startClock();
+    void limitStatements(QSqlDatabase& db);
+    void cancelPostgresBackend();
+    QSqlQuery& prepared(QSqlDatabase& db, const QString& sql);
     DatabaseError errorOf(const class QSqlError& error, const QString& sql) const;
+    static int progress(void* database);
 
     DatabaseSettings m_settings;
     QString m_connectionName;
     QSqlDatabase m_db;
     QThread* m_thread = nullptr;
-    QHash<QString, QSqlQuery> m_statements;
+    std::map<QString, Prepared> m_statements;
+    quint64 m_useCounter = 0;
+    void* m_sqlite = nullptr;  // the SQLite handle, for its progress handler and interrupts
+    int m_backendPid = 0;      // the PostgreSQL server process, for cancelling
+    std::atomic<qint64> m_deadlineMs{0};
+    std::atomic_bool m_cancelled{false};
     QSqlQuery m_plain;
     bool m_schemaChecked = false;
 };

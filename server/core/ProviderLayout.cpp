@@ -41,6 +41,14 @@ const ScopeValue* ProviderLayout::scopeFor(const QString& column) const
     return nullptr;
 }
 
+bool ProviderLayout::isStamped(const QString& column) const
+{
+    for (const QList<ScopeValue>* stamps : {&stampedOnInsert, &stampedOnChange})
+        for (const ScopeValue& s : *stamps)
+            if (s.column.compare(column, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 ProviderLayout tableLayout(const QString& providerName, const TableDef& table, const QString& company)
 {
     ProviderLayout layout;

@@ -4,10 +4,13 @@
 // instructions), the scope that confines it to the login's own rows, and its
 // key.
 
+#include "core/RecordRights.h"
 #include "platform/wire/DataPacket.h"
 #include "schema/SchemaModel.h"
 
 #include <QVariantList>
+
+#include <memory>
 
 namespace qx::server {
 
@@ -35,12 +38,19 @@ struct ProviderLayout {
     QList<ScopeValue> scope;
     QStringList keyColumns;  // identify a row within the scope; the default order
     bool updatable = false;
+    // Columns the server writes whatever the client sends: the audit columns
+    // of an added record (creator, group, date) and of a changed one.
+    QList<ScopeValue> stampedOnInsert;
+    QList<ScopeValue> stampedOnChange;
+    // The login's rights over the records; none: the rows are the user's own.
+    std::shared_ptr<const RecordRights> rights;
 
     QList<FieldDef> fieldDefs() const;
     // "T"."C" = ? AND ... for the scope; params receives the values.
     QString scopeCondition(QVariantList& params) const;
     QString qualifiedColumn(const QString& column) const;
     const ScopeValue* scopeFor(const QString& column) const;
+    bool isStamped(const QString& column) const;
 };
 
 // A layout of every column of a table, keyed by its primary key without the

@@ -52,6 +52,12 @@ DatabaseSettings ServerConfig::fromFile(const QString& iniPath)
             QStringLiteral("The server configuration %1 cannot be read: %2").arg(iniPath, ini.problems().first()));
     auto value = [&](const char* key, const QString& def = {}) { return ini.readString(kSection, key, def).trimmed(); };
     DatabaseSettings s;
+    const int statementSeconds = ini.readInteger(kSection, "StatementSeconds", s.statementTimeLimitMs / 1000);
+    if (statementSeconds < 0 || statementSeconds > 86400)
+        throw ConfigError(QStringLiteral("%1: [DBE Setting] StatementSeconds %2 is not 0 to 86400.")
+                              .arg(iniPath)
+                              .arg(statementSeconds));
+    s.statementTimeLimitMs = statementSeconds * 1000;
     s.dialect = dialectFromType(value("MainDBType"));
     s.databaseName = value("MainDBName");
     if (s.dialect == SqlDialect::SQLite) {

@@ -36,6 +36,9 @@ struct DatabaseSettings {
     QString user;
     QString password;
     QString schema;
+    // Longest a statement may run before it is stopped; 0: no limit
+    // ([DBE Setting] StatementSeconds, 60 unless set).
+    int statementTimeLimitMs = 60000;
 
     static DatabaseSettings sqliteFile(const QString& path);
 };

@@ -251,7 +251,23 @@ ProviderLayout SrvIS01S::layoutOf(const QString& name)
                            lookupField("MB012C", 60, table, "MB012", "ACTMA", "MA001", "MA002")};
     }
     layout.updatable = true;
+    stampAudit(layout);
+    layout.rights = std::make_shared<RecordRights>(m_login);
     return layout;
+}
+
+void SrvIS01S::stampAudit(ProviderLayout& layout) const
+{
+    // The dates as the screen writes them: the day.
+    const QString now = compactToday();
+    auto stamp = [&](QList<ScopeValue>& stamps, const char* column, const QString& value) {
+        if (layout.table->column(QLatin1String(column))) stamps << ScopeValue{QLatin1String(column), value};
+    };
+    stamp(layout.stampedOnInsert, "CREATOR", m_login.user);
+    stamp(layout.stampedOnInsert, "USR_GROUP", m_login.userGroup);
+    stamp(layout.stampedOnInsert, "CREATE_DATE", now);
+    stamp(layout.stampedOnChange, "MODIFIER", m_login.user);
+    stamp(layout.stampedOnChange, "MODI_DATE", now);
 }
 
 Variant SrvIS01S::getProviderNames()
@@ -277,11 +293,11 @@ Variant SrvIS01S::dataRequest(const QString& name, const Variant& data)
     // leaves the previous request in force.
     const TableDef& table = tableOf(name);
     const qx::sql::Dialect dialect = grammarDialect(db().dialect());
+    const SchemaCatalog catalog = clientCatalog({m_login.company, m_login.user});
     qx::sql::BoundSql renderedCondition, renderedOrder;
-    if (!condition.isEmpty())
-        renderedCondition = qx::sql::renderCondition(condition, table.name, clientCatalog(), dialect);
+    if (!condition.isEmpty()) renderedCondition = qx::sql::renderCondition(condition, table.name, catalog, dialect);
     if (!order.trimmed().isEmpty()) {
-        renderedOrder = qx::sql::renderOrderBy(order, table.name, clientCatalog(), dialect);
+        renderedOrder = qx::sql::renderOrderBy(order, table.name, catalog, dialect);
         splitOrderBy(renderedOrder);
     }
     state.condition = renderedCondition;

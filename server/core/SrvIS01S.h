@@ -56,6 +56,8 @@ private:
     void requireLogin() const;
     ProviderState& provider(const QString& name);
     ProviderLayout layoutOf(const QString& provider);
+    // The audit columns of the main table, written from the login.
+    void stampAudit(ProviderLayout& layout) const;
     const TableDef& mainTable();
     const TableDef& tableOf(const QString& provider);
 

@@ -8,6 +8,7 @@
 #include "sql/SqlParser.h"
 #include "sql/SqlRenderer.h"
 #include "sql/SqlResolver.h"
+#include "sql/SqlTreeBuilding.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -64,82 +65,19 @@ QString scopeColumnOf(const QString& tableName)
     return {};
 }
 
-// ---- building tree nodes ---------------------------------------------------
+// Columns only the server writes: the file behind an attachment, who added
+// it, and the audit columns, all from the login. A client that could name
+// a DocID could reach another company's file through a row of its own.
+const char* const kServerWrittenColumns[] = {"DocID",     "UserID",   "COMPANY",   "CREATOR",
+                                             "USR_GROUP", "MODIFIER", "MODI_DATE", "CREATE_DATE"};
 
-sql::ExprPtr textLiteral(const QString& text)
+void refuseServerWritten(const TableDef& table, const QString& column, int position)
 {
-    auto e = std::make_unique<sql::Expr>(sql::ExprKind::Literal, 0);
-    e->literalType = sql::ValueType::Text;
-    e->literalText = text;
-    e->bindValue = text;
-    return e;
+    for (const char* name : kServerWrittenColumns)
+        if (column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            refuse(QStringLiteral("The column %1 of %2 is written by the server only").arg(column, table.name),
+                   position);
 }
-
-sql::ExprPtr columnRef(const QString& qualifier, const QString& name)
-{
-    auto e = std::make_unique<sql::Expr>(sql::ExprKind::Column, 0);
-    e->column.qualifier = qualifier;
-    e->column.name = name;
-    return e;
-}
-
-sql::ExprPtr equality(const QString& qualifier, const QString& column, const QString& value)
-{
-    auto e = std::make_unique<sql::Expr>(sql::ExprKind::Compare, 0);
-    e->op = QStringLiteral("=");
-    e->operands.push_back(columnRef(qualifier, column));
-    e->operands.push_back(textLiteral(value));
-    return e;
-}
-
-// existing AND extra, the existing condition kept whole in parentheses.
-sql::ExprPtr conjoin(sql::ExprPtr existing, sql::ExprPtr extra)
-{
-    if (!existing) return extra;
-    auto group = std::make_unique<sql::Expr>(sql::ExprKind::Group, existing->position);
-    group->operands.push_back(std::move(existing));
-    auto both = std::make_unique<sql::Expr>(sql::ExprKind::And, group->position);
-    both->operands.push_back(std::move(group));
-    both->operands.push_back(std::move(extra));
-    return both;
-}
-
-// Adds "<table>.<scope column> = company" for every scoped table of a tree,
-// sub-queries included. Joined tables get it in their ON condition, so that
-// a left join keeps its outer rows.
-class CompanyScope {
-public:
-    explicit CompanyScope(QString company) : m_company(std::move(company)) {}
-
-    void select(sql::Select& s)
-    {
-        for (sql::SelectItem& item : s.items) expr(item.expr.get());
-        for (sql::Join& join : s.joins) {
-            expr(join.on.get());
-            if (sql::ExprPtr c = conditionFor(join.table)) join.on = conjoin(std::move(join.on), std::move(c));
-        }
-        expr(s.where.get());
-        if (sql::ExprPtr c = conditionFor(s.from)) s.where = conjoin(std::move(s.where), std::move(c));
-        for (sql::OrderItem& item : s.orderBy) expr(item.expr.get());
-    }
-
-    void expr(sql::Expr* e)
-    {
-        if (!e) return;
-        if (e->subquery) select(*e->subquery);
-        for (sql::ExprPtr& operand : e->operands) expr(operand.get());
-    }
-
-    sql::ExprPtr conditionFor(const sql::TableRef& table) const
-    {
-        const QString column = scopeColumnOf(table.name);
-        if (column.isEmpty()) return nullptr;
-        return equality(table.alias.isEmpty() ? table.name : table.alias, column, m_company);
-    }
-
-private:
-    QString m_company;
-};
 
 QString trimmedText(const sql::Expr& e)
 {
@@ -154,7 +92,7 @@ void appendInsertValue(sql::ChangeStatement& s, const QString& column, const QSt
     ref.name = column;
     s.columns.push_back(ref);
     s.columnPositions.push_back(0);
-    for (std::vector<sql::ExprPtr>& row : s.rows) row.push_back(textLiteral(value));
+    for (std::vector<sql::ExprPtr>& row : s.rows) row.push_back(sql::textLiteral(value));
 }
 
 int insertColumnIndex(const sql::ChangeStatement& s, const QString& column)
@@ -164,11 +102,9 @@ int insertColumnIndex(const sql::ChangeStatement& s, const QString& column)
     return -1;
 }
 
-void scopeInsert(sql::ChangeStatement& s, const TableDef& table, const QString& scopeColumn, const LoginState& login,
-                 CompanyScope& scope)
+void scopeInsert(sql::ChangeStatement& s, const TableDef& table, const QString& scopeColumn, const LoginState& login)
 {
-    for (std::vector<sql::ExprPtr>& row : s.rows)
-        for (sql::ExprPtr& value : row) scope.expr(value.get());
+    for (size_t i = 0; i < s.columns.size(); ++i) refuseServerWritten(table, s.columns[i].name, s.columnPositions[i]);
     const int at = insertColumnIndex(s, scopeColumn);
     if (at < 0) {
         appendInsertValue(s, scopeColumn, login.company);
@@ -183,6 +119,7 @@ void scopeInsert(sql::ChangeStatement& s, const TableDef& table, const QString& 
     }
     const QList<std::pair<const char*, QString>> stamps = {{"COMPANY", login.company},
                                                            {"CREATOR", login.user},
+                                                           {"UserID", login.user},
                                                            {"USR_GROUP", login.userGroup},
                                                            {"CREATE_DATE", compactNow()}};
     for (const auto& [column, value] : stamps)
@@ -190,25 +127,21 @@ void scopeInsert(sql::ChangeStatement& s, const TableDef& table, const QString& 
             appendInsertValue(s, QLatin1String(column), value);
 }
 
-void scopeUpdate(sql::ChangeStatement& s, const TableDef& table, const QString& scopeColumn, const LoginState& login,
-                 CompanyScope& scope)
+void scopeUpdate(sql::ChangeStatement& s, const TableDef& table, const QString& scopeColumn, const LoginState& login)
 {
-    bool modifierSet = false, dateSet = false;
     for (sql::Assignment& a : s.assignments) {
         if (a.column.name.compare(scopeColumn, Qt::CaseInsensitive) == 0)
             refuse(QStringLiteral("Rows of %1 cannot be moved to another company").arg(table.name), a.position);
-        modifierSet = modifierSet || a.column.name.compare(QLatin1String("MODIFIER"), Qt::CaseInsensitive) == 0;
-        dateSet = dateSet || a.column.name.compare(QLatin1String("MODI_DATE"), Qt::CaseInsensitive) == 0;
-        scope.expr(a.value.get());
+        refuseServerWritten(table, a.column.name, a.position);
     }
     auto stamp = [&](const char* column, const QString& value) {
         sql::Assignment a;
         a.column.name = QLatin1String(column);
-        a.value = textLiteral(value);
+        a.value = sql::textLiteral(value);
         s.assignments.push_back(std::move(a));
     };
-    if (!modifierSet && table.column(QStringLiteral("MODIFIER"))) stamp("MODIFIER", login.user);
-    if (!dateSet && table.column(QStringLiteral("MODI_DATE"))) stamp("MODI_DATE", compactNow());
+    if (table.column(QStringLiteral("MODIFIER"))) stamp("MODIFIER", login.user);
+    if (table.column(QStringLiteral("MODI_DATE"))) stamp("MODI_DATE", compactNow());
 }
 
 // ---- answers ---------------------------------------------------------------
@@ -260,7 +193,7 @@ QList<int> projection(const QString& columnList, const QStringList& resultNames)
 
 Variant simpleSql(Database& db, const LoginState& login, const QString& selectText, const QString& columnList)
 {
-    const sql::BoundSql bound = renderCompanySelect(selectText, login.company, dialectOf(db));
+    const sql::BoundSql bound = renderCompanySelect(selectText, login, dialectOf(db));
     const QList<int> columns = projection(columnList, bound.columns);
     QList<QList<Variant>> rows;
     QSqlQuery& query = db.run(bound.sql, bound.params);
@@ -509,7 +442,7 @@ Variant removeAttachment(Database& db, const LoginState& login, const VariantLis
 Variant keyFields(const QString& tableName)
 {
     const TableDef* table = currentSchema().table(tableName.trimmed());
-    if (!table || !clientCatalog().hasTable(table->name))
+    if (!table || !clientCatalog({}).hasTable(table->name))
         throw DispatchError(QStringLiteral("There is no table \"%1\"").arg(tableName));
     QStringList fields = table->primaryKey;
     if (table->companyData) fields.removeAll(QStringLiteral("COMPANY"));
@@ -518,14 +451,9 @@ Variant keyFields(const QString& tableName)
 
 }  // namespace
 
-sql::BoundSql renderCompanySelect(const QString& selectText, const QString& company, sql::Dialect dialect)
+sql::BoundSql renderCompanySelect(const QString& selectText, const LoginState& login, sql::Dialect dialect)
 {
-    if (selectText.size() > sql::kMaxTextLength)
-        refuse(QStringLiteral("The select is too long"), sql::kMaxTextLength + 1);
-    std::unique_ptr<sql::Select> select = sql::parseSelect(sql::tokenize(selectText));
-    CompanyScope(company).select(*select);
-    sql::Resolver(clientCatalog()).resolveSelect(*select);
-    return sql::renderSelectTree(*select, dialect);
+    return sql::renderSelect(selectText, clientCatalog({login.company, login.user}), dialect);
 }
 
 sql::BoundSql renderCompanyStatement(const QString& statementText, const LoginState& login, sql::Dialect dialect)
@@ -540,17 +468,11 @@ sql::BoundSql renderCompanyStatement(const QString& statementText, const LoginSt
     if (!changeable)
         refuse(QStringLiteral("The table '%1' cannot be changed this way").arg(s.table.name), s.table.position);
 
-    CompanyScope scope(login.company);
+    // Deleted and changed rows are limited to the login's by the catalog.
     const QString scopeColumn = scopeColumnOf(table->name);
-    switch (s.kind) {
-    case sql::StatementKind::Insert: scopeInsert(s, *table, scopeColumn, login, scope); break;
-    case sql::StatementKind::Update: scopeUpdate(s, *table, scopeColumn, login, scope); [[fallthrough]];
-    case sql::StatementKind::Delete:
-        scope.expr(s.where.get());
-        s.where = conjoin(std::move(s.where), scope.conditionFor(s.table));
-        break;
-    }
-    sql::Resolver(clientCatalog()).resolveStatement(s);
+    if (s.kind == sql::StatementKind::Insert) scopeInsert(s, *table, scopeColumn, login);
+    if (s.kind == sql::StatementKind::Update) scopeUpdate(s, *table, scopeColumn, login);
+    sql::Resolver(clientCatalog({login.company, login.user})).resolveStatement(s);
     return sql::renderStatementTree(s, dialect);
 }
 

@@ -17,10 +17,12 @@
 //                                       login's company is implied)
 //
 // Every text goes through the SQL grammar: literals are bound, identifiers
-// checked against the catalog. The rows a login sees and changes are those of
-// its own company: company tables are restricted to COMPANY, attachments to
-// CompanyID, whether the text says so or not. Change statements are accepted
-// only for the tables the services maintain (ATTACH).
+// checked against the catalog. The rows a login sees and changes are its own:
+// every table named at any depth is limited by the login's catalog (company
+// tables to COMPANY, attachments to CompanyID, settings and query schemes to
+// the user, users and rights to the company), whether the text says so or
+// not. Change statements are accepted only for the tables the services
+// maintain (ATTACH); the server writes DocID and the audit columns.
 //
 // The files behind attachments live in the folder "Documents" next to the
 // SQLite database, or next to the server configuration for PostgreSQL, named
@@ -49,8 +51,8 @@ void addSuiteSqlMembers(const SuiteSqlHost& host);
 inline constexpr int kMaxSuiteRows = 100000;
 inline constexpr qint64 kMaxAttachmentBytes = 16LL * 1024 * 1024;
 
-// The select rendered for one company (exposed for tests).
-qx::sql::BoundSql renderCompanySelect(const QString& selectText, const QString& company, qx::sql::Dialect dialect);
+// The select rendered for one login's rows (exposed for tests).
+qx::sql::BoundSql renderCompanySelect(const QString& selectText, const LoginState& login, qx::sql::Dialect dialect);
 // A change statement rendered for one login; raises SqlGrammarError for a
 // table the services may not change or a row of another company.
 qx::sql::BoundSql renderCompanyStatement(const QString& statementText, const LoginState& login,

@@ -43,7 +43,7 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors)
     for (const FieldDef& f : delta.fields) {
         const int c = m_layout.table->columnIndex(f.name);
         const bool usable = c >= 0 && !m_layout.table->columns[c].secret && m_layout.columns.contains(c) &&
-                            !m_map.columnOfField.contains(c);
+                            !m_map.columnOfField.contains(c) && !m_layout.isStamped(f.name);
         m_map.columnOfField << (usable ? c : -1);
     }
     for (const QString& key : m_layout.keyColumns)
@@ -156,6 +156,7 @@ void UpdateApplier::prepareInsert(const Delta& delta)
         m_insertFields << f;
     }
     for (const ScopeValue& s : m_layout.scope) columns << quoteIdentifier(s.column);
+    for (const ScopeValue& s : m_layout.stampedOnInsert) columns << quoteIdentifier(s.column);
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
     m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -164,6 +165,7 @@ void UpdateApplier::prepareInsert(const Delta& delta)
 
 void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record)
 {
+    checkRights(delta, record);
     for (int f = 0; f < delta.fields.size(); ++f) {
         const int c = m_map.columnOfField[f];
         if (c >= 0 && m_layout.scopeFor(m_layout.table->columns[c].name)) checkScope(record.current[f], c);
@@ -172,7 +174,34 @@ void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record)
     params.reserve(m_insertFields.size() + m_layout.scope.size());
     for (int f : m_insertFields) params << stored(record.current[f], m_map.columnOfField[f]);
     for (const ScopeValue& s : m_layout.scope) params << s.value;
+    for (const ScopeValue& s : m_layout.stampedOnInsert) params << s.value;
     m_db.runAffected(m_insertSql, params);
+}
+
+// The owner of a changed or deleted record is read from the table: a client
+// could claim any creator. A record that is not there fails later as
+// changed or deleted by another user.
+void UpdateApplier::checkRights(const Delta& delta, const DeltaRecord& record) const
+{
+    if (!m_layout.rights) return;
+    QString creator, group;
+    if (record.kind != UpdateKind::Insert) {
+        QVariantList params;
+        const QString where = keyWhere(delta, record, params);
+        const QList<QVariantList> rows = m_db.selectRows(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                                                             .arg(m_layout.qualifiedColumn(QStringLiteral("CREATOR")),
+                                                                  m_layout.qualifiedColumn(QStringLiteral("USR_GROUP")),
+                                                                  quoteIdentifier(m_layout.table->name), where),
+                                                         params);
+        if (rows.isEmpty()) return;
+        creator = rows.first().value(0).toString();
+        group = rows.first().value(1).toString();
+    }
+    if (const std::optional<QString> why = m_layout.rights->refusal(record.kind, creator, group))
+        throw Failure{kNoRight,
+                      QStringLiteral("%1 The %2 of the record %3 is refused.")
+                          .arg(*why, kindName(record.kind),
+                               keyText(delta, record.kind == UpdateKind::Insert ? record.current : record.original))};
 }
 
 QString UpdateApplier::keyWhere(const Delta& delta, const DeltaRecord& record, QVariantList& params) const
@@ -189,6 +218,7 @@ QString UpdateApplier::keyWhere(const Delta& delta, const DeltaRecord& record, Q
 
 void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
 {
+    checkRights(delta, record);
     QStringList sets;
     QVariantList setParams;
     QStringList compared;
@@ -216,6 +246,10 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
         compareOriginal(f);
     }
     if (sets.isEmpty()) return;
+    for (const ScopeValue& s : m_layout.stampedOnChange) {
+        sets << quoteIdentifier(s.column) + QStringLiteral(" = ?");
+        setParams << s.value;
+    }
     if (m_flagField >= 0) compareOriginal(m_flagField);
     const int affected = m_db.runAffected(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteIdentifier(m_layout.table->name), sets.join(", "), where),
@@ -225,6 +259,7 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
 
 void UpdateApplier::remove(const Delta& delta, const DeltaRecord& record)
 {
+    checkRights(delta, record);
     QVariantList params;
     QString where = keyWhere(delta, record, params);
     QList<int> checked;

@@ -11,7 +11,12 @@
 //   maxErrors n > 0: failing records are skipped until more than n failed,
 //   then everything is rolled back. maxErrors -1: no limit.
 // - Columns that are not the table's (looked-up names, computed fields) are
-//   ignored; scope columns always hold the login's values.
+//   ignored; scope columns always hold the login's values; stamped columns
+//   (creator, group, dates, modifier) are written from the login, whatever
+//   the client sent.
+// - With the layout's rights, a record the login may not add, change or
+//   delete fails with kNoRight; the owner of a changed or deleted record is
+//   the stored one.
 
 #include "core/Database.h"
 #include "core/ProviderLayout.h"
@@ -27,6 +32,7 @@ enum ApplyErrorCode {
     kInvalidValue = 4,
     kOutsideScope = 5,
     kDatabaseFailure = 6,
+    kNoRight = 7,
 };
 
 class UpdateApplier {
@@ -55,6 +61,7 @@ private:
     VariantList serverValues(const Delta& delta, const DeltaRecord& record) const;
     int fieldOfColumn(const QString& column) const;
     void checkScope(const Variant& value, int column) const;
+    void checkRights(const Delta& delta, const DeltaRecord& record) const;
 
     Database& m_db;
     const ProviderLayout& m_layout;

@@ -1,7 +1,14 @@
 #include "core/UserCredentialStore.h"
 
 #include "core/Database.h"
+#include "platform/wire/ChallengeResponse.h"
 #include "schema/Migrations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
 
 namespace qx::server {
 
@@ -9,15 +16,68 @@ UserCredentialStore::UserCredentialStore(std::optional<DatabaseSettings> setting
 
 std::optional<QString> UserCredentialStore::storedHash(const QString& user)
 {
-    const QString id = user.trimmed();
+    const QString id = qx::auth::normalisedUserId(user);
     if (id.isEmpty()) return std::nullopt;
-    Database db(m_settings ? *m_settings : ServerConfig::load());
+    Database db(settings());
     const QVariant hash = db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = 'Y'")
                                              .arg(quoteIdentifier("MA004"), quoteIdentifier("QRXMA"),
                                                   quoteIdentifier("MA001"), quoteIdentifier("MA005")),
                                          {id});
     if (!hash.isValid() || hash.toString().isEmpty()) return std::nullopt;
     return hash.toString();
+}
+
+DatabaseSettings UserCredentialStore::settings() const
+{
+    return m_settings ? *m_settings : ServerConfig::load();
+}
+
+namespace {
+
+constexpr int kSecretBytes = 32;
+
+QString secretFilePath(const DatabaseSettings& settings)
+{
+    const QString beside =
+        settings.dialect == SqlDialect::SQLite ? settings.databaseName : ServerConfig::configFilePath();
+    if (beside.isEmpty()) return {};
+    return QDir(QFileInfo(beside).absolutePath()).filePath(QStringLiteral("srvis01s.secret"));
+}
+
+QByteArray readSecret(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray secret = file.read(kSecretBytes + 1);
+    return secret.size() == kSecretBytes ? secret : QByteArray();
+}
+
+QByteArray newSecret(const QString& path)
+{
+    QByteArray secret(kSecretBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(secret.data()), kSecretBytes / 4);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(secret) != kSecretBytes || !file.commit()) return {};
+    return secret;
+}
+
+}  // namespace
+
+// Read once; made on first use. Without a place to keep it the secret lasts
+// for the process only.
+QByteArray UserCredentialStore::decoySecret()
+{
+    QMutexLocker locker(&m_secretLock);
+    if (!m_secret.isEmpty()) return m_secret;
+    const QString path = secretFilePath(settings());
+    if (!path.isEmpty()) {
+        m_secret = readSecret(path);
+        if (m_secret.isEmpty()) m_secret = newSecret(path);
+    }
+    if (m_secret.isEmpty()) m_secret = CredentialStore::decoySecret();
+    return m_secret;
 }
 
 }  // namespace qx::server

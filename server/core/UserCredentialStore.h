@@ -1,6 +1,9 @@
 #pragma once
 // The password hashes of the users table (QRXMA) for the network daemon's
-// login check. Only active users with a stored hash can log in. Safe to call
+// login check. Only active users with a stored hash can log in. The decoy
+// secret is kept in the file "srvis01s.secret" (owner-only) next to the
+// SQLite database, or next to the server configuration for PostgreSQL;
+// daemons sharing one database share that file. Safe to call
 // from several connection threads at once: each look-up uses a connection of
 // its own.
 
@@ -16,9 +19,14 @@ public:
     // Without settings the database is found through the server configuration.
     explicit UserCredentialStore(std::optional<DatabaseSettings> settings = std::nullopt);
     std::optional<QString> storedHash(const QString& user) override;
+    QByteArray decoySecret() override;
 
 private:
+    DatabaseSettings settings() const;
+
     std::optional<DatabaseSettings> m_settings;
+    QMutex m_secretLock;
+    QByteArray m_secret;
 };
 
 }  // namespace qx::server

@@ -62,9 +62,9 @@ std::variant<DaemonOptions, QString> parseDaemonOptions(const QStringList& argum
          QStringLiteral("PROGID")},
         {QStringLiteral("idle-timeout"),
          QStringLiteral("Close sessions idle this many seconds (default 43200; 0: never)."), QStringLiteral("SECONDS")},
-        {QStringLiteral("login-timeout"), QStringLiteral("Seconds allowed to log in (default 30)."),
+        {QStringLiteral("login-timeout"), QStringLiteral("Seconds allowed to log in (default 10)."),
          QStringLiteral("SECONDS")},
-        {QStringLiteral("max-sessions"), QStringLiteral("Most sessions at once (default 256)."),
+        {QStringLiteral("max-sessions"), QStringLiteral("Most logged-in sessions at once (default 256)."),
          QStringLiteral("COUNT")},
         {QStringLiteral("ping"),
          QStringLiteral("Tell whether a daemon answers at ADDRESS (port 211 unless given), then exit."),
@@ -100,7 +100,7 @@ std::variant<DaemonOptions, QString> parseDaemonOptions(const QStringList& argum
 
     SessionSettings& s = options.sessions;
     s.idleTimeoutMs = numberOption(parser, QStringLiteral("idle-timeout"), 43200, state, 0, 2000000) * 1000;
-    s.loginTimeoutMs = numberOption(parser, QStringLiteral("login-timeout"), 30, state, 1, 3600) * 1000;
+    s.loginTimeoutMs = numberOption(parser, QStringLiteral("login-timeout"), 10, state, 1, 3600) * 1000;
     s.maxSessions = numberOption(parser, QStringLiteral("max-sessions"), 256, state, 1, 10000);
     if (!state.ok) return state.error;
     return options;

@@ -1,7 +1,9 @@
 #include "daemon/Session.h"
 
 #include "daemon/CallDispatcher.h"
+#include "daemon/ClientWatch.h"
 #include "platform/wire/ChallengeResponse.h"
+#include "platform/wire/DecodeBudget.h"
 
 #include <QTcpSocket>
 #include <QThread>
@@ -27,12 +29,16 @@ const QString kLoginRefused = QStringLiteral("Invalid user name or password");
 }  // namespace
 
 Session::Session(qintptr socketDescriptor, const SessionSettings& settings, auth::CredentialStore& credentials,
-                 ServerObjectFactory factory, const std::atomic_bool& stop)
+                 ServerObjectFactory factory, const std::atomic_bool& stop, SessionSlots& places,
+                 LoginThrottle& throttle, QString address)
     : m_descriptor(socketDescriptor),
       m_settings(settings),
       m_credentials(credentials),
       m_factory(std::move(factory)),
-      m_stop(stop)
+      m_stop(stop),
+      m_slots(places),
+      m_throttle(throttle),
+      m_address(std::move(address))
 {}
 
 void Session::log(const QString& text) const
@@ -50,7 +56,15 @@ void Session::run()
 
     WireChannel channel(socket, kMaxLoginFrameBytes);
     try {
-        if (const auto login = logIn(channel)) {
+        std::optional<Login> login;
+        try {
+            login = logIn(channel);
+        } catch (...) {
+            m_slots.leaveLogin(m_address);
+            throw;
+        }
+        m_slots.leaveLogin(m_address);
+        if (login) {
             log(QStringLiteral("user '%1' logged in").arg(login->user));
             channel.setMaxFrameBytes(kMaxFrameBytes);
             serveCalls(channel, *login);
@@ -60,6 +74,7 @@ void Session::run()
     } catch (const VariantError& e) {
         log(QStringLiteral("closed after a malformed message: %1").arg(e.message()));
     }
+    if (m_inSession) m_slots.leaveSession();
     socket.abort();
 }
 
@@ -79,34 +94,51 @@ std::optional<Session::Login> Session::logIn(WireChannel& channel)
     const auto request = expectMessage<LoginRequest>(channel.receive(deadline, &m_stop), "a login request");
 
     std::optional<QString> stored;
+    // The ID in one form from here on: " ADMIN" is ADMIN in every respect.
+    const QString user = auth::normalisedUserId(request.user);
+    QByteArray decoySecret;
     try {
-        stored = m_credentials.storedHash(request.user);
+        stored = m_credentials.storedHash(user);
+        decoySecret = m_credentials.decoySecret();
     } catch (const std::exception& e) {
         log(QStringLiteral("credential store failed: %1").arg(QString::fromUtf8(e.what())));
     }
-    const auth::LoginChallenge challenge = auth::makeChallenge(stored, request.user);
+    const auth::LoginChallenge challenge = auth::makeChallenge(stored, user, decoySecret);
     channel.send(LoginChallenge{challenge.nonce, challenge.salt, challenge.iterations}, deadline);
     const auto answer = expectMessage<LoginAnswer>(channel.receive(deadline, &m_stop), "a login answer");
 
+    // A password offered while its ID or address must wait is not checked.
+    if (const qint64 wait = m_throttle.waitFor(user, m_address); wait > 0) {
+        refuse(channel, QStringLiteral("Too many failed logins; try again in %1 seconds").arg((wait + 999) / 1000),
+               deadline);
+        return std::nullopt;
+    }
     if (!auth::checkAnswer(stored, challenge.nonce, answer.answer)) {
-        if (m_settings.failedLoginDelayMs > 0) QThread::msleep(m_settings.failedLoginDelayMs);
+        m_throttle.failed(user, m_address);
         refuse(channel, kLoginRefused, deadline);
         return std::nullopt;
     }
+    m_throttle.succeeded(user, m_address);
     const QString className =
         request.serverName.isEmpty() ? QString::fromLatin1(kApplicationServerClass) : request.serverName;
     if (!m_settings.servedClasses.contains(className, Qt::CaseInsensitive)) {
         refuse(channel, QStringLiteral("Server class '%1' is not served here").arg(className), deadline);
         return std::nullopt;
     }
+    // Only a proven login takes a session's place.
+    if (!m_slots.enterSession()) {
+        refuse(channel, QStringLiteral("The server has too many sessions; try again later"), deadline);
+        return std::nullopt;
+    }
+    m_inSession = true;
     QString error;
-    DispatchPtr server = createServer(className, request.user, error);
+    DispatchPtr server = createServer(className, user, error);
     if (!server) {
         refuse(channel, error, deadline);
         return std::nullopt;
     }
     channel.send(LoginResult{true, QString()}, deadline);
-    return Login{request.user, std::move(server)};
+    return Login{user, std::move(server)};
 }
 
 DispatchPtr Session::createServer(const QString& className, const QString& user, QString& error)
@@ -124,9 +156,16 @@ DispatchPtr Session::createServer(const QString& className, const QString& user,
 void Session::serveCalls(WireChannel& channel, const Login& login)
 {
     for (;;) {
-        const auto request =
-            expectMessage<CallRequest>(channel.receive(deadlineAfter(m_settings.idleTimeoutMs), &m_stop), "a call");
-        sendReply(channel, dispatchCall(*login.server, request, login.user), request.member);
+        // The request's memory counts against the daemon's budget until answered.
+        DecodeClaim claim;
+        const auto request = expectMessage<CallRequest>(
+            channel.receive(deadlineAfter(m_settings.idleTimeoutMs), &m_stop, &claim), "a call");
+        CallReply reply;
+        {
+            const ClientWatch watch(channel.socket().socketDescriptor(), QThread::currentThread());
+            reply = dispatchCall(*login.server, request, login.user);
+        }
+        sendReply(channel, std::move(reply), request.member);
     }
 }
 

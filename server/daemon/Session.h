@@ -9,7 +9,9 @@
 // leaves nothing behind but the finished call.
 
 #include "auth/CredentialStore.h"
+#include "daemon/LoginThrottle.h"
 #include "daemon/SessionSettings.h"
+#include "daemon/SessionSlots.h"
 #include "platform/wire/WireChannel.h"
 
 #include <atomic>
@@ -19,8 +21,12 @@ namespace qx::daemon {
 
 class Session {
 public:
+    // The connection from `address` holds a login place in `places`; the
+    // session gives it back and takes a session place once logged in.
+    // `throttle` is shared by every session of the daemon.
     Session(qintptr socketDescriptor, const SessionSettings& settings, auth::CredentialStore& credentials,
-            ServerObjectFactory factory, const std::atomic_bool& stop);
+            ServerObjectFactory factory, const std::atomic_bool& stop, SessionSlots& places, LoginThrottle& throttle,
+            QString address);
 
     // Blocks until the connection ends.
     void run();
@@ -44,6 +50,10 @@ private:
     ServerObjectFactory m_factory;
     const std::atomic_bool& m_stop;
     QString m_peer;
+    SessionSlots& m_slots;
+    LoginThrottle& m_throttle;
+    QString m_address;
+    bool m_inSession = false;
 };
 
 }  // namespace qx::daemon

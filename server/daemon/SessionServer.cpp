@@ -5,17 +5,34 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/wire/WireMessage.h"
 
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <QThread>
 
+#include <sys/socket.h>
+
 namespace qx::daemon {
+
+namespace {
+
+QString peerAddressOf(qintptr socketDescriptor)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(int(socketDescriptor), reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&address)).toString();
+}
+
+}  // namespace
 
 SessionServer::SessionServer(SessionSettings settings, std::shared_ptr<auth::CredentialStore> credentials,
                              ServerObjectFactory factory, QObject* parent)
     : QTcpServer(parent),
       m_settings(std::move(settings)),
       m_credentials(std::move(credentials)),
-      m_factory(std::move(factory))
+      m_factory(std::move(factory)),
+      m_slots(m_settings.maxSessions, m_settings.maxLoginsPerAddress, m_settings.maxLogins),
+      m_throttle(m_settings.failedLoginDelayMs)
 {}
 
 SessionServer::~SessionServer()
@@ -49,16 +66,17 @@ void SessionServer::incomingConnection(qintptr socketDescriptor)
         turnAway(socketDescriptor, QStringLiteral("The server is shutting down"));
         return;
     }
-    if (m_running.load() >= m_settings.maxSessions) {
-        qWarning("connection turned away, %d sessions running", m_running.load());
-        turnAway(socketDescriptor, QStringLiteral("The server has too many sessions; try again later"));
+    const QString address = peerAddressOf(socketDescriptor);
+    if (!m_slots.enterLogin(address)) {
+        qWarning("connection from %s turned away, too many logging in", qPrintable(address));
+        turnAway(socketDescriptor, QStringLiteral("Too many connections are logging in; try again later"));
         return;
     }
     ++m_running;
     const int number = ++m_sessionsStarted;
-    QThread* thread = QThread::create([this, socketDescriptor, number] {
+    QThread* thread = QThread::create([this, socketDescriptor, address, number] {
         setLogSession(number);
-        Session(socketDescriptor, m_settings, *m_credentials, m_factory, m_stop).run();
+        Session(socketDescriptor, m_settings, *m_credentials, m_factory, m_stop, m_slots, m_throttle, address).run();
         --m_running;
     });
     m_threads.append(thread);

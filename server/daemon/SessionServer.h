@@ -1,11 +1,14 @@
 #pragma once
-// Accepts connections and serves each on a thread of its own (see Session).
+// Accepts connections and serves each on a thread of its own (see Session),
+// within the limits of SessionSlots.
 // Lives on a thread with an event loop; stop() (also run by the destructor)
 // ends every session and waits for their threads, so a session whose server
 // object is inside a long call delays it until that call returns.
 
 #include "auth/CredentialStore.h"
+#include "daemon/LoginThrottle.h"
 #include "daemon/SessionSettings.h"
+#include "daemon/SessionSlots.h"
 
 #include <QList>
 #include <QTcpServer>
@@ -41,6 +44,8 @@ private:
     std::atomic_bool m_stop{false};
     std::atomic_int m_running{0};
     int m_sessionsStarted = 0;  // numbers the sessions in the log
+    SessionSlots m_slots;
+    LoginThrottle m_throttle;
     QList<QThread*> m_threads;  // touched on this object's thread only
 };
 

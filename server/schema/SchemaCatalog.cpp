@@ -4,7 +4,7 @@
 
 namespace qx::server {
 
-SchemaCatalog::SchemaCatalog(const Schema& schema) : m_schema(schema) {}
+SchemaCatalog::SchemaCatalog(const Schema& schema, RowOwner owner) : m_schema(schema), m_owner(std::move(owner)) {}
 
 bool SchemaCatalog::hasTable(const QString& table) const
 {
@@ -57,10 +57,33 @@ QStringList SchemaCatalog::columnNames(const QString& table) const
     return names;
 }
 
-const SchemaCatalog& clientCatalog()
+// Tables outside the company data whose rows still belong to a company or a
+// user. Shared tables not named here (programs, messages, formats) are the
+// same for everyone.
+qx::sql::RowScope SchemaCatalog::rowScope(const QString& table) const
 {
-    static const SchemaCatalog catalog(currentSchema());
-    return catalog;
+    using qx::sql::RowMembership;
+    using qx::sql::RowRule;
+    const TableDef* t = m_schema.table(table);
+    if (!t) return {};
+    const QString name = t->name.toUpper();
+    qx::sql::RowScope scope;
+    if (t->companyData) scope.equal << RowRule{QStringLiteral("COMPANY"), m_owner.company};
+    if (name == QLatin1String("QRXMV")) scope.equal << RowRule{QStringLiteral("MV001"), m_owner.user};
+    if (name == QLatin1String("DOCUS")) scope.equal << RowRule{QStringLiteral("CREATOR"), m_owner.user};
+    if (name == QLatin1String("ATTACH")) scope.equal << RowRule{QStringLiteral("CompanyID"), m_owner.company};
+    if (name == QLatin1String("QRXMB")) scope.equal << RowRule{QStringLiteral("MB001"), m_owner.company};
+    if (name == QLatin1String("QRXMC")) scope.equal << RowRule{QStringLiteral("MC002"), m_owner.company};
+    if (name == QLatin1String("QRXMD")) scope.equal << RowRule{QStringLiteral("MD002"), m_owner.company};
+    // Users are seen by those of their companies: the ones with rights there.
+    if (name == QLatin1String("QRXMA"))
+        scope.membership = RowMembership{QStringLiteral("MA001"), QStringLiteral("QRXMC"), QStringLiteral("MC001")};
+    return scope;
+}
+
+SchemaCatalog clientCatalog(const RowOwner& owner)
+{
+    return SchemaCatalog(currentSchema(), owner);
 }
 
 }  // namespace qx::server

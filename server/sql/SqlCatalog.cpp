@@ -9,4 +9,9 @@ QStringList Catalog::columnNames(const QString&) const
     return {};
 }
 
+RowScope Catalog::rowScope(const QString&) const
+{
+    return {};
+}
+
 }  // namespace qx::sql

@@ -2,12 +2,33 @@
 // What the grammar needs to know about the company database: which tables and
 // columns exist, how they are spelled in storage and what their values are.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace qx::sql {
 
 enum class ColumnType { Text, Integer, Real, Unknown };
+
+// Which rows of a table one login may see. Every row must hold `value` in
+// each `equal` column; with a membership, the row's `column` must also appear
+// in `memberColumn` of `table`, whose own rows are limited the same way.
+struct RowRule {
+    QString column;
+    QString value;
+};
+struct RowMembership {
+    QString column;
+    QString table;
+    QString memberColumn;
+};
+struct RowScope {
+    QList<RowRule> equal;
+    std::optional<RowMembership> membership;
+    bool isEmpty() const { return equal.isEmpty() && !membership; }
+};
 
 class Catalog {
 public:
@@ -22,6 +43,9 @@ public:
     // The table's columns in storage order. Used to spell out "SELECT *";
     // a catalog that cannot list them returns nothing and "*" is passed on.
     virtual QStringList columnNames(const QString& table) const;
+    // The rows of the (canonical) table a text may reach. The grammar adds
+    // this to every table a text names, at every depth; nothing by default.
+    virtual RowScope rowScope(const QString& table) const;
 };
 
 }  // namespace qx::sql

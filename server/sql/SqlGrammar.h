@@ -29,6 +29,10 @@
 //   unknown type is refused. "||" always joins. Joining renders as "||".
 // - Tables written $$T or db..T are the company's table T: the prefix only
 //   says "this company's database" and is dropped.
+// - Every table a text names (FROM, JOIN, sub-queries, EXISTS, UPDATE and
+//   DELETE targets) gets the catalog's row scope: its WHERE, or a joined
+//   table's ON, is ANDed with it, so no text reaches another company's or
+//   another user's rows. Tables named by the caller are the caller's to limit.
 // - LIKE is case-sensitive on both engines with "%" and "_" as the only
 //   wildcards and no escape character ("[" is an ordinary character):
 //   PostgreSQL gets LIKE ... ESCAPE '', SQLite gets GLOB with the pattern
@@ -64,10 +68,13 @@ struct TableInScope {
     QString alias;
 };
 
-// Longest text accepted and deepest nesting of parentheses, sub-queries and
-// NOT/unary operators.
+// Longest text accepted, deepest nesting of parentheses, sub-queries and
+// NOT/unary operators, and most tables one text may name (FROM, JOIN and
+// sub-queries together): every further table multiplies the work a short
+// text can ask of the database.
 inline constexpr int kMaxTextLength = 64 * 1024;
 inline constexpr int kMaxNestingDepth = 64;
+inline constexpr int kMaxTablesInText = 6;
 
 // WHERE body for one table (columns unqualified or qualified by that table).
 BoundSql renderCondition(const QString& conditionText, const QString& table, const Catalog&, Dialect);

@@ -1,7 +1,9 @@
 #include "sql/SqlResolver.h"
 
+#include "sql/SqlGrammar.h"
 #include "sql/SqlGrammarError.h"
 #include "sql/SqlLiteralBinding.h"
+#include "sql/SqlTreeBuilding.h"
 
 namespace qx::sql {
 
@@ -67,6 +69,18 @@ void Resolver::resolveTable(TableRef& table)
         fail(QStringLiteral("Unknown table '%1' at position %2").arg(table.name).arg(table.position), table.position);
     }
     table.canonical = m_catalog.canonicalTable(table.name);
+}
+
+void Resolver::resolveTextTable(TableRef& table, ExprPtr& condition)
+{
+    if (++m_textTables > kMaxTablesInText)
+        fail(QStringLiteral("Too many tables: at most %1 may be named in one text (position %2)")
+                 .arg(kMaxTablesInText)
+                 .arg(table.position),
+             table.position);
+    resolveTable(table);
+    condition =
+        conjoin(std::move(condition), rowScopeCondition(m_catalog.rowScope(table.canonical), table.qualifier()));
 }
 
 void Resolver::addToScope(Scope& scope, TableRef& table)
@@ -153,10 +167,10 @@ void Resolver::resolveSelectIn(Select& select, const Scope* outer)
 {
     Scope scope;
     scope.outer = outer;
-    resolveTable(select.from);
+    resolveTextTable(select.from, select.where);
     addToScope(scope, select.from);
     for (Join& join : select.joins) {
-        resolveTable(join.table);
+        resolveTextTable(join.table, join.on);
         addToScope(scope, join.table);
         condition(*join.on, {&scope, false});
     }
@@ -204,7 +218,11 @@ void Resolver::expandStar(Select& select, const Scope& scope)
 
 void Resolver::resolveStatement(ChangeStatement& s)
 {
-    resolveTable(s.table);
+    // An insert names its rows' values itself; its caller checks them.
+    if (s.kind == StatementKind::Insert)
+        resolveTable(s.table);
+    else
+        resolveTextTable(s.table, s.where);
     Scope scope;
     addToScope(scope, s.table);
     const Context inTable{&scope, false};

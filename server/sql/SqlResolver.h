@@ -2,7 +2,9 @@
 // Checks a parsed text against the catalog and decides what the renderer
 // needs: the stored spelling and owning table of every column, the static
 // type of every value, whether "+" concatenates, and the type and value of
-// every bound literal. Raises SqlGrammarError.
+// every bound literal. Every table the text names, at any depth, gets the
+// catalog's row scope, so a text reaches only the rows of its login. Raises
+// SqlGrammarError.
 
 #include "sql/SqlAst.h"
 #include "sql/SqlCatalog.h"
@@ -33,6 +35,9 @@ private:
     };
 
     void resolveTable(TableRef& table);
+    // A table the text names: checked, counted against the bound, and its
+    // row scope added to `condition` (the WHERE or the join's ON).
+    void resolveTextTable(TableRef& table, ExprPtr& condition);
     void addToScope(Scope& scope, TableRef& table);
     void resolveSelectIn(Select& select, const Scope* outer);
     void expandStar(Select& select, const Scope& scope);
@@ -48,6 +53,7 @@ private:
     void comparison(Expr& left, Expr& right, bool trimText);
 
     const Catalog& m_catalog;
+    int m_textTables = 0;
 };
 
 }  // namespace qx::sql

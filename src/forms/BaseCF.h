@@ -11,7 +11,7 @@
 // The pure rules live in CommandStates.h (enabling), BaseRights.h
 // (permission flags), BaseFieldLists.h (required fields) and BaseTexts.h.
 
-#include "forms/BaseRights.h"
+#include "platform/core/BaseRights.h"
 #include "forms/CommandStates.h"
 #include "forms/RadicalCF.h"
 

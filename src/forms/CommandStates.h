@@ -4,7 +4,7 @@
 // form-state rules (browse, change, add). No widgets here: the form applies
 // the result to its buttons and menu items.
 
-#include "forms/BaseRights.h"
+#include "platform/core/BaseRights.h"
 
 #include <QList>
 #include <QPair>

@@ -13,8 +13,8 @@
 #include "data/DataModuleHost.h"
 #include "forms/QXForm.h"
 #include "forms/RadicalLookupParam.h"
-#include "forms/UserRights.h"
 #include "platform/core/NumberedMessage.h"
+#include "platform/core/UserRights.h"
 #include "platform/core/Variant.h"
 #include "settings/BrokersHost.h"
 

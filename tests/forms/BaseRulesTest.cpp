@@ -3,7 +3,7 @@
 // merging and the small condition texts.
 
 #include "forms/BaseFieldLists.h"
-#include "forms/BaseRights.h"
+#include "platform/core/BaseRights.h"
 #include "forms/BaseTexts.h"
 #include "forms/CommandStates.h"
 

@@ -6,7 +6,7 @@
 
 #include "../data/DataModuleFixture.h"
 #include "data/BaseCD.h"
-#include "forms/UserRights.h"
+#include "platform/core/UserRights.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dispatch.h"
 #include "platform/widgets/ScriptedPresenter.h"

@@ -4,7 +4,7 @@
 #include "RadicalScreenFixture.h"
 
 #include "controls/QrxEdit.h"
-#include "forms/UserRights.h"
+#include "platform/core/UserRights.h"
 #include "platform/core/Component.h"
 #include "platform/widgets/ScriptedPresenter.h"
 

@@ -2,7 +2,7 @@
 // of program codes and fields.
 
 #include "forms/RadicalHelp.h"
-#include "forms/UserRights.h"
+#include "platform/core/UserRights.h"
 
 #include <gtest/gtest.h>
 

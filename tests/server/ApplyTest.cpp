@@ -116,8 +116,10 @@ TEST_P(Apply, ToleratedFailuresKeepTheGoodRecords)
 
 TEST_P(Apply, SecondWriterOfARecordIsRefusedAndTheFirstChangeKept)
 {
+    // Two sessions of a user who may change the record (rights are not what
+    // this is about).
     auto first = loggedIn();
-    auto second = loggedIn("CLERK");
+    auto second = loggedIn();
     // Both read FLAG 1; the first saves.
     ASSERT_TRUE(applyDelta(first, "pvdMain", delta({changed("5102", 1, "委外入库汇总", "first")})).applied);
 

@@ -37,9 +37,10 @@ TEST(ServerConfig, DatabaseSettingsComeFromTheDbeSection)
     DatabaseSettings s = ServerConfig::fromFile(ini);
     EXPECT_EQ(s.dialect, SqlDialect::SQLite);
     EXPECT_EQ(s.databaseName, dir.filePath("data/server.db"));
+    EXPECT_EQ(s.statementTimeLimitMs, 60000);
 
     writeFile(ini,
-              "[dbe setting]\nMainDBType=PostgreSQL\nMainDBName=erp\nMainServerName=db.local:6543\n"
+              "[dbe setting]\nStatementSeconds=5\nMainDBType=PostgreSQL\nMainDBName=erp\nMainServerName=db.local:6543\n"
               "MainUserName=srv\nMainPassword=secret\nMainSchema=demo\n");
     s = ServerConfig::fromFile(ini);
     EXPECT_EQ(s.dialect, SqlDialect::PostgreSQL);
@@ -49,10 +50,12 @@ TEST(ServerConfig, DatabaseSettingsComeFromTheDbeSection)
     EXPECT_EQ(s.user, "srv");
     EXPECT_EQ(s.password, "secret");
     EXPECT_EQ(s.schema, "demo");
+    EXPECT_EQ(s.statementTimeLimitMs, 5000);
 
-    for (const char* bad : {"[DBE Setting]\nMainDBType=MSSQL\n", "[DBE Setting]\nMainDBType=POSTGRESQL\n",
-                            "[DBE Setting]\nMainDBType=PGSQL\nMainDBName=x\nMainServerName=h:port\n",
-                            "\x1f\x8b\x08 garbled \xff\xfe\n", "MainDBName=outside any section\n"}) {
+    for (const char* bad :
+         {"[DBE Setting]\nMainDBType=MSSQL\n", "[DBE Setting]\nMainDBType=POSTGRESQL\n",
+          "[DBE Setting]\nMainDBType=PGSQL\nMainDBName=x\nMainServerName=h:port\n", "\x1f\x8b\x08 garbled \xff\xfe\n",
+          "MainDBName=outside any section\n", "[DBE Setting]\nStatementSeconds=-1\n"}) {
         writeFile(ini, bad);
         EXPECT_THROW(ServerConfig::fromFile(ini), ConfigError) << bad;
     }
@@ -118,9 +121,22 @@ TEST_P(Storage, CredentialStoreAnswersHashesOfActiveUsersOnly)
     EXPECT_FALSE(store.storedHash(""));
 }
 
+TEST_P(Storage, PreparedStatementsAreBoundedWhileEveryTextStillRuns)
+{
+    Database& db = direct();
+    const QString busy = QStringLiteral("SELECT COUNT(*) FROM \"KPVMB\" WHERE \"MB001\" = ?");
+    for (int i = 0; i < 3 * Database::kMaxPreparedStatements; ++i) {
+        // Distinct texts, as distinct client conditions render.
+        db.selectValue(QStringLiteral("SELECT %1 FROM \"KPVMB\" WHERE \"MB002\" = ?").arg(i), {"5101"});
+        EXPECT_EQ(db.selectValue(busy, {"5A"}).toInt(), 2);
+        ASSERT_LE(db.preparedStatementCount(), Database::kMaxPreparedStatements);
+    }
+    EXPECT_EQ(db.preparedStatementCount(), Database::kMaxPreparedStatements);
+}
+
 TEST_P(Storage, CatalogHidesPasswordHashes)
 {
-    const SchemaCatalog& catalog = clientCatalog();
+    const SchemaCatalog catalog = clientCatalog({"DEMO", "ADMIN"});
     EXPECT_TRUE(catalog.hasColumn("qrxma", "ma001"));
     EXPECT_FALSE(catalog.hasColumn("QRXMA", "MA004"));
     EXPECT_FALSE(catalog.columnNames("QRXMA").contains("MA004"));

@@ -12,14 +12,12 @@ QByteArray randomBytes(int count)
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), count / 4);
     return bytes;
 }
-
-// Secret of this process from which decoy salts are derived.
-const QByteArray& decoySecret()
-{
-    static const QByteArray secret = randomBytes(32);
-    return secret;
-}
 }  // namespace
+
+QString normalisedUserId(const QString& user)
+{
+    return user.trimmed();
+}
 
 QByteArray hmacSha256(const QByteArray& key, const QByteArray& message)
 {
@@ -32,7 +30,7 @@ QByteArray makeNonce()
     return randomBytes(kNonceBytes);
 }
 
-LoginChallenge makeChallenge(const std::optional<QString>& stored, const QString& user)
+LoginChallenge makeChallenge(const std::optional<QString>& stored, const QString& user, const QByteArray& decoySecret)
 {
     LoginChallenge challenge;
     challenge.nonce = makeNonce();
@@ -41,7 +39,7 @@ LoginChallenge makeChallenge(const std::optional<QString>& stored, const QString
         challenge.salt = hash->salt;
         challenge.iterations = hash->iterations;
     } else {
-        challenge.salt = hmacSha256(decoySecret(), user.toUtf8()).left(kSaltBytes);
+        challenge.salt = hmacSha256(decoySecret, normalisedUserId(user).toUtf8()).left(kSaltBytes);
         challenge.iterations = kDefaultIterations;
     }
     return challenge;

@@ -25,11 +25,15 @@ struct LoginChallenge {
 
 QByteArray makeNonce();
 
+// A user ID as the server knows it: without surrounding blanks. Everything
+// about a login (stored hash, decoy, throttle, session user) uses this form.
+QString normalisedUserId(const QString& user);
+
 // The challenge for a user whose stored hash is `stored` (empty when the
-// user is unknown). Unknown users and unreadable hashes get a decoy salt that
-// is stable for the user within this process, so that the challenge does not
-// reveal which user names exist.
-LoginChallenge makeChallenge(const std::optional<QString>& stored, const QString& user);
+// user is unknown). Unknown users and unreadable hashes get a decoy salt
+// derived from the server's secret and the normalised ID, with the default
+// iteration count, so that the challenge does not reveal which IDs exist.
+LoginChallenge makeChallenge(const std::optional<QString>& stored, const QString& user, const QByteArray& decoySecret);
 
 // The client's answer; empty when the challenge asks for an iteration count
 // outside the accepted bounds (a server trying to weaken the answer).

@@ -1,6 +1,7 @@
 #include "platform/wire/VariantStream.h"
 
 #include "platform/core/Dispatch.h"
+#include "platform/wire/DecodeBudget.h"
 
 #include <QtEndian>
 
@@ -196,6 +197,7 @@ QString VariantReader::readString()
 {
     const qint64 units = readUInt32();
     need(units * 2);  // before allocating: the input must hold the text
+    if (m_limits.claim) m_limits.claim->take(units * 2);
     QString text(units, Qt::Uninitialized);
     qFromLittleEndian<quint16>(m_data.constData() + m_pos, units, text.data());
     m_pos += units * 2;
@@ -206,6 +208,7 @@ QByteArray VariantReader::readBytes()
 {
     const qint64 count = readUInt32();
     need(count);
+    if (m_limits.claim) m_limits.claim->take(count);
     QByteArray bytes = m_data.mid(m_pos, count);
     m_pos += count;
     return bytes;
@@ -256,6 +259,7 @@ void VariantReader::claimElements(qint64 count)
     if (m_elements + count > m_limits.maxElements)
         fail(QStringLiteral("more than %1 elements").arg(m_limits.maxElements));
     need(count);
+    if (m_limits.claim) m_limits.claim->take(count * qint64(sizeof(Variant)));
     m_elements += count;
 }
 

@@ -19,10 +19,17 @@ namespace qx {
 // decodeVariant() refuses any other.
 inline constexpr quint8 kVariantStreamVersion = 1;
 
+namespace wire {
+class DecodeClaim;
+}
+
 struct VariantStreamLimits {
     int maxDepth = 32;                     // nesting of arrays
     qint64 maxElements = 4'000'000;        // array elements, all levels, per reader/writer
     qint64 maxBytes = 64LL * 1024 * 1024;  // encoded size
+    // Reading takes the memory of elements and texts from this claim's
+    // budget (none: no budget).
+    wire::DecodeClaim* claim = nullptr;
 };
 
 class VariantWriter {

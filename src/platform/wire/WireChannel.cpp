@@ -53,11 +53,11 @@ bool WireChannel::readAvailable()
     return true;
 }
 
-Message WireChannel::receive(QDeadlineTimer deadline, const std::atomic_bool* stop)
+Message WireChannel::receive(QDeadlineTimer deadline, const std::atomic_bool* stop, DecodeClaim* claim)
 {
     for (;;) {
         readAvailable();
-        if (auto payload = m_frames.takeFrame()) return decodeMessage(*payload, m_maxFrameBytes);
+        if (auto payload = m_frames.takeFrame()) return decodeMessage(*payload, m_maxFrameBytes, claim);
         if (stop && stop->load()) throw WireError(QStringLiteral("Stopped"));
         if (deadline.hasExpired()) throw WireError(QStringLiteral("Timed out waiting for an answer"));
         if (!m_socket.waitForReadyRead(sliceOf(deadline)) && m_socket.bytesAvailable() == 0) checkConnected();

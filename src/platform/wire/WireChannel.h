@@ -14,6 +14,8 @@ class QTcpSocket;
 
 namespace qx::wire {
 
+class DecodeClaim;
+
 class WireChannel {
 public:
     WireChannel(QTcpSocket& socket, qint64 maxFrameBytes);
@@ -29,7 +31,8 @@ public:
     void send(const Message& message, QDeadlineTimer deadline);
     // Raises WireError on close, timeout, an oversized frame or when *stop
     // becomes true; VariantError for a malformed message.
-    Message receive(QDeadlineTimer deadline, const std::atomic_bool* stop = nullptr);
+    // With a claim, the message's memory is taken from its budget.
+    Message receive(QDeadlineTimer deadline, const std::atomic_bool* stop = nullptr, DecodeClaim* claim = nullptr);
 
 private:
     bool readAvailable();

@@ -1,4 +1,5 @@
 #include "platform/wire/WireMessage.h"
+#include "platform/wire/DecodeBudget.h"
 
 #include <QtEndian>
 
@@ -163,9 +164,12 @@ QByteArray encodeMessage(const Message& message, qint64 maxBytes)
     return writer.data();
 }
 
-Message decodeMessage(const QByteArray& payload, qint64 maxBytes)
+Message decodeMessage(const QByteArray& payload, qint64 maxBytes, DecodeClaim* claim)
 {
-    VariantReader reader(payload, limitsFor(maxBytes));
+    VariantStreamLimits limits = limitsFor(maxBytes);
+    limits.claim = claim;
+    if (claim) claim->take(payload.size());
+    VariantReader reader(payload, limits);
     const quint8 version = reader.readUInt8();
     if (version != kProtocolVersion) throw VariantError(QStringLiteral("Unsupported protocol version %1").arg(version));
     Message message = readBody(reader, reader.readUInt8());

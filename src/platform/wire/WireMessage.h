@@ -71,13 +71,16 @@ struct CallReply {
     QString error;
 };
 
+class DecodeClaim;
+
 using Message = std::variant<LoginRequest, LoginChallenge, LoginAnswer, LoginResult, CallRequest, CallReply>;
 
 // Payload without the length prefix. Raises VariantError when a value
 // cannot be sent (automation objects, size limits).
 QByteArray encodeMessage(const Message& message, qint64 maxBytes = kMaxFrameBytes);
-// Raises VariantError for anything but one well-formed message.
-Message decodeMessage(const QByteArray& payload, qint64 maxBytes = kMaxFrameBytes);
+// Raises VariantError for anything but one well-formed message, and when the
+// claim's budget cannot hold the payload and what it decodes to.
+Message decodeMessage(const QByteArray& payload, qint64 maxBytes = kMaxFrameBytes, DecodeClaim* claim = nullptr);
 
 QByteArray framed(const QByteArray& payload);
 

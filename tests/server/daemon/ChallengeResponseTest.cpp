@@ -12,7 +12,7 @@ constexpr int kFast = kMinIterations;
 TEST(ChallengeResponse, RightPasswordAnswersWrongPasswordDoesNot)
 {
     const QString stored = hashPassword(QStringLiteral("right"), kFast);
-    const LoginChallenge challenge = makeChallenge(stored, QStringLiteral("DS"));
+    const LoginChallenge challenge = makeChallenge(stored, QStringLiteral("DS"), QByteArray(32, 's'));
     EXPECT_EQ(challenge.iterations, kFast);
 
     const auto good = answerChallenge(QStringLiteral("right"), challenge);
@@ -25,7 +25,7 @@ TEST(ChallengeResponse, RightPasswordAnswersWrongPasswordDoesNot)
 TEST(ChallengeResponse, AnswerDoesNotContainOrRevealThePassword)
 {
     const QString stored = hashPassword(QStringLiteral("right"), kFast);
-    const LoginChallenge challenge = makeChallenge(stored, QStringLiteral("DS"));
+    const LoginChallenge challenge = makeChallenge(stored, QStringLiteral("DS"), QByteArray(32, 's'));
     const QByteArray answer = *answerChallenge(QStringLiteral("right"), challenge);
     EXPECT_FALSE(answer.contains("right"));
     EXPECT_NE(answer, parsePasswordHash(stored)->key);  // not the replayable key itself
@@ -34,8 +34,8 @@ TEST(ChallengeResponse, AnswerDoesNotContainOrRevealThePassword)
 TEST(ChallengeResponse, AnswerIsBoundToItsNonce)
 {
     const QString stored = hashPassword(QStringLiteral("right"), kFast);
-    const LoginChallenge first = makeChallenge(stored, QStringLiteral("DS"));
-    const LoginChallenge second = makeChallenge(stored, QStringLiteral("DS"));
+    const LoginChallenge first = makeChallenge(stored, QStringLiteral("DS"), QByteArray(32, 's'));
+    const LoginChallenge second = makeChallenge(stored, QStringLiteral("DS"), QByteArray(32, 's'));
     EXPECT_NE(first.nonce, second.nonce);
     const QByteArray captured = *answerChallenge(QStringLiteral("right"), first);
     EXPECT_FALSE(checkAnswer(stored, second.nonce, captured));
@@ -43,11 +43,14 @@ TEST(ChallengeResponse, AnswerIsBoundToItsNonce)
 
 TEST(ChallengeResponse, UnknownUserGetsAStableDecoyAndNeverPasses)
 {
-    const LoginChallenge a = makeChallenge(std::nullopt, QStringLiteral("ghost"));
-    const LoginChallenge b = makeChallenge(std::nullopt, QStringLiteral("ghost"));
-    const LoginChallenge other = makeChallenge(std::nullopt, QStringLiteral("phantom"));
+    const QByteArray secret(32, 's');
+    const LoginChallenge a = makeChallenge(std::nullopt, QStringLiteral("ghost"), secret);
+    const LoginChallenge b = makeChallenge(std::nullopt, QStringLiteral(" ghost "), secret);
+    const LoginChallenge other = makeChallenge(std::nullopt, QStringLiteral("phantom"), secret);
+    const LoginChallenge otherServer = makeChallenge(std::nullopt, QStringLiteral("ghost"), QByteArray(32, 't'));
     EXPECT_EQ(a.salt, b.salt);
     EXPECT_NE(a.salt, other.salt);
+    EXPECT_NE(a.salt, otherServer.salt);
     EXPECT_EQ(a.salt.size(), kSaltBytes);
     EXPECT_EQ(a.iterations, kDefaultIterations);
     EXPECT_FALSE(checkAnswer(std::nullopt, a.nonce, QByteArray(32, 'x')));
@@ -58,7 +61,7 @@ TEST(ChallengeResponse, UnreadableStoredHashNeverPasses)
     // A clear-text or foreign value in the users table must not let anyone in,
     // not even with that very text as password.
     const std::optional<QString> stored = QStringLiteral("plaintext");
-    const LoginChallenge challenge = makeChallenge(stored, QStringLiteral("DS"));
+    const LoginChallenge challenge = makeChallenge(stored, QStringLiteral("DS"), QByteArray(32, 's'));
     const auto answer = answerChallenge(QStringLiteral("plaintext"), challenge);
     ASSERT_TRUE(answer);
     EXPECT_FALSE(checkAnswer(stored, challenge.nonce, *answer));

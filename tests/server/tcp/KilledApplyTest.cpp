@@ -2,13 +2,9 @@
 // serving the real application server object: a request that never arrived
 // whole changes nothing, and a request that arrived whole is applied whole.
 
+#include "RawSession.h"
 #include "RealServerDaemon.h"
 #include "server/ServerTestSupport.h"
-
-#include "platform/wire/ChallengeResponse.h"
-#include "platform/wire/WireChannel.h"
-
-#include <QTcpSocket>
 
 using namespace qx;
 using namespace qx::server;
@@ -16,52 +12,6 @@ using namespace qx::server::test;
 using namespace qx::wire;
 
 namespace {
-
-QDeadlineTimer aWhile()
-{
-    return QDeadlineTimer(10000);
-}
-
-// A logged-in connection that speaks the wire protocol by hand, so that it
-// can stop sending anywhere in a frame.
-class RawSession {
-public:
-    explicit RawSession(quint16 port)
-    {
-        m_socket.connectToHost(QHostAddress::LocalHost, port);
-        m_socket.waitForConnected(10000);
-    }
-
-    bool logIn(const QString& user, const QString& password)
-    {
-        m_channel.send(LoginRequest{user, QString()}, aWhile());
-        const auto challenge = std::get<LoginChallenge>(m_channel.receive(aWhile()));
-        const auto answer = auth::answerChallenge(password, {challenge.nonce, challenge.salt, challenge.iterations});
-        m_channel.send(LoginAnswer{answer.value_or(QByteArray())}, aWhile());
-        if (!std::get<LoginResult>(m_channel.receive(aWhile())).accepted) return false;
-        const CallReply reply = call(CallRequest{1, CallKind::Invoke, "Connect", {loginArray(user)}});
-        return reply.ok && reply.result.toInt() == 0;
-    }
-
-    CallReply call(const CallRequest& request)
-    {
-        m_channel.send(request, aWhile());
-        return std::get<CallReply>(m_channel.receive(aWhile()));
-    }
-
-    void sendBytes(const QByteArray& bytes)
-    {
-        m_socket.write(bytes);
-        m_socket.waitForBytesWritten(10000);
-    }
-
-    // The process dies: the socket goes without a word.
-    void die() { m_socket.abort(); }
-
-private:
-    QTcpSocket m_socket;
-    WireChannel m_channel{m_socket, kMaxFrameBytes};
-};
 
 QList<FieldDef> settingFields()
 {
@@ -91,20 +41,19 @@ QByteArray applyFrame()
         encodeMessage(CallRequest{2, CallKind::Invoke, "AS_ApplyUpdates", {"pvdMain", largeApply().toVariant(), 0}}));
 }
 
-class KilledApply : public ServerTest {
+class KilledApply : public ServedOverTcp {
 protected:
     void SetUp() override
     {
         ServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        m_daemon = std::make_unique<RealServerDaemon>(m_db->settings());
-        ASSERT_TRUE(m_daemon->isListening());
+        startDaemon();
     }
 
     std::unique_ptr<RawSession> session()
     {
         auto s = std::make_unique<RawSession>(m_daemon->port());
-        EXPECT_TRUE(s->logIn("ADMIN", "admin"));
+        EXPECT_EQ(s->logIn("ADMIN", "admin"), QString());
         return s;
     }
 
@@ -112,8 +61,6 @@ protected:
     {
         return eventually([this] { return m_daemon->sessionCount() == 0; });
     }
-
-    std::unique_ptr<RealServerDaemon> m_daemon;
 };
 
 TEST_P(KilledApply, ARequestCutShortChangesNothing)

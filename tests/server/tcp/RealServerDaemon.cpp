@@ -8,9 +8,7 @@
 
 namespace qx::server::test {
 
-namespace {
-
-daemon::SessionSettings quickSettings()
+daemon::SessionSettings RealServerDaemon::quickSettings()
 {
     daemon::SessionSettings settings;
     settings.servedClasses = daemon::defaultServedClasses();
@@ -19,12 +17,32 @@ daemon::SessionSettings quickSettings()
     return settings;
 }
 
-}  // namespace
-
-RealServerDaemon::RealServerDaemon(const DatabaseSettings& database, const QHostAddress& address, quint16 port)
-    : m_daemon(std::make_unique<daemon::DaemonThread>(quickSettings(), std::make_shared<UserCredentialStore>(database),
+RealServerDaemon::RealServerDaemon(const DatabaseSettings& database, const QHostAddress& address, quint16 port,
+                                   const daemon::SessionSettings& sessions)
+    : m_daemon(std::make_unique<daemon::DaemonThread>(sessions, std::make_shared<UserCredentialStore>(database),
                                                       daemon::applicationServerFactory(database), address, port))
 {}
+
+void ServedOverTcp::startDaemon(const daemon::SessionSettings& sessions, std::optional<DatabaseSettings> database)
+{
+    m_daemon = std::make_unique<RealServerDaemon>(database ? *database : m_db->settings(),
+                                                  QHostAddress(QHostAddress::LocalHost), 0, sessions);
+    ASSERT_TRUE(m_daemon->isListening());
+}
+
+void ServedOverTcp::logIn(SocketConnection& connection, const QString& user, const QString& password)
+{
+    connection.setAddress("127.0.0.1");
+    connection.setPort(m_daemon->port());
+    connection.setUserName(user);
+    connection.setPassword(password);
+    ASSERT_EQ(connection.AppServer()->call("Connect", {loginArray(user)}), Variant(0));
+}
+
+QHostAddress ServedOverTcp::loopback(int host)
+{
+    return QHostAddress(QStringLiteral("127.0.0.%1").arg(host));
+}
 
 bool eventually(const std::function<bool()>& condition)
 {

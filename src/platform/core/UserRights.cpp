@@ -1,4 +1,4 @@
-#include "forms/UserRights.h"
+#include "platform/core/UserRights.h"
 
 #include <QStringList>
 

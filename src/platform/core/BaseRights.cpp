@@ -1,4 +1,4 @@
-#include "forms/BaseRights.h"
+#include "platform/core/BaseRights.h"
 
 namespace BaseRights {
 

@@ -1,0 +1,46 @@
+#include "daemon/LoginThrottle.h"
+
+namespace qx::daemon {
+
+LoginThrottle::LoginThrottle(int firstDelayMs, int longestDelayMs)
+    : m_firstDelayMs(firstDelayMs), m_longestDelayMs(longestDelayMs)
+{
+    m_clock.start();
+}
+
+qint64 LoginThrottle::remaining(const QHash<QString, Failures>& table, const QString& key) const
+{
+    const auto it = table.constFind(key);
+    return it == table.constEnd() ? 0 : qMax<qint64>(0, it->untilMs - m_clock.elapsed());
+}
+
+qint64 LoginThrottle::waitFor(const QString& user, const QString& address) const
+{
+    QMutexLocker locker(&m_lock);
+    return qMax(remaining(m_byUser, user), remaining(m_byAddress, address));
+}
+
+void LoginThrottle::count(QHash<QString, Failures>& table, const QString& key)
+{
+    Failures& f = table[key];
+    f.count = qMin(f.count + 1, 30);
+    const qint64 delay = qMin<qint64>(qint64(m_firstDelayMs) << (f.count - 1), m_longestDelayMs);
+    f.untilMs = m_clock.elapsed() + delay;
+}
+
+void LoginThrottle::failed(const QString& user, const QString& address)
+{
+    if (m_firstDelayMs <= 0) return;
+    QMutexLocker locker(&m_lock);
+    count(m_byUser, user);
+    count(m_byAddress, address);
+}
+
+void LoginThrottle::succeeded(const QString& user, const QString& address)
+{
+    QMutexLocker locker(&m_lock);
+    m_byUser.remove(user);
+    m_byAddress.remove(address);
+}
+
+}  // namespace qx::daemon
