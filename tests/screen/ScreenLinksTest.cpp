@@ -109,7 +109,7 @@ TEST_F(ScreenLinks, CtrlClickOnTheAccountColumnOpensTheAccountProgramOnThatAccou
 {
     prepareRuntime(QStringLiteral("936"));
     // A value holding a quote stays one literal of the condition.
-    ASSERT_TRUE(runSql(QStringLiteral("UPDATE KPVMB SET MB006 = ? WHERE MB002 = '5101'"), {QStringLiteral("5001'01")}));
+    execSql({{QStringLiteral("UPDATE KPVMB SET MB006 = ? WHERE MB002 = '5101'"), {QStringLiteral("5001'01")}}});
     ASSERT_EQ(sqlRows(QStringLiteral("SELECT MB006 FROM KPVMB WHERE MB002 = '5101'")), QStringList{"5001'01"});
     openWithRecordingShell();
     const int account = columnOf(QStringLiteral("MB006"));

@@ -144,8 +144,7 @@ protected:
             "CASE WHEN i % 3 = 0 THEN 'Y' ELSE 'N' END, '202601' || substr('0' || (1 + i % 28), -2) || '120000000', i "
             "% 5, "
             "'ADMIN' FROM n");
-        ASSERT_TRUE(runSql(rows.arg(999).arg(QStringLiteral("DEMO"))));
-        ASSERT_TRUE(runSql(rows.arg(49).arg(QStringLiteral("OTHER"))));
+        execSql({{rows.arg(999).arg(QStringLiteral("DEMO")), {}}, {rows.arg(49).arg(QStringLiteral("OTHER")), {}}});
         openScreen();
         ASSERT_NE(form, nullptr);
     }

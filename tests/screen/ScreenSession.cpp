@@ -210,24 +210,12 @@ QVariantMap ScreenSession::storedSetting(const QString& type) const
     return row;
 }
 
-bool ScreenSession::runSql(const QString& statement, const QVariantList& values) const
-{
-    RuntimeDatabase database(runtime.filePath(QStringLiteral("server/SrvIS01S.db")));
-    QSqlQuery query(database.db());
-    if (!query.prepare(statement)) return false;
-    for (const QVariant& value : values) query.addBindValue(value);
-    return query.exec();
-}
-
 QStringList ScreenSession::sqlRows(const QString& select) const
 {
-    RuntimeDatabase database(runtime.filePath(QStringLiteral("server/SrvIS01S.db")));
-    QSqlQuery query(database.db());
     QStringList rows;
-    if (!query.exec(select)) return rows;
-    while (query.next()) {
+    for (const QVariantList& row : queryRows(select)) {
         QStringList cells;
-        for (int i = 0; i < query.record().count(); ++i) cells << query.value(i).toString();
+        for (const QVariant& cell : row) cells << cell.toString();
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;

@@ -60,9 +60,7 @@ protected:
     // Columns of the KPVMB row of document type `type`, by SQL; empty when
     // there is none.
     QVariantMap storedSetting(const QString& type) const;
-    // The runtime database read or changed directly, by SQL of the test's
-    // own: each row's columns joined with "|"; false or empty on failure.
-    bool runSql(const QString& statement, const QVariantList& values = {}) const;
+    // The rows a select gives, each row's columns joined with "|".
     QStringList sqlRows(const QString& select) const;
     // The browse set's rows (all packets fetched), the named fields joined
     // with "|", in the order the screen shows them.
