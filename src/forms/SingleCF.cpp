@@ -8,6 +8,7 @@
 #include "forms/GridLinks.h"
 #include "forms/OptionsCF.h"
 #include "forms/PlainExportInstall.h"
+#include "forms/SingleColors.h"
 #include "forms/SingleFormHost.h"
 #include "forms/SingleGridTitles.h"
 #include "forms/SingleImages.h"
@@ -317,6 +318,7 @@ void TfrmSingle::FormCreate(QObject* Sender)
 void TfrmSingle::FormShow(QObject* Sender)
 {
     FConditionApplied = false;
+    if (FColorManage) CreateColorComponents();
     PackToolBar(ToolBar1);
     TfrmBase::FormShow(Sender);
     // The titles are final now (language packages, converted code pages).
@@ -423,6 +425,7 @@ void TfrmSingle::ApplyOptions(const TSingleOptions& Options)
     FKeepOnAdd = Options.keepOnAdd;
     FFocusPageOne = Options.focusPageOne;
     if (FColorManage && !Options.colorManage) {
+        Colors().Clear();
         SetToolButtonVisible(FColorButton, false);
         FColorManage = false;
         PackToolBar(ToolBar1);
@@ -522,7 +525,23 @@ void TfrmSingle::BuildVoucherFormats(QAction* Menu, bool Rebuild)
     if (!m_voucherFormats) m_voucherFormats = std::make_unique<TSingleVoucherFormats>(*this);
     m_voucherFormats->Build(Menu->menu(), Rebuild);
 }
-void TfrmSingle::CreateColorComponents() {}
+TSingleColors& TfrmSingle::Colors()
+{
+    if (!m_colors) m_colors = std::make_unique<TSingleColors>(*this);
+    return *m_colors;
+}
+
+void TfrmSingle::CreateColorComponents()
+{
+    try {
+        Colors().Load();
+    } catch (const std::exception& e) {
+        // Without its conditions the screen shows its own colours.
+        Colors().Clear();
+        WriteAlertLog(QStringLiteral("SingleCF-Colors"), QString::fromUtf8(e.what()));
+        CodePageMessageDlg(QString::fromUtf8(e.what()), qx::DialogKind::Error, qx::mbOK);
+    }
+}
 
 void TfrmSingle::MenuItem1Click(QObject*)
 {
