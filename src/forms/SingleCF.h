@@ -30,6 +30,7 @@ class TFDBGrid;
 class TGridLinks;
 class TdmSingle;
 class TSingleGridTitles;
+class TSingleColorFilter;
 class TSingleColors;
 class TSingleFormHost;
 class TSingleQuery;
@@ -226,6 +227,7 @@ public:
 
     // The colour conditions of the program (grid cells and controls).
     TSingleColors& Colors();
+    TSingleColorFilter& ColorFilter();
 
     // The grid's title header (sort arrows, key colours).
     TSingleGridTitles* GridTitles() const { return m_titles; }
@@ -302,4 +304,5 @@ private:
     std::unique_ptr<TSingleQuery> m_query;  // the query form and the saved schemes
     std::unique_ptr<TSingleVoucherFormats> m_voucherFormats;
     std::unique_ptr<TSingleColors> m_colors;
+    std::unique_ptr<TSingleColorFilter> m_colorFilter;
 };

@@ -131,6 +131,8 @@ bool TSingleColors::PaintCell(const QString& GridName, const qx::Field* CellFiel
 
 // ---------------------------------------------------------------- controls
 
+// Colours are read from the active group: a control disabled while the
+// screen browses shows another, but owns these.
 void TSingleColors::SaveColours()
 {
     if (!m_components) return;
@@ -138,8 +140,8 @@ void TSingleColors::SaveColours()
         QWidget* control = Control(item);
         if (!control || IsGrid(control)) continue;
         item.savedFont = control->font();
-        item.savedFontColor = control->palette().color(QPalette::Text);
-        item.savedColor = ColorValueOf(control->palette().color(QPalette::Base));
+        item.savedFontColor = control->palette().color(QPalette::Active, QPalette::Text);
+        item.savedColor = ColorValueOf(control->palette().color(QPalette::Active, QPalette::Base));
         item.saved = true;
     }
 }
@@ -177,7 +179,7 @@ void TSingleColors::PaintControls(qx::ClientDataSet& ColourSet)
         font.setStrikeOut(false);
         QPalette palette = control->palette();
         const std::optional<ControlStyle> style =
-            ControlInstruction(field->asString(), item.savedColor, palette.color(QPalette::Base));
+            ControlInstruction(field->asString(), item.savedColor, palette.color(QPalette::Active, QPalette::Base));
         if (!style) {
             // A colour that is no number: the control goes back to white
             // with its own font colour.

@@ -4,7 +4,14 @@
 
 #include "ScreenSession.h"
 
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QTableView>
 
 namespace {
@@ -44,20 +51,10 @@ protected:
 
     QTableView* grid() const { return qobject_cast<QTableView*>(control("gdHead")); }
 
-    int columnOf(const QString& field) const
-    {
-        for (int c = 0; c < grid()->model()->columnCount(); ++c) {
-            QString name;
-            QMetaObject::invokeMethod(grid(), "ColumnFieldName", Q_RETURN_ARG(QString, name), Q_ARG(int, c));
-            if (name == field) return c;
-        }
-        return -1;
-    }
-
     // The cell of document type `type` in the MB002 column.
     QRect cellOf(const QString& type) const
     {
-        const int column = columnOf(QStringLiteral("MB002"));
+        const int column = browseColumnOf(QStringLiteral("MB002"));
         for (int r = 0; r < grid()->model()->rowCount(); ++r) {
             const QModelIndex index = grid()->model()->index(r, column);
             if (index.data().toString().trimmed() == type) return grid()->visualRect(index);
@@ -172,3 +169,144 @@ TEST_F(ScreenColors, MalformedXmlLeavesTheGridUncoloured)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the colour filter
+
+class ScreenColorFilter : public ScreenColors {
+protected:
+    QStringList types() const { return browseRows({QStringLiteral("MB002")}); }
+
+    QAction* menuItem(const char* name) const
+    {
+        auto* menu = qobject_cast<QMenu*>(control("pmColorCondition"));
+        return menu ? menu->findChild<QAction*>(QLatin1String(name)) : nullptr;
+    }
+
+    void choose(const char* item)
+    {
+        QAction* action = menuItem(item);
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+        processEvents();
+    }
+
+    QString filterLog() const { return alertLog(QStringLiteral("SingleCF-ColorFilter")); }
+};
+
+TEST_F(ScreenColorFilter, AMenuItemShowsOnlyTheRowsOfItsCondition)
+{
+    switchColourManagement(true);
+    openBrowsePage();
+    EXPECT_TRUE(control("FColorButton")->isVisible());
+    ASSERT_EQ(types(), QStringList({"5101", "5102", "5201", "5301"}));
+    ASSERT_NE(menuItem("mnuColor1"), nullptr);
+    EXPECT_EQ(menuItem("mnuColor0")->text(), QStringLiteral("汇总凭证"));
+    EXPECT_EQ(menuItem("mnuColor1")->text(), QStringLiteral("领料单据"));
+    choose("mnuColor1");
+    EXPECT_EQ(types(), QStringList({"5201"}));
+    // Another item replaces the choice rather than adding to it.
+    choose("mnuColor0");
+    EXPECT_EQ(types(), QStringList({"5102", "5301"}));
+}
+
+TEST_F(ScreenColorFilter, WithoutColourManagementThereIsNoColourButton)
+{
+    switchColourManagement(false);
+    openBrowsePage();
+    EXPECT_FALSE(control("FColorButton")->isVisible());
+}
+
+TEST_F(ScreenColorFilter, ARefusedConditionRestoresThePreviousList)
+{
+    ASSERT_TRUE(runSql(QStringLiteral("UPDATE ADMNH SET NH003 = ? WHERE NH001 = 'KPVI42'"),
+                       {QStringLiteral("<colormanager><head><component name=\"gdHead\" enable=\"Y\">"
+                                       "<condition value=\"KPVMB.MB001 = 'D2'; DELETE FROM KPVMB\" colorx=\"255\" "
+                                       "msg=\"bad\"/>"
+                                       "<condition value=\"KPVMB.MB048 = '2' -- \" colorx=\"255\" msg=\"comment\"/>"
+                                       "<condition value=\"KPVMB.MB048 = '2'\" colorx=\"255\" msg=\"good\"/>"
+                                       "</component></head></colormanager>")}));
+    switchColourManagement(true);
+    openBrowsePage();
+    choose("mnuColor2");
+    ASSERT_EQ(types(), QStringList({"5102", "5301"}));
+    for (const char* refused : {"mnuColor0", "mnuColor1"}) {
+        SCOPED_TRACE(refused);
+        choose(refused);
+        EXPECT_EQ(types(), QStringList({"5102", "5301"}));
+    }
+    EXPECT_EQ(sqlRows(QStringLiteral("SELECT COUNT(*) FROM KPVMB")), QStringList({"4"}));
+    EXPECT_GE(filterLog().count(QStringLiteral("颜色筛选出错！！")), 2) << filterLog().toStdString();
+    bool warned = false;
+    // W 000001: the query failed.
+    for (const qx::MessageRequest& message : presenter->messages())
+        warned = warned || message.text.contains(QStringLiteral("查询失败"));
+    EXPECT_TRUE(warned) << messageTexts().join('\n').toStdString();
+}
+
+TEST_P(ScreenColorsByCodePage, TheFilterDialogShowsTheCheckedConditions)
+{
+    switchColourManagement(true);
+    openBrowsePage();
+    QStringList captions;
+    presenter->onModal([&](QWidget* dialog) {
+        dialog->show();
+        processEvents();
+        auto* summary = dialog->findChild<QCheckBox*>(QStringLiteral("chkColor0"));
+        auto* issue = dialog->findChild<QCheckBox*>(QStringLiteral("chkColor1"));
+        EXPECT_EQ(dialog->findChild<QCheckBox*>(QStringLiteral("chkColor2")), nullptr);
+        if (!summary || !issue) return int(qx::mrCancel);
+        captions = {summary->text(), issue->text()};
+        EXPECT_EQ(summary->palette().color(QPalette::Window), kSummaryBack);
+        EXPECT_EQ(summary->palette().color(QPalette::WindowText), kSummaryText);
+        EXPECT_EQ(issue->palette().color(QPalette::WindowText), kRed);
+        issue->setChecked(true);
+        saveScreenshot(QStringLiteral("colour-filter-") + codePage(), dialog);
+        dialog->findChild<QAbstractButton*>(QStringLiteral("BBOK"))->click();
+        const int result = dialog->property("ModalResult").toInt();
+        dialog->close();
+        return result;
+    });
+    ASSERT_TRUE(control("FColorButton")->isEnabled());
+    qobject_cast<QAbstractButton*>(control("FColorButton"))->click();
+    processEvents();
+    EXPECT_EQ(presenter->modalWindows().value(presenter->modalWindows().size() - 1), QStringLiteral("TColorQBEForm"));
+    EXPECT_EQ(captions.size(), 2);
+    EXPECT_EQ(browseRows({QStringLiteral("MB002")}), QStringList({"5201"}));
+}
+
+// Controls named in the colour XML take the current record's colours; a
+// button-face control keeps its background but takes the font colour.
+TEST_F(ScreenColors, ControlsTakeTheCurrentRecordsColours)
+{
+    ASSERT_TRUE(runSql(QStringLiteral("UPDATE ADMNH SET NH003 = ? WHERE NH001 = 'KPVI42'"),
+                       {QStringLiteral("<colormanager><head>"
+                                       "<component name=\"edMB019\" enable=\"Y\">"
+                                       "<condition value=\"KPVMB.MB002 = '5102'\" colorx=\"16711680\" bkcolor=\"255\"/>"
+                                       "</component><component name=\"edMB006C\" enable=\"Y\">"
+                                       "<condition value=\"KPVMB.MB002 = '5102'\" colorx=\"16711680\" bkcolor=\"255\"/>"
+                                       "</component></head></colormanager>")}));
+    switchColourManagement(true);
+    openScreen();
+    ASSERT_NE(form, nullptr);
+    QWidget* note = control("edMB019");
+    QWidget* account = control("edMB006C");
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(account, nullptr);
+    const QColor noteOwn = note->palette().color(QPalette::Active, QPalette::Base);
+    const QColor accountOwn = account->palette().color(QPalette::Active, QPalette::Base);
+    EXPECT_NE(noteOwn, kRed);
+
+    mainData().setRecNo(2);  // 5102
+    processEvents();
+    ASSERT_EQ(fieldText("MB002"), "5102");
+    EXPECT_EQ(note->palette().color(QPalette::Active, QPalette::Base), kRed);
+    EXPECT_EQ(note->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 255));
+    EXPECT_EQ(account->palette().color(QPalette::Active, QPalette::Base), accountOwn);
+    EXPECT_EQ(account->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 255));
+
+    mainData().setRecNo(3);  // 5201 meets no condition: the own colours come back
+    processEvents();
+    EXPECT_EQ(note->palette().color(QPalette::Active, QPalette::Base), noteOwn);
+    EXPECT_EQ(account->palette().color(QPalette::Active, QPalette::Base), accountOwn);
+    EXPECT_NE(note->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 255));
+}
