@@ -148,6 +148,9 @@ void TfrmSingle::CreateGridLinks()
     };
     context.runProgram = [this](const QString& program, const QString& condition) { RunProgram(program, condition); };
     context.browsing = [this] { return FFormState == fsBrowse; };
+    context.rowHint = [this](int row) {
+        return FColorManage && m_colors ? FromDBText(m_colors->RowMessage(row)) : QString();
+    };
     m_links = new TGridLinks(gdHead, std::move(context), this);
 }
 

@@ -129,6 +129,20 @@ bool TSingleColors::PaintCell(const QString& GridName, const qx::Field* CellFiel
     return painted;
 }
 
+QString TSingleColors::RowMessage(int Row)
+{
+    TdmSingle* dm = m_form.SingleDataModule();
+    const QString grid = QStringLiteral("gdHead");
+    if (!m_components || !dm || Row < 0 || Row >= dm->cdsMain->rowCount()) return {};
+    try {
+        const qx::ClientDataSet::RowScope scope(*dm->cdsMain, Row);
+        const std::optional<QString> text = RowInstruction(grid);
+        return text ? InstructionValue(*text, QStringLiteral("msg")) : QString();
+    } catch (const std::exception&) {
+        return {};  // a hint is no reason to stop the pointer
+    }
+}
+
 // ---------------------------------------------------------------- controls
 
 // Colours are read from the active group: a control disabled while the

@@ -38,6 +38,10 @@ public:
     // be applied.
     bool PaintCell(const QString& GridName, const qx::Field* CellField, QColor& Brush, QFont& Font, QColor& FontColor);
 
+    // The "msg" of the browse grid's instruction for a row of the main
+    // dataset; empty without one.
+    QString RowMessage(int Row);
+
     void SaveColours();
     void RestoreColours();
     void PaintControls(qx::ClientDataSet& ColourSet);

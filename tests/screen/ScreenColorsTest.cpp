@@ -7,11 +7,13 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTableView>
 
 namespace {
@@ -309,4 +311,21 @@ TEST_F(ScreenColors, ControlsTakeTheCurrentRecordsColours)
     EXPECT_EQ(note->palette().color(QPalette::Active, QPalette::Base), noteOwn);
     EXPECT_EQ(account->palette().color(QPalette::Active, QPalette::Base), accountOwn);
     EXPECT_NE(note->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 255));
+}
+
+// Away from links, the grid's hint is the text of the row's colour condition.
+TEST_F(ScreenColors, TheGridHintIsTheRowsConditionText)
+{
+    switchColourManagement(true);
+    openBrowsePage();
+    const auto hintOver = [this](const QString& type) {
+        const QPoint at = cellOf(type).center();
+        QMouseEvent move(QEvent::MouseMove, at, grid()->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(grid()->viewport(), &move);
+        return grid()->toolTip();
+    };
+    EXPECT_EQ(hintOver(QStringLiteral("5102")), QStringLiteral("汇总凭证"));
+    EXPECT_EQ(hintOver(QStringLiteral("5201")), QStringLiteral("领料单据"));
+    EXPECT_EQ(hintOver(QStringLiteral("5101")), QString());
 }
