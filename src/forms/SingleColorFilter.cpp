@@ -25,11 +25,6 @@ bool TSingleColorFilter::Available() const
     return !m_dialog.isNull();
 }
 
-TColorQBEForm* TSingleColorFilter::Dialog() const
-{
-    return m_dialog;
-}
-
 void TSingleColorFilter::Clear()
 {
     QMenu* menu = m_form.pmColorCondition;

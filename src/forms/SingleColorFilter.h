@@ -22,7 +22,6 @@ public:
     void Build();
     void Clear();
     bool Available() const;
-    TColorQBEForm* Dialog() const;
 
     // Runs the dialog; ColorManage goes in as the screen's switch and comes
     // back as the dialog's. True when confirmed.
