@@ -141,7 +141,9 @@ void loadSystemSettings(Database& db)
             {"NH003",
              "<colormanager><head><component name=\"gdHead\" enable=\"Y\">"
              "<condition value=\"KPVMB.MB048 = '2'\" colorx=\"8388608\" bkcolor=\"15132390\" "
-             "msg=\"汇总凭证\"/></component></head></colormanager>"}});
+             "msg=\"汇总凭证\"/>"
+             "<condition value=\"KPVMB.MB001 = 'D2'\" colorx=\"255\" msg=\"领料单据\"/>"
+             "</component></head></colormanager>"}});
 }
 
 void loadDocumentTypes(Database& db)

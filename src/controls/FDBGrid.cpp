@@ -310,6 +310,9 @@ void TFDBGrid::paintCell(QPainter& painter, const QRect& rect, const QModelIndex
     QFont cellFont = font();
     if (OnCalcCellColors) {
         const bool highlight = ds && m_selected.contains(ds->bookmarkAt(row));
+        // The handler's fields read the painted record, as its cell does.
+        std::optional<qx::ClientDataSet::RowScope> scope;
+        if (ds && row < ds->rowCount()) scope.emplace(*ds, row);
         OnCalcCellColors(const_cast<TFDBGrid*>(this), field, highlight, cellFont, background, fontColor);
     }
     // The last pixel column and row belong to the grid lines.

@@ -83,7 +83,9 @@ void TGridLinks::PointerMoved(const QPoint& at, Qt::KeyboardModifiers modifiers)
     const qx::Field* field = cell.isValid() ? m_grid->GetField(cell.column()) : nullptr;
     const bool overLink = field && IsLinkField(field->fieldName()) &&
                           !m_grid->model()->data(cell, Qt::DisplayRole).toString().trimmed().isEmpty();
-    m_grid->setToolTip(overLink ? m_context.hint : QString());
+    QString hint = overLink ? m_context.hint : QString();
+    if (hint.isEmpty() && cell.isValid() && m_context.rowHint) hint = m_context.rowHint(cell.row());
+    m_grid->setToolTip(hint);
     m_armed = overLink && (modifiers & Qt::ControlModifier);
     if (m_armed)
         m_grid->viewport()->setCursor(Qt::PointingHandCursor);

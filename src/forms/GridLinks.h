@@ -23,6 +23,8 @@ public:
         QString programCode;
         int serverSqlType = 0;
         QString hint;  // "hold Ctrl and click to follow the link"
+        // The hint of a row away from links (its colour condition's text).
+        std::function<QString(int row)> rowHint;
     };
 
     TGridLinks(TFDBGrid* grid, Context context, QObject* owner);

@@ -8,6 +8,8 @@
 #include "forms/GridLinks.h"
 #include "forms/OptionsCF.h"
 #include "forms/PlainExportInstall.h"
+#include "forms/SingleColorFilter.h"
+#include "forms/SingleColors.h"
 #include "forms/SingleFormHost.h"
 #include "forms/SingleGridTitles.h"
 #include "forms/SingleImages.h"
@@ -16,6 +18,7 @@
 #include "forms/SingleVoucherFormats.h"
 #include "lib/AlertLog.h"
 #include "platform/core/Component.h"
+#include "query/ColorFilterCondition.h"
 #include "settings/Brokers.h"
 
 #include <QItemSelectionModel>
@@ -317,6 +320,7 @@ void TfrmSingle::FormCreate(QObject* Sender)
 void TfrmSingle::FormShow(QObject* Sender)
 {
     FConditionApplied = false;
+    if (FColorManage) CreateColorComponents();
     PackToolBar(ToolBar1);
     TfrmBase::FormShow(Sender);
     // The titles are final now (language packages, converted code pages).
@@ -325,7 +329,9 @@ void TfrmSingle::FormShow(QObject* Sender)
     if (FConditionApplied)
         if (TdmSingle* dm = SingleDataModule()) dm->RefreshRecordColor();
     // The colour filter needs colour management and the query button.
-    SetToolButtonVisible(FColorButton, FColorManage && btnQuery->isVisible());
+    SetToolButtonVisible(FColorButton, FColorManage && btnQuery->isVisible() && ColorFilter().Available());
+    // The command states were set before the window showed the query button.
+    FColorButton->setEnabled(btnQuery->isEnabled() && btnQuery->isVisible());
     PackToolBar(ToolBar1);
     // The run-time buttons' hints, unless a language package gave them.
     if (FColorButton->toolTip().isEmpty()) FColorButton->setToolTip(FromDBText(QStringLiteral("颜色筛选")));
@@ -423,6 +429,8 @@ void TfrmSingle::ApplyOptions(const TSingleOptions& Options)
     FKeepOnAdd = Options.keepOnAdd;
     FFocusPageOne = Options.focusPageOne;
     if (FColorManage && !Options.colorManage) {
+        Colors().Clear();
+        ColorFilter().Clear();
         SetToolButtonVisible(FColorButton, false);
         FColorManage = false;
         PackToolBar(ToolBar1);
@@ -480,8 +488,29 @@ qx::Field* TfrmSingle::FieldOfReference(const QString& Text)
     return field.isEmpty() ? nullptr : FieldOfTable(Text.left(dot), field.left(field.size() - 1));
 }
 
-void TfrmSingle::ApplyColorFilter() {}
-void TfrmSingle::RefreshColorFilter(QAction*) {}
+void TfrmSingle::ApplyColorFilter()
+{
+    const QString previous = FCondition;
+    TQueryRequest request;
+    request.condition = ColorFilterCondition(ColorFilter().ChosenValues(), ColorFilter().BaseCondition(FCondition),
+                                             FBrokers ? FBrokers->CompanyCode() : QString());
+    request.order = FOrder;
+    request.topRows = FBrokers ? FBrokers->GetSysValue(QStringLiteral("SYS151")).trimmed().toInt() : 0;
+    if (ApplyQueryRequest(request)) {
+        ColorFilter().Applied(FCondition);
+        return;
+    }
+    // The user has been told; the list they had comes back.
+    WriteAlertLog(QStringLiteral("SingleCF-ColorFilter"), QStringLiteral("颜色筛选出错！！ ") + request.condition);
+    request.condition = previous;
+    ApplyQueryRequest(request);
+}
+
+void TfrmSingle::RefreshColorFilter(QAction* Item)
+{
+    ColorFilter().ChooseOnly(Item);
+    ApplyColorFilter();
+}
 void TfrmSingle::AfterStartQuery() {}
 void TfrmSingle::FollowLink(TFDBGrid*, qx::ClientDataSet*)
 {
@@ -522,7 +551,31 @@ void TfrmSingle::BuildVoucherFormats(QAction* Menu, bool Rebuild)
     if (!m_voucherFormats) m_voucherFormats = std::make_unique<TSingleVoucherFormats>(*this);
     m_voucherFormats->Build(Menu->menu(), Rebuild);
 }
-void TfrmSingle::CreateColorComponents() {}
+TSingleColors& TfrmSingle::Colors()
+{
+    if (!m_colors) m_colors = std::make_unique<TSingleColors>(*this);
+    return *m_colors;
+}
+
+TSingleColorFilter& TfrmSingle::ColorFilter()
+{
+    if (!m_colorFilter) m_colorFilter = std::make_unique<TSingleColorFilter>(*this);
+    return *m_colorFilter;
+}
+
+void TfrmSingle::CreateColorComponents()
+{
+    try {
+        Colors().Load();
+        ColorFilter().Build();
+    } catch (const std::exception& e) {
+        // Without its conditions the screen shows its own colours.
+        Colors().Clear();
+        ColorFilter().Clear();
+        WriteAlertLog(QStringLiteral("SingleCF-Colors"), QString::fromUtf8(e.what()));
+        CodePageMessageDlg(QString::fromUtf8(e.what()), qx::DialogKind::Error, qx::mbOK);
+    }
+}
 
 void TfrmSingle::MenuItem1Click(QObject*)
 {
@@ -563,5 +616,14 @@ void TfrmSingle::miBBPrintClick(QObject*)
 
 void TfrmSingle::btnColorQueryClick(QObject*)
 {
+    if (!ColorFilter().Available()) return;
+    bool colorManage = FColorManage;
+    if (!ColorFilter().Run(colorManage)) return;
+    if (!colorManage) {
+        Colors().Clear();
+        SetToolButtonVisible(FColorButton, false);
+        FColorManage = false;
+        PackToolBar(ToolBar1);
+    }
     ApplyColorFilter();
 }

@@ -30,6 +30,8 @@ class TFDBGrid;
 class TGridLinks;
 class TdmSingle;
 class TSingleGridTitles;
+class TSingleColorFilter;
+class TSingleColors;
 class TSingleFormHost;
 class TSingleQuery;
 class TSingleVoucherFormats;
@@ -223,6 +225,10 @@ public:
     void gdHeadCalcTitleAttributes(QObject* Sender, qx::Field* Field, QColor& Color);
     void gdHeadCalcTitleImage(QObject* Sender, qx::Field* Field, int& TitleImageIndex);
 
+    // The colour conditions of the program (grid cells and controls).
+    TSingleColors& Colors();
+    TSingleColorFilter& ColorFilter();
+
     // The grid's title header (sort arrows, key colours).
     TSingleGridTitles* GridTitles() const { return m_titles; }
 
@@ -297,4 +303,6 @@ private:
     std::unique_ptr<TSingleFormHost> m_moduleHost;
     std::unique_ptr<TSingleQuery> m_query;  // the query form and the saved schemes
     std::unique_ptr<TSingleVoucherFormats> m_voucherFormats;
+    std::unique_ptr<TSingleColors> m_colors;
+    std::unique_ptr<TSingleColorFilter> m_colorFilter;
 };

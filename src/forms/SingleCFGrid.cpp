@@ -8,6 +8,7 @@
 #include "data/SingleCD.h"
 #include "display/SingleFieldColors.h"
 #include "forms/GridLinks.h"
+#include "forms/SingleColors.h"
 #include "forms/SingleGridTitles.h"
 #include "lib/AlertLog.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -114,7 +115,8 @@ void TfrmSingle::gdHeadCalcTitleAttributes(QObject*, qx::Field* Field, QColor& C
     if (dm && Field && IsKeyField(dm->KeyFields(), Field->fieldName())) Color = kKeyFieldColor;
 }
 
-void TfrmSingle::gdHeadCalcCellColors(QObject*, qx::Field* Field, bool, QFont& AFont, QColor&, QColor& AFontColor)
+void TfrmSingle::gdHeadCalcCellColors(QObject*, qx::Field* Field, bool, QFont& AFont, QColor& ABrush,
+                                      QColor& AFontColor)
 {
     // Every cell starts black and plain; the link columns and colour
     // conditions of the views colour them further.
@@ -122,10 +124,14 @@ void TfrmSingle::gdHeadCalcCellColors(QObject*, qx::Field* Field, bool, QFont& A
     AFont.setBold(false);
     AFont.setItalic(false);
     AFontColor = Qt::black;
-    if (FFormState == fsBrowse && Field && m_links->IsLinkField(Field->fieldName())) {
+    if (FFormState != fsBrowse) return;
+    if (Field && m_links->IsLinkField(Field->fieldName())) {
         AFontColor = Qt::blue;
         AFont.setUnderline(true);
     }
+    TdmSingle* dm = SingleDataModule();
+    if (FColorManage && m_colors && m_colors->Loaded() && dm && dm->cdsMainColor->isActive())
+        m_colors->PaintCell(gdHead->objectName(), Field, ABrush, AFont, AFontColor);
 }
 
 // ---------------------------------------------------------------- links
@@ -142,6 +148,9 @@ void TfrmSingle::CreateGridLinks()
     };
     context.runProgram = [this](const QString& program, const QString& condition) { RunProgram(program, condition); };
     context.browsing = [this] { return FFormState == fsBrowse; };
+    context.rowHint = [this](int row) {
+        return FColorManage && m_colors ? FromDBText(m_colors->RowMessage(row)) : QString();
+    };
     m_links = new TGridLinks(gdHead, std::move(context), this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/FDBGrid.h"
 #include "forms/SingleCF.h"
+#include "forms/SingleColors.h"
 #include "platform/widgets/DBComboBox.h"
 #include "settings/MT_Doc.h"
 
@@ -34,6 +35,16 @@ QString TSingleFormHost::UICodePage() const
 bool TSingleFormHost::UsesColorManagement() const
 {
     return m_form->FColorManage;
+}
+
+void TSingleFormHost::ResetColorComponents()
+{
+    m_form->Colors().RestoreColours();
+}
+
+void TSingleFormHost::ApplyRecordColors(qx::ClientDataSet& colorDataSet)
+{
+    m_form->Colors().PaintControls(colorDataSet);
 }
 
 void TSingleFormHost::ApplyUserDefaults(qx::ClientDataSet& dataSet)

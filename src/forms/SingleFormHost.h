@@ -18,6 +18,8 @@ public:
     std::optional<QStringList> ComboItems(const QString& comboName) const override;
     QString UICodePage() const override;
     bool UsesColorManagement() const override;
+    void ResetColorComponents() override;
+    void ApplyRecordColors(qx::ClientDataSet& colorDataSet) override;
     void ApplyUserDefaults(qx::ClientDataSet& dataSet) override;
 
 private:

@@ -490,16 +490,7 @@ protected:
         });
         processEvents();
     }
-    QString importAlertLog() const
-    {
-        QString log;
-        const QDir logs(runtime.filePath(QStringLiteral("client/Log")));
-        for (const QString& name : logs.entryList({QStringLiteral("Alert_SingleCF-Import*")}, QDir::Files)) {
-            QFile file(logs.filePath(name));
-            if (file.open(QIODevice::ReadOnly)) log += QString::fromUtf8(file.readAll());
-        }
-        return log;
-    }
+    QString importAlertLog() const { return alertLog(QStringLiteral("SingleCF-Import")); }
 };
 
 // The second record repeats the first's document type: the import stops

@@ -49,15 +49,7 @@ protected:
 
     QTableView* grid() const { return qobject_cast<QTableView*>(control("gdHead")); }
 
-    int columnOf(const QString& field) const
-    {
-        for (int c = 0; c < grid()->model()->columnCount(); ++c) {
-            QString name;
-            QMetaObject::invokeMethod(grid(), "ColumnFieldName", Q_RETURN_ARG(QString, name), Q_ARG(int, c));
-            if (name == field) return c;
-        }
-        return -1;
-    }
+    int columnOf(const QString& field) const { return browseColumnOf(field); }
 
     int rowOf(const QString& documentType) const
     {

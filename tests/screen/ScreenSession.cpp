@@ -8,8 +8,10 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -261,6 +263,30 @@ QList<QVariantList> ScreenSession::queryRows(const QString& select) const
         rows << row;
     }
     return rows;
+}
+
+QString ScreenSession::alertLog(const QString& tag) const
+{
+    QString log;
+    const QDir logs(runtime.filePath(QStringLiteral("client/Log")));
+    for (const QString& name : logs.entryList({QStringLiteral("Alert_") + tag + QLatin1Char('*')}, QDir::Files)) {
+        QFile file(logs.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) log += QString::fromUtf8(file.readAll());
+    }
+    return log;
+}
+
+int ScreenSession::browseColumnOf(const QString& field) const
+{
+    QWidget* grid = control("gdHead");
+    auto* view = qobject_cast<QAbstractItemView*>(grid);
+    if (!view) return -1;
+    for (int c = 0; c < view->model()->columnCount(); ++c) {
+        QString name;
+        QMetaObject::invokeMethod(grid, "ColumnFieldName", Q_RETURN_ARG(QString, name), Q_ARG(int, c));
+        if (name == field) return c;
+    }
+    return -1;
 }
 
 QString ScreenSession::saveScreenshot(const QString& name, QWidget* window) const

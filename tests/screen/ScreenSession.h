@@ -77,6 +77,11 @@ protected:
     // Writes a picture of the screen (or of another window, a dialog it
     // opened) under the build folder's artefacts.
     QString saveScreenshot(const QString& name, QWidget* window = nullptr) const;
+    // The lines the module wrote to its alert logs whose names begin with
+    // "Alert_" + tag, all days together.
+    QString alertLog(const QString& tag) const;
+    // The column of the browse grid that shows `field`; -1 when none does.
+    int browseColumnOf(const QString& field) const;
 
     QTemporaryDir runtime;
     qx::ScopedScriptedPresenter presenter;

@@ -192,7 +192,8 @@ TEST_P(Providers, ColourProviderGivesTheInstructionOfTheConditionMet)
     const DataPacket colours = openProvider(server, "pvdColor", "");
     EXPECT_EQ(column(colours, "MB002"), QStringList({"5101", "5102", "5201", "5301"}));
     const QString summary = "bkcolor=15132390;colorx=8388608;msg=汇总凭证";
-    EXPECT_EQ(column(colours, "gdHead"), QStringList({"", summary, "", summary}));
+    // The first condition a row meets gives its colours.
+    EXPECT_EQ(column(colours, "gdHead"), QStringList({"", summary, "colorx=255;msg=领料单据", summary}));
     EXPECT_TRUE(colours.fields[colours.fieldIndex("gdHead")].readOnly);
     EXPECT_EQ(colours.fieldIndex("MB019"), -1);
 }
