@@ -44,11 +44,11 @@ protected:
 
     void switchColourManagement(bool on)
     {
-        ASSERT_TRUE(runSql(QStringLiteral("INSERT INTO QRXMV (COMPANY, MV001, MV002, MV003, MV004, CREATOR, "
-                                          "CREATE_DATE, FLAG) VALUES ('DEMO', 'ADMIN', 'KPVI42', 'InputSettings003', "
-                                          "?, 'ADMIN', '20260101120000000', 1)"),
-                           {QStringLiteral("<InputSettings003><IsColorManage>%1</IsColorManage></InputSettings003>")
-                                .arg(on ? "True" : "False")}));
+        execSql({{QStringLiteral("INSERT INTO QRXMV (COMPANY, MV001, MV002, MV003, MV004, CREATOR, "
+                                 "CREATE_DATE, FLAG) VALUES ('DEMO', 'ADMIN', 'KPVI42', 'InputSettings003', "
+                                 "?, 'ADMIN', '20260101120000000', 1)"),
+                  {QStringLiteral("<InputSettings003><IsColorManage>%1</IsColorManage></InputSettings003>")
+                       .arg(on ? "True" : "False")}}});
     }
 
     QTableView* grid() const { return qobject_cast<QTableView*>(control("gdHead")); }
@@ -145,10 +145,10 @@ TEST_F(ScreenColors, WithoutColourManagementTheGridKeepsItsColours)
 TEST_F(ScreenColors, TextInTheBackgroundColourTakesTheContrast)
 {
     // Red on red: the text is drawn in cyan.
-    ASSERT_TRUE(runSql(QStringLiteral("UPDATE ADMNH SET NH003 = ? WHERE NH001 = 'KPVI42'"),
-                       {QStringLiteral("<colormanager><head><component name=\"gdHead\" enable=\"Y\">"
-                                       "<condition value=\"KPVMB.MB002 = '5201'\" colorx=\"255\" bkcolor=\"255\"/>"
-                                       "</component></head></colormanager>")}));
+    execSql({{QStringLiteral("UPDATE ADMNH SET NH003 = ? WHERE NH001 = 'KPVI42'"),
+              {QStringLiteral("<colormanager><head><component name=\"gdHead\" enable=\"Y\">"
+                              "<condition value=\"KPVMB.MB002 = '5201'\" colorx=\"255\" bkcolor=\"255\"/>"
+                              "</component></head></colormanager>")}}});
     switchColourManagement(true);
     openBrowsePage();
     const CellLook look = lookOf(QStringLiteral("5201"));
@@ -159,7 +159,7 @@ TEST_F(ScreenColors, TextInTheBackgroundColourTakesTheContrast)
 
 TEST_F(ScreenColors, MalformedXmlLeavesTheGridUncoloured)
 {
-    ASSERT_TRUE(runSql(QStringLiteral("UPDATE ADMNH SET NH003 = '<colormanager><head>' WHERE NH001 = 'KPVI42'")));
+    execSql({{QStringLiteral("UPDATE ADMNH SET NH003 = '<colormanager><head>' WHERE NH001 = 'KPVI42'"), {}}});
     switchColourManagement(true);
     openBrowsePage();
     EXPECT_NEAR_COLOR(lookOf(QStringLiteral("5201")).text, QColor(Qt::black));
@@ -220,13 +220,13 @@ TEST_F(ScreenColorFilter, WithoutColourManagementThereIsNoColourButton)
 
 TEST_F(ScreenColorFilter, ARefusedConditionRestoresThePreviousList)
 {
-    ASSERT_TRUE(runSql(QStringLiteral("UPDATE ADMNH SET NH003 = ? WHERE NH001 = 'KPVI42'"),
-                       {QStringLiteral("<colormanager><head><component name=\"gdHead\" enable=\"Y\">"
-                                       "<condition value=\"KPVMB.MB001 = 'D2'; DELETE FROM KPVMB\" colorx=\"255\" "
-                                       "msg=\"bad\"/>"
-                                       "<condition value=\"KPVMB.MB048 = '2' -- \" colorx=\"255\" msg=\"comment\"/>"
-                                       "<condition value=\"KPVMB.MB048 = '2'\" colorx=\"255\" msg=\"good\"/>"
-                                       "</component></head></colormanager>")}));
+    execSql({{QStringLiteral("UPDATE ADMNH SET NH003 = ? WHERE NH001 = 'KPVI42'"),
+              {QStringLiteral("<colormanager><head><component name=\"gdHead\" enable=\"Y\">"
+                              "<condition value=\"KPVMB.MB001 = 'D2'; DELETE FROM KPVMB\" colorx=\"255\" "
+                              "msg=\"bad\"/>"
+                              "<condition value=\"KPVMB.MB048 = '2' -- \" colorx=\"255\" msg=\"comment\"/>"
+                              "<condition value=\"KPVMB.MB048 = '2'\" colorx=\"255\" msg=\"good\"/>"
+                              "</component></head></colormanager>")}}});
     switchColourManagement(true);
     openBrowsePage();
     choose("mnuColor2");
@@ -280,13 +280,13 @@ TEST_P(ScreenColorsByCodePage, TheFilterDialogShowsTheCheckedConditions)
 // button-face control keeps its background but takes the font colour.
 TEST_F(ScreenColors, ControlsTakeTheCurrentRecordsColours)
 {
-    ASSERT_TRUE(runSql(QStringLiteral("UPDATE ADMNH SET NH003 = ? WHERE NH001 = 'KPVI42'"),
-                       {QStringLiteral("<colormanager><head>"
-                                       "<component name=\"edMB019\" enable=\"Y\">"
-                                       "<condition value=\"KPVMB.MB002 = '5102'\" colorx=\"16711680\" bkcolor=\"255\"/>"
-                                       "</component><component name=\"edMB006C\" enable=\"Y\">"
-                                       "<condition value=\"KPVMB.MB002 = '5102'\" colorx=\"16711680\" bkcolor=\"255\"/>"
-                                       "</component></head></colormanager>")}));
+    execSql({{QStringLiteral("UPDATE ADMNH SET NH003 = ? WHERE NH001 = 'KPVI42'"),
+              {QStringLiteral("<colormanager><head>"
+                              "<component name=\"edMB019\" enable=\"Y\">"
+                              "<condition value=\"KPVMB.MB002 = '5102'\" colorx=\"16711680\" bkcolor=\"255\"/>"
+                              "</component><component name=\"edMB006C\" enable=\"Y\">"
+                              "<condition value=\"KPVMB.MB002 = '5102'\" colorx=\"16711680\" bkcolor=\"255\"/>"
+                              "</component></head></colormanager>")}}});
     switchColourManagement(true);
     openScreen();
     ASSERT_NE(form, nullptr);
