@@ -116,6 +116,47 @@ TEST_F(ScreenLinks, CtrlClickOnTheAccountColumnOpensTheAccountProgramOnThatAccou
     EXPECT_EQ(parameterOf(args), QStringLiteral("MA001='5001''01'"));
 }
 
+// Every shape of definition, stated in ADMMR as an administrator would:
+// the record's debit account (MB006, "500101") and credit account (MB012,
+// "1405") into the account program's fields, on this server's SQL type 0.
+struct LinkShape {
+    const char* name;
+    const char* sourceB;
+    const char* targetY;
+    const char* separator;
+    const char* condition;
+};
+
+void PrintTo(const LinkShape& shape, std::ostream* out)
+{
+    *out << shape.condition;
+}
+
+class ScreenLinkShapes : public ScreenLinks, public ::testing::WithParamInterface<LinkShape> {};
+
+TEST_P(ScreenLinkShapes, GiveTheirCondition)
+{
+    const LinkShape& shape = GetParam();
+    prepareRuntime(QStringLiteral("936"));
+    execSql({{QStringLiteral("UPDATE ADMMR SET MR005 = ?, MR008 = ?, MR009 = ? WHERE MR001 = 'KPVI42'"),
+              {QString::fromLatin1(shape.sourceB), QString::fromLatin1(shape.targetY),
+               QString::fromLatin1(shape.separator)}}});
+    ASSERT_EQ(sqlRows(QStringLiteral("SELECT MB006, MB012 FROM KPVMB WHERE MB002 = '5101'")),
+              QStringList{"500101|1405"});
+    openWithRecordingShell();
+    clickCell(rowOf(QStringLiteral("5101")), columnOf(QStringLiteral("MB006")), Qt::ControlModifier);
+    EXPECT_EQ(parameterOf(started()), QString::fromLatin1(shape.condition));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Definitions, ScreenLinkShapes,
+    ::testing::Values(LinkShape{"TwoSourcesTwoTargets", "MB012", "MA009", "", "MA001='500101' and MA009='1405'"},
+                      LinkShape{"TwoSourcesOneTarget", "MB012", "MA001", "-", "MA001='500101-1405'"},
+                      LinkShape{"OneSourceSplitAtTheSeparator", "MB006", "MA009", "0",
+                                "SUBSTRING(MA001,1,1)+'0'+SUBSTRING(MA009,1,4)='500101'"},
+                      LinkShape{"OneSourceJoinedWithoutSeparator", "MB006", "MA009", "", "MA001+MA009='500101'"}),
+    [](const ::testing::TestParamInfo<LinkShape>& info) { return std::string(info.param.name); });
+
 TEST_F(ScreenLinks, AClickWithoutCtrlOrOnAnotherColumnStartsNothing)
 {
     prepareRuntime(QStringLiteral("936"));
