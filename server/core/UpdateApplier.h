@@ -17,6 +17,8 @@
 // - With the layout's rights, a record the login may not add, change or
 //   delete fails with kNoRight; the owner of a changed or deleted record is
 //   the stored one.
+// - A deleted record of a program's table takes the program's ATTACH rows of
+//   its record key with it (see ProviderLayout::attachmentParent).
 
 #include "core/Database.h"
 #include "core/ProviderLayout.h"
@@ -51,6 +53,7 @@ private:
     void insert(const Delta& delta, const DeltaRecord& record);
     void modify(const Delta& delta, const DeltaRecord& record);
     void remove(const Delta& delta, const DeltaRecord& record);
+    void removeAttachments(const Delta& delta, const DeltaRecord& record);
 
     QVariant stored(const Variant& value, int column) const;  // raises a record failure
     void appendOriginalCheck(QString& where, QVariantList& params, const QString& name, const Variant& original,
