@@ -346,7 +346,9 @@ Variant SrvIS01S::applyUpdates(const QString& name, const Variant& deltaValue, i
     const ProviderLayout layout = layoutOf(name);
     const Delta delta = Delta::fromVariant(deltaValue);
     UpdateApplier applier(db(), layout);
-    return applier.apply(delta, maxErrors).toVariant();
+    const ApplyResult result = applier.apply(delta, maxErrors);
+    if (result.applied) removeUnusedDocuments(db(), applier.removedDocuments());
+    return result.toVariant();
 }
 
 Variant SrvIS01S::connect(const Variant& request)

@@ -293,11 +293,17 @@ void UpdateApplier::removeAttachments(const Delta& delta, const DeltaRecord& rec
         if (f < 0) return;  // no record key without all its values
         values << argumentText(record.original[f]);
     }
-    m_db.runAffected(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
-            .arg(quoteIdentifier(QStringLiteral("ATTACH")), quoteIdentifier(QStringLiteral("Parent")),
-                 quoteIdentifier(QStringLiteral("CompanyID")), quoteIdentifier(QStringLiteral("KeyValues"))),
-        {m_layout.attachmentParent, company->value, values.join(QStringLiteral("||"))});
+    const QVariantList params{m_layout.attachmentParent, company->value, values.join(QStringLiteral("||"))};
+    const QString where =
+        QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?")
+            .arg(quoteIdentifier(QStringLiteral("Parent")), quoteIdentifier(QStringLiteral("CompanyID")),
+                 quoteIdentifier(QStringLiteral("KeyValues")));
+    const QString table = quoteIdentifier(QStringLiteral("ATTACH"));
+    const QString docId = quoteIdentifier(QStringLiteral("DocID"));
+    for (const QVariantList& row :
+         m_db.selectRows(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(docId, table, where), params))
+        m_removedDocuments << row.value(0).toString();
+    m_db.runAffected(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where), params);
 }
 
 VariantList UpdateApplier::serverValues(const Delta& delta, const DeltaRecord& record) const

@@ -42,6 +42,9 @@ public:
     UpdateApplier(Database& db, const ProviderLayout& layout);
     // Raises std::invalid_argument when the change log lacks a key field.
     ApplyResult apply(const Delta& delta, int maxErrors);
+    // The documents of the attachment rows deleted with records; their files
+    // may go once the apply is committed (removeUnusedDocuments).
+    const QStringList& removedDocuments() const { return m_removedDocuments; }
 
 private:
     struct Mapping {
@@ -73,6 +76,7 @@ private:
     QString m_insertSql;
     QList<int> m_insertFields;  // delta fields stored by an insert, in statement order
     mutable VariantList m_lastServerValues;
+    QStringList m_removedDocuments;
 };
 
 }  // namespace qx::server

@@ -59,13 +59,21 @@ protected:
         attachmentCommand()->trigger();
         return names;
     }
-    QStringList attachmentRows(const QString& key) const
+    // The files the server keeps for a record's attachments.
+    QStringList documentFiles(const QString& key) const
+    {
+        QStringList files;
+        for (const QString& docId : attachmentRows(key, QStringLiteral("DocID")))
+            files << runtime.filePath(QStringLiteral("server/Documents/") + docId);
+        return files;
+    }
+    QStringList attachmentRows(const QString& key, const QString& column = QStringLiteral("FileName")) const
     {
         QString quoted = key;
         quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-        return sqlRows(QStringLiteral("SELECT \"FileName\" FROM \"ATTACH\" WHERE \"Parent\" = 'KPVI42' AND "
-                                      "\"CompanyID\" = 'DEMO' AND \"KeyValues\" = '%1' ORDER BY \"SeqNo\"")
-                           .arg(quoted));
+        return sqlRows(QStringLiteral("SELECT \"%1\" FROM \"ATTACH\" WHERE \"Parent\" = 'KPVI42' AND "
+                                      "\"CompanyID\" = 'DEMO' AND \"KeyValues\" = '%2' ORDER BY \"SeqNo\"")
+                           .arg(column, quoted));
     }
 };
 
@@ -119,6 +127,9 @@ TEST_F(ScreenAttachment, DeletingARecordRemovesItsAttachmentsWithIt)
     const QString keptKey = currentKey();
     attach(QStringLiteral("kept.txt"), "k");
     ASSERT_EQ(attachmentRows(deletedKey).size(), 2);
+    const QStringList deletedFiles = documentFiles(deletedKey);
+    const QStringList keptFiles = documentFiles(keptKey);
+    for (const QString& file : deletedFiles + keptFiles) ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
 
     // A delete the server refuses (changed by someone else meanwhile)
     // leaves the record's attachments where they were.
@@ -128,6 +139,7 @@ TEST_F(ScreenAttachment, DeletingARecordRemovesItsAttachmentsWithIt)
     press(Qt::Key_F8);
     EXPECT_FALSE(storedSetting(QStringLiteral("5101")).isEmpty());
     EXPECT_EQ(attachmentRows(deletedKey).size(), 2);
+    for (const QString& file : deletedFiles) EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
 
     // Deleted, the record's attachments are gone; another record keeps its own.
     ASSERT_TRUE(mainData().isActive());
@@ -138,6 +150,9 @@ TEST_F(ScreenAttachment, DeletingARecordRemovesItsAttachmentsWithIt)
     ASSERT_TRUE(storedSetting(QStringLiteral("5101")).isEmpty()) << messageTexts().join('\n').toStdString();
     EXPECT_TRUE(attachmentRows(deletedKey).isEmpty());
     EXPECT_EQ(attachmentRows(keptKey), QStringList{QStringLiteral("kept.txt")});
+    // Their files go too, once no row refers to them.
+    for (const QString& file : deletedFiles) EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    for (const QString& file : keptFiles) EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
 }
 
 }  // namespace
