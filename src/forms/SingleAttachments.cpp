@@ -8,8 +8,6 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "settings/Brokers.h"
 
-#include <QAction>
-
 #include <algorithm>
 
 namespace {
@@ -76,12 +74,12 @@ void TSingleAttachments::Open()
     if (!CanOpen()) return;
     TdmSingle* dm = m_form.SingleDataModule();
     TBrokers* brokers = m_form.FBrokers;
-    m_openedKey = RecordKey();
+    const QString key = RecordKey();
     qx::Variant annex = qx::CreateOleObject(kAnnexProgId);
     qx::oleInvoke(
         annex, QStringLiteral("Init"),
         {qx::Variant::array({qx::Variant(brokers->CompanyCode()), qx::Variant(brokers->UserID()),
-                             qx::Variant(m_form.GetProgramCode().toUpper()), qx::Variant(m_openedKey),
+                             qx::Variant(m_form.GetProgramCode().toUpper()), qx::Variant(key),
                              qx::Variant(KeyFieldNames(*dm).join(kKeySeparator)), qx::Variant(QStringLiteral("1"))})});
     qx::olePut(annex, QStringLiteral("ParentHandle"), qx::Variant(qint64(m_form.winId())));
     qx::oleInvoke(annex, QStringLiteral("ShowModal"));

@@ -28,11 +28,8 @@ public:
     void LoadKeys();
     bool Has() const;
     void Forget(const QString& Key);
-    // The key of the record whose window was opened last.
-    QString OpenedKey() const { return m_openedKey; }
 
 private:
     TfrmSingle& m_form;
     QStringList m_keys;  // sorted
-    QString m_openedKey;
 };
