@@ -44,6 +44,11 @@ struct ProviderLayout {
     QList<ScopeValue> stampedOnChange;
     // The login's rights over the records; none: the rows are the user's own.
     std::shared_ptr<const RecordRights> rights;
+    // A deleted record takes its ATTACH rows with it, in the same
+    // transaction: those of this program (empty: none) whose KeyValues are
+    // the record's values of these columns joined by "||".
+    QString attachmentParent;
+    QStringList attachmentKeyColumns;
 
     QList<FieldDef> fieldDefs() const;
     // "T"."C" = ? AND ... for the scope; params receives the values.

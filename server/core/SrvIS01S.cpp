@@ -252,8 +252,22 @@ ProviderLayout SrvIS01S::layoutOf(const QString& name)
     }
     layout.updatable = true;
     stampAudit(layout);
+    attachRecordKey(layout);
     layout.rights = std::make_shared<RecordRights>(m_login);
     return layout;
+}
+
+// The record key the screen files attachments under: the program's key
+// fields (M11_KEY, as the screen reads them), else the table's key.
+void SrvIS01S::attachRecordKey(ProviderLayout& layout)
+{
+    layout.attachmentParent = m_login.program;
+    const QStringList named = programValue(db(), m_login.program, QStringLiteral("M11_KEY"))
+                                  .toUpper()
+                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& field : named)
+        if (!field.trimmed().isEmpty()) layout.attachmentKeyColumns << field.trimmed();
+    if (layout.attachmentKeyColumns.isEmpty()) layout.attachmentKeyColumns = layout.keyColumns;
 }
 
 void SrvIS01S::stampAudit(ProviderLayout& layout) const
@@ -332,7 +346,9 @@ Variant SrvIS01S::applyUpdates(const QString& name, const Variant& deltaValue, i
     const ProviderLayout layout = layoutOf(name);
     const Delta delta = Delta::fromVariant(deltaValue);
     UpdateApplier applier(db(), layout);
-    return applier.apply(delta, maxErrors).toVariant();
+    const ApplyResult result = applier.apply(delta, maxErrors);
+    if (result.applied) removeUnusedDocuments(db(), applier.removedDocuments());
+    return result.toVariant();
 }
 
 Variant SrvIS01S::connect(const Variant& request)

@@ -58,6 +58,7 @@ private:
     ProviderLayout layoutOf(const QString& provider);
     // The audit columns of the main table, written from the login.
     void stampAudit(ProviderLayout& layout) const;
+    void attachRecordKey(ProviderLayout& layout);
     const TableDef& mainTable();
     const TableDef& tableOf(const QString& provider);
 

@@ -424,18 +424,28 @@ Variant removeAttachment(Database& db, const LoginState& login, const VariantLis
         db.rollback();
         throw;
     }
-    // The file goes once no record refers to it any more.
-    const QVariant users =
-        db.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(q("ATTACH"), q("DocID")), {docId});
-    if (users.toInt() == 0 && !docId.isEmpty()) {
+    removeUnusedDocuments(db, {docId});
+    return Variant();
+}
+
+}  // namespace
+
+void removeUnusedDocuments(Database& db, const QStringList& docIds)
+{
+    for (const QString& docId : docIds) {
+        if (docId.isEmpty()) continue;
+        const QVariant users = db.selectValue(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(q("ATTACH"), q("DocID")), {docId});
+        if (users.toInt() != 0) continue;
         try {
             QFile::remove(documentPath(db, docId));
         } catch (const DispatchError&) {
             // A DocID not made here has no file of ours.
         }
     }
-    return Variant();
 }
+
+namespace {
 
 // ---- table keys ------------------------------------------------------------
 

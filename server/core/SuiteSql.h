@@ -47,6 +47,10 @@ struct SuiteSqlHost {
 
 void addSuiteSqlMembers(const SuiteSqlHost& host);
 
+// Removes the files of these attachment documents that no ATTACH row refers
+// to any more; called after the rows went, outside their transaction.
+void removeUnusedDocuments(Database& db, const QStringList& docIds);
+
 // Largest answer of SimpleSql and largest attachment accepted.
 inline constexpr int kMaxSuiteRows = 100000;
 inline constexpr qint64 kMaxAttachmentBytes = 16LL * 1024 * 1024;

@@ -278,6 +278,32 @@ void UpdateApplier::remove(const Delta& delta, const DeltaRecord& record)
     const int affected = m_db.runAffected(
         QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(m_layout.table->name), where), params);
     if (affected == 0) failMissingRow(delta, record, true);
+    removeAttachments(delta, record);
+}
+
+void UpdateApplier::removeAttachments(const Delta& delta, const DeltaRecord& record)
+{
+    const ScopeValue* company = m_layout.scopeFor(QStringLiteral("COMPANY"));
+    if (m_layout.attachmentParent.isEmpty() || !company) return;
+    QStringList values;
+    for (const QString& column : m_layout.attachmentKeyColumns) {
+        int f = -1;
+        for (int i = 0; i < delta.fields.size() && f < 0; ++i)
+            if (delta.fields[i].name.compare(column, Qt::CaseInsensitive) == 0) f = i;
+        if (f < 0) return;  // no record key without all its values
+        values << argumentText(record.original[f]);
+    }
+    const QVariantList params{m_layout.attachmentParent, company->value, values.join(QStringLiteral("||"))};
+    const QString where =
+        QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?")
+            .arg(quoteIdentifier(QStringLiteral("Parent")), quoteIdentifier(QStringLiteral("CompanyID")),
+                 quoteIdentifier(QStringLiteral("KeyValues")));
+    const QString table = quoteIdentifier(QStringLiteral("ATTACH"));
+    const QString docId = quoteIdentifier(QStringLiteral("DocID"));
+    for (const QVariantList& row :
+         m_db.selectRows(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(docId, table, where), params))
+        m_removedDocuments << row.value(0).toString();
+    m_db.runAffected(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where), params);
 }
 
 VariantList UpdateApplier::serverValues(const Delta& delta, const DeltaRecord& record) const

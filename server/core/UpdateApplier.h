@@ -17,6 +17,8 @@
 // - With the layout's rights, a record the login may not add, change or
 //   delete fails with kNoRight; the owner of a changed or deleted record is
 //   the stored one.
+// - A deleted record of a program's table takes the program's ATTACH rows of
+//   its record key with it (see ProviderLayout::attachmentParent).
 
 #include "core/Database.h"
 #include "core/ProviderLayout.h"
@@ -40,6 +42,9 @@ public:
     UpdateApplier(Database& db, const ProviderLayout& layout);
     // Raises std::invalid_argument when the change log lacks a key field.
     ApplyResult apply(const Delta& delta, int maxErrors);
+    // The documents of the attachment rows deleted with records; their files
+    // may go once the apply is committed (removeUnusedDocuments).
+    const QStringList& removedDocuments() const { return m_removedDocuments; }
 
 private:
     struct Mapping {
@@ -51,6 +56,7 @@ private:
     void insert(const Delta& delta, const DeltaRecord& record);
     void modify(const Delta& delta, const DeltaRecord& record);
     void remove(const Delta& delta, const DeltaRecord& record);
+    void removeAttachments(const Delta& delta, const DeltaRecord& record);
 
     QVariant stored(const Variant& value, int column) const;  // raises a record failure
     void appendOriginalCheck(QString& where, QVariantList& params, const QString& name, const Variant& original,
@@ -70,6 +76,7 @@ private:
     QString m_insertSql;
     QList<int> m_insertFields;  // delta fields stored by an insert, in statement order
     mutable VariantList m_lastServerValues;
+    QStringList m_removedDocuments;
 };
 
 }  // namespace qx::server

@@ -8,6 +8,7 @@
 #include "forms/GridLinks.h"
 #include "forms/OptionsCF.h"
 #include "forms/PlainExportInstall.h"
+#include "forms/SingleAttachments.h"
 #include "forms/SingleColorFilter.h"
 #include "forms/SingleColors.h"
 #include "forms/SingleFormHost.h"
@@ -45,7 +46,8 @@ constexpr int kStatusWidths[] = {45, 0, 65, 50, 50};
 TfrmSingle::TfrmSingle(QWidget* parent)
     : TfrmBase(parent),
       m_moduleHost(std::make_unique<TSingleFormHost>(this)),
-      m_query(std::make_unique<TSingleQuery>(this))
+      m_query(std::make_unique<TSingleQuery>(this)),
+      m_attachments(std::make_unique<TSingleAttachments>(*this))
 {
     InstallPlainExport();
     InstallFormattedExport();
@@ -188,7 +190,9 @@ void TfrmSingle::CreateMenus()
     miPrint->setIcon(BaseImageIcon(4));
     miVoucherFormats = AddSingleMenuItem(MenuItem1, "miVoucherFormats", QStringLiteral("凭证格式"));
     miVoucherFormats->setMenu(new QMenu(this));
-    for (QAction* item : {miPreview, miPrint, miVoucherFormats}) item->setEnabled(false);
+    miAttachments = AddSingleMenuItem(MenuItem1, "miAttachments", QStringLiteral("附件(&A)"));
+    miAttachments->setVisible(false);
+    for (QAction* item : {miPreview, miPrint, miVoucherFormats, miAttachments}) item->setEnabled(false);
     miPrior->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     miNext->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
 
@@ -296,7 +300,7 @@ void TfrmSingle::SetToolButtonVisible(QToolButton* Button, bool Visible)
 void TfrmSingle::BindSingleHandlers()
 {
     for (QAction* item : {miOK, miCancel, miCacl, miOptions, miPrint, miPreview, miTable2Excel, miTable2Excel2,
-                          miBBPrint, miBBSelectAll, miBBUnSelectAll})
+                          miAttachments, miBBPrint, miBBSelectAll, miBBUnSelectAll})
         qx::bindHandlerByName(item, "triggered", QStringLiteral("Click"), this);
     qx::bindHandler(btnOK, "clicked", this, QStringLiteral("miOKClick"));
     qx::bindHandler(btnCancel, "clicked", this, QStringLiteral("miCancelClick"));
@@ -326,6 +330,7 @@ void TfrmSingle::FormShow(QObject* Sender)
     // The titles are final now (language packages, converted code pages).
     gdHead->FitColumns();
     LoadGridLinks();
+    if (FAttachmentsOn) LoadAttachmentKeys();
     if (FConditionApplied)
         if (TdmSingle* dm = SingleDataModule()) dm->RefreshRecordColor();
     // The colour filter needs colour management and the query button.
@@ -457,12 +462,25 @@ qx::Field* TfrmSingle::FieldOfTable(const QString& Table, const QString& Field)
     return dm->cdsMain->findField(Field);
 }
 
-void TfrmSingle::OpenAttachments() {}
+void TfrmSingle::miAttachmentsClick(QObject*)
+{
+    OpenAttachments();
+}
+
+void TfrmSingle::OpenAttachments()
+{
+    m_attachments->Open();
+}
+
 bool TfrmSingle::HasAttachments()
 {
-    return false;
+    return m_attachments->Has();
 }
-void TfrmSingle::LoadAttachmentKeys() {}
+
+void TfrmSingle::LoadAttachmentKeys()
+{
+    m_attachments->LoadKeys();
+}
 void TfrmSingle::RequireComboFields() {}
 
 void TfrmSingle::UpdateBatchMenu()

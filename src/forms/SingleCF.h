@@ -35,6 +35,7 @@ class TSingleColors;
 class TSingleFormHost;
 class TSingleQuery;
 class TSingleVoucherFormats;
+class TSingleAttachments;
 struct ImportText;
 namespace qx {
 class ClientDataSet;
@@ -67,7 +68,8 @@ public:
     QAction* miPreview = nullptr;      // under 资料
     QAction* miPrint = nullptr;
     QAction* miVoucherFormats = nullptr;
-    QAction* N1 = nullptr;  // under 功能: separator, 确定, 取消
+    QAction* miAttachments = nullptr;  // shown when the host turns attachments on
+    QAction* N1 = nullptr;             // under 功能: separator, 确定, 取消
     QAction* miOK = nullptr;
     QAction* miCancel = nullptr;
     QMenu* miExport = nullptr;  // 汇出(&E), group 100
@@ -206,6 +208,7 @@ public:
     Q_INVOKABLE void miOptionsClick(QObject* Sender);
     Q_INVOKABLE void miPrintClick(QObject* Sender);
     Q_INVOKABLE void miPreviewClick(QObject* Sender);
+    Q_INVOKABLE void miAttachmentsClick(QObject* Sender);
     Q_INVOKABLE void miTable2ExcelClick(QObject* Sender);
     Q_INVOKABLE void miTable2Excel2Click(QObject* Sender);
     Q_INVOKABLE void P1Click(QObject* Sender);
@@ -305,4 +308,5 @@ private:
     std::unique_ptr<TSingleVoucherFormats> m_voucherFormats;
     std::unique_ptr<TSingleColors> m_colors;
     std::unique_ptr<TSingleColorFilter> m_colorFilter;
+    std::unique_ptr<TSingleAttachments> m_attachments;
 };

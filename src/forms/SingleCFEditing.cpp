@@ -7,6 +7,7 @@
 #include "controls/FDBGrid.h"
 #include "data/SingleCD.h"
 #include "display/SingleFieldColors.h"
+#include "forms/SingleAttachments.h"
 #include "forms/SinglePages.h"
 #include "forms/SingleQuery.h"
 #include "lib/AlertLog.h"
@@ -165,6 +166,8 @@ void TfrmSingle::UpdateCommandStates()
     const bool canExport = ds->isActive() && !ds->isEmpty();
     miTable2Excel->setEnabled(canExport && TdmSingle::HasFormattedExporter());
     miTable2Excel2->setEnabled(canExport);
+    miAttachments->setVisible(FAttachmentsOn);
+    miAttachments->setEnabled(m_attachments->CanOpen());
     UpdateBatchMenu();
     tbsBrowse->SetTabVisible(browsing);
     if (FColorButton) FColorButton->setEnabled(btnQuery->isEnabled() && btnQuery->isVisible());
@@ -311,9 +314,14 @@ bool TfrmSingle::DoCancel(bool Ask)
 
 bool TfrmSingle::DoDelete(bool Confirm)
 {
+    // The server deletes the record's attachments with the record, in one
+    // transaction; only the key list here is left to update.
+    const QString attachmentKey = m_attachments->RecordKey();
     const bool deleted = TfrmBase::DoDelete(Confirm);
-    if (deleted)
+    if (deleted) {
+        m_attachments->Forget(attachmentKey);
         if (TdmSingle* dm = SingleDataModule()) RecordChanged(dm->cdsMain);
+    }
     return deleted;
 }
 

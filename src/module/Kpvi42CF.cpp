@@ -93,6 +93,8 @@ qx::Field* TfrmKpvi42::MainField(const QString& Name) const
 void TfrmKpvi42::ReadHostConfiguration()
 {
     TfrmSingle::ReadHostConfiguration();
+    // The voucher settings keep their supporting documents as attachments.
+    FAttachmentsOn = true;
     // A new record starts at the document type; a changed one at the
     // voucher type, because the key fields are locked while changing.
     FFocusAfterAdd = m_page.edMB002;

@@ -187,6 +187,39 @@ TEST_P(Apply, MalformedChangeLogsAndReadOnlyProvidersAreRefused)
     EXPECT_FALSE(exists("5901"));
 }
 
+// A deleted record takes the program's attachment rows of its key (the
+// program's key fields joined by "||") with it, in the same transaction.
+TEST_P(Apply, ADeletedRecordTakesItsAttachmentsWithIt)
+{
+    auto server = loggedIn();
+    const QList<QVariantList> attachments = {{"KPVI42", "5A||5102||5", "DEMO", 1},
+                                             {"KPVI42", "5A||5102||5", "DEMO", 2},
+                                             {"KPVI42", "5A||5102||5", "OTHER", 1},
+                                             {"KPVI42", "5A||5101||5", "DEMO", 1},
+                                             {"KPVI99", "5A||5102||5", "DEMO", 1}};
+    for (const QVariantList& row : attachments)
+        direct().runAffected(
+            "INSERT INTO \"ATTACH\" (\"Parent\", \"KeyValues\", \"CompanyID\", \"SeqNo\") "
+            "VALUES (?, ?, ?, ?)",
+            row);
+    const auto remaining = [&] { return tableRows(direct(), "ATTACH").size(); };
+
+    // The delete rolled back with a later failure leaves them all.
+    ApplyResult result =
+        applyDelta(server, "pvdMain", delta({removed("5102", 1, "委外入库汇总"), inserted("5101", "dup")}));
+    EXPECT_FALSE(result.applied);
+    EXPECT_EQ(remaining(), attachments.size());
+
+    result = applyDelta(server, "pvdMain", delta({removed("5102", 1, "委外入库汇总")}));
+    ASSERT_TRUE(result.applied);
+    EXPECT_EQ(remaining(), attachments.size() - 2);
+    EXPECT_EQ(direct()
+                  .selectValue("SELECT COUNT(*) FROM \"ATTACH\" WHERE \"Parent\" = 'KPVI42' AND \"CompanyID\" = "
+                               "'DEMO' AND \"KeyValues\" = '5A||5102||5'")
+                  .toInt(),
+              0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Apply, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 }  // namespace
