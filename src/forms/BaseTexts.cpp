@@ -1,5 +1,7 @@
 #include "forms/BaseTexts.h"
 
+#include "query/QueryTexts.h"
+
 #include <QStringList>
 
 QString RecordKeyCondition(const QString& table, const QList<TKeyConditionPart>& parts)
@@ -7,9 +9,7 @@ QString RecordKeyCondition(const QString& table, const QList<TKeyConditionPart>&
     const QString prefix = table.trimmed().isEmpty() ? QString() : table.trimmed() + QLatin1Char('.');
     QStringList terms;
     for (const TKeyConditionPart& part : parts) {
-        QString value = part.valueText;
-        if (!part.bare)
-            value = QLatin1Char('\'') + value.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+        const QString value = part.bare ? part.valueText : QuotedSqlText(part.valueText);
         terms.append(prefix + part.field + QLatin1Char('=') + value);
     }
     return terms.join(QLatin1String(" and "));

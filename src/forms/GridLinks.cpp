@@ -1,5 +1,7 @@
 #include "forms/GridLinks.h"
 
+#include "query/QueryTexts.h"
+
 #include "controls/FDBGrid.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -9,11 +11,6 @@
 #include <QScopeGuard>
 
 namespace {
-
-QString quoted(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
 
 const char* const kDefinitionFields = "MR002,MR003,MR004,MR005,MR006,MR007,MR008,MR009,MR010,MR011";
 
@@ -43,9 +40,9 @@ TGridLinks::TGridLinks(TFDBGrid* grid, Context context, QObject* owner)
 void TGridLinks::Load()
 {
     m_linkFields.clear();
-    const QList<QStringList> rows =
-        m_context.query(QStringLiteral("SELECT MR004,MR005 FROM ADMMR WHERE MR001= ") + quoted(m_context.programCode),
-                        QStringLiteral("MR004,MR005"));
+    const QList<QStringList> rows = m_context.query(
+        QStringLiteral("SELECT MR004,MR005 FROM ADMMR WHERE MR001= ") + QuotedSqlText(m_context.programCode),
+        QStringLiteral("MR004,MR005"));
     for (const QStringList& row : rows)
         for (const QString& field : row)
             if (!field.isEmpty() && !m_linkFields.contains(field.toUpper())) m_linkFields << field.toUpper();
@@ -112,9 +109,9 @@ QString TGridLinks::RecordValue(const QString& fieldName) const
 
 QList<LinkDefinition> TGridLinks::DefinitionsOf(const QString& fieldName) const
 {
-    const QString field = quoted(fieldName);
+    const QString field = QuotedSqlText(fieldName);
     const QString statement = QStringLiteral("SELECT * FROM ADMMR AS ADMMR  WHERE MR001=") +
-                              quoted(m_context.programCode) + QStringLiteral(" and (MR004=") + field +
+                              QuotedSqlText(m_context.programCode) + QStringLiteral(" and (MR004=") + field +
                               QStringLiteral(" or MR005=") + field + QStringLiteral(")  order by MR011");
     QList<LinkDefinition> rows;
     for (const QStringList& cells : m_context.query(statement, QString::fromLatin1(kDefinitionFields)))

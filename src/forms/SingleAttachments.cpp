@@ -1,5 +1,7 @@
 #include "forms/SingleAttachments.h"
 
+#include "query/QueryTexts.h"
+
 #include "data/SingleCD.h"
 #include "forms/CommandStates.h"
 #include "forms/SingleCF.h"
@@ -14,12 +16,6 @@ namespace {
 
 const QString kAnnexProgId = QStringLiteral("AnnexC.Class1");
 const QString kKeySeparator = QStringLiteral("||");
-
-// A value between quotes in a statement: its own quotes doubled.
-QString Quoted(QString Text)
-{
-    return QLatin1Char('\'') + Text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
 
 QStringList KeyFieldNames(const TdmSingle& Dm)
 {
@@ -93,8 +89,9 @@ void TSingleAttachments::LoadKeys()
     m_keys.clear();
     TBrokers* brokers = m_form.FBrokers;
     if (!brokers) return;
-    const QString sql = QStringLiteral(" SELECT DISTINCT KeyValues FROM ATTACH WHERE Parent = %1 AND CompanyID = %2")
-                            .arg(Quoted(m_form.GetProgramCode().toUpper()), Quoted(brokers->CompanyCode()));
+    const QString sql =
+        QStringLiteral(" SELECT DISTINCT KeyValues FROM ATTACH WHERE Parent = %1 AND CompanyID = %2")
+            .arg(QuotedSqlText(m_form.GetProgramCode().toUpper()), QuotedSqlText(brokers->CompanyCode()));
     try {
         m_keys = FirstColumn(brokers->CallCounter(
             QStringLiteral("SimpleSql"),

@@ -1,5 +1,7 @@
 #include "forms/SingleColors.h"
 
+#include "query/QueryTexts.h"
+
 #include "data/AnswerRows.h"
 #include "data/SingleCD.h"
 #include "display/ColorInstruction.h"
@@ -19,11 +21,6 @@ bool IsGrid(const QWidget* control)
     return qobject_cast<const QAbstractItemView*>(control) != nullptr;
 }
 
-QString Quoted(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
 }  // namespace
 
 TSingleColors::TSingleColors(TfrmSingle& Form) : m_form(Form) {}
@@ -33,7 +30,7 @@ QString TSingleColors::ReadXml() const
     TBrokers* brokers = m_form.FBrokers;
     if (!brokers) return {};
     const QString statement =
-        QStringLiteral("SELECT NH003 FROM $$ADMNH WHERE NH001 = ") + Quoted(brokers->ProgramCode().toUpper());
+        QStringLiteral("SELECT NH003 FROM $$ADMNH WHERE NH001 = ") + QuotedSqlText(brokers->ProgramCode().toUpper());
     const qx::Variant answer =
         brokers->CallCounter(QStringLiteral("SimpleSql"),
                              qx::Variant::array({qx::Variant(statement), qx::Variant(QStringLiteral("NH003")),

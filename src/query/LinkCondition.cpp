@@ -1,5 +1,7 @@
 #include "query/LinkCondition.h"
 
+#include "query/QueryTexts.h"
+
 namespace {
 
 const int kJoinedValueLength = 15;
@@ -7,11 +9,6 @@ const int kJoinedValueLength = 15;
 bool sameName(const QString& a, const QString& b)
 {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
-QString quoted(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
 QString joined(int serverSqlType, const QStringList& parts)
@@ -29,10 +26,10 @@ std::optional<QString> splitCondition(const LinkDefinition& d, const QString& va
     const QString x = d.targetX.trimmed();
     const QString y = d.targetY.trimmed();
     const QString left = serverSqlType == 0
-                             ? joined(0, {QStringLiteral("SUBSTRING(%1,1,%2)").arg(x).arg(p1.size()), quoted(s),
+                             ? joined(0, {QStringLiteral("SUBSTRING(%1,1,%2)").arg(x).arg(p1.size()), QuotedSqlText(s),
                                           QStringLiteral("SUBSTRING(%1,1,%2)").arg(y).arg(p2.size())})
-                             : joined(1, {x, quoted(s), y});
-    return left + QLatin1Char('=') + quoted(p1 + s + p2);
+                             : joined(1, {x, QuotedSqlText(s), y});
+    return left + QLatin1Char('=') + QuotedSqlText(p1 + s + p2);
 }
 
 }  // namespace
@@ -62,14 +59,15 @@ std::optional<QString> LinkCondition(const LinkDefinition& d, const QString& val
     const bool oneTarget = sameName(x, y);
     if (oneSource && oneTarget) {
         if (va.isEmpty()) return std::nullopt;
-        return x + QLatin1Char('=') + quoted(va);
+        return x + QLatin1Char('=') + QuotedSqlText(va);
     }
     if (!oneSource) {
         if (va.isEmpty() && vb.isEmpty()) return std::nullopt;
-        if (oneTarget) return x + QLatin1Char('=') + quoted(va + d.separator + vb);
-        return x + QLatin1Char('=') + quoted(va) + QStringLiteral(" and ") + y + QLatin1Char('=') + quoted(vb);
+        if (oneTarget) return x + QLatin1Char('=') + QuotedSqlText(va + d.separator + vb);
+        return x + QLatin1Char('=') + QuotedSqlText(va) + QStringLiteral(" and ") + y + QLatin1Char('=') +
+               QuotedSqlText(vb);
     }
     if (!d.separator.isEmpty()) return splitCondition(d, va, serverSqlType);
     if (va.isEmpty()) return std::nullopt;
-    return joined(serverSqlType, {x, y}) + QLatin1Char('=') + quoted(va.left(kJoinedValueLength));
+    return joined(serverSqlType, {x, y}) + QLatin1Char('=') + QuotedSqlText(va.left(kJoinedValueLength));
 }
