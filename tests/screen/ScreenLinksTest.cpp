@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkShape{"OneSourceSplitAtTheSeparator", "MB006", "MA009", "0",
                                 "SUBSTRING(MA001,1,1)+'0'+SUBSTRING(MA009,1,4)='500101'"},
                       LinkShape{"OneSourceJoinedWithoutSeparator", "MB006", "MA009", "", "MA001+MA009='500101'"}),
-    [](const ::testing::TestParamInfo<LinkShape>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LinkShape>& shape) { return std::string(shape.param.name); });
 
 TEST_F(ScreenLinks, AClickWithoutCtrlOrOnAnotherColumnStartsNothing)
 {
