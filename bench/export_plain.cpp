@@ -11,6 +11,7 @@
 // fifth record. 100,000 records fill two sheets.
 
 #include "Goals.h"
+#include "VoucherSettingsRows.h"
 
 #include "export/PlainExport.h"
 #include "export/PlainExportSheet.h"
@@ -33,38 +34,11 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-DataPacket settingsPacket()
-{
-    static const char* const names[] = {"生产入库单", "委外入库单", "领料单", "退料单", "成本结转单"};
-    DataPacket packet;
-    packet.fields = {FieldDef{"MB002", FieldType::String, 4},   FieldDef{"MB002C", FieldType::String, 40},
-                     FieldDef{"MB003", FieldType::String, 4},   FieldDef{"MB048", FieldType::String, 1},
-                     FieldDef{"MB021", FieldType::String, 1},   FieldDef{"MB006", FieldType::String, 20},
-                     FieldDef{"MB007", FieldType::String, 20},  FieldDef{"MB012", FieldType::String, 20},
-                     FieldDef{"MB019", FieldType::String, 255}, FieldDef{"FLAG", FieldType::Integer},
-                     FieldDef{"AMOUNT", FieldType::Float},      FieldDef{"ACTIVE", FieldType::Boolean}};
-    packet.rows.reserve(kRecords);
-    for (int i = 0; i < kRecords; ++i)
-        packet.rows << VariantList{QStringLiteral("%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
-                                   QString::fromUtf8(names[i % 5]),
-                                   i % 2 ? QStringLiteral("9101") : QStringLiteral("9102"),
-                                   i % 2 ? QStringLiteral("1") : QStringLiteral("2"),
-                                   QStringLiteral("Y"),
-                                   QStringLiteral("500101"),
-                                   QStringLiteral("500102"),
-                                   i % 3 ? QStringLiteral("1405") : QStringLiteral("1403"),
-                                   i % 5 == 0 ? QStringLiteral("按单据汇总 %1").arg(i) : QString(),
-                                   Variant(qint32(i % 7 + 1)),
-                                   Variant(i * 0.25),
-                                   Variant(i % 2 == 0)};
-    return packet;
-}
-
 struct BrowseSet {
     ClientDataSet dataSet{nullptr, "cdsMain"};
     BrowseSet()
     {
-        dataSet.setPacketData(settingsPacket());
+        dataSet.setPacketData(bench::voucherSettingsPacket(kRecords));
         dataSet.fieldByName("MB002")->setDisplayLabel(QStringLiteral("单据性质"));
         dataSet.fieldByName("MB002C")->setDisplayLabel(QStringLiteral("单据名称"));
         dataSet.fieldByName("MB019")->setDisplayLabel(QStringLiteral("备注"));
