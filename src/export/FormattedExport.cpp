@@ -19,13 +19,14 @@ QString filled(QString text, const QString& value)
 }
 
 // How each column's cells are written, decided once per export.
-enum class CellKind { Text, Integer, Number, NumberText, YesNo, Date, Empty };
+// StoredText: a text without a display handler, shown as it is stored.
+enum class CellKind { StoredText, Text, Integer, Number, NumberText, YesNo, Date, Empty };
 
 CellKind kindOf(const qx::Field& field, bool formatted)
 {
     switch (field.dataType()) {
     case qx::FieldType::String:
-    case qx::FieldType::Memo: return CellKind::Text;
+    case qx::FieldType::Memo: return field.onGetText() ? CellKind::Text : CellKind::StoredText;
     case qx::FieldType::Integer:
     case qx::FieldType::LargeInt: return CellKind::Integer;
     case qx::FieldType::Boolean: return CellKind::YesNo;
@@ -107,11 +108,12 @@ private:
         case CellKind::Date:
             if (!value.isEmptyOrNull()) m_excel.WriteDate(m_row, col, font, value.toDate());
             return;
+        case CellKind::StoredText:
         case CellKind::NumberText:
         case CellKind::Text: {
-            // A stored text without a display handler shows as it is.
-            QString text = field.isText() && !field.onGetText() ? (value.isEmptyOrNull() ? QString() : value.toString())
-                                                                : field.displayText();
+            QString text = m_kinds.at(column) != CellKind::StoredText ? field.displayText()
+                           : value.isEmptyOrNull()                    ? QString()
+                                                                      : value.toString();
             if (m_settings.displayText) text = m_settings.displayText(field, text);
             if (!text.isEmpty()) m_excel.WriteText(m_row, col, font, true, text);
             return;

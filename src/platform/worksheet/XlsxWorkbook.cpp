@@ -169,10 +169,14 @@ void XlsxWorkbook::writeCell(Sheet& sheet, int column, const XlsxCell& cell)
 {
     const lxw_row_t row = lxw_row_t(sheet.row - 1);
     const lxw_col_t col = lxw_col_t(column - 1);
-    XlsxCellStyle style = cell.style;
-    if (cell.kind == XlsxCell::Kind::Date && style.numberFormat.isEmpty())
-        style.numberFormat = QString::fromLatin1(kDefaultDateFormat);
-    lxw_format* format = static_cast<lxw_format*>(formatFor(style));
+    lxw_format* format = nullptr;
+    if (cell.kind == XlsxCell::Kind::Date && cell.style.numberFormat.isEmpty()) {
+        XlsxCellStyle dated = cell.style;
+        dated.numberFormat = QString::fromLatin1(kDefaultDateFormat);
+        format = static_cast<lxw_format*>(formatFor(dated));
+    } else {
+        format = static_cast<lxw_format*>(formatFor(cell.style));
+    }
     lxw_error error = LXW_NO_ERROR;
     switch (cell.kind) {
     case XlsxCell::Kind::Blank:
