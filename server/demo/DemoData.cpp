@@ -146,6 +146,28 @@ void loadSystemSettings(Database& db)
              "</component></head></colormanager>"}});
 }
 
+// One computed user-defined field of the voucher screen: the name of the
+// work-in-process account, recomputed whenever MB006 changes; and the labels
+// of the user-defined field page.
+void loadUserDefinedFields(Database& db)
+{
+    insert(db, "ADMTK", {{"TK001", "UDF01"}, {"TK002", "在产品科目名称"}, {"TK003", "Y"}});
+    insert(db, "ADMTL",
+           {{"TL001", "UDF01"},
+            {"TL002", "1"},
+            {"TL003", "KPVI42"},
+            {"TL004", "借方会计科目(在产品)的名称"},
+            {"TL005", "Z01"},
+            {"TL006", "UDF01"},
+            {"TL010", "Y"},
+            {"TL011", 1},
+            {"TL012", "KPVMB.MB006_"},
+            {"TL013", "SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0}"}});
+    insert(db, "ADMMD",
+           {{"MD001", "KPVMB"}, {"MD002", "UDF01"}, {"MD003", "在产品科目名称"}, {"MD004", "WIP account name"}});
+    insert(db, "ADMMD", {{"MD001", "KPVMB"}, {"MD002", "UDF51"}, {"MD003", "凭证张数"}, {"MD004", "Voucher count"}});
+}
+
 void loadDocumentTypes(Database& db)
 {
     struct Type {
@@ -389,6 +411,7 @@ void loadDemoData(Database& db, const DemoOptions& options)
         loadDocumentTypes(db);
         loadAccounts(db);
         loadVoucherSettings(db);
+        loadUserDefinedFields(db);
         loadPartners(db);
         loadItems(db);
         loadMessages(db);

@@ -118,9 +118,13 @@ public:
     // ---- colours and user-defined fields
     virtual void RefreshRecordColor();
     // Computes each definition's value on the server from the current texts
-    // of its related fields and writes it into its field of DataSet. The
+    // of its related fields and writes it into its field of DataSet (a
+    // definition whose field DataSet lacks is computed, not written). The
     // first failing assignment shows E 000032; later ones stay silent.
-    void FillUserDefinedFields(qx::ClientDataSet* DataSet, const QList<TUDFDefinition>& Fields);
+    void FillUserDefinedFields(qx::ClientDataSet* DataSet, const TUDFFields& Fields);
+    // The value the server computes for Definition with its related values;
+    // none when the server fails or answers no row.
+    std::optional<qx::Variant> ComputeUDFValue(const TUDFField& Definition, const QStringList& Values = {});
 
     // ---- cdsMain's events
     void cdsMainBeforeOpen(qx::ClientDataSet& DataSet) override;

@@ -16,21 +16,6 @@ namespace {
 
 constexpr int kMaxDecimalGroup = 10;
 
-// The first cell of a server answer: a row, rows, or a two-dimensional array.
-std::optional<Variant> firstCell(const Variant& answer)
-{
-    if (!answer.isArray()) return std::nullopt;
-    const qx::VariantArray& a = answer.toArray();
-    if (a.count(1) == 0) return std::nullopt;
-    if (a.dimCount() == 2) {
-        if (a.count(2) == 0) return std::nullopt;
-        return a.at(a.lowBound(1), a.lowBound(2));
-    }
-    const Variant& first = a.at(a.lowBound());
-    if (first.isArray()) return firstCell(first);
-    return first;
-}
-
 // The combo box a field's grid control type names when the grid edits the
 // field through one: "MB048;CustomEdit;cboMB048G".
 QString customEditCombo(const ClientDataSet& dataSet, const QString& fieldName)
@@ -145,24 +130,22 @@ void TdmSingle::RefreshRecordColor()
 
 // ---------------------------------------------------------------- user-defined fields
 
-void TdmSingle::FillUserDefinedFields(ClientDataSet* DataSet, const QList<TUDFDefinition>& Fields)
+std::optional<Variant> TdmSingle::ComputeUDFValue(const TUDFField& Definition, const QStringList& Values)
+{
+    try {
+        return UDFAnswerValue(CounterCall(QStringLiteral("QueryUDFData"),
+                                          UDFRequest(Definition, ThirdLogin(), UDFRelatedValues(Definition, Values))));
+    } catch (const std::exception&) {
+        return std::nullopt;  // the server could not compute it: the field stays as it is
+    }
+}
+
+void TdmSingle::FillUserDefinedFields(ClientDataSet* DataSet, const TUDFFields& Fields)
 {
     if (!DataSet) return;
     bool reported = false;
-    for (const TUDFDefinition& definition : Fields) {
-        QList<Variant> related;
-        for (const QString& name : definition.relatedFields) {
-            const Field* field = DataSet->findField(name);
-            related << Variant(field ? field->asString() : QString());
-        }
-        std::optional<Variant> value;
-        try {
-            value = firstCell(CounterCall(QStringLiteral("QueryUDFData"),
-                                          Variant::array({definition.formula, QString(), ThirdLogin(),
-                                                          QStringLiteral("N"), Variant::array(related)})));
-        } catch (const std::exception&) {
-            continue;  // the server could not compute it: the field stays as it is
-        }
+    for (const TUDFField& definition : Fields) {
+        const std::optional<Variant> value = ComputeUDFValue(definition);
         Field* target = DataSet->findField(definition.fieldName);
         if (!value || !target) continue;
         try {

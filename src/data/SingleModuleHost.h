@@ -7,6 +7,7 @@
 // TdmSingle::SetSingleHost. Every operation has a harmless default so that a
 // form without grid or colours still works.
 
+#include "data/UDFFields.h"
 #include "platform/dataset/DataSetTypes.h"
 
 #include <QList>
@@ -18,14 +19,6 @@
 namespace qx {
 class ClientDataSet;
 }
-
-// One user-defined field whose value the server computes from a formula
-// over related fields of the record.
-struct TUDFDefinition {
-    QString fieldName;          // the field of the main dataset that receives the value
-    QString formula;            // evaluated by the server
-    QStringList relatedFields;  // names of the fields whose texts go with the formula
-};
 
 class TSingleModuleHost {
 public:
@@ -63,5 +56,5 @@ public:
     virtual void ApplyUserDefaults(qx::ClientDataSet& dataSet) {}
     // Computed user-defined fields of the kind ("Z01"); relatedMode "Y"
     // those with related fields, "N" those without, anything else all.
-    virtual QList<TUDFDefinition> UserDefinedFields(const QString& kind, const QString& relatedMode) { return {}; }
+    virtual TUDFFields UserDefinedFields(const QString& kind, const QString& relatedMode) { return {}; }
 };

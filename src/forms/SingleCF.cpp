@@ -16,6 +16,7 @@
 #include "forms/SingleImages.h"
 #include "forms/SingleQuery.h"
 #include "forms/SingleStartModes.h"
+#include "forms/SingleUDF.h"
 #include "forms/SingleVoucherFormats.h"
 #include "lib/AlertLog.h"
 #include "platform/core/Component.h"
@@ -47,11 +48,13 @@ TfrmSingle::TfrmSingle(QWidget* parent)
     : TfrmBase(parent),
       m_moduleHost(std::make_unique<TSingleFormHost>(this)),
       m_query(std::make_unique<TSingleQuery>(this)),
-      m_attachments(std::make_unique<TSingleAttachments>(*this))
+      m_attachments(std::make_unique<TSingleAttachments>(*this)),
+      m_udf(std::make_unique<TSingleUDF>(*this))
 {
     InstallPlainExport();
     InstallFormattedExport();
     CreatePages();
+    m_udf->CreateControls();
     CreateGrid();
     CreateGridLinks();
     CreateMenus();
@@ -481,7 +484,11 @@ void TfrmSingle::LoadAttachmentKeys()
 {
     m_attachments->LoadKeys();
 }
-void TfrmSingle::RequireComboFields() {}
+void TfrmSingle::RequireComboFields()
+{
+    const QString spec = m_udf->RequiredComboFields();
+    if (!spec.isEmpty()) AddRequiredFields(spec);
+}
 
 void TfrmSingle::UpdateBatchMenu()
 {
@@ -492,11 +499,23 @@ void TfrmSingle::UpdateBatchMenu()
     if (TdmSingle* dm = SingleDataModule()) dm->SetShowSelection(miBBSelectAll->isEnabled());
 }
 
-qx::Variant TfrmSingle::QueryUserFieldValue(const QString&, const QStringList&)
+qx::Variant TfrmSingle::QueryUserFieldValue(const QString& QueryName, const QStringList& RelatedValues)
 {
-    return {};
+    if (!FBrokers) return {};
+    try {
+        const qx::Variant answer =
+            FBrokers->CallCounter(QStringLiteral("QueryUDFData"),
+                                  UDFRequest(TUDFField{{}, QueryName, {}}, FBrokers->ThirdLogin(), RelatedValues));
+        return UDFAnswerValue(answer).value_or(qx::Variant());
+    } catch (const std::exception&) {
+        return {};
+    }
 }
-void TfrmSingle::UpdateUserFields(qx::Field*) {}
+
+void TfrmSingle::UpdateUserFields(qx::Field* Field)
+{
+    m_udf->Recompute(Field);
+}
 
 qx::Field* TfrmSingle::FieldOfReference(const QString& Text)
 {

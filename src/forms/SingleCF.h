@@ -36,6 +36,7 @@ class TSingleFormHost;
 class TSingleQuery;
 class TSingleVoucherFormats;
 class TSingleAttachments;
+class TSingleUDF;
 struct ImportText;
 namespace qx {
 class ClientDataSet;
@@ -156,6 +157,7 @@ public:
     void UpdateCommandStates() override;
     void ApplyFieldRights() override;
     void LoadSystemSettings() override;
+    void SetupUserDefinedFields() override;
     void ReadHostConfiguration() override;
     void AfterLoadGridViews() override;
     void AfterFormShow() override;
@@ -231,6 +233,8 @@ public:
     // The colour conditions of the program (grid cells and controls).
     TSingleColors& Colors();
     TSingleColorFilter& ColorFilter();
+    // The user-defined field page and the computed fields.
+    TSingleUDF& UserFields() { return *m_udf; }
 
     // The grid's title header (sort arrows, key colours).
     TSingleGridTitles* GridTitles() const { return m_titles; }
@@ -309,4 +313,5 @@ private:
     std::unique_ptr<TSingleColors> m_colors;
     std::unique_ptr<TSingleColorFilter> m_colorFilter;
     std::unique_ptr<TSingleAttachments> m_attachments;
+    std::unique_ptr<TSingleUDF> m_udf;
 };

@@ -12,6 +12,7 @@
 #include "forms/SingleGridTitles.h"
 #include "forms/SingleQuery.h"
 #include "forms/SingleStartModes.h"
+#include "forms/SingleUDF.h"
 #include "lib/AlertLog.h"
 #include "lib/DateTexts.h"
 #include "platform/core/Abort.h"
@@ -76,7 +77,14 @@ void TfrmSingle::LoadSystemSettings()
     SingleDataModule();  // the data module finds its form's grid from now on
     TfrmBase::LoadSystemSettings();
     PreparePages();
-    if (SingleDataModule()) SetupUserDefinedFields();
+    if (!SingleDataModule()) return;
+    SetupUserDefinedFields();
+    if (FBrokers) m_udf->Hook(FBrokers->ProgramCode(), QStringLiteral("Z01"));
+}
+
+void TfrmSingle::SetupUserDefinedFields()
+{
+    m_udf->SetupControls();
 }
 
 void TfrmSingle::PreparePages()
@@ -94,7 +102,7 @@ void TfrmSingle::ApplyFieldRights()
     TfrmBase::ApplyFieldRights();
     RequireComboFields();
     m_query->QueryForm();
-    tbsUDF->SetTabVisible(false);
+    tbsUDF->SetTabVisible(m_udf->HasPage());
     FColorManage = GetUserDefine(QStringLiteral("InputSettings003"), QStringLiteral("IsColorManage"), false);
     FFastInput = GetUserDefine(QStringLiteral("InputSettings004"), QStringLiteral("FastInputEnabled"), true);
 }

@@ -3,7 +3,9 @@
 #include "controls/FDBGrid.h"
 #include "forms/SingleCF.h"
 #include "forms/SingleColors.h"
+#include "forms/SingleUDF.h"
 #include "platform/widgets/DBComboBox.h"
+#include "settings/Brokers.h"
 #include "settings/MT_Doc.h"
 
 #include <QComboBox>
@@ -50,4 +52,12 @@ void TSingleFormHost::ApplyRecordColors(qx::ClientDataSet& colorDataSet)
 void TSingleFormHost::ApplyUserDefaults(qx::ClientDataSet& dataSet)
 {
     m_form->UserSettings()->ApplyDefaults(m_form, &dataSet);
+}
+
+TUDFFields TSingleFormHost::UserDefinedFields(const QString& kind, const QString& relatedMode)
+{
+    // Those computed without related fields were read once the data was open.
+    TSingleUDF& fields = m_form->UserFields();
+    if (kind == QLatin1String("Z01") && relatedMode == QLatin1String("N")) return fields.WithoutRelatedFields();
+    return m_form->FBrokers ? fields.Load(m_form->FBrokers->ProgramCode(), kind, relatedMode) : TUDFFields{};
 }

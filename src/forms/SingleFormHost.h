@@ -21,6 +21,7 @@ public:
     void ResetColorComponents() override;
     void ApplyRecordColors(qx::ClientDataSet& colorDataSet) override;
     void ApplyUserDefaults(qx::ClientDataSet& dataSet) override;
+    TUDFFields UserDefinedFields(const QString& kind, const QString& relatedMode) override;
 
 private:
     TfrmSingle* m_form;

@@ -35,7 +35,7 @@ struct SingleHost : TestHost, TSingleModuleHost {
     int setConditions = 0;     // colour condition re-applied for the whole set
     int gridPreparations = 0;
     QHash<QString, QStringList> combos;
-    QList<TUDFDefinition> udfDefinitions;
+    TUDFFields udfDefinitions;
 
     void ShowErrorBox(const QString& text) override { errorBoxes << text; }
     bool IsRecordSelected(const qx::Bookmark& record) const override { return selected.contains(record); }
@@ -54,9 +54,9 @@ struct SingleHost : TestHost, TSingleModuleHost {
     {
         colouredKeys << colour.findField("MB001")->asString() + '-' + colour.findField("MB002")->asString();
     }
-    QList<TUDFDefinition> UserDefinedFields(const QString& kind, const QString& mode) override
+    TUDFFields UserDefinedFields(const QString& kind, const QString& mode) override
     {
-        return kind == "Z01" && mode == "N" ? udfDefinitions : QList<TUDFDefinition>{};
+        return kind == "Z01" && mode == "N" ? udfDefinitions : TUDFFields{};
     }
 };
 
@@ -547,7 +547,8 @@ TEST_F(SingleModule, ComputedUserFieldsFillTheNewRecord)
 {
     SingleSession session;
     ASSERT_TRUE(session.connect());
-    session.host.udfDefinitions = {{"UDF01", "SELECT '%0'", {"MB019"}}, {"UDF51", "SELECT 1", {}}};
+    session.host.udfDefinitions.Add("UDF01", "SELECT '%0'").relatedFields.Add("KPVMB.MB019_", &session.f("MB019"));
+    session.host.udfDefinitions.Add("UDF51", "SELECT 1");
     session.services.counterAnswers["queryudfdata"] = qx::Variant::array({qx::Variant::array({"42"})});
     session.dm->cdsMain->append();
     EXPECT_EQ(s(session.f("UDF01").asString()), "42");
@@ -572,13 +573,18 @@ TEST_F(SingleModule, FailingUserFieldAssignmentsAreReportedOnce)
     session.f("UDF51").setDisplayLabel("数量一");
     session.services.counterAnswers["queryudfdata"] = qx::Variant::array({qx::Variant::array({"not a number"})});
     session.dm->cdsMain->append();
-    session.dm->FillUserDefinedFields(session.dm->cdsMain,
-                                      {{"UDF51", "f1", {}}, {"UDF52", "f2", {}}, {"NO_SUCH_FIELD", "f3", {}}});
+    TUDFFields failing;
+    for (const char* target : {"UDF51", "UDF52", "NO_SUCH_FIELD"}) failing.Add(target, "f");
+    session.dm->FillUserDefinedFields(session.dm->cdsMain, failing);
     EXPECT_EQ(s(session.services.takeMessages()), "E000032:自定义栏位(数量一)赋值错误，可能是类型不匹配！！");
+    // The definition whose field the dataset lacks is computed all the same.
+    EXPECT_EQ(session.services.udfRequests.size(), 3);
     // No answer leaves the field as it was.
     session.services.counterAnswers.clear();
     session.f("UDF01").setAsString("kept");
-    session.dm->FillUserDefinedFields(session.dm->cdsMain, {{"UDF01", "f1", {}}});
+    TUDFFields unanswered;
+    unanswered.Add("UDF01", "f1");
+    session.dm->FillUserDefinedFields(session.dm->cdsMain, unanswered);
     EXPECT_EQ(s(session.f("UDF01").asString()), "kept");
     session.dm->cdsMain->cancel();
 }

@@ -65,8 +65,12 @@ TEST_P(SuiteSqlTest, LeftJoinKeepsItsRowsWithinTheCompany)
     const QString definitions =
         " SELECT TL006,TL013,TL012 FROM $$ADMTK ADMTK  LEFT JOIN $$ADMTL ADMTL ON TK001 = TL001 "
         "AND TL010 = 'Y'  WHERE  1=1  AND TK003 = 'Y' ORDER BY TK001 ";
-    // F1 finds DEMO's definition only; F2 has none and still comes with empty columns.
-    EXPECT_EQ(select(definitions, "TL006,TL013,TL012"), (QList<QStringList>{{"UDF01", "SELECT 1", ""}, {"", "", ""}}));
+    // F1 finds DEMO's definition only; F2 has none and still comes with
+    // empty columns; the demo's own definition comes last.
+    EXPECT_EQ(select(definitions, "TL006,TL013,TL012"),
+              (QList<QStringList>{{"UDF01", "SELECT 1", ""},
+                                  {"", "", ""},
+                                  {"UDF01", "SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0}", "KPVMB.MB006_"}}));
 }
 
 TEST_P(SuiteSqlTest, AnswersTheColumnsAskedFor)

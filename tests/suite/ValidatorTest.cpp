@@ -31,10 +31,8 @@ protected:
     {
         SuiteTest::SetUp();
         if (HasFatalFailure()) return;
-        // Rows the demo lacks: a user-defined field label, a saved query
-        // scheme, and an account of another company that must stay invisible.
-        direct().runAffected("INSERT INTO \"ADMMD\" (\"MD001\", \"MD002\", \"MD003\", \"MD004\") VALUES (?, ?, ?, ?)",
-                             {"KPVMB", "UDF01", "项目代号", "Project code"});
+        // Rows the demo lacks: a saved query scheme, and an account of
+        // another company that must stay invisible.
         direct().runAffected(
             "INSERT INTO \"DOCUS\" (\"NCONDITION\", \"CREATOR\", \"PROGRAMME\", \"VCONDITION\") "
             "VALUES (?, ?, ?, ?)",
@@ -97,7 +95,15 @@ const ValidatorCase kCases[] = {
     {"NewSetting", "CheckValue", "KPVMB", "02", {"5A", "5199", "5"}, false, {}, 0},
     {"NumberFormats", "QueryData", "NUMFD", "01", {"KPVMB"}, true, {"UDF51", "16", "4"}, 12},
     {"NumberFormatsOfUnknownTable", "QueryData", "NUMFD", "01", {"NOSUCH"}, false, {}, 0},
-    {"UserFieldLabels", "QueryData", "ADMMD", "03", {"KPVMB"}, true, {"UDF01", "项目代号", "Project code"}, 1},
+    {"UserFieldLabels",
+     "QueryData",
+     "ADMMD",
+     "03",
+     {"KPVMB"},
+     true,
+     {"UDF01", "在产品科目名称", "WIP account name"},
+     2},
+    {"UserFieldLabelsOfUnknownTable", "QueryData", "ADMMD", "03", {"NOSUCH"}, false, {}, 0},
     {"SchemeExists", "CheckValue", "DOCUS", "01", {"本月", "ADMIN", "KPVI42"}, true, {"本月"}, 0},
     {"SchemeOfAnotherUser", "CheckValue", "DOCUS", "01", {"本月", "CLERK", "KPVI42"}, false, {}, 0},
     // Code entries of accounts, customers and suppliers: by code or quick

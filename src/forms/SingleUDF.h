@@ -1,0 +1,69 @@
+#pragma once
+// The user-defined fields of the single-table form: the page tbsUDF with
+// its edits (UDF01…UDF12, UDF51…UDF62) and combo boxes (UDF01…UDF12),
+// bound to the fields the main dataset has and labelled from the table's
+// label definitions (ADMMD); and the computed fields, whose definitions it
+// reads from the server (ADMTK/ADMTL) and recomputes whenever one of their
+// related fields changes.
+
+#include "data/UDFFields.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+class TfrmSingle;
+class QWidget;
+namespace qx {
+class Field;
+}
+
+class TSingleUDF {
+public:
+    explicit TSingleUDF(TfrmSingle& Form);
+    // Gives the hooked fields their own change handlers back.
+    ~TSingleUDF();
+
+    // The page's edits and combo boxes, hidden until they are bound.
+    void CreateControls();
+    // Binds every edit (and combo box) whose field the main dataset has and
+    // gives it its label; reads the definitions of fields computed without
+    // related fields once the data is open.
+    void SetupControls();
+    // The page is worth showing: fields are bound and the program labels
+    // or computes some of them.
+    bool HasPage() const { return m_boundFields > 0 && (m_labelled || !m_hooked.IsEmpty() || !m_plain.IsEmpty()); }
+
+    // The definitions of a program and kind; RelatedMode "Y" those with
+    // related fields, "N" those without, anything else all. None when the
+    // server fails.
+    TUDFFields Load(const QString& ProgramID, const QString& Kind, const QString& RelatedMode) const;
+    // Loads the definitions with related fields and listens to the related
+    // fields' changes (their own handlers still run first).
+    void Hook(const QString& ProgramID, const QString& Kind);
+    const TUDFFields& Hooked() const { return m_hooked; }
+    // The definitions without related fields, as read by SetupControls.
+    const TUDFFields& WithoutRelatedFields() const { return m_plain; }
+
+    // Recomputes, in definition order, the fields computed from Field.
+    void Recompute(qx::Field* Field);
+
+    // The fields of cdsMain that the form's writable combo boxes (the
+    // page's own aside) edit, as a required-field list ("cdsMain:A,B"):
+    // empty unless the system or the interface code page is not "936".
+    QString RequiredComboFields() const;
+
+private:
+    void Unhook();
+    QList<QStringList> FetchLabels() const;
+    // The label of a field: the table's (its name in the interface's
+    // language), else the numbered default.
+    QString LabelOf(const QList<QStringList>& Labels, const QString& FieldName, int Number);
+
+    TfrmSingle& m_form;
+    TUDFFields m_hooked;
+    TUDFFields m_plain;
+    QSet<const qx::Field*> m_recomputing;  // breaks cycles of definitions
+    int m_boundFields = 0;
+    bool m_labelled = false;
+};
