@@ -110,6 +110,9 @@ public:
     // for the active control's text; more rows append more records.
     void FillFieldsFromLookup(qx::Field* Field, const QString& FieldList, const TLookupRequest& Request);
     void FillFieldsFromLookup(qx::Field* Field, const QString& FieldList);
+    // The rows the look-up service answers Request with (one row when it
+    // answers a plain array); none without an answer.
+    QList<QList<qx::Variant>> LookupRows(const TLookupRequest& Request);
     // Writes the user's phrase for the field's text into the field.
     void FillPhrase(qx::Field* Field);
     // Points every component bound to a data source named like Source at Source.

@@ -101,7 +101,7 @@ void TfrmRadical::FillFieldsFromLookup(qx::Field* Field, const QString& FieldLis
             if (isFloatField(Field)) text.remove(QLatin1Char(','));
             request.text = text;
         }
-        const QList<QList<qx::Variant>> rows = answerRows(FBrokers->LookupData(request));
+        const QList<QList<qx::Variant>> rows = LookupRows(request);
         if (rows.isEmpty() || !Field) return;
         qx::ClientDataSet* dataSet = Field->dataSet();
         const QStringList names = FieldList.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -122,6 +122,11 @@ void TfrmRadical::FillFieldsFromLookup(qx::Field* Field, const QString& FieldLis
         WriteAlertLog(QStringLiteral("Class RadicalCF-461"), qx::exceptionText(e));
         throw;
     }
+}
+
+QList<QList<qx::Variant>> TfrmRadical::LookupRows(const TLookupRequest& Request)
+{
+    return answerRows(FBrokers->LookupData(Request));
 }
 
 void TfrmRadical::FillPhrase(qx::Field* Field)

@@ -148,6 +148,8 @@ public:
     bool DoAdd() override { return DoAdd(true); }
     bool DoEdit() override;
     bool DoQuery() override;
+    // F2 in a user-defined field's edit opens the look-up its settings give.
+    void DoF2Key(quint16& Key, QWidget* Control) override;
     bool DoSave() override;
     bool DoCancel(bool Ask) override;
     bool DoDelete(bool Confirm) override;

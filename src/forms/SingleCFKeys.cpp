@@ -1,5 +1,5 @@
 // TfrmSingle: the keyboard (page keys, Enter through the pages, the
-// calculator keys) and the calculator.
+// calculator keys), the calculator and the look-ups of user-defined fields.
 
 #include "forms/SingleCF.h"
 
@@ -9,6 +9,7 @@
 #include "data/SingleCD.h"
 #include "forms/SingleKeys.h"
 #include "forms/SinglePages.h"
+#include "forms/SingleUDF.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -188,4 +189,10 @@ void TfrmSingle::RunCalculator(QWidget* Control)
     } catch (const std::exception&) {
         // The calculator is a convenience: its failures change nothing.
     }
+}
+
+void TfrmSingle::DoF2Key(quint16& Key, QWidget* Control)
+{
+    TfrmBase::DoF2Key(Key, Control);
+    if (Key != 0) m_udf->LookUp(Control);
 }

@@ -166,6 +166,7 @@ void TfrmSingle::AfterFormShow()
     case SingleStartAction::Import:
     case SingleStartAction::None: break;
     }
+    if (FStartMode != 10) m_udf->SetupLookupHints();
     if (plan.action == SingleStartAction::Import) ImportData(startKey);
 }
 

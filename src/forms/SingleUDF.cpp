@@ -10,6 +10,7 @@
 #include "platform/dataset/DataSource.h"
 #include "query/QueryTexts.h"
 #include "settings/Brokers.h"
+#include "settings/MT_Doc.h"
 
 namespace {
 
@@ -237,6 +238,77 @@ void TSingleUDF::Recompute(qx::Field* Field)
         throw;
     }
     m_recomputing.remove(Field);
+}
+
+// ---------------------------------------------------------------- look-ups
+
+QString TSingleUDF::LookupSetting(const QString& EditName, const char* Name) const
+{
+    TMT_Doc* settings = m_form.UserSettings();
+    return settings ? settings->ComponentSetting(EditName, QLatin1String(Name)).trimmed() : QString();
+}
+
+QString TSingleUDF::LookupTable(const QString& EditName) const
+{
+    if (!EditName.startsWith(QLatin1String("edUDF"), Qt::CaseInsensitive)) return {};
+    return LookupSetting(EditName, "RefFileID");
+}
+
+void TSingleUDF::SetupLookupHints()
+{
+    for (TQxDBEdit* edit : m_form.findChildren<TQxDBEdit*>()) {
+        if (qx::ownerOf(edit) != &m_form || edit->DataField().isEmpty()) continue;
+        if (!LookupTable(edit->objectName()).isEmpty()) edit->setToolTip(QStringLiteral("[F2]"));
+    }
+}
+
+bool TSingleUDF::LookUp(QWidget* Control)
+{
+    auto* edit = qobject_cast<TQxDBEdit*>(Control);
+    TdmSingle* dm = m_form.SingleDataModule();
+    if (!edit || !dm || !m_form.FBrokers || qx::ownerOf(edit) != &m_form) return false;
+    const QString table = LookupTable(edit->objectName());
+    qx::Field* field = dm->cdsMain->findField(edit->DataField());
+    if (table.isEmpty() || !field) return false;
+    // A look-up writes into the record only while it is being edited.
+    if (dm->cdsMain->state() != qx::dsEdit && dm->cdsMain->state() != qx::dsInsert) return true;
+    if (table.compare(QLatin1String("Custom"), Qt::CaseInsensitive) == 0) {
+        m_form.FillPhrase(field);
+    } else {
+        QString caption =
+            m_form.LanguageText(QStringLiteral("TfrmSingle"), QStringLiteral("sQuery"), QStringLiteral("%s查询"));
+        const int place = int(caption.indexOf(QLatin1String("%s")));
+        if (place >= 0) caption.replace(place, 2, edit->Caption());
+        FillFromLookup(*field, edit->objectName(), caption);
+    }
+    edit->setText(field->text());
+    return true;
+}
+
+void TSingleUDF::FillFromLookup(qx::Field& Field, const QString& EditName, const QString& Caption)
+{
+    TLookupRequest request;
+    request.value0 = qx::Variant(LookupTable(EditName));
+    request.value1 = qx::Variant::array({});
+    const QString query = LookupSetting(EditName, "RefCondID");
+    request.option = qx::Variant(query.isEmpty() ? QStringLiteral("01") : query);
+    request.text = Field.asString();
+    request.text1 = Caption;
+    const QList<QList<qx::Variant>> rows = m_form.LookupRows(request);
+    if (rows.isEmpty()) return;
+    const QList<qx::Variant>& row = rows.first();
+    // Columns count from 1; a setting that names no column takes the first.
+    auto cell = [&row](const QString& column) {
+        const int index = column.trimmed().toInt();
+        return row.value(index > 0 ? index - 1 : 0);
+    };
+    qx::setValueLiftingReadOnly(Field, cell(LookupSetting(EditName, "RefFieldID")));
+    const QStringList fields = LookupSetting(EditName, "F2Field").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList columns = LookupSetting(EditName, "F2FieldID").split(QLatin1Char(','));
+    TdmSingle* dm = m_form.SingleDataModule();
+    for (int i = 0; i < fields.size(); ++i)
+        if (qx::Field* other = dm->cdsMain->findField(fields[i].trimmed()))
+            qx::setValueLiftingReadOnly(*other, cell(columns.value(i)));
 }
 
 // ---------------------------------------------------------------- required combo boxes

@@ -48,6 +48,18 @@ public:
     // Recomputes, in definition order, the fields computed from Field.
     void Recompute(qx::Field* Field);
 
+    // The look-ups the user settings give the page's edits: the edit's
+    // component settings "RefFileID" (the look-up's table, or "Custom" for
+    // the user's phrases), "RefCondID" (its query, "01" when none),
+    // "RefFieldID" (the answer column, from 1, that the edit's field takes),
+    // and "F2Field" with "F2FieldID" (further fields of the record and
+    // their answer columns, comma-separated). Edits with a look-up get the
+    // hint "[F2]".
+    void SetupLookupHints();
+    // F2 in one of the page's edits: runs its look-up while the record is
+    // being edited. False when the control is no such edit or has none.
+    bool LookUp(QWidget* Control);
+
     // The fields of cdsMain that the form's writable combo boxes (the
     // page's own aside) edit, as a required-field list ("cdsMain:A,B"):
     // empty unless the system or the interface code page is not "936".
@@ -55,6 +67,10 @@ public:
 
 private:
     void Unhook();
+    // The edit's look-up table from the user settings; empty for none.
+    QString LookupTable(const QString& EditName) const;
+    QString LookupSetting(const QString& EditName, const char* Name) const;
+    void FillFromLookup(qx::Field& Field, const QString& EditName, const QString& Caption);
     QList<QStringList> FetchLabels() const;
     // The label of a field: the table's (its name in the interface's
     // language), else the numbered default.

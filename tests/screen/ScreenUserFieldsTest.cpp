@@ -60,6 +60,12 @@ protected:
         return edit ? edit->text().trimmed() : QStringLiteral("<no edit %1>").arg(QLatin1String(name));
     }
 
+    void showUserFieldPage()
+    {
+        ASSERT_TRUE(control("pgHead")->setProperty("ActivePageIndex", published("tbsUDF", "PageIndex")));
+        processEvents();
+    }
+
     int udfMessages()
     {
         int count = 0;
@@ -88,8 +94,7 @@ TEST_F(ScreenUserFields, ThePageShowsTheTableLabelsElseNumbers)
     // The combo box edits the same field from off the page.
     EXPECT_EQ(published("cboUDF01", "DataField").toString(), QStringLiteral("UDF01"));
     EXPECT_LT(control("cboUDF01")->x(), 0);
-    ASSERT_TRUE(control("pgHead")->setProperty("ActivePageIndex", published("tbsUDF", "PageIndex")));
-    processEvents();
+    showUserFieldPage();
     EXPECT_TRUE(control("edUDF62")->isVisible());
     saveScreenshot(QStringLiteral("user-defined-fields"));
 }
@@ -162,6 +167,36 @@ TEST_F(ScreenUserFields, AFailedAssignmentIsReportedOncePerChange)
         EXPECT_EQ(fieldText("MB006"), QString::fromLatin1(account));
         EXPECT_FALSE(fieldText("UDF01").isEmpty());
     }
+}
+
+TEST_F(ScreenUserFields, F2InAUserFieldOpensTheLookUpOfItsSettings)
+{
+    // The company's settings: UDF02 takes a customer's code and UDF03 its
+    // short name; UDF04 has no look-up.
+    execSql({{QStringLiteral("INSERT INTO QRXMU (COMPANY, MU001, MU002, CREATOR, CREATE_DATE, FLAG) "
+                             "VALUES ('DEMO', 'KPVI42', ?, 'ADMIN', '20260101', 1)"),
+              {QStringLiteral("<MT_User CompanyID=\"DEMO\" ProgID=\"KPVI42\"><Components>"
+                              "<Component ID=\"edUDF02\"><RefFileID>COPMA</RefFileID><RefCondID>01</RefCondID>"
+                              "<RefFieldID>1</RefFieldID><F2Field>UDF03</F2Field><F2FieldID>2</F2FieldID></Component>"
+                              "</Components></MT_User>")}}});
+    openScreen();
+    EXPECT_EQ(published("edUDF02", "Hint").toString(), QStringLiteral("[F2]"));
+    EXPECT_NE(published("edUDF04", "Hint").toString(), QStringLiteral("[F2]"));
+    changeSetting();
+    showUserFieldPage();
+    focusControl("edUDF02");
+    presenter->onModal([](QWidget* window) {
+        if (auto* filter = window->findChild<QLineEdit*>()) filter->setText(QStringLiteral("C002"));
+        return int(qx::mrOk);
+    });
+    press(Qt::Key_F2);
+    EXPECT_EQ(fieldText("UDF02"), QStringLiteral("C002"));
+    EXPECT_EQ(editText("edUDF02"), QStringLiteral("C002"));
+    EXPECT_EQ(fieldText("UDF03"), QStringLiteral("南方贸易"));
+    // Without a look-up F2 changes nothing.
+    focusControl("edUDF04");
+    press(Qt::Key_F2);
+    EXPECT_EQ(fieldText("UDF04"), QString());
 }
 
 }  // namespace
