@@ -122,8 +122,11 @@ public:
     // definition whose field DataSet lacks is computed, not written). The
     // first failing assignment shows E 000032; later ones stay silent.
     void FillUserDefinedFields(qx::ClientDataSet* DataSet, const TUDFFields& Fields);
-    // The value the server computes for Definition with its related values;
+    // The value the server computes for a formula with its related values;
     // none when the server fails or answers no row.
+    std::optional<qx::Variant> QueryUDFValue(const QString& Formula, const QStringList& RelatedValues);
+    // The same for a definition, its related values taken from the record
+    // (or, for another table's fields, from Values: name=value lines).
     std::optional<qx::Variant> ComputeUDFValue(const TUDFField& Definition, const QStringList& Values = {});
 
     // ---- cdsMain's events

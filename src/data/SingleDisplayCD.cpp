@@ -130,14 +130,19 @@ void TdmSingle::RefreshRecordColor()
 
 // ---------------------------------------------------------------- user-defined fields
 
-std::optional<Variant> TdmSingle::ComputeUDFValue(const TUDFField& Definition, const QStringList& Values)
+std::optional<Variant> TdmSingle::QueryUDFValue(const QString& Formula, const QStringList& RelatedValues)
 {
     try {
-        return UDFAnswerValue(CounterCall(QStringLiteral("QueryUDFData"),
-                                          UDFRequest(Definition, ThirdLogin(), UDFRelatedValues(Definition, Values))));
+        return UDFAnswerValue(
+            CounterCall(QStringLiteral("QueryUDFData"), UDFRequest(Formula, ThirdLogin(), RelatedValues)));
     } catch (const std::exception&) {
         return std::nullopt;  // the server could not compute it: the field stays as it is
     }
+}
+
+std::optional<Variant> TdmSingle::ComputeUDFValue(const TUDFField& Definition, const QStringList& Values)
+{
+    return QueryUDFValue(Definition.formula, UDFRelatedValues(Definition, Values));
 }
 
 void TdmSingle::FillUserDefinedFields(ClientDataSet* DataSet, const TUDFFields& Fields)

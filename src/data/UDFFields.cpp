@@ -66,11 +66,11 @@ QStringList UDFRelatedValues(const TUDFField& Definition, const QStringList& Val
     return texts;
 }
 
-qx::Variant UDFRequest(const TUDFField& Definition, const QString& Database, const QStringList& RelatedValues)
+qx::Variant UDFRequest(const QString& Formula, const QString& Database, const QStringList& RelatedValues)
 {
     QList<qx::Variant> values;
     for (const QString& value : RelatedValues) values << qx::Variant(value);
-    return qx::Variant::array({qx::Variant(Definition.formula), qx::Variant(QString()), qx::Variant(Database),
+    return qx::Variant::array({qx::Variant(Formula), qx::Variant(QString()), qx::Variant(Database),
                                qx::Variant(QStringLiteral("N")), qx::Variant::array(values)});
 }
 

@@ -80,7 +80,7 @@ TUDFFields UDFFieldsFromRows(const QList<QStringList>& Rows, const std::function
 QStringList UDFRelatedValues(const TUDFField& Definition, const QStringList& Values = {});
 
 // The parameters of the server function "QueryUDFData".
-qx::Variant UDFRequest(const TUDFField& Definition, const QString& Database, const QStringList& RelatedValues);
+qx::Variant UDFRequest(const QString& Formula, const QString& Database, const QStringList& RelatedValues);
 
 // The value the server computed: the first cell of the answer's first
 // row; none when the answer holds no row.

@@ -501,15 +501,8 @@ void TfrmSingle::UpdateBatchMenu()
 
 qx::Variant TfrmSingle::QueryUserFieldValue(const QString& QueryName, const QStringList& RelatedValues)
 {
-    if (!FBrokers) return {};
-    try {
-        const qx::Variant answer =
-            FBrokers->CallCounter(QStringLiteral("QueryUDFData"),
-                                  UDFRequest(TUDFField{{}, QueryName, {}}, FBrokers->ThirdLogin(), RelatedValues));
-        return UDFAnswerValue(answer).value_or(qx::Variant());
-    } catch (const std::exception&) {
-        return {};
-    }
+    TdmSingle* dm = SingleDataModule();
+    return dm ? dm->QueryUDFValue(QueryName, RelatedValues).value_or(qx::Variant()) : qx::Variant();
 }
 
 void TfrmSingle::UpdateUserFields(qx::Field* Field)

@@ -65,7 +65,8 @@ TEST_F(UserFieldDefinitions, OnlyTheDefinitionsReadingAFieldFollowItInTheirOrder
     EXPECT_EQ(related.Items(0).formula, "second");
     EXPECT_EQ(related.Items(1).formula, "third");
     EXPECT_TRUE(fields.RelatedTo(nullptr).IsEmpty());  // the unresolved name is no field
-    EXPECT_EQ(fields.Items(2).relatedFields.FindByField(data.findField("MB006")), &fields.Items(2).relatedFields.Items(1));
+    EXPECT_EQ(fields.Items(2).relatedFields.FindByField(data.findField("MB006")),
+              &fields.Items(2).relatedFields.Items(1));
 }
 
 TEST_F(UserFieldDefinitions, TheFormulaGoesWithTheRelatedValuesAsTexts)
@@ -73,7 +74,7 @@ TEST_F(UserFieldDefinitions, TheFormulaGoesWithTheRelatedValuesAsTexts)
     const TUDFFields fields = fromRows({{"UDF01", "SELECT {0}, {1}, {2}", "KPVMB.MB006_;ACTMA.MA001_;ACTMA.MA002_"}});
     const QStringList values = UDFRelatedValues(fields.Items(0), {"ACTMA.MA001_=1403", "MA002=x"});
     EXPECT_EQ(values, QStringList({"500102", "1403", ""}));
-    const QList<Variant> request = UDFRequest(fields.Items(0), "DEMO", values).toArray().toList();
+    const QList<Variant> request = UDFRequest(fields.Items(0).formula, "DEMO", values).toArray().toList();
     ASSERT_EQ(request.size(), 5);
     EXPECT_EQ(request[0].toString(), "SELECT {0}, {1}, {2}");
     EXPECT_EQ(request[1].toString(), "");

@@ -13,8 +13,11 @@
 #include "forms/OptionsCF.h"
 #include "forms/QXDialogControls.h"
 #include "forms/SingleGridTitles.h"
+#include "lang/CodeConverter.h"
+#include "platform/core/Component.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBComboBox.h"
 #include "settings/Brokers.h"
 
 #include <QApplication>
@@ -68,7 +71,7 @@ TEST_F(SingleFormTest, BrowsingShowsTheGridWithKeyTitlesAndDisabledRecordPages)
     EXPECT_NE(screen->edMB003->palette().color(QPalette::Base), kKeyFieldColor);
     // The last control of the last record page saves on Enter.
     EXPECT_EQ(screen->FLastControl, screen->edMB019);
-    EXPECT_EQ(screen->FPageLastControls, QStringList({"edUDF51", "edMB019"}));
+    EXPECT_EQ(screen->FPageLastControls, QStringList({"edAmount", "edMB019"}));
 }
 
 TEST_F(SingleFormTest, AddingCarriesValuesAndKeepsAdding)
@@ -276,7 +279,7 @@ TEST_F(SingleFormTest, EnterMovesThroughThePagesAndSavesOnTheLastControl)
     screen->FKeepOnAdd = false;
     ASSERT_TRUE(screen->DoAdd(true));
     fillNew(QStringLiteral("T906"));
-    screen->edUDF51->setFocus();
+    screen->edAmount->setFocus();
     key(Qt::Key_Return);
     EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsHead2) << "the last control of a page";
     screen->edMB019->setFocus();
@@ -296,10 +299,10 @@ TEST_F(SingleFormTest, CalculatorKeysOpenTheCalculatorOnlyOnNumericFields)
     EXPECT_TRUE(screen->edMB019->text().endsWith(u'+')) << "typed into a text field";
     // A numeric field: the key is swallowed (the calculator of this test
     // answers nothing, so the value stays).
-    screen->edUDF51->setFocus();
-    const QString before = screen->edUDF51->text();
+    screen->edAmount->setFocus();
+    const QString before = screen->edAmount->text();
     key(Qt::Key_Plus);
-    EXPECT_EQ(screen->edUDF51->text(), before);
+    EXPECT_EQ(screen->edAmount->text(), before);
     screen->DoCancel(false);
 }
 
@@ -394,7 +397,7 @@ TEST_F(SingleFormTest, CalculatorAnswerGoesIntoTheNumericFieldBeingEdited)
     standIns.calculatorAnswer = QStringLiteral("12.5");
     locate(QStringLiteral("5201"));
     ASSERT_TRUE(screen->DoEdit());
-    screen->edUDF51->setFocus();
+    screen->edAmount->setFocus();
     key(Qt::Key_Asterisk);
     EXPECT_EQ(standIns.calculatorTexts.size(), 1);
     EXPECT_DOUBLE_EQ(field("UDF51").asFloat(), 12.5);
@@ -409,7 +412,7 @@ TEST_F(SingleFormTest, CalculatorAnswerGoesIntoTheNumericFieldBeingEdited)
     ASSERT_TRUE(screen->DoCancel(false));
     // Browsing, the field is not written.
     standIns.calculatorAnswer = QStringLiteral("99");
-    screen->RunCalculator(screen->edUDF51);
+    screen->RunCalculator(screen->edAmount);
     EXPECT_NE(field("UDF51").asFloat(), 99);
 }
 
@@ -596,4 +599,35 @@ TEST_F(SingleFormTest, AppendedAndCancelledRecordLeavesTheScreenFreeable)
     EXPECT_EQ(main()->recordCount(), before);
     qx::freeComponent(screen.data());
     EXPECT_TRUE(screen.isNull());
+}
+
+// Outside a Chinese system the form's writable combo boxes of the main
+// dataset must be chosen before saving; the user-field page's are left free.
+TEST_F(SingleFormTest, ComboBoxesAreRequiredOutsideChineseSystems)
+{
+    auto* mode = new qx::DBComboBox(screen);
+    mode->setObjectName(QStringLiteral("cboMB048"));
+    qx::setOwner(mode, screen);
+    mode->SetDataSource(dm->dsMain);
+    mode->SetDataField(QStringLiteral("MB048"));
+    auto* userField = qobject_cast<qx::DBComboBox*>(qx::findComponent(screen, QStringLiteral("cboUDF01")));
+    ASSERT_NE(userField, nullptr);
+    userField->show();
+    const QString before = screen->RequiredFields();
+    ASSERT_FALSE(before.contains(QLatin1String("MB048")));
+
+    screen->RequireComboFields();  // a Chinese system: nothing more
+    EXPECT_EQ(screen->RequiredFields(), before);
+
+    TCodePageSettings english;
+    english.SystemCodePage = english.UICodePage = QStringLiteral("437");
+    screen->QxConverter = new TCodeConverter(english, screen);
+    screen->RequireComboFields();
+    EXPECT_TRUE(screen->RequiredFields().contains(QLatin1String("MB048"))) << screen->RequiredFields().toStdString();
+    EXPECT_FALSE(screen->RequiredFields().contains(QLatin1String("UDF01"))) << screen->RequiredFields().toStdString();
+    // A read-only combo box is no choice to make.
+    screen->SetRequiredFields(before);
+    mode->SetReadOnly(true);
+    screen->RequireComboFields();
+    EXPECT_EQ(screen->RequiredFields(), before);
 }

@@ -25,7 +25,7 @@ TSingleTestScreen::TSingleTestScreen(QWidget* parent) : TfrmSingle(parent)
     edMB002 = edit(tbsHead1, "edMB002", 40);
     edMB020 = edit(tbsHead1, "edMB020", 70);
     edMB003 = edit(tbsHead1, "edMB003", 100);
-    edUDF51 = edit(tbsHead1, "edUDF51", 130);
+    edAmount = edit(tbsHead1, "edAmount", 130);
     edMB019 = edit(tbsHead2, "edMB019", 10);
     FFocusAfterAdd = edMB001;
     FFocusAfterEdit = edMB003;
@@ -34,10 +34,12 @@ TSingleTestScreen::TSingleTestScreen(QWidget* parent) : TfrmSingle(parent)
 
 void TSingleTestScreen::BindControls(TdmSingle* DataModule)
 {
-    for (TQxDBEdit* control : {edMB001, edMB002, edMB020, edMB003, edUDF51, edMB019}) {
+    for (TQxDBEdit* control : {edMB001, edMB002, edMB020, edMB003, edMB019}) {
         control->SetDataSource(DataModule->dsMain);
         control->SetDataField(control->objectName().mid(2));
     }
+    edAmount->SetDataSource(DataModule->dsMain);
+    edAmount->SetDataField(QStringLiteral("UDF51"));
 }
 
 bool TSingleTestScreen::DoPrint()

@@ -30,7 +30,8 @@ public:
     TQxDBEdit* edMB002 = nullptr;
     TQxDBEdit* edMB020 = nullptr;
     TQxDBEdit* edMB003 = nullptr;
-    TQxDBEdit* edUDF51 = nullptr;  // an amount
+    // An amount (UDF51); named apart from the framework's user-field page.
+    TQxDBEdit* edAmount = nullptr;
     TQxDBEdit* edMB019 = nullptr;  // second page: the note, the last control
 
     // Binds the edits to the data module's main source.
