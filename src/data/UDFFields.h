@@ -25,22 +25,29 @@ struct TUDFRelatedField {
     QString name;                        // as the definition writes it
 };
 
-class TUDFRelatedFields {
+// The items of a definitions collection, in their order.
+template <class Item>
+class TUDFCollection {
+public:
+    int Count() const { return int(m_items.size()); }
+    bool IsEmpty() const { return m_items.isEmpty(); }
+    Item& Items(int Index) { return m_items[Index]; }
+    const Item& Items(int Index) const { return m_items[Index]; }
+
+    typename QList<Item>::iterator begin() { return m_items.begin(); }
+    typename QList<Item>::iterator end() { return m_items.end(); }
+    typename QList<Item>::const_iterator begin() const { return m_items.begin(); }
+    typename QList<Item>::const_iterator end() const { return m_items.end(); }
+
+protected:
+    QList<Item> m_items;
+};
+
+class TUDFRelatedFields : public TUDFCollection<TUDFRelatedField> {
 public:
     TUDFRelatedField& Add(const QString& Name, qx::Field* Field);
-    int Count() const { return int(m_items.size()); }
-    TUDFRelatedField& Items(int Index) { return m_items[Index]; }
-    const TUDFRelatedField& Items(int Index) const { return m_items[Index]; }
     // The first item whose field is Field; none for a null Field.
     const TUDFRelatedField* FindByField(const qx::Field* Field) const;
-
-    QList<TUDFRelatedField>::iterator begin() { return m_items.begin(); }
-    QList<TUDFRelatedField>::iterator end() { return m_items.end(); }
-    QList<TUDFRelatedField>::const_iterator begin() const { return m_items.begin(); }
-    QList<TUDFRelatedField>::const_iterator end() const { return m_items.end(); }
-
-private:
-    QList<TUDFRelatedField> m_items;
 };
 
 struct TUDFField {
@@ -49,23 +56,11 @@ struct TUDFField {
     TUDFRelatedFields relatedFields;
 };
 
-class TUDFFields {
+class TUDFFields : public TUDFCollection<TUDFField> {
 public:
     TUDFField& Add(const QString& FieldName, const QString& Formula);
-    int Count() const { return int(m_items.size()); }
-    bool IsEmpty() const { return m_items.isEmpty(); }
-    TUDFField& Items(int Index) { return m_items[Index]; }
-    const TUDFField& Items(int Index) const { return m_items[Index]; }
     // The definitions that read Field, in definition order.
     TUDFFields RelatedTo(const qx::Field* Field) const;
-
-    QList<TUDFField>::iterator begin() { return m_items.begin(); }
-    QList<TUDFField>::iterator end() { return m_items.end(); }
-    QList<TUDFField>::const_iterator begin() const { return m_items.begin(); }
-    QList<TUDFField>::const_iterator end() const { return m_items.end(); }
-
-private:
-    QList<TUDFField> m_items;
 };
 
 // Builds the definitions from the rows of the definitions query (target
