@@ -149,6 +149,20 @@ TEST_F(ScreenUserFields, EditingARelatedFieldRecomputesItsFields)
     EXPECT_EQ(stored.value("UDF04").toString(), QStringLiteral("kept"));
 }
 
+TEST_F(ScreenUserFields, AFieldWithoutRelatedFieldsFillsEachNewRecord)
+{
+    define(QStringLiteral("PLAIN"), 1, QStringLiteral("UDF05"), QStringLiteral(""),
+           QStringLiteral("SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = '1403'"));
+    openScreen();
+    // The records read are left as they are stored.
+    ASSERT_TRUE(mainData().locate(QStringLiteral("MB002"), qx::Variant(QStringLiteral("5101")), {}));
+    EXPECT_EQ(mainData().state(), qx::dsBrowse);
+    EXPECT_EQ(fieldText("UDF05"), QString());
+    press(Qt::Key_F5);
+    ASSERT_EQ(mainData().state(), qx::dsInsert);
+    EXPECT_EQ(fieldText("UDF05"), QStringLiteral("原材料"));
+}
+
 TEST_F(ScreenUserFields, AFailedAssignmentIsReportedOncePerChange)
 {
     // Text into two number fields: two failures, one message each change.
