@@ -149,6 +149,23 @@ TEST_F(ScreenUserFields, EditingARelatedFieldRecomputesItsFields)
     EXPECT_EQ(stored.value("UDF04").toString(), QStringLiteral("kept"));
 }
 
+TEST_F(ScreenUserFields, ComputedFieldsFeedOthersAndACycleEnds)
+{
+    // MB006 → UDF06 → UDF07 → UDF06 again: the second round is not run.
+    define(QStringLiteral("C1"), 1, QStringLiteral("UDF06"), kRelatedAccount,
+           QStringLiteral("SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = '1403'"));
+    define(QStringLiteral("C2"), 2, QStringLiteral("UDF07"), QStringLiteral("KPVMB.UDF06_"),
+           QStringLiteral("SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = '1405'"));
+    define(QStringLiteral("C3"), 3, QStringLiteral("UDF06"), QStringLiteral("KPVMB.UDF07_"),
+           QStringLiteral("SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = '1411'"));
+    openScreen();
+    changeSetting();
+    typeAccount(QStringLiteral("500102"));
+    EXPECT_EQ(fieldText("UDF07"), QStringLiteral("库存商品"));
+    EXPECT_EQ(fieldText("UDF06"), QStringLiteral("周转材料"));
+    EXPECT_EQ(mainData().state(), qx::dsEdit);
+}
+
 TEST_F(ScreenUserFields, AFieldWithoutRelatedFieldsFillsEachNewRecord)
 {
     define(QStringLiteral("PLAIN"), 1, QStringLiteral("UDF05"), QStringLiteral(""),
