@@ -12,6 +12,8 @@
 #include "settings/Brokers.h"
 #include "settings/MT_Doc.h"
 
+#include <QHash>
+
 namespace {
 
 constexpr int kEditHeight = 21;

@@ -8,7 +8,6 @@
 
 #include "data/UDFFields.h"
 
-#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -41,7 +40,6 @@ public:
     // Loads the definitions with related fields and listens to the related
     // fields' changes (their own handlers still run first).
     void Hook(const QString& ProgramID, const QString& Kind);
-    const TUDFFields& Hooked() const { return m_hooked; }
     // The definitions without related fields, as read by SetupControls.
     const TUDFFields& WithoutRelatedFields() const { return m_plain; }
 
