@@ -486,8 +486,8 @@ void TfrmSingle::LoadAttachmentKeys()
 }
 void TfrmSingle::RequireComboFields()
 {
-    const QString spec = m_udf->RequiredComboFields();
-    if (!spec.isEmpty()) AddRequiredFields(spec);
+    const QString comboFields = m_udf->RequiredComboFields();
+    if (!comboFields.isEmpty()) AddRequiredFields(comboFields);
 }
 
 void TfrmSingle::UpdateBatchMenu()
