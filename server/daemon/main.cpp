@@ -6,6 +6,7 @@
 // go to standard error (DaemonLog).
 
 #include "core/DaemonLock.h"
+#include "core/Database.h"
 #include "core/ServerConfig.h"
 #include "core/UserCredentialStore.h"
 #include "daemon/ApplicationServer.h"
@@ -14,6 +15,7 @@
 #include "daemon/IniCredentialStore.h"
 #include "daemon/SessionServer.h"
 #include "platform/core/Registry.h"
+#include "platform/wire/DecodeBudget.h"
 #include "platform/wire/PasswordHash.h"
 #include "platform/wire/ServerProbe.h"
 
@@ -89,6 +91,27 @@ bool useFile(const QString& path, const char* variable, QString& error)
     qputenv(variable, QFile::encodeName(file.absoluteFilePath()));
     return true;
 }
+// Old-form password hashes log in by themselves; none may stay stored. A
+// database that cannot be reached now is converted row by row when read.
+void upgradeStoredPasswords(server::UserCredentialStore& users)
+{
+    try {
+        if (const int count = users.upgradeLegacyHashes(); count > 0)
+            qInfo("converted %d stored password(s) to verifiers", count);
+    } catch (const std::exception& e) {
+        qWarning().noquote()
+            << QStringLiteral("stored passwords not converted yet: %1").arg(QString::fromUtf8(e.what()));
+    }
+}
+
+// The limits that hold for the whole process rather than for one session.
+void applyProcessLimits(const ProcessLimits& limits)
+{
+    wire::DecodeBudget::process().setCapacity(limits.decodeBudgetBytes);
+    server::Database::setMaxPreparedStatements(limits.statementCacheSize);
+    server::ServerConfig::overrideStatementSeconds(limits.statementSeconds);
+}
+
 // Users come from the server's users table, or from an INI file when one is
 // named (a daemon serving a stand-in server object has no database).
 bool makeCredentialStore(const DaemonOptions& options, std::shared_ptr<auth::CredentialStore>& store, QString& error)
@@ -101,13 +124,16 @@ bool makeCredentialStore(const DaemonOptions& options, std::shared_ptr<auth::Cre
         store = std::make_shared<IniCredentialStore>(options.usersPath);
         return true;
     }
+    std::shared_ptr<server::UserCredentialStore> users;
     try {
-        store = std::make_shared<server::UserCredentialStore>(server::ServerConfig::load());
+        users = std::make_shared<server::UserCredentialStore>(server::ServerConfig::load());
     } catch (const server::ConfigError& e) {
         error = QStringLiteral("No user list: give --config FILE (server configuration) or --users FILE (%1)")
                     .arg(e.message());
         return false;
     }
+    upgradeStoredPasswords(*users);
+    store = users;
     return true;
 }
 
@@ -126,6 +152,7 @@ int main(int argc, char** argv)
     if (options.hashPassword) return printPasswordHash();
     if (!options.pingAddress.isEmpty()) return ping(options);
     installDaemonLog();
+    applyProcessLimits(options.limits);
 
     QString error;
     if (!useFile(options.registryPath, "QX_REGISTRY", error)) return fail(error);
