@@ -29,6 +29,7 @@ struct DaemonOptions {
     quint16 pingPort = 211;
     SessionSettings sessions;
     ProcessLimits limits;
+    QStringList limitsGiven;  // limit options set on the command line
 };
 
 // The options, or an error text fit to show the user.

@@ -13,7 +13,9 @@
 #include "daemon/DaemonLog.h"
 #include "daemon/DaemonOptions.h"
 #include "daemon/IniCredentialStore.h"
+#include "daemon/LimitOptions.h"
 #include "daemon/SessionServer.h"
+#include "platform/core/IniFile.h"
 #include "platform/core/Registry.h"
 #include "platform/wire/DecodeBudget.h"
 #include "platform/wire/PasswordHash.h"
@@ -104,6 +106,20 @@ void upgradeStoredPasswords(server::UserCredentialStore& users)
     }
 }
 
+// The server configuration's [Daemon] limits, for those the command line
+// left out. A daemon without a configuration keeps the defaults.
+bool readConfiguredLimits(DaemonOptions& options, QString& error)
+{
+    const QString path = server::ServerConfig::configFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path)) return true;
+    try {
+        error = applyConfiguredLimits(IniFile(path), options);
+    } catch (const IniError& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    return error.isEmpty();
+}
+
 // The limits that hold for the whole process rather than for one session.
 void applyProcessLimits(const ProcessLimits& limits)
 {
@@ -144,7 +160,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const auto parsed = parseDaemonOptions(app.arguments());
     if (const auto* error = std::get_if<QString>(&parsed)) return fail(*error);
-    const DaemonOptions& options = std::get<DaemonOptions>(parsed);
+    DaemonOptions options = std::get<DaemonOptions>(parsed);
     if (!options.helpText.isEmpty()) {
         std::printf("%s", qPrintable(options.helpText));
         return 0;
@@ -152,12 +168,13 @@ int main(int argc, char** argv)
     if (options.hashPassword) return printPasswordHash();
     if (!options.pingAddress.isEmpty()) return ping(options);
     installDaemonLog();
-    applyProcessLimits(options.limits);
 
     QString error;
     if (!useFile(options.registryPath, "QX_REGISTRY", error)) return fail(error);
     if (!useFile(options.configPath, "QX_SERVER_CONFIG", error)) return fail(error);
     Registry::reload();
+    if (!readConfiguredLimits(options, error)) return fail(error);
+    applyProcessLimits(options.limits);
 
     std::shared_ptr<auth::CredentialStore> credentials;
     if (!makeCredentialStore(options, credentials, error)) return fail(error);

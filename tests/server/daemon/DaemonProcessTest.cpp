@@ -200,19 +200,19 @@ TEST(DaemonProcess, HelpNamesEveryLimitWithItsDefault)
         "--statement-seconds",
         "StatementSeconds in [DBE Setting]",
         "--max-logins-per-address",
-        "(default 16)",
+        "(default 16; [Daemon] MaxLoginsPerAddress in the server configuration)",
         "--max-logins",
-        "(default 128)",
+        "(default 128; [Daemon] MaxLogins",
         "--login-timeout",
-        "(default 10)",
+        "(default 10; [Daemon] LoginTimeout",
         "--decode-budget",
-        "(default 512)",
+        "(default 512; [Daemon] DecodeBudget",
         "--statement-cache",
-        "(default 200)",
+        "(default 200; [Daemon] StatementCache",
         "--failed-login-delay",
-        "(default 1000)",
+        "(default 1000; [Daemon] FailedLoginDelay",
         "--failed-login-delay-max",
-        "(default 60000)",
+        "(default 60000; [Daemon] FailedLoginDelayMax",
     };
     for (const char* text : expected) EXPECT_TRUE(help.contains(QLatin1String(text))) << text;
 }
@@ -264,4 +264,31 @@ TEST(DaemonProcess, DecodeBudgetFromTheCommandLineTakesEffect)
         // Small requests are served either way.
         EXPECT_EQ(connectionTo(daemon.port())->AppServer()->call(QStringLiteral("Echo"), {Variant(7)}), Variant(7));
     }
+}
+
+TEST(DaemonProcess, LimitsComeFromTheConfigurationUnlessTheCommandLineSaysOtherwise)
+{
+    const QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("StagehandS.ini"));
+    writeFile(config, QStringLiteral("[Daemon]\nLoginTimeout=1\n"));
+    {
+        DaemonProcess daemon({QStringLiteral("--config"), config});
+        ASSERT_NE(daemon.port(), 0);
+        RawClient silent(daemon.port());
+        EXPECT_TRUE(silent.closedWithin(5000));
+    }
+    {
+        DaemonProcess daemon(
+            {QStringLiteral("--config"), config, QStringLiteral("--login-timeout"), QStringLiteral("60")});
+        ASSERT_NE(daemon.port(), 0);
+        RawClient silent(daemon.port());
+        EXPECT_FALSE(silent.closedWithin(3000));
+    }
+    writeFile(config, QStringLiteral("[Daemon]\nMaxLogins=many\n"));
+    QProcess process;
+    process.setProcessEnvironment(isolatedEnvironment(dir));
+    process.start(daemonProgram(), {QStringLiteral("--config"), config, QStringLiteral("--users"), config});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().contains("Invalid value for [Daemon] MaxLogins in"));
 }
