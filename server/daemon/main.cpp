@@ -93,6 +93,7 @@ bool useFile(const QString& path, const char* variable, QString& error)
     qputenv(variable, QFile::encodeName(file.absoluteFilePath()));
     return true;
 }
+
 // Old-form password hashes log in by themselves; none may stay stored. A
 // database that cannot be reached now is converted row by row when read.
 void upgradeStoredPasswords(server::UserCredentialStore& users)

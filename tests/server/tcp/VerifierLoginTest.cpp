@@ -149,10 +149,12 @@ TEST_P(VerifierLogin, AnOldHashMetAtLoginIsConvertedThen)
 INSTANTIATE_TEST_SUITE_P(Backends, VerifierLogin, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 // A server that accepts any login: it holds no verifier, so the best it can
-// send as its signature is a guess (`signature`).
+// send as its signature is a guess (`signature`). One that does not
+// challenge at all accepts the login request at once.
 class Impostor {
 public:
-    explicit Impostor(QByteArray signature) : m_thread([this, signature] { serveOneLogin(signature); })
+    Impostor(QByteArray signature, bool challenges)
+        : m_thread([this, signature, challenges] { serveOneLogin(signature, challenges); })
     {
         m_port = m_portPromise.get_future().get();
     }
@@ -160,7 +162,7 @@ public:
     quint16 port() const { return m_port; }
 
 private:
-    void serveOneLogin(const QByteArray& signature)
+    void serveOneLogin(const QByteArray& signature, bool challenges)
     {
         QTcpServer server;
         server.listen(QHostAddress::LocalHost, 0);
@@ -171,10 +173,12 @@ private:
         const QDeadlineTimer deadline(10000);
         try {
             channel.receive(deadline);
-            channel.send(
-                LoginChallenge{auth::makeNonce(), auth::makeNonce().left(auth::kSaltBytes), auth::kMinIterations},
-                deadline);
-            channel.receive(deadline);
+            if (challenges) {
+                channel.send(
+                    LoginChallenge{auth::makeNonce(), auth::makeNonce().left(auth::kSaltBytes), auth::kMinIterations},
+                    deadline);
+                channel.receive(deadline);
+            }
             channel.send(LoginResult{true, QString(), signature}, deadline);
             socket->waitForDisconnected(10000);
         } catch (const WireError&) {}
@@ -187,8 +191,13 @@ private:
 
 TEST(ImpostorServer, IsFoundOutByTheClient)
 {
-    for (const QByteArray& signature : {QByteArray(), QByteArray(32, 'v'), auth::makeNonce()}) {
-        Impostor impostor(signature);
+    const struct {
+        QByteArray signature;
+        bool challenges;
+    } impostors[] = {
+        {QByteArray(), true}, {QByteArray(32, 'v'), true}, {auth::makeNonce(), true}, {auth::makeNonce(), false}};
+    for (const auto& [signature, challenges] : impostors) {
+        Impostor impostor(signature, challenges);
         RemoteEndpoint endpoint;
         endpoint.address = QStringLiteral("127.0.0.1");
         endpoint.port = impostor.port();
