@@ -15,6 +15,7 @@ struct ProcessLimits {
     int statementSeconds = -1;                       // -1: as the server configuration says (60 unless set)
     qint64 decodeBudgetBytes = 512LL * 1024 * 1024;  // decoded requests held at once, all sessions together
     int statementCacheSize = 200;                    // prepared statements kept per database connection
+    int maxTablesInText = 6;                         // tables one client text may name
 };
 
 struct DaemonOptions {

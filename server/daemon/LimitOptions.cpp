@@ -72,6 +72,8 @@ const QList<LimitOption>& limitOptions()
          "megabytes", 512, 1, 1048576, [](DaemonOptions& o, qint64 v) { o.limits.decodeBudgetBytes = v * kMegabyte; }},
         {"statement-cache", "StatementCache", "Prepared statements kept per database connection", "statements", 200, 10,
          100000, [](DaemonOptions& o, qint64 v) { o.limits.statementCacheSize = int(v); }},
+        {"max-tables", "MaxTablesInText", "Most tables one client text may name", "tables", 6, 1, 32,
+         [](DaemonOptions& o, qint64 v) { o.limits.maxTablesInText = int(v); }},
     };
     return options;
 }

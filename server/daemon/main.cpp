@@ -20,6 +20,7 @@
 #include "platform/wire/DecodeBudget.h"
 #include "platform/wire/PasswordHash.h"
 #include "platform/wire/ServerProbe.h"
+#include "sql/SqlGrammar.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -127,6 +128,7 @@ void applyProcessLimits(const ProcessLimits& limits)
     wire::DecodeBudget::process().setCapacity(limits.decodeBudgetBytes);
     server::Database::setMaxPreparedStatements(limits.statementCacheSize);
     server::ServerConfig::overrideStatementSeconds(limits.statementSeconds);
+    sql::setMaxTablesInText(limits.maxTablesInText);
 }
 
 // Users come from the server's users table, or from an INI file when one is

@@ -43,6 +43,7 @@ const Limit kLimits[] = {
     {"statement-seconds", -1, "5", 5, [](const DaemonOptions& o) { return o.limits.statementSeconds; }},
     {"decode-budget", 512LL << 20, "64", 64LL << 20, [](const DaemonOptions& o) { return o.limits.decodeBudgetBytes; }},
     {"statement-cache", 200, "50", 50, [](const DaemonOptions& o) { return o.limits.statementCacheSize; }},
+    {"max-tables", 6, "3", 3, [](const DaemonOptions& o) { return o.limits.maxTablesInText; }},
 };
 
 }  // namespace
@@ -74,6 +75,7 @@ TEST(LimitOptions, ValuesOutsideTheirRangeAreRefusedByName)
         {{"--max-logins", "-1"}, "--max-logins: -1"},
         {{"--decode-budget", "2097152"}, "--decode-budget: 2097152"},
         {{"--statement-cache", "5"}, "--statement-cache: 5"},
+        {{"--max-tables", "33"}, "--max-tables: 33"},
         {{"--statement-seconds", "1.5"}, "--statement-seconds: 1.5"},
         {{"--failed-login-delay", "2000", "--failed-login-delay-max", "1000"}, "--failed-login-delay-max"},
     };
