@@ -1,5 +1,5 @@
 #pragma once
-// Where the daemon finds a user's stored password hash. The server core
+// Where the daemon finds a user's stored password verifier. The server core
 // supplies the store over its users table; tests use the in-memory one.
 // Implementations are called from several connection threads at once.
 
@@ -14,7 +14,7 @@ namespace qx::auth {
 class CredentialStore {
 public:
     virtual ~CredentialStore() = default;
-    // The hash text as produced by hashPassword(); empty when the user is
+    // The verifier text as produced by hashPassword(); empty when the user is
     // unknown or may not log in.
     virtual std::optional<QString> storedHash(const QString& user) = 0;
     // The secret decoy salts of unknown users are derived from. It must stay

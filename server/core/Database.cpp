@@ -229,6 +229,22 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
     return q;
 }
 
+namespace {
+std::atomic<int> g_maxPreparedStatements{200};
+}
+
+int Database::maxPreparedStatements()
+{
+    return g_maxPreparedStatements.load(std::memory_order_relaxed);
+}
+
+void Database::setMaxPreparedStatements(int count)
+{
+    // Two at least: the statement a caller still reads is the most recent
+    // but one at worst and must not be dropped under it.
+    g_maxPreparedStatements = qMax(2, count);
+}
+
 // The least recently used statement makes room for a new one. A query the
 // caller still reads is the most recent but one at worst, so it stays.
 QSqlQuery& Database::prepared(QSqlDatabase& db, const QString& sql)
@@ -238,7 +254,7 @@ QSqlQuery& Database::prepared(QSqlDatabase& db, const QString& sql)
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(sql)) throw errorOf(q.lastError(), sql);
-        if (m_statements.size() >= size_t(kMaxPreparedStatements)) {
+        while (!m_statements.empty() && m_statements.size() >= size_t(maxPreparedStatements())) {
             auto oldest = m_statements.begin();
             for (auto c = m_statements.begin(); c != m_statements.end(); ++c)
                 if (c->second.lastUse < oldest->second.lastUse) oldest = c;

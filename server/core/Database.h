@@ -69,8 +69,10 @@ public:
 
     // Stops the statement running now, from any thread; it fails with Stopped.
     void cancelRunningStatement();
-    // Prepared statements kept at most, and kept now.
-    static constexpr int kMaxPreparedStatements = 200;
+    // Prepared statements kept at most per connection (the daemon's
+    // --statement-cache; 200 unless set), and kept now.
+    static int maxPreparedStatements();
+    static void setMaxPreparedStatements(int count);
     int preparedStatementCount() const { return int(m_statements.size()); }
 
     int schemaVersion();

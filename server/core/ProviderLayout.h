@@ -4,6 +4,7 @@
 // instructions), the scope that confines it to the login's own rows, and its
 // key.
 
+#include "core/AmountRights.h"
 #include "core/RecordRights.h"
 #include "platform/wire/DataPacket.h"
 #include "schema/SchemaModel.h"
@@ -44,6 +45,8 @@ struct ProviderLayout {
     QList<ScopeValue> stampedOnChange;
     // The login's rights over the records; none: the rows are the user's own.
     std::shared_ptr<const RecordRights> rights;
+    // The fields of the amount groups the login may not write; none: all.
+    std::shared_ptr<const AmountRights> amountRights;
     // A deleted record takes its ATTACH rows with it, in the same
     // transaction: those of this program (empty: none) whose KeyValues are
     // the record's values of these columns joined by "||".

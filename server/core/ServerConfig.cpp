@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
+
 namespace qx::server {
 
 namespace {
 const char* const kSection = "DBE Setting";
 const char* const kConfigFileName = "StagehandS.ini";
+std::atomic<int> g_statementSeconds{-1};
 
 SqlDialect dialectFromType(const QString& type)
 {
@@ -57,7 +60,7 @@ DatabaseSettings ServerConfig::fromFile(const QString& iniPath)
         throw ConfigError(QStringLiteral("%1: [DBE Setting] StatementSeconds %2 is not 0 to 86400.")
                               .arg(iniPath)
                               .arg(statementSeconds));
-    s.statementTimeLimitMs = statementSeconds * 1000;
+    s.statementTimeLimitMs = (g_statementSeconds >= 0 ? int(g_statementSeconds) : statementSeconds) * 1000;
     s.dialect = dialectFromType(value("MainDBType"));
     s.databaseName = value("MainDBName");
     if (s.dialect == SqlDialect::SQLite) {
@@ -84,6 +87,11 @@ DatabaseSettings ServerConfig::fromFile(const QString& iniPath)
     s.password = ini.readString(kSection, "MainPassword");
     s.schema = value("MainSchema");
     return s;
+}
+
+void ServerConfig::overrideStatementSeconds(int seconds)
+{
+    g_statementSeconds = seconds;
 }
 
 DatabaseSettings ServerConfig::load()

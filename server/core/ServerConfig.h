@@ -58,6 +58,9 @@ public:
     static DatabaseSettings fromFile(const QString& iniPath);
     // fromFile(configFilePath()); raises ConfigError when no file is named.
     static DatabaseSettings load();
+    // A statement time limit that wins over the file's (the daemon's
+    // --statement-seconds) for every later fromFile and load; -1: the file's.
+    static void overrideStatementSeconds(int seconds);
 };
 
 }  // namespace qx::server

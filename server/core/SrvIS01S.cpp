@@ -254,7 +254,18 @@ ProviderLayout SrvIS01S::layoutOf(const QString& name)
     stampAudit(layout);
     attachRecordKey(layout);
     layout.rights = std::make_shared<RecordRights>(m_login);
+    layout.amountRights = amountRights();
     return layout;
+}
+
+// The program's amount fields the login may not write; none when it may
+// write them all.
+std::shared_ptr<const AmountRights> SrvIS01S::amountRights()
+{
+    auto rights = std::make_shared<const AmountRights>(
+        m_login, amountFieldList(programValue(db(), m_login.program, QStringLiteral("M11_AMOUNT1"))),
+        amountFieldList(programValue(db(), m_login.program, QStringLiteral("M11_AMOUNT2"))));
+    return rights->allowsEverything() ? nullptr : rights;
 }
 
 // The record key the screen files attachments under: the program's key

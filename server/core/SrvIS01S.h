@@ -59,6 +59,7 @@ private:
     // The audit columns of the main table, written from the login.
     void stampAudit(ProviderLayout& layout) const;
     void attachRecordKey(ProviderLayout& layout);
+    std::shared_ptr<const AmountRights> amountRights();
     const TableDef& mainTable();
     const TableDef& tableOf(const QString& provider);
 

@@ -178,11 +178,15 @@ void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record)
     m_db.runAffected(m_insertSql, params);
 }
 
-// The owner of a changed or deleted record is read from the table: a client
-// could claim any creator. A record that is not there fails later as
-// changed or deleted by another user.
+// Amounts the login may not write are refused first. The owner of a
+// changed or deleted record is read from the table: a client could claim
+// any creator. A record that is not there fails later as changed or deleted
+// by another user.
 void UpdateApplier::checkRights(const Delta& delta, const DeltaRecord& record) const
 {
+    if (m_layout.amountRights)
+        if (const std::optional<QString> why = m_layout.amountRights->refusal(delta, record))
+            failNoRight(*why, delta, record);
     if (!m_layout.rights) return;
     QString creator, group;
     if (record.kind != UpdateKind::Insert) {
@@ -198,10 +202,15 @@ void UpdateApplier::checkRights(const Delta& delta, const DeltaRecord& record) c
         group = rows.first().value(1).toString();
     }
     if (const std::optional<QString> why = m_layout.rights->refusal(record.kind, creator, group))
-        throw Failure{kNoRight,
-                      QStringLiteral("%1 The %2 of the record %3 is refused.")
-                          .arg(*why, kindName(record.kind),
-                               keyText(delta, record.kind == UpdateKind::Insert ? record.current : record.original))};
+        failNoRight(*why, delta, record);
+}
+
+void UpdateApplier::failNoRight(const QString& why, const Delta& delta, const DeltaRecord& record) const
+{
+    throw Failure{kNoRight,
+                  QStringLiteral("%1 The %2 of the record %3 is refused.")
+                      .arg(why, kindName(record.kind),
+                           keyText(delta, record.kind == UpdateKind::Insert ? record.current : record.original))};
 }
 
 QString UpdateApplier::keyWhere(const Delta& delta, const DeltaRecord& record, QVariantList& params) const

@@ -16,7 +16,8 @@
 //   the client sent.
 // - With the layout's rights, a record the login may not add, change or
 //   delete fails with kNoRight; the owner of a changed or deleted record is
-//   the stored one.
+//   the stored one. So does a record that writes an amount field the login
+//   may not write.
 // - A deleted record of a program's table takes the program's ATTACH rows of
 //   its record key with it (see ProviderLayout::attachmentParent).
 
@@ -68,6 +69,7 @@ private:
     int fieldOfColumn(const QString& column) const;
     void checkScope(const Variant& value, int column) const;
     void checkRights(const Delta& delta, const DeltaRecord& record) const;
+    [[noreturn]] void failNoRight(const QString& why, const Delta& delta, const DeltaRecord& record) const;
 
     Database& m_db;
     const ProviderLayout& m_layout;

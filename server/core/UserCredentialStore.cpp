@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "platform/wire/ChallengeResponse.h"
+#include "platform/wire/LegacyPasswordHash.h"
 #include "schema/Migrations.h"
 
 #include <QDir>
@@ -14,17 +15,51 @@ namespace qx::server {
 
 UserCredentialStore::UserCredentialStore(std::optional<DatabaseSettings> settings) : m_settings(std::move(settings)) {}
 
+namespace {
+
+QString q(const char* name)
+{
+    return quoteIdentifier(QString::fromLatin1(name));
+}
+
+// Replaces an old hash by its verifier unless the row changed meanwhile.
+QString upgradeRow(Database& db, const QString& user, const QString& oldHash)
+{
+    const auto verifier = qx::auth::upgradedPasswordHash(oldHash);
+    if (!verifier) return oldHash;  // unreadable: it never logs in anyway
+    db.runAffected(
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %2 = ?").arg(q("QRXMA"), q("MA004"), q("MA001")),
+        {*verifier, user, oldHash});
+    return *verifier;
+}
+
+}  // namespace
+
 std::optional<QString> UserCredentialStore::storedHash(const QString& user)
 {
     const QString id = qx::auth::normalisedUserId(user);
     if (id.isEmpty()) return std::nullopt;
     Database db(settings());
     const QVariant hash = db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = 'Y'")
-                                             .arg(quoteIdentifier("MA004"), quoteIdentifier("QRXMA"),
-                                                  quoteIdentifier("MA001"), quoteIdentifier("MA005")),
+                                             .arg(q("MA004"), q("QRXMA"), q("MA001"), q("MA005")),
                                          {id});
     if (!hash.isValid() || hash.toString().isEmpty()) return std::nullopt;
+    // A row written in the old form (by an older administration tool) is
+    // converted the first time it is read.
+    if (qx::auth::isLegacyPasswordHash(hash.toString())) return upgradeRow(db, id, hash.toString());
     return hash.toString();
+}
+
+int UserCredentialStore::upgradeLegacyHashes()
+{
+    Database db(settings());
+    const QList<QVariantList> rows =
+        db.selectRows(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 LIKE 'pbkdf2-sha256$%'")
+                          .arg(q("MA001"), q("MA004"), q("QRXMA")));
+    int upgraded = 0;
+    for (const QVariantList& row : rows)
+        if (upgradeRow(db, row[0].toString(), row[1].toString()) != row[1].toString()) ++upgraded;
+    return upgraded;
 }
 
 DatabaseSettings UserCredentialStore::settings() const

@@ -1,6 +1,8 @@
 #pragma once
-// The password hashes of the users table (QRXMA) for the network daemon's
-// login check. Only active users with a stored hash can log in. The decoy
+// The password verifiers of the users table (QRXMA) for the network daemon's
+// login check. Only active users with a stored verifier can log in. Hashes of
+// the old form, which logged in by themselves, are converted in place: all
+// of them when the daemon opens the store, and any met later when read. The decoy
 // secret is kept in the file "srvis01s.secret" (owner-only) next to the
 // SQLite database, or next to the server configuration for PostgreSQL;
 // daemons sharing one database share that file. Safe to call
@@ -20,6 +22,8 @@ public:
     explicit UserCredentialStore(std::optional<DatabaseSettings> settings = std::nullopt);
     std::optional<QString> storedHash(const QString& user) override;
     QByteArray decoySecret() override;
+    // Converts every old-form hash of the table; the number converted.
+    int upgradeLegacyHashes();
 
 private:
     DatabaseSettings settings() const;

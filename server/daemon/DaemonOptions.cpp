@@ -1,5 +1,7 @@
 #include "daemon/DaemonOptions.h"
 
+#include "daemon/LimitOptions.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
@@ -60,18 +62,13 @@ std::variant<DaemonOptions, QString> parseDaemonOptions(const QStringList& argum
          QStringLiteral(
              "Also serve this server class (repeatable); the application and look-up servers are always served."),
          QStringLiteral("PROGID")},
-        {QStringLiteral("idle-timeout"),
-         QStringLiteral("Close sessions idle this many seconds (default 43200; 0: never)."), QStringLiteral("SECONDS")},
-        {QStringLiteral("login-timeout"), QStringLiteral("Seconds allowed to log in (default 10)."),
-         QStringLiteral("SECONDS")},
-        {QStringLiteral("max-sessions"), QStringLiteral("Most logged-in sessions at once (default 256)."),
-         QStringLiteral("COUNT")},
         {QStringLiteral("ping"),
          QStringLiteral("Tell whether a daemon answers at ADDRESS (port 211 unless given), then exit."),
          QStringLiteral("ADDRESS[:PORT]")},
         {QStringLiteral("hash-password"),
          QStringLiteral("Print the stored form of a password read from standard input.")},
     });
+    addLimitOptions(parser);
     if (!parser.parse(arguments)) return parser.errorText();
     DaemonOptions options;
     if (parser.isSet(QStringLiteral("help"))) {
@@ -98,11 +95,8 @@ std::variant<DaemonOptions, QString> parseDaemonOptions(const QStringList& argum
         if (!options.sessions.servedClasses.contains(extra, Qt::CaseInsensitive))
             options.sessions.servedClasses.append(extra);
 
-    SessionSettings& s = options.sessions;
-    s.idleTimeoutMs = numberOption(parser, QStringLiteral("idle-timeout"), 43200, state, 0, 2000000) * 1000;
-    s.loginTimeoutMs = numberOption(parser, QStringLiteral("login-timeout"), 10, state, 1, 3600) * 1000;
-    s.maxSessions = numberOption(parser, QStringLiteral("max-sessions"), 256, state, 1, 10000);
     if (!state.ok) return state.error;
+    if (const QString problem = applyLimitOptions(parser, options); !problem.isEmpty()) return problem;
     return options;
 }
 

@@ -10,17 +10,27 @@
 
 namespace qx::daemon {
 
+// Bounds of the daemon's resources that do not belong to one session.
+struct ProcessLimits {
+    int statementSeconds = -1;                       // -1: as the server configuration says (60 unless set)
+    qint64 decodeBudgetBytes = 512LL * 1024 * 1024;  // decoded requests held at once, all sessions together
+    int statementCacheSize = 200;                    // prepared statements kept per database connection
+    int maxTablesInText = 6;                         // tables one client text may name
+};
+
 struct DaemonOptions {
     QHostAddress listenAddress{QHostAddress::LocalHost};
     quint16 port = 211;
     QString configPath;         // server configuration "StagehandS.ini"
     QString registryPath;       // registry file naming the server classes
-    QString usersPath;          // INI file of users and password hashes
+    QString usersPath;          // INI file of users and password verifiers
     QString helpText;           // set when help was asked for: print it and exit
-    bool hashPassword = false;  // print the hash of a password read from stdin, then exit
+    bool hashPassword = false;  // print the verifier of a password read from stdin, then exit
     QString pingAddress;        // set: tell whether a daemon answers there, then exit
     quint16 pingPort = 211;
     SessionSettings sessions;
+    ProcessLimits limits;
+    QStringList limitsGiven;  // limit options set on the command line
 };
 
 // The options, or an error text fit to show the user.

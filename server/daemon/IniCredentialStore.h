@@ -1,8 +1,9 @@
 #pragma once
-// Users and password hashes from an INI file, section [Users], one line per
-// user: "<user ID>=pbkdf2-sha256$...". User IDs match exactly, case included.
-// For a daemon run without the server's own users table (development,
-// tests); the file is read once.
+// Users and password verifiers from an INI file, section [Users], one line
+// per user: "<user ID>=scram-sha-256$..." (srvis01s --hash-password). User
+// IDs match exactly, case included. For a daemon run without the server's
+// own users table (development, tests); the file is read once, and lines of
+// the old form "pbkdf2-sha256$..." are rewritten as verifiers then.
 
 #include "auth/CredentialStore.h"
 #include "platform/core/IniFile.h"
@@ -16,6 +17,8 @@ public:
     std::optional<QString> storedHash(const QString& user) override;
 
 private:
+    void upgradeLegacyHashes();
+
     IniFile m_file;  // only read after construction: safe from several threads
 };
 

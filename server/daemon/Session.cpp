@@ -81,7 +81,7 @@ void Session::run()
 void Session::refuse(WireChannel& channel, const QString& reason, const QDeadlineTimer& deadline)
 {
     log(QStringLiteral("login refused: %1").arg(reason));
-    channel.send(LoginResult{false, reason}, deadline);
+    channel.send(LoginResult{false, reason, {}}, deadline);
     // Let the refusal reach the client before the socket is dropped.
     channel.socket().disconnectFromHost();
     if (channel.socket().state() != QAbstractSocket::UnconnectedState)
@@ -92,6 +92,10 @@ std::optional<Session::Login> Session::logIn(WireChannel& channel)
 {
     const QDeadlineTimer deadline(m_settings.loginTimeoutMs);
     const auto request = expectMessage<LoginRequest>(channel.receive(deadline, &m_stop), "a login request");
+    if (!auth::isAcceptableNonce(request.clientNonce)) {
+        refuse(channel, QStringLiteral("protocol error: the login request carries no usable nonce"), deadline);
+        return std::nullopt;
+    }
 
     std::optional<QString> stored;
     // The ID in one form from here on: " ADMIN" is ADMIN in every respect.
@@ -113,7 +117,9 @@ std::optional<Session::Login> Session::logIn(WireChannel& channel)
                deadline);
         return std::nullopt;
     }
-    if (!auth::checkAnswer(stored, challenge.nonce, answer.answer)) {
+    const std::optional<QByteArray> serverSignature =
+        auth::checkProof(stored, auth::authMessage(user, request.clientNonce, challenge), answer.proof);
+    if (!serverSignature) {
         m_throttle.failed(user, m_address);
         refuse(channel, kLoginRefused, deadline);
         return std::nullopt;
@@ -137,7 +143,7 @@ std::optional<Session::Login> Session::logIn(WireChannel& channel)
         refuse(channel, error, deadline);
         return std::nullopt;
     }
-    channel.send(LoginResult{true, QString()}, deadline);
+    channel.send(LoginResult{true, QString(), *serverSignature}, deadline);
     return Login{user, std::move(server)};
 }
 

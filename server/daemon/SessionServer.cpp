@@ -32,7 +32,7 @@ SessionServer::SessionServer(SessionSettings settings, std::shared_ptr<auth::Cre
       m_credentials(std::move(credentials)),
       m_factory(std::move(factory)),
       m_slots(m_settings.maxSessions, m_settings.maxLoginsPerAddress, m_settings.maxLogins),
-      m_throttle(m_settings.failedLoginDelayMs)
+      m_throttle(m_settings.failedLoginDelayMs, m_settings.longestLoginDelayMs)
 {}
 
 SessionServer::~SessionServer()
@@ -53,7 +53,7 @@ void SessionServer::turnAway(qintptr socketDescriptor, const QString& reason)
     // short, so turning a client away never holds up the others for long.
     QTcpSocket socket;
     if (!socket.setSocketDescriptor(socketDescriptor)) return;
-    socket.write(wire::framed(wire::encodeMessage(wire::LoginResult{false, reason})));
+    socket.write(wire::framed(wire::encodeMessage(wire::LoginResult{false, reason, {}})));
     socket.waitForBytesWritten(100);
     socket.waitForReadyRead(100);
     socket.readAll();

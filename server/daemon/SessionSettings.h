@@ -35,6 +35,7 @@ struct SessionSettings {
     // The wait after a user's or an address's first failed login, doubled
     // after every further one (LoginThrottle); 0: no wait.
     int failedLoginDelayMs = 1000;
+    int longestLoginDelayMs = 60000;
     int maxSessions = 256;  // logged-in sessions; further logins are refused
     // Connections still logging in at once, from one address and in all;
     // they never count against maxSessions. A login takes milliseconds, so

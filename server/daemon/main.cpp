@@ -6,16 +6,21 @@
 // go to standard error (DaemonLog).
 
 #include "core/DaemonLock.h"
+#include "core/Database.h"
 #include "core/ServerConfig.h"
 #include "core/UserCredentialStore.h"
 #include "daemon/ApplicationServer.h"
 #include "daemon/DaemonLog.h"
 #include "daemon/DaemonOptions.h"
 #include "daemon/IniCredentialStore.h"
+#include "daemon/LimitOptions.h"
 #include "daemon/SessionServer.h"
+#include "platform/core/IniFile.h"
 #include "platform/core/Registry.h"
+#include "platform/wire/DecodeBudget.h"
 #include "platform/wire/PasswordHash.h"
 #include "platform/wire/ServerProbe.h"
+#include "sql/SqlGrammar.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -89,6 +94,43 @@ bool useFile(const QString& path, const char* variable, QString& error)
     qputenv(variable, QFile::encodeName(file.absoluteFilePath()));
     return true;
 }
+
+// Old-form password hashes log in by themselves; none may stay stored. A
+// database that cannot be reached now is converted row by row when read.
+void upgradeStoredPasswords(server::UserCredentialStore& users)
+{
+    try {
+        if (const int count = users.upgradeLegacyHashes(); count > 0)
+            qInfo("converted %d stored password(s) to verifiers", count);
+    } catch (const std::exception& e) {
+        qWarning().noquote()
+            << QStringLiteral("stored passwords not converted yet: %1").arg(QString::fromUtf8(e.what()));
+    }
+}
+
+// The server configuration's [Daemon] limits, for those the command line
+// left out. A daemon without a configuration keeps the defaults.
+bool readConfiguredLimits(DaemonOptions& options, QString& error)
+{
+    const QString path = server::ServerConfig::configFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path)) return true;
+    try {
+        error = applyConfiguredLimits(IniFile(path), options);
+    } catch (const IniError& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    return error.isEmpty();
+}
+
+// The limits that hold for the whole process rather than for one session.
+void applyProcessLimits(const ProcessLimits& limits)
+{
+    wire::DecodeBudget::process().setCapacity(limits.decodeBudgetBytes);
+    server::Database::setMaxPreparedStatements(limits.statementCacheSize);
+    server::ServerConfig::overrideStatementSeconds(limits.statementSeconds);
+    sql::setMaxTablesInText(limits.maxTablesInText);
+}
+
 // Users come from the server's users table, or from an INI file when one is
 // named (a daemon serving a stand-in server object has no database).
 bool makeCredentialStore(const DaemonOptions& options, std::shared_ptr<auth::CredentialStore>& store, QString& error)
@@ -101,13 +143,16 @@ bool makeCredentialStore(const DaemonOptions& options, std::shared_ptr<auth::Cre
         store = std::make_shared<IniCredentialStore>(options.usersPath);
         return true;
     }
+    std::shared_ptr<server::UserCredentialStore> users;
     try {
-        store = std::make_shared<server::UserCredentialStore>(server::ServerConfig::load());
+        users = std::make_shared<server::UserCredentialStore>(server::ServerConfig::load());
     } catch (const server::ConfigError& e) {
         error = QStringLiteral("No user list: give --config FILE (server configuration) or --users FILE (%1)")
                     .arg(e.message());
         return false;
     }
+    upgradeStoredPasswords(*users);
+    store = users;
     return true;
 }
 
@@ -118,7 +163,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const auto parsed = parseDaemonOptions(app.arguments());
     if (const auto* error = std::get_if<QString>(&parsed)) return fail(*error);
-    const DaemonOptions& options = std::get<DaemonOptions>(parsed);
+    DaemonOptions options = std::get<DaemonOptions>(parsed);
     if (!options.helpText.isEmpty()) {
         std::printf("%s", qPrintable(options.helpText));
         return 0;
@@ -131,6 +176,8 @@ int main(int argc, char** argv)
     if (!useFile(options.registryPath, "QX_REGISTRY", error)) return fail(error);
     if (!useFile(options.configPath, "QX_SERVER_CONFIG", error)) return fail(error);
     Registry::reload();
+    if (!readConfiguredLimits(options, error)) return fail(error);
+    applyProcessLimits(options.limits);
 
     std::shared_ptr<auth::CredentialStore> credentials;
     if (!makeCredentialStore(options, credentials, error)) return fail(error);

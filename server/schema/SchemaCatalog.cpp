@@ -71,6 +71,9 @@ qx::sql::RowScope SchemaCatalog::rowScope(const QString& table) const
     if (t->companyData) scope.equal << RowRule{QStringLiteral("COMPANY"), m_owner.company};
     if (name == QLatin1String("QRXMV")) scope.equal << RowRule{QStringLiteral("MV001"), m_owner.user};
     if (name == QLatin1String("DOCUS")) scope.equal << RowRule{QStringLiteral("CREATOR"), m_owner.user};
+    // Common phrases: the user's own and those of every user (empty PH001).
+    if (name == QLatin1String("QRXPH"))
+        scope.oneOf << qx::sql::RowChoice{QStringLiteral("PH001"), {m_owner.user, QString()}};
     if (name == QLatin1String("ATTACH")) scope.equal << RowRule{QStringLiteral("CompanyID"), m_owner.company};
     if (name == QLatin1String("QRXMB")) scope.equal << RowRule{QStringLiteral("MB001"), m_owner.company};
     if (name == QLatin1String("QRXMC")) scope.equal << RowRule{QStringLiteral("MC002"), m_owner.company};

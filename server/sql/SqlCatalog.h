@@ -24,10 +24,16 @@ struct RowMembership {
     QString table;
     QString memberColumn;
 };
+// The column holds one of the values: a user's own rows and those of all.
+struct RowChoice {
+    QString column;
+    QStringList values;
+};
 struct RowScope {
     QList<RowRule> equal;
+    QList<RowChoice> oneOf;
     std::optional<RowMembership> membership;
-    bool isEmpty() const { return equal.isEmpty() && !membership; }
+    bool isEmpty() const { return equal.isEmpty() && oneOf.isEmpty() && !membership; }
 };
 
 class Catalog {

@@ -5,6 +5,8 @@
 #include "sql/SqlRenderer.h"
 #include "sql/SqlResolver.h"
 
+#include <atomic>
+
 namespace qx::sql {
 
 namespace {
@@ -32,6 +34,20 @@ std::vector<TableRef> scopeTables(const QList<TableInScope>& tables)
 }
 
 }  // namespace
+
+namespace {
+std::atomic<int> g_maxTablesInText{kDefaultMaxTablesInText};
+}
+
+int maxTablesInText()
+{
+    return g_maxTablesInText.load(std::memory_order_relaxed);
+}
+
+void setMaxTablesInText(int tables)
+{
+    g_maxTablesInText = qMax(1, tables);
+}
 
 BoundSql renderCondition(const QString& conditionText, const QString& table, const Catalog& catalog, Dialect dialect)
 {

@@ -71,10 +71,13 @@ struct TableInScope {
 // Longest text accepted, deepest nesting of parentheses, sub-queries and
 // NOT/unary operators, and most tables one text may name (FROM, JOIN and
 // sub-queries together): every further table multiplies the work a short
-// text can ask of the database.
+// text can ask of the database. The daemon may set another table bound
+// (--max-tables) for the whole process.
 inline constexpr int kMaxTextLength = 64 * 1024;
 inline constexpr int kMaxNestingDepth = 64;
-inline constexpr int kMaxTablesInText = 6;
+inline constexpr int kDefaultMaxTablesInText = 6;
+int maxTablesInText();
+void setMaxTablesInText(int tables);
 
 // WHERE body for one table (columns unqualified or qualified by that table).
 BoundSql renderCondition(const QString& conditionText, const QString& table, const Catalog&, Dialect);

@@ -73,9 +73,9 @@ void Resolver::resolveTable(TableRef& table)
 
 void Resolver::resolveTextTable(TableRef& table, ExprPtr& condition)
 {
-    if (++m_textTables > kMaxTablesInText)
+    if (++m_textTables > maxTablesInText())
         fail(QStringLiteral("Too many tables: at most %1 may be named in one text (position %2)")
-                 .arg(kMaxTablesInText)
+                 .arg(maxTablesInText())
                  .arg(table.position),
              table.position);
     resolveTable(table);

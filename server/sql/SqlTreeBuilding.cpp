@@ -42,6 +42,15 @@ ExprPtr conjoin(ExprPtr existing, ExprPtr extra)
 
 namespace {
 
+// qualifier.column IN ('a', 'b', ...)
+ExprPtr oneOf(const RowChoice& choice, const QString& qualifier)
+{
+    auto e = std::make_unique<Expr>(ExprKind::InList, 0);
+    e->operands.push_back(columnReference(qualifier, choice.column));
+    for (const QString& value : choice.values) e->operands.push_back(textLiteral(value));
+    return e;
+}
+
 // qualifier.column IN (SELECT memberColumn FROM table): the inner table is
 // named like any other and gets its own rules when resolved.
 ExprPtr membership(const RowMembership& m, const QString& qualifier)
@@ -73,6 +82,7 @@ ExprPtr rowScopeCondition(const RowScope& scope, const QString& qualifier)
         condition = std::move(both);
     };
     for (const RowRule& rule : scope.equal) add(textEquality(qualifier, rule.column, rule.value));
+    for (const RowChoice& choice : scope.oneOf) add(oneOf(choice, qualifier));
     if (scope.membership) add(membership(*scope.membership, qualifier));
     return condition;
 }

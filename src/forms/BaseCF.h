@@ -11,9 +11,9 @@
 // The pure rules live in CommandStates.h (enabling), BaseRights.h
 // (permission flags), BaseFieldLists.h (required fields) and BaseTexts.h.
 
-#include "platform/core/BaseRights.h"
 #include "forms/CommandStates.h"
 #include "forms/RadicalCF.h"
+#include "platform/core/BaseRights.h"
 
 #include <QList>
 #include <memory>
@@ -155,6 +155,9 @@ public:
     QString RequiredFields() const { return FRequiredFields; }
     // Mode "ReadOnly" or "Disabled" for every field Spec lists.
     void SetFieldAccess(const QString& Spec, const QString& Mode);
+    QString AmountGroupFields(const QString& Own, int Group) const;
+    // Read-only or hidden as the user's right over amount group 1 or 2 says.
+    void ApplyAmountRights(const QString& Spec, int Group);
     // A setting of the user's "GetUserDefine" answer; Default when the
     // answer, the key or the service is missing.
     bool GetUserDefine(const QString& Section, const QString& Key, bool Default);

@@ -82,14 +82,8 @@ void TfrmBase::RecordChanged()
 void TfrmBase::ApplyFieldRights()
 {
     TfrmRadical::ApplyFieldRights();
-    if (BaseRights::Has(FRights, BaseRights::kAmount1ReadOnly))
-        SetFieldAccess(FRightFields1, QStringLiteral("ReadOnly"));
-    else if (!BaseRights::Has(FRights, BaseRights::kAmount1Full))
-        SetFieldAccess(FRightFields1, QStringLiteral("Disabled"));
-    if (BaseRights::Has(FRights, BaseRights::kAmount2ReadOnly))
-        SetFieldAccess(FRightFields2, QStringLiteral("ReadOnly"));
-    else if (!BaseRights::Has(FRights, BaseRights::kAmount2Full))
-        SetFieldAccess(FRightFields2, QStringLiteral("Disabled"));
+    ApplyAmountRights(AmountGroupFields(FRightFields1, 1), 1);
+    ApplyAmountRights(AmountGroupFields(FRightFields2, 2), 2);
 
     const QString setting = FBrokers ? FBrokers->GetSysValue(QStringLiteral("SYS024")).trimmed() : QString();
     if (setting == QLatin1String("1") || setting == QLatin1String("3"))
@@ -107,6 +101,25 @@ void TfrmBase::ApplyFieldRights()
 
     FFocusPageOne = GetUserDefine(QStringLiteral("InputSettings001"), QStringLiteral("IsFocusPageOne"), true);
     FKeepOnAdd = GetUserDefine(QStringLiteral("InputSettings002"), QStringLiteral("IsKeepOnAdd"), true);
+}
+
+// The form's own list of an amount group, else the main table's fields the
+// program names ("M11_AMOUNT1", "M11_AMOUNT2"), which the server guards on
+// saving as well.
+QString TfrmBase::AmountGroupFields(const QString& Own, int Group) const
+{
+    if (!Own.isEmpty() || !FBrokers) return Own;
+    const QString named = FBrokers->GetSysValue(QStringLiteral("M11_AMOUNT%1").arg(Group)).trimmed();
+    return named.isEmpty() ? QString() : QStringLiteral("cdsMain:") + named;
+}
+
+void TfrmBase::ApplyAmountRights(const QString& Spec, int Group)
+{
+    switch (UserRights::amountGroupAccess(FRights, Group)) {
+    case UserRights::AmountAccess::ReadOnly: SetFieldAccess(Spec, QStringLiteral("ReadOnly")); break;
+    case UserRights::AmountAccess::Hidden: SetFieldAccess(Spec, QStringLiteral("Disabled")); break;
+    case UserRights::AmountAccess::Full: break;
+    }
 }
 
 void TfrmBase::SetFieldAccess(const QString& Spec, const QString& Mode)

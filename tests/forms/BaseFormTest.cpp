@@ -545,6 +545,30 @@ TEST_F(BaseFormTest, AmountRightsMakeFieldsReadOnlyOrDisabled)
     EXPECT_EQ(key, 0);
 }
 
+TEST_F(BaseFormTest, AmountFieldsTheProgramNamesAreGovernedAlike)
+{
+    openScreen("ADMIN", "Y,N,N,YYYYYYRNYYYY,YYYYYYY,YYYYYYY");
+    screen->FBrokers->SetSysValue("M11_AMOUNT1", "MB006");
+    screen->FBrokers->SetSysValue("M11_AMOUNT2", " MB019 ");
+    screen->ApplyFieldRights();
+    EXPECT_TRUE(main()->findField("MB006")->isReadOnly());
+    EXPECT_TRUE(screen->edMB006->ReadOnly());
+    EXPECT_FALSE(main()->findField("MB019")->isVisible());
+    EXPECT_FALSE(screen->edMB019->isEnabled());
+    EXPECT_FALSE(main()->findField("MB007")->isReadOnly());
+}
+
+TEST_F(BaseFormTest, FullAmountRightsLeaveTheNamedFieldsAlone)
+{
+    openScreen("ADMIN", fullPowerData());
+    screen->FBrokers->SetSysValue("M11_AMOUNT1", "MB006");
+    screen->FBrokers->SetSysValue("M11_AMOUNT2", "MB019");
+    screen->ApplyFieldRights();
+    EXPECT_FALSE(main()->findField("MB006")->isReadOnly());
+    EXPECT_TRUE(main()->findField("MB019")->isVisible());
+    EXPECT_TRUE(screen->edMB019->isEnabled());
+}
+
 TEST_F(BaseFormTest, SystemSettingDisablesTheSettingFields)
 {
     openScreen("ADMIN", fullPowerData());

@@ -61,6 +61,22 @@ TEST(ServerConfig, DatabaseSettingsComeFromTheDbeSection)
     }
 }
 
+TEST(ServerConfig, TheDaemonsStatementLimitWinsOverTheFiles)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("StagehandS.ini");
+    for (const char* text : {"[DBE Setting]\n", "[DBE Setting]\nStatementSeconds=5\n"}) {
+        SCOPED_TRACE(text);
+        writeFile(ini, text);
+        ServerConfig::overrideStatementSeconds(2);
+        EXPECT_EQ(ServerConfig::fromFile(ini).statementTimeLimitMs, 2000);
+        ServerConfig::overrideStatementSeconds(0);
+        EXPECT_EQ(ServerConfig::fromFile(ini).statementTimeLimitMs, 0);
+        ServerConfig::overrideStatementSeconds(-1);
+        EXPECT_EQ(ServerConfig::fromFile(ini).statementTimeLimitMs, QByteArray(text).contains("=5") ? 5000 : 60000);
+    }
+}
+
 TEST(ServerConfig, TheFileIsNamedByTheEnvironmentElseByTheRegistry)
 {
     QTemporaryDir dir;
@@ -125,13 +141,25 @@ TEST_P(Storage, PreparedStatementsAreBoundedWhileEveryTextStillRuns)
 {
     Database& db = direct();
     const QString busy = QStringLiteral("SELECT COUNT(*) FROM \"KPVMB\" WHERE \"MB001\" = ?");
-    for (int i = 0; i < 3 * Database::kMaxPreparedStatements; ++i) {
+    for (int i = 0; i < 3 * Database::maxPreparedStatements(); ++i) {
         // Distinct texts, as distinct client conditions render.
         db.selectValue(QStringLiteral("SELECT %1 FROM \"KPVMB\" WHERE \"MB002\" = ?").arg(i), {"5101"});
         EXPECT_EQ(db.selectValue(busy, {"5A"}).toInt(), 2);
-        ASSERT_LE(db.preparedStatementCount(), Database::kMaxPreparedStatements);
+        ASSERT_LE(db.preparedStatementCount(), Database::maxPreparedStatements());
     }
-    EXPECT_EQ(db.preparedStatementCount(), Database::kMaxPreparedStatements);
+    EXPECT_EQ(db.preparedStatementCount(), Database::maxPreparedStatements());
+}
+
+TEST_P(Storage, TheStatementCacheSizeIsTheDaemonsToChoose)
+{
+    Database::setMaxPreparedStatements(12);
+    Database& db = direct();
+    for (int i = 0; i < 40; ++i) {
+        db.selectValue(QStringLiteral("SELECT %1 FROM \"KPVMB\" WHERE \"MB002\" = ?").arg(i), {"5101"});
+        EXPECT_LE(db.preparedStatementCount(), 12);
+    }
+    EXPECT_EQ(db.preparedStatementCount(), 12);
+    Database::setMaxPreparedStatements(200);
 }
 
 TEST_P(Storage, CatalogHidesPasswordHashes)

@@ -73,4 +73,12 @@ bool mayViewSecondAmountGroup(quint64 rights)
     return has(rights, kSecondAmountFull) || has(rights, kSecondAmountReadOnly);
 }
 
+AmountAccess amountGroupAccess(quint64 rights, int group)
+{
+    const bool first = group == 1;
+    if (has(rights, first ? kFirstAmountReadOnly : kSecondAmountReadOnly)) return AmountAccess::ReadOnly;
+    if (has(rights, first ? kFirstAmountFull : kSecondAmountFull)) return AmountAccess::Full;
+    return AmountAccess::Hidden;
+}
+
 }  // namespace UserRights

@@ -69,4 +69,9 @@ quint64 parsePowerData(const QString& powerData);
 bool mayViewFirstAmountGroup(quint64 rights);
 bool mayViewSecondAmountGroup(quint64 rights);
 
+// What the user may do with the fields of amount group 1 or 2: read-only
+// (34/35) wins over full (32/33); without either the fields are hidden.
+enum class AmountAccess { Full, ReadOnly, Hidden };
+AmountAccess amountGroupAccess(quint64 rights, int group);
+
 }  // namespace UserRights

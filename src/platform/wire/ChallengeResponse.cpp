@@ -1,6 +1,5 @@
 #include "platform/wire/ChallengeResponse.h"
 
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
 namespace qx::auth {
@@ -12,16 +11,20 @@ QByteArray randomBytes(int count)
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), count / 4);
     return bytes;
 }
+
+// The user name as a SCRAM attribute value: "," and "=" escaped.
+QByteArray saslName(const QString& user)
+{
+    QByteArray name = normalisedUserId(user).toUtf8();
+    name.replace('=', "=3D");
+    name.replace(',', "=2C");
+    return name;
+}
 }  // namespace
 
 QString normalisedUserId(const QString& user)
 {
     return user.trimmed();
-}
-
-QByteArray hmacSha256(const QByteArray& key, const QByteArray& message)
-{
-    return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);
 }
 
 QByteArray makeNonce()
@@ -30,14 +33,19 @@ QByteArray makeNonce()
     return randomBytes(kNonceBytes);
 }
 
+bool isAcceptableNonce(const QByteArray& nonce)
+{
+    return nonce.size() >= kNonceBytes && nonce.size() <= kMaxNonceBytes;
+}
+
 LoginChallenge makeChallenge(const std::optional<QString>& stored, const QString& user, const QByteArray& decoySecret)
 {
     LoginChallenge challenge;
     challenge.nonce = makeNonce();
-    const auto hash = stored ? parsePasswordHash(*stored) : std::nullopt;
-    if (hash) {
-        challenge.salt = hash->salt;
-        challenge.iterations = hash->iterations;
+    const auto verifier = stored ? parsePasswordVerifier(*stored) : std::nullopt;
+    if (verifier) {
+        challenge.salt = verifier->salt;
+        challenge.iterations = verifier->iterations;
     } else {
         challenge.salt = hmacSha256(decoySecret, normalisedUserId(user).toUtf8()).left(kSaltBytes);
         challenge.iterations = kDefaultIterations;
@@ -45,20 +53,35 @@ LoginChallenge makeChallenge(const std::optional<QString>& stored, const QString
     return challenge;
 }
 
-std::optional<QByteArray> answerChallenge(const QString& password, const LoginChallenge& challenge)
+// client-first-message-bare "," server-first-message "," client-final-message-without-proof
+QByteArray authMessage(const QString& user, const QByteArray& clientNonce, const LoginChallenge& challenge)
 {
-    if (challenge.iterations < kMinIterations || challenge.iterations > kMaxIterations) return std::nullopt;
-    if (challenge.nonce.size() < kNonceBytes || challenge.salt.isEmpty()) return std::nullopt;
-    const QByteArray key = derivePasswordKey(password, challenge.salt, challenge.iterations);
-    return hmacSha256(key, challenge.nonce);
+    const QByteArray client = clientNonce.toBase64();
+    const QByteArray combined = client + challenge.nonce.toBase64();
+    return "n=" + saslName(user) + ",r=" + client + ",r=" + combined + ",s=" + challenge.salt.toBase64() +
+           ",i=" + QByteArray::number(challenge.iterations) + ",c=biws,r=" + combined;
 }
 
-bool checkAnswer(const std::optional<QString>& stored, const QByteArray& nonce, const QByteArray& answer)
+std::optional<ClientProof> answerChallenge(const QString& password, const QString& user, const QByteArray& clientNonce,
+                                           const LoginChallenge& challenge)
 {
-    if (!stored) return false;
-    const auto hash = parsePasswordHash(*stored);
-    if (!hash) return false;
-    return constantTimeEquals(hmacSha256(hash->key, nonce), answer);
+    if (challenge.iterations < kMinIterations || challenge.iterations > kMaxIterations) return std::nullopt;
+    if (!isAcceptableNonce(challenge.nonce) || challenge.salt.isEmpty()) return std::nullopt;
+    const QByteArray salted = saltedPassword(password, challenge.salt, challenge.iterations);
+    const QByteArray key = clientKey(salted);
+    const QByteArray message = authMessage(user, clientNonce, challenge);
+    return ClientProof{xorBytes(key, hmacSha256(storedKeyOf(key), message)), hmacSha256(serverKey(salted), message)};
+}
+
+std::optional<QByteArray> checkProof(const std::optional<QString>& stored, const QByteArray& message,
+                                     const QByteArray& proof)
+{
+    if (!stored || proof.size() != kKeyBytes) return std::nullopt;
+    const auto verifier = parsePasswordVerifier(*stored);
+    if (!verifier) return std::nullopt;
+    const QByteArray claimedKey = xorBytes(proof, hmacSha256(verifier->storedKey, message));
+    if (!constantTimeEquals(storedKeyOf(claimedKey), verifier->storedKey)) return std::nullopt;
+    return hmacSha256(verifier->serverKey, message);
 }
 
 }  // namespace qx::auth

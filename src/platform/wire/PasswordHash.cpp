@@ -1,6 +1,7 @@
 #include "platform/wire/PasswordHash.h"
 
 #include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -8,7 +9,7 @@
 namespace qx::auth {
 
 namespace {
-const QString kScheme = QStringLiteral("pbkdf2-sha256");
+const QString kScheme = QStringLiteral("scram-sha-256");
 
 QByteArray randomBytes(int count)
 {
@@ -23,12 +24,42 @@ std::optional<QByteArray> strictBase64(const QString& text)
     if (!result) return std::nullopt;
     return *result;
 }
+
+QString base64(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
 }  // namespace
 
-QByteArray derivePasswordKey(const QString& password, const QByteArray& salt, int iterations)
+QByteArray saltedPassword(const QString& password, const QByteArray& salt, int iterations)
 {
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
                                               kKeyBytes);
+}
+
+QByteArray hmacSha256(const QByteArray& key, const QByteArray& message)
+{
+    return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);
+}
+
+QByteArray clientKey(const QByteArray& saltedPassword)
+{
+    return hmacSha256(saltedPassword, QByteArrayLiteral("Client Key"));
+}
+
+QByteArray storedKeyOf(const QByteArray& clientKey)
+{
+    return QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256);
+}
+
+QByteArray serverKey(const QByteArray& saltedPassword)
+{
+    return hmacSha256(saltedPassword, QByteArrayLiteral("Server Key"));
+}
+
+PasswordVerifier verifierFromSaltedPassword(const QByteArray& salted, const QByteArray& salt, int iterations)
+{
+    return {iterations, salt, storedKeyOf(clientKey(salted)), serverKey(salted)};
 }
 
 QString hashPassword(const QString& password)
@@ -39,41 +70,50 @@ QString hashPassword(const QString& password)
 QString hashPassword(const QString& password, int iterations)
 {
     static_assert(kSaltBytes % 4 == 0);
-    PasswordHash hash;
-    hash.iterations = qBound(kMinIterations, iterations, kMaxIterations);
-    hash.salt = randomBytes(kSaltBytes);
-    hash.key = derivePasswordKey(password, hash.salt, hash.iterations);
-    return formatPasswordHash(hash);
+    const int count = qBound(kMinIterations, iterations, kMaxIterations);
+    const QByteArray salt = randomBytes(kSaltBytes);
+    return formatPasswordVerifier(verifierFromSaltedPassword(saltedPassword(password, salt, count), salt, count));
 }
 
-QString formatPasswordHash(const PasswordHash& hash)
+QString formatPasswordVerifier(const PasswordVerifier& verifier)
 {
-    return QStringList{kScheme, QString::number(hash.iterations), QString::fromLatin1(hash.salt.toBase64()),
-                       QString::fromLatin1(hash.key.toBase64())}
+    return QStringList{kScheme, QString::number(verifier.iterations), base64(verifier.salt), base64(verifier.storedKey),
+                       base64(verifier.serverKey)}
         .join(QLatin1Char('$'));
 }
 
-std::optional<PasswordHash> parsePasswordHash(const QString& stored)
+std::optional<PasswordVerifier> parsePasswordVerifier(const QString& stored)
 {
     const QStringList parts = stored.trimmed().split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != kScheme) return std::nullopt;
+    if (parts.size() != 5 || parts[0] != kScheme) return std::nullopt;
     bool ok = false;
-    PasswordHash hash;
-    hash.iterations = parts[1].toInt(&ok);
-    if (!ok || hash.iterations < kMinIterations || hash.iterations > kMaxIterations) return std::nullopt;
-    auto salt = strictBase64(parts[2]);
-    auto key = strictBase64(parts[3]);
-    if (!salt || !key || salt->isEmpty() || key->size() != kKeyBytes) return std::nullopt;
-    hash.salt = *salt;
-    hash.key = *key;
-    return hash;
+    PasswordVerifier verifier;
+    verifier.iterations = parts[1].toInt(&ok);
+    if (!ok || verifier.iterations < kMinIterations || verifier.iterations > kMaxIterations) return std::nullopt;
+    const auto salt = strictBase64(parts[2]);
+    const auto storedKey = strictBase64(parts[3]);
+    const auto serverKey = strictBase64(parts[4]);
+    if (!salt || !storedKey || !serverKey || salt->isEmpty()) return std::nullopt;
+    if (storedKey->size() != kKeyBytes || serverKey->size() != kKeyBytes) return std::nullopt;
+    verifier.salt = *salt;
+    verifier.storedKey = *storedKey;
+    verifier.serverKey = *serverKey;
+    return verifier;
 }
 
 bool verifyPassword(const QString& password, const QString& stored)
 {
-    const auto hash = parsePasswordHash(stored);
-    if (!hash) return false;
-    return constantTimeEquals(derivePasswordKey(password, hash->salt, hash->iterations), hash->key);
+    const auto verifier = parsePasswordVerifier(stored);
+    if (!verifier) return false;
+    const QByteArray salted = saltedPassword(password, verifier->salt, verifier->iterations);
+    return constantTimeEquals(storedKeyOf(clientKey(salted)), verifier->storedKey);
+}
+
+QByteArray xorBytes(const QByteArray& a, const QByteArray& b)
+{
+    QByteArray result(qMin(a.size(), b.size()), Qt::Uninitialized);
+    for (qsizetype i = 0; i < result.size(); ++i) result[i] = char(a[i] ^ b[i]);
+    return result;
 }
 
 bool constantTimeEquals(const QByteArray& a, const QByteArray& b)

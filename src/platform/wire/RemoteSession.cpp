@@ -63,17 +63,19 @@ void RemoteSession::connectAndLogIn()
     m_socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
 
     LoginResult result;
+    std::optional<auth::ClientProof> proof;
     try {
-        m_channel.send(LoginRequest{m_endpoint.user, m_endpoint.serverName}, deadline);
+        const QByteArray clientNonce = auth::makeNonce();
+        m_channel.send(LoginRequest{m_endpoint.user, m_endpoint.serverName, clientNonce}, deadline);
         Message first = m_channel.receive(deadline);
         if (auto* early = std::get_if<LoginResult>(&first)) {
             result = *early;  // refused before any challenge (busy, unknown server class)
         } else {
             const auto challenge = expectMessage<LoginChallenge>(std::move(first), "a login challenge");
-            const auto answer =
-                auth::answerChallenge(m_endpoint.password, {challenge.nonce, challenge.salt, challenge.iterations});
-            if (!answer) failTransport(QStringLiteral("login refused: the server asked for an unsafe password check"));
-            m_channel.send(LoginAnswer{*answer}, deadline);
+            proof = auth::answerChallenge(m_endpoint.password, m_endpoint.user, clientNonce,
+                                          {challenge.nonce, challenge.salt, challenge.iterations});
+            if (!proof) failTransport(QStringLiteral("login refused: the server asked for an unsafe password check"));
+            m_channel.send(LoginAnswer{proof->proof}, deadline);
             result = expectMessage<LoginResult>(m_channel.receive(deadline), "a login result");
         }
     } catch (const WireError& e) {
@@ -82,6 +84,10 @@ void RemoteSession::connectAndLogIn()
         failTransport(QStringLiteral("login failed (%1)").arg(e.message()));
     }
     if (!result.accepted) failTransport(QStringLiteral("login refused: %1").arg(result.error));
+    // Only a server holding the user's verifier can sign the exchange: any
+    // other is an impostor, whatever it answers.
+    if (!proof || !auth::constantTimeEquals(result.serverSignature, proof->serverSignature))
+        failTransport(QStringLiteral("login refused: the server could not prove that it knows the user"));
 }
 
 Variant RemoteSession::call(CallKind kind, const QString& member, VariantList& args)

@@ -49,6 +49,7 @@ struct Encoder {
         w.writeUInt8(TypeLoginRequest);
         w.writeString(m.user);
         w.writeString(m.serverName);
+        w.writeBytes(m.clientNonce);
     }
     void operator()(const LoginChallenge& m)
     {
@@ -60,13 +61,14 @@ struct Encoder {
     void operator()(const LoginAnswer& m)
     {
         w.writeUInt8(TypeLoginAnswer);
-        w.writeBytes(m.answer);
+        w.writeBytes(m.proof);
     }
     void operator()(const LoginResult& m)
     {
         w.writeUInt8(TypeLoginResult);
         w.writeUInt8(m.accepted ? 1 : 0);
         w.writeString(m.error);
+        w.writeBytes(m.serverSignature);
     }
     void operator()(const CallRequest& m)
     {
@@ -113,6 +115,7 @@ Message readBody(VariantReader& r, quint8 type)
         LoginRequest m;
         m.user = r.readString();
         m.serverName = r.readString();
+        m.clientNonce = r.readBytes();
         return m;
     }
     case TypeLoginChallenge: {
@@ -127,6 +130,7 @@ Message readBody(VariantReader& r, quint8 type)
         LoginResult m;
         m.accepted = readFlag(r);
         m.error = r.readString();
+        m.serverSignature = r.readBytes();
         return m;
     }
     case TypeCallRequest: {

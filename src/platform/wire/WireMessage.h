@@ -29,31 +29,34 @@ public:
 
 namespace wire {
 
-inline constexpr quint8 kProtocolVersion = 1;
+inline constexpr quint8 kProtocolVersion = 2;
 inline constexpr qint64 kMaxFrameBytes = 64LL * 1024 * 1024;
 // Until a peer has logged in it has no reason to send more than a user name.
 inline constexpr qint64 kMaxLoginFrameBytes = 4096;
 
 enum class CallKind : quint8 { Invoke = 1, Get = 2, Put = 3, HasMember = 4 };
 
+// The login is a salted challenge/response (platform/wire/ChallengeResponse).
 struct LoginRequest {
     QString user;
     QString serverName;  // class of the server object wanted; empty: the application server
+    QByteArray clientNonce;
 };
 
 struct LoginChallenge {
-    QByteArray nonce;
+    QByteArray nonce;  // the server's part
     QByteArray salt;
     qint32 iterations = 0;
 };
 
 struct LoginAnswer {
-    QByteArray answer;
+    QByteArray proof;
 };
 
 struct LoginResult {
     bool accepted = false;
     QString error;
+    QByteArray serverSignature;  // accepted: the server's proof that it holds the verifier
 };
 
 struct CallRequest {

@@ -1,6 +1,8 @@
 // srvis01s as a child process: command line, the printed port, a server
 // class found through a registry file, and a daemon killed in mid-call.
 
+#include "RawClient.h"
+
 #include "platform/wire/PasswordHash.h"
 #include "platform/wire/SocketConnection.h"
 
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +51,8 @@ void writeFile(const QString& path, const QString& text)
 
 class DaemonProcess {
 public:
-    DaemonProcess()
+    // `extra`: further command-line options.
+    explicit DaemonProcess(const QStringList& extra = {})
     {
         const QString registry = m_dir.filePath(QStringLiteral("registry.ini"));
         const QString users = m_dir.filePath(QStringLiteral("users.ini"));
@@ -57,8 +61,10 @@ public:
                       .arg(binDir() + QStringLiteral("/libqx_test_echo_server.so")));
         writeFile(users, QStringLiteral("[Users]\nDS=%1\n")
                              .arg(auth::hashPassword(QStringLiteral("right pw"), auth::kMinIterations)));
-        m_process.start(daemonProgram(), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--registry"),
-                                          registry, QStringLiteral("--users"), users});
+        m_process.start(daemonProgram(),
+                        QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--registry"),
+                                    registry, QStringLiteral("--users"), users} +
+                            extra);
         // The daemon announces its port once it accepts connections.
         while (m_process.waitForReadyRead(10000)) {
             m_output += m_process.readAllStandardOutput();
@@ -150,6 +156,16 @@ TEST(DaemonProcess, BadCommandLinesFailWithAReason)
         {{QStringLiteral("--users"), QStringLiteral("/nonexistent/users.ini")}, "No such file"},
         {{QStringLiteral("--port"), QStringLiteral("0")}, "No user list"},
         {{QStringLiteral("stray")}, "Unexpected argument"},
+        {{QStringLiteral("--decode-budget"), QStringLiteral("0")}, "Invalid value for --decode-budget: 0"},
+        {{QStringLiteral("--statement-cache"), QStringLiteral("many")}, "Invalid value for --statement-cache: many"},
+        {{QStringLiteral("--statement-seconds"), QStringLiteral("90000")}, "Invalid value for --statement-seconds"},
+        {{QStringLiteral("--max-logins-per-address"), QStringLiteral("0")},
+         "Invalid value for --max-logins-per-address"},
+        {{QStringLiteral("--max-logins"), QStringLiteral("1e3")}, "Invalid value for --max-logins"},
+        {{QStringLiteral("--failed-login-delay"), QStringLiteral("-5")}, "Invalid value for --failed-login-delay"},
+        {{QStringLiteral("--failed-login-delay"), QStringLiteral("5000"), QStringLiteral("--failed-login-delay-max"),
+          QStringLiteral("100")},
+         "shorter than --failed-login-delay"},
     };
     const QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -171,4 +187,108 @@ TEST(DaemonProcess, PrintsTheStoredFormOfAPassword)
     ASSERT_TRUE(process.waitForFinished(10000));
     const QString stored = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     EXPECT_TRUE(auth::verifyPassword(QStringLiteral("geheim 秘密"), stored)) << stored.toStdString();
+}
+
+TEST(DaemonProcess, HelpNamesEveryLimitWithItsDefault)
+{
+    QProcess process;
+    process.start(daemonProgram(), {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    // Help lines wrap: compare with the blanks collapsed.
+    const QString help = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    const char* const expected[] = {
+        "--statement-seconds",
+        "StatementSeconds in [DBE Setting]",
+        "--max-logins-per-address",
+        "(default 16; [Daemon] MaxLoginsPerAddress in the server configuration)",
+        "--max-logins",
+        "(default 128; [Daemon] MaxLogins",
+        "--login-timeout",
+        "(default 10; [Daemon] LoginTimeout",
+        "--decode-budget",
+        "(default 512; [Daemon] DecodeBudget",
+        "--statement-cache",
+        "(default 200; [Daemon] StatementCache",
+        "--failed-login-delay",
+        "(default 1000; [Daemon] FailedLoginDelay",
+        "--failed-login-delay-max",
+        "(default 60000; [Daemon] FailedLoginDelayMax",
+    };
+    for (const char* text : expected) EXPECT_TRUE(help.contains(QLatin1String(text))) << text;
+}
+
+// Each family of limits, set on the command line, changes what a client meets.
+TEST(DaemonProcess, LoginLimitsFromTheCommandLineTakeEffect)
+{
+    DaemonProcess daemon({QStringLiteral("--max-logins-per-address"), QStringLiteral("1"),
+                          QStringLiteral("--login-timeout"), QStringLiteral("1")});
+    ASSERT_NE(daemon.port(), 0);
+    RawClient silent(daemon.port());
+    ASSERT_TRUE(silent.isConnected());
+    QThread::msleep(100);  // the daemon has taken the first one in
+    RawClient second(daemon.port());
+    const wire::Message answer = second.receive();
+    const auto* turnedAway = std::get_if<wire::LoginResult>(&answer);
+    ASSERT_TRUE(turnedAway);
+    EXPECT_TRUE(turnedAway->error.contains(QStringLiteral("Too many connections are logging in")));
+    // A second, not the default ten, to log in.
+    EXPECT_TRUE(silent.closedWithin(5000));
+}
+
+TEST(DaemonProcess, FailedLoginDelayFromTheCommandLineTakesEffect)
+{
+    for (const char* delay : {"0", "60000"}) {
+        SCOPED_TRACE(delay);
+        DaemonProcess daemon({QStringLiteral("--failed-login-delay"), QString::fromLatin1(delay)});
+        ASSERT_NE(daemon.port(), 0);
+        RawClient guess(daemon.port());
+        EXPECT_FALSE(guess.logIn(QStringLiteral("DS"), QStringLiteral("guess")));
+        RawClient right(daemon.port());
+        EXPECT_EQ(right.logIn(QStringLiteral("DS"), QStringLiteral("right pw")), QByteArray(delay) == "0");
+    }
+}
+
+TEST(DaemonProcess, DecodeBudgetFromTheCommandLineTakesEffect)
+{
+    const QString large(600 * 1024, QLatin1Char('x'));  // 1.2 MB decoded
+    for (const char* megabytes : {"1", "512"}) {
+        SCOPED_TRACE(megabytes);
+        DaemonProcess daemon({QStringLiteral("--decode-budget"), QString::fromLatin1(megabytes)});
+        ASSERT_NE(daemon.port(), 0);
+        auto connection = connectionTo(daemon.port());
+        bool echoed = false;
+        try {
+            echoed = connection->AppServer()->call(QStringLiteral("Echo"), {Variant(large)}) == Variant(large);
+        } catch (const DispatchError&) {}
+        EXPECT_EQ(echoed, QByteArray(megabytes) == "512");
+        // Small requests are served either way.
+        EXPECT_EQ(connectionTo(daemon.port())->AppServer()->call(QStringLiteral("Echo"), {Variant(7)}), Variant(7));
+    }
+}
+
+TEST(DaemonProcess, LimitsComeFromTheConfigurationUnlessTheCommandLineSaysOtherwise)
+{
+    const QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("StagehandS.ini"));
+    writeFile(config, QStringLiteral("[Daemon]\nLoginTimeout=1\n"));
+    {
+        DaemonProcess daemon({QStringLiteral("--config"), config});
+        ASSERT_NE(daemon.port(), 0);
+        RawClient silent(daemon.port());
+        EXPECT_TRUE(silent.closedWithin(5000));
+    }
+    {
+        DaemonProcess daemon(
+            {QStringLiteral("--config"), config, QStringLiteral("--login-timeout"), QStringLiteral("60")});
+        ASSERT_NE(daemon.port(), 0);
+        RawClient silent(daemon.port());
+        EXPECT_FALSE(silent.closedWithin(3000));
+    }
+    writeFile(config, QStringLiteral("[Daemon]\nMaxLogins=many\n"));
+    QProcess process;
+    process.setProcessEnvironment(isolatedEnvironment(dir));
+    process.start(daemonProgram(), {QStringLiteral("--config"), config, QStringLiteral("--users"), config});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().contains("Invalid value for [Daemon] MaxLogins in"));
 }

@@ -36,10 +36,12 @@ Message RawClient::receive()
 
 bool RawClient::logIn(const QString& user, const QString& password)
 {
-    send(LoginRequest{user, QString()});
+    const QByteArray clientNonce = auth::makeNonce();
+    send(LoginRequest{user, QString(), clientNonce});
     const auto challenge = std::get<LoginChallenge>(receive());
-    const auto answer = auth::answerChallenge(password, {challenge.nonce, challenge.salt, challenge.iterations});
-    send(LoginAnswer{answer.value_or(QByteArray())});
+    const auto proof =
+        auth::answerChallenge(password, user, clientNonce, {challenge.nonce, challenge.salt, challenge.iterations});
+    send(LoginAnswer{proof ? proof->proof : QByteArray()});
     return std::get<LoginResult>(receive()).accepted;
 }
 
@@ -54,4 +56,9 @@ std::optional<QByteArray> RawClient::bytesUntilClosed()
     received += m_socket.readAll();
     if (m_socket.state() == QAbstractSocket::ConnectedState) return std::nullopt;
     return received;
+}
+
+bool RawClient::closedWithin(int ms)
+{
+    return m_socket.state() == QAbstractSocket::UnconnectedState || m_socket.waitForDisconnected(ms);
 }

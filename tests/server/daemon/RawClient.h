@@ -19,6 +19,8 @@ public:
     // Waits until the daemon closes the connection; returns whatever it sent
     // meanwhile, or nothing when it stayed open for ten seconds.
     std::optional<QByteArray> bytesUntilClosed();
+    // Whether the daemon closes the connection within the time.
+    bool closedWithin(int ms);
 
 private:
     QTcpSocket m_socket;

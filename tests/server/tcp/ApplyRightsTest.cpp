@@ -76,6 +76,15 @@ protected:
             m_connection.AppServer()->call("AS_ApplyUpdates", {"pvdMain", Delta{fields(), {record}}.toVariant(), 0}));
     }
 
+    // The clerk's rights over its own records (the fourth field of its
+    // rights), in force from its next Connect, which this makes.
+    void setOwnRecordRights(const QString& ownRecords)
+    {
+        direct().runAffected("UPDATE \"QRXMC\" SET \"MC004\" = ? WHERE \"MC001\" = 'CLERK'",
+                             {QStringLiteral("Y,N,Y,%1,NYNNNYN,NNNNNYN").arg(ownRecords)});
+        ASSERT_EQ(m_connection.AppServer()->call("Connect", {loginArray("CLERK")}), Variant(0));
+    }
+
     QVariantList stored(const QString& type, const QString& columns)
     {
         const QList<QVariantList> rows =
@@ -149,6 +158,46 @@ TEST_P(ApplyRights, AddingNeedsTheAddRight)
     EXPECT_EQ(result.errors.value(0).errorCode, kNoRight);
     EXPECT_TRUE(result.errors.value(0).message.startsWith(QLatin1String("You have no right to add records.")));
     EXPECT_EQ(tableRows(direct(), "KPVMB"), before);
+}
+
+TEST_P(ApplyRights, AmountFieldsNeedTheFullRightOfTheirGroup)
+{
+    // The demo table holds no amounts: its note stands in for a field of
+    // the first amount group. Position 7 of the own-records field is that
+    // group's right: "Y" full, "R" read-only, else none.
+    direct().runAffected(
+        "INSERT INTO \"QRXMP\" (\"MP001\", \"MP002\", \"MP003\") VALUES ('KPVI42', 'M11_AMOUNT1', 'mb019')");
+    const Setting added{"D2", "5997", "entered amount", "CLERK", "G02"};
+    const DeltaRecord refused[] = {
+        changed(kClerks, "changed amount"),
+        {UpdateKind::Modify,
+         values(kClerks, kClerks.note, 1.0),
+         {Variant(), Variant(), Variant(), Variant::null(), 2.0, Variant(), Variant(), Variant()}},  // cleared
+        {UpdateKind::Insert, {}, values(added, added.note, 1.0)},
+    };
+    for (const char right : {'R', 'N'}) {
+        SCOPED_TRACE(right);
+        setOwnRecordRights(QStringLiteral("NYNNNY%1RYNNN").arg(QLatin1Char(right)));
+        const QStringList before = tableRows(direct(), "KPVMB");
+        for (const DeltaRecord& record : refused) {
+            const ApplyResult result = apply(record);
+            EXPECT_FALSE(result.applied);
+            EXPECT_EQ(result.errors.value(0).errorCode, kNoRight);
+            EXPECT_TRUE(result.errors.value(0).message.startsWith(
+                QLatin1String(record.kind == UpdateKind::Insert ? "You have no right to enter amounts in MB019."
+                                                                : "You have no right to change amounts in MB019.")))
+                << result.errors.value(0).message.toStdString();
+        }
+        EXPECT_EQ(tableRows(direct(), "KPVMB"), before);
+    }
+    // A record added with the amount left empty is stored, as the screen stores it.
+    VariantList emptyAmount = values(added, QString(), 1.0);
+    emptyAmount[3] = Variant::null();
+    EXPECT_TRUE(apply({UpdateKind::Insert, {}, emptyAmount}).applied);
+
+    setOwnRecordRights(QStringLiteral("NYNNNYYRYNNN"));
+    EXPECT_TRUE(apply(changed(kClerks, "changed amount")).applied);
+    EXPECT_EQ(stored("5201", "\"MB019\"").value(0).toString(), QString("changed amount"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ApplyRights, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);

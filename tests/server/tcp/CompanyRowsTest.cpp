@@ -2,7 +2,8 @@
 // daemon, for the rows of a second company ACME and for other users' private
 // rows: sub-queries at every depth of conditions, orders, base-rights
 // filters and selects see only the login's rows, attachment files are
-// reached only through rows the server wrote, and private rows stay private.
+// reached only through rows the server wrote, and private rows (settings,
+// query schemes, common phrases) stay private.
 
 #include "RealServerDaemon.h"
 #include "server/ServerTestSupport.h"
@@ -44,6 +45,8 @@ void addSecondCompany(Database& db)
     db.runAffected(
         "INSERT INTO \"DOCUS\" (\"NCONDITION\", \"CREATOR\", \"PROGRAMME\", \"VCONDITION\") "
         "VALUES ('clerk only', 'CLERK', 'KPVI42', 'MB001 = ''5A''')");
+    db.runAffected(
+        "INSERT INTO \"QRXPH\" (\"PH001\", \"PH002\", \"PH003\") VALUES ('CLERK', '01', 'clerk''s own phrase')");
 }
 
 class CompanyRows : public ServedOverTcp {
@@ -208,6 +211,31 @@ TEST_P(CompanyRows, PrivateRowsStayPrivate)
     // The rows are there: the same selects find them when they are one's own.
     direct().runAffected("UPDATE \"QRXMV\" SET \"MV001\" = 'ADMIN'");
     EXPECT_EQ(simpleRows("SELECT MV004 FROM QRXMV WHERE MV004 = '<clerk/>'"), 1);
+}
+
+TEST_P(CompanyRows, PhrasesOfOneUserAreTheirsAlone)
+{
+    struct Case {
+        const char* select;
+        int rows;
+    };
+    const Case cases[] = {
+        {"SELECT PH003 FROM QRXPH WHERE PH001 = 'CLERK'", 0},
+        {"SELECT PH003 FROM QRXPH WHERE PH003 LIKE 'clerk%'", 0},
+        {"SELECT MB001 FROM QRXMB WHERE EXISTS (SELECT PH001 FROM QRXPH WHERE PH001 <> '')", 0},
+        {"SELECT MB001 FROM QRXMB WHERE MB001 IN (SELECT MB001 FROM QRXMB WHERE EXISTS "
+         "(SELECT PH002 FROM QRXPH P WHERE P.PH001 = 'CLERK'))",
+         0},
+        {"SELECT PH003 FROM QRXPH", 2},  // the phrases of every user
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.select);
+        EXPECT_EQ(simpleRows(c.select), c.rows);
+    }
+    // Once the phrase is ADMIN's, ADMIN sees it.
+    direct().runAffected("UPDATE \"QRXPH\" SET \"PH001\" = 'ADMIN' WHERE \"PH001\" = 'CLERK'");
+    EXPECT_EQ(simpleRows("SELECT PH003 FROM QRXPH WHERE PH003 LIKE 'clerk%'"), 1);
+    EXPECT_EQ(simpleRows("SELECT PH003 FROM QRXPH"), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CompanyRows, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);

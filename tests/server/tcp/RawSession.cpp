@@ -26,23 +26,32 @@ RawSession::RawSession(quint16 port, const QHostAddress& from)
 
 QString RawSession::logIn(const QString& user, const QString& password, const QString& connectAs)
 {
-    m_channel.send(LoginRequest{user, QString()}, aWhile());
-    Message first = m_channel.receive(aWhile());
-    if (const auto* refused = std::get_if<LoginResult>(&first)) return refused->error;
-    const auto challenge = std::get<LoginChallenge>(first);
-    const auto answer = auth::answerChallenge(password, {challenge.nonce, challenge.salt, challenge.iterations});
-    m_channel.send(LoginAnswer{answer.value_or(QByteArray())}, aWhile());
-    const auto result = std::get<LoginResult>(m_channel.receive(aWhile()));
-    if (!result.accepted) return result.error;
+    const QByteArray clientNonce = auth::makeNonce();
+    const QString refused = logInWithProof(user, clientNonce, [&](const auth::LoginChallenge& challenge) {
+        const auto proof = auth::answerChallenge(password, user, clientNonce, challenge);
+        return proof ? proof->proof : QByteArray();
+    });
+    if (!refused.isEmpty()) return refused;
     const CallReply reply =
         call(CallRequest{1, CallKind::Invoke, "Connect", {loginArray(connectAs.isEmpty() ? user : connectAs)}});
     if (!reply.ok) return reply.error;
     return reply.result.toInt() == 0 ? QString() : QStringLiteral("Connect answered %1").arg(reply.result.toInt());
 }
 
+QString RawSession::logInWithProof(const QString& user, const QByteArray& clientNonce, const ProofMaker& prove)
+{
+    m_channel.send(LoginRequest{user, QString(), clientNonce}, aWhile());
+    Message first = m_channel.receive(aWhile());
+    if (const auto* refused = std::get_if<LoginResult>(&first)) return refused->error;
+    const auto challenge = std::get<LoginChallenge>(first);
+    m_channel.send(LoginAnswer{prove({challenge.nonce, challenge.salt, challenge.iterations})}, aWhile());
+    const auto result = std::get<LoginResult>(m_channel.receive(aWhile()));
+    return result.accepted ? QString() : result.error;
+}
+
 std::pair<QByteArray, int> RawSession::challengeFor(const QString& user)
 {
-    m_channel.send(LoginRequest{user, QString()}, aWhile());
+    m_channel.send(LoginRequest{user, QString(), auth::makeNonce()}, aWhile());
     const auto challenge = std::get<LoginChallenge>(m_channel.receive(aWhile()));
     return {challenge.salt, challenge.iterations};
 }

@@ -2,9 +2,12 @@
 // A logged-in connection to the daemon that speaks the wire protocol by
 // hand, so that it can stop sending anywhere in a frame or vanish mid-call.
 
+#include "platform/wire/ChallengeResponse.h"
 #include "platform/wire/WireChannel.h"
 
 #include <QTcpSocket>
+
+#include <functional>
 
 namespace qx::server::test {
 
@@ -16,6 +19,11 @@ public:
     // Logs in and connects to the demo company for KPVI42 (as `connectAs`,
     // the same user when empty); empty when that worked, else why not.
     QString logIn(const QString& user, const QString& password, const QString& connectAs = {});
+    // The proof a client sends for the server's challenge.
+    using ProofMaker = std::function<QByteArray(const auth::LoginChallenge& challenge)>;
+    // Logs in (no Connect) with the nonce and the proof given; empty when the
+    // server accepted it, else why not.
+    QString logInWithProof(const QString& user, const QByteArray& clientNonce, const ProofMaker& prove);
     // The salt and iteration count the server challenges `user` with; the
     // login goes no further.
     std::pair<QByteArray, int> challengeFor(const QString& user);

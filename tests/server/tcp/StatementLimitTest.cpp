@@ -67,17 +67,29 @@ protected:
 TEST_P(StatementLimits, ATextNamingTooManyTablesIsRefused)
 {
     startLimitedDaemon(60000);
-    const QString message = refusal(crossJoinCondition(qx::sql::kMaxTablesInText + 1));
+    const QString message = refusal(crossJoinCondition(qx::sql::maxTablesInText() + 1));
     EXPECT_TRUE(message.contains("Too many tables")) << message.toStdString();
     // The bound itself is no obstacle: a small join of as many tables answers.
     EXPECT_EQ(refusal("EXISTS (SELECT * FROM ACTMA a INNER JOIN ACTMA b ON b.MA001 = a.MA001 WHERE a.MA001 = '1403')"),
               QString("<answered>"));
 }
 
+TEST_P(StatementLimits, TheTableBoundIsTheDaemonsToChoose)
+{
+    startLimitedDaemon(60000);
+    const QString twoTables =
+        "EXISTS (SELECT * FROM ACTMA a INNER JOIN ACTMA b ON b.MA001 = a.MA001 WHERE a.MA001 = '1403')";
+    qx::sql::setMaxTablesInText(1);
+    const QString message = refusal(twoTables);
+    qx::sql::setMaxTablesInText(qx::sql::kDefaultMaxTablesInText);
+    EXPECT_TRUE(message.contains("at most 1 may be named")) << message.toStdString();
+    EXPECT_EQ(refusal(twoTables), QString("<answered>"));
+}
+
 TEST_P(StatementLimits, AStatementRunningTooLongIsStoppedAndTheSessionGoesOn)
 {
     startLimitedDaemon(300);
-    const QString message = refusal(crossJoinCondition(qx::sql::kMaxTablesInText));
+    const QString message = refusal(crossJoinCondition(qx::sql::maxTablesInText()));
     EXPECT_TRUE(message.contains("took longer than 0.3 seconds and was stopped")) << message.toStdString();
     EXPECT_EQ(refusal("MB001 = '5A'"), QString("<answered>"));
 }
@@ -91,7 +103,7 @@ TEST_P(StatementLimits, AStatementIsStoppedWhenItsClientGoes)
         CallRequest{2,
                     CallKind::Invoke,
                     "AS_DataRequest",
-                    {"pvdMain", Variant::array({crossJoinCondition(qx::sql::kMaxTablesInText), Variant()})}});
+                    {"pvdMain", Variant::array({crossJoinCondition(qx::sql::maxTablesInText()), Variant()})}});
     ASSERT_TRUE(request.ok) << request.error.toStdString();
     client.send(CallRequest{3, CallKind::Invoke, "AS_GetRecords", {"pvdMain", -1, true}});
     QThread::msleep(300);  // the statement is running now
