@@ -118,15 +118,13 @@ QList<RefusedRule> refusedColourConditions(const QString& xml, const TableDef& t
     return refused;
 }
 
-QList<ComputedField> colourFields(Database& db, const QString& company, const QString& program, const TableDef& table)
+namespace {
+
+QList<ComputedField> renderColourFields(const QString& xml, const QString& company, const QString& program,
+                                        const TableDef& table, qx::sql::Dialect dialect)
 {
-    const QVariant xml = db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
-                                            .arg(quoteIdentifier("NH003"), quoteIdentifier("ADMNH"),
-                                                 quoteIdentifier("COMPANY"), quoteIdentifier("NH001")),
-                                        {company, program});
     QList<ComputedField> fields;
-    if (!xml.isValid()) return fields;
-    for (const ColouredComponent& component : parseColourConditions(xml.toString())) {
+    for (const ColouredComponent& component : parseColourConditions(xml)) {
         ComputedField field;
         field.name = component.name;
         field.kind = ColumnKind::Text;
@@ -136,7 +134,7 @@ QList<ComputedField> colourFields(Database& db, const QString& company, const QS
             const ColourCondition& condition = component.conditions[i];
             QString reason;
             const std::optional<qx::sql::BoundSql> rendered =
-                renderColourCondition(condition.condition, table, company, grammarDialectOf(db), &reason);
+                renderColourCondition(condition.condition, table, company, dialect, &reason);
             if (!rendered) {
                 qWarning().noquote() << QStringLiteral(
                                             "colour condition of %1 in company %2 refused, it colours "
@@ -153,6 +151,38 @@ QList<ComputedField> colourFields(Database& db, const QString& company, const QS
         fields << field;
     }
     return fields;
+}
+
+// The fields last rendered on this thread (a daemon session's): a screen
+// opens its colours with every query and scroll, and the stored XML
+// seldom changes, so it is parsed and rendered (and a refused condition
+// logged) once per change.
+struct RenderedColours {
+    QString xml;
+    QString company;
+    QString program;
+    QString table;
+    qx::sql::Dialect dialect;
+    QList<ComputedField> fields;
+};
+
+}  // namespace
+
+QList<ComputedField> colourFields(Database& db, const QString& company, const QString& program, const TableDef& table)
+{
+    const QVariant xml = db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+                                            .arg(quoteIdentifier("NH003"), quoteIdentifier("ADMNH"),
+                                                 quoteIdentifier("COMPANY"), quoteIdentifier("NH001")),
+                                        {company, program});
+    if (!xml.isValid()) return {};
+    thread_local std::optional<RenderedColours> last;
+    const qx::sql::Dialect dialect = grammarDialectOf(db);
+    const QString text = xml.toString();
+    if (!last || last->xml != text || last->company != company || last->program != program ||
+        last->table != table.name || last->dialect != dialect)
+        last = RenderedColours{text,       company, program,
+                               table.name, dialect, renderColourFields(text, company, program, table, dialect)};
+    return last->fields;
 }
 
 }  // namespace qx::server
