@@ -15,24 +15,48 @@ QString q(const char* name)
     return quoteIdentifier(QString::fromLatin1(name));
 }
 
-// The formula with every placeholder standing for an empty text, and the
-// number of related values it needs.
-QString withEmptyValues(const QString& formula, int& needed)
+const QRegularExpression& placeholderPattern()
 {
     static const QRegularExpression placeholder(QStringLiteral("\\{(\\d+)([%+]?)\\}"));
-    QString text;
-    qsizetype last = 0;
-    needed = 0;
-    for (auto it = placeholder.globalMatch(formula); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        text += formula.mid(last, m.capturedStart() - last) + QStringLiteral("''");
-        last = m.capturedEnd();
-        needed = qMax(needed, m.captured(1).toInt() + 1);
-    }
-    return text + formula.mid(last);
+    return placeholder;
+}
+
+QString literal(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
 }  // namespace
+
+int udfValuesNeeded(const QString& formula)
+{
+    int needed = 0;
+    for (auto it = placeholderPattern().globalMatch(formula); it.hasNext();)
+        needed = qMax(needed, it.next().captured(1).toInt() + 1);
+    return needed;
+}
+
+QString fillUdfFormula(const QString& formula, const QStringList& values)
+{
+    QString text;
+    qsizetype last = 0;
+    for (auto it = placeholderPattern().globalMatch(formula); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        text += formula.mid(last, m.capturedStart() - last);
+        last = m.capturedEnd();
+        const int index = m.captured(1).toInt();
+        if (m.captured(2) == QLatin1String("+")) {
+            QStringList literals;
+            for (int i = index; i < values.size(); ++i) literals << literal(values[i]);
+            text += literals.join(QLatin1Char(','));
+        } else if (m.captured(2) == QLatin1String("%")) {
+            text += literal(values.value(index) + QLatin1Char('%'));
+        } else {
+            text += literal(values.value(index));
+        }
+    }
+    return text + formula.mid(last);
+}
 
 QStringList udfRelatedNames(const QString& related)
 {
@@ -45,8 +69,8 @@ QStringList udfRelatedNames(const QString& related)
 QString udfFormulaProblem(const QString& formula, int relatedCount, const QString& company, qx::sql::Dialect dialect)
 {
     if (formula.trimmed().isEmpty()) return QStringLiteral("The formula is empty.");
-    int needed = 0;
-    const QString text = withEmptyValues(formula, needed);
+    const int needed = udfValuesNeeded(formula);
+    const QString text = fillUdfFormula(formula, QStringList(needed, QString()));
     if (needed > relatedCount)
         return QStringLiteral("The formula uses {%1} but the definition names %2 related field(s).")
             .arg(needed - 1)
@@ -92,6 +116,13 @@ QList<UdfDefinition> udfDefinitions(Database& db, const QString& company, const 
                                      r[8].toString(),
                                      r[9].toString()};
     return definitions;
+}
+
+QString udfNameOfFormula(Database& db, const QString& company, const QString& program, const QString& formula)
+{
+    for (const UdfDefinition& d : udfDefinitions(db, company, program))
+        if (d.formula == formula) return udfDefinitionName(d);
+    return {};
 }
 
 QList<RefusedRule> refusedUdfFormulas(Database& db, const QString& company, const QString& program)

@@ -26,6 +26,12 @@ struct UdfDefinition {
     QString formula;  // TL013
 };
 
+// How many related values a formula uses (the highest {n} plus one).
+int udfValuesNeeded(const QString& formula);
+// The formula with the values written in as quoted literals; the caller
+// gives at least udfValuesNeeded of them.
+QString fillUdfFormula(const QString& formula, const QStringList& values);
+
 // The related names of a definition, in order.
 QStringList udfRelatedNames(const QString& related);
 
@@ -39,6 +45,9 @@ QString udfDefinitionName(const UdfDefinition& definition);
 // The definitions of one program of a company (every program when empty),
 // in the order the screen computes them.
 QList<UdfDefinition> udfDefinitions(Database& db, const QString& company, const QString& program);
+
+// The definition of the program whose formula this is; empty when none.
+QString udfNameOfFormula(Database& db, const QString& company, const QString& program, const QString& formula);
 
 // The stored definitions of the company that the grammar refuses.
 QList<RefusedRule> refusedUdfFormulas(Database& db, const QString& company, const QString& program = {});

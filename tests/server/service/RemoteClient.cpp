@@ -22,6 +22,11 @@ ApplyResult RemoteClient::apply(const QString& provider, const Delta& delta)
     return ApplyResult::fromVariant(m_server->invoke(QStringLiteral("AS_ApplyUpdates"), args));
 }
 
+Variant RemoteClient::call(const QString& member, VariantList args)
+{
+    return m_server->invoke(member, args);
+}
+
 DataPacket RemoteClient::open(const QString& provider, const QString& condition)
 {
     VariantList request{provider, Variant::array({condition, Variant()})};

@@ -1,8 +1,9 @@
-// Colour conditions served over TCP by the daemon, on SQLite and
-// PostgreSQL: each goes through the SQL grammar with the company rule; a
-// refused one colours nothing and is named in the daemon's log while the
-// others still colour, and a pasted colour filter with a second statement
-// is refused without touching a row.
+// Colour conditions and user-defined field formulas served over TCP by the
+// daemon, on SQLite and PostgreSQL: each goes through the SQL grammar with
+// the company rule; a refused condition colours nothing and is named in the
+// daemon's log while the others still colour, a pasted colour filter with a
+// second statement is refused without touching a row, and a refused formula
+// computes nothing and is named.
 
 #include "RemoteClient.h"
 #include "ServiceTestSupport.h"
@@ -79,6 +80,56 @@ TEST_P(ServedColours, AColourFilterWithASecondStatementOrCommentIsRefused)
     }
     EXPECT_EQ(tableRows(direct(), "KPVMB"), before);
     EXPECT_EQ(column(client.open("pvdMain", " ( KPVMB.MB002 = '5102' ) "), "MB002"), QStringList({"5102"}));
+    EXPECT_EQ(daemon.terminate(), 0);
+}
+
+void storeFormula(Database& db, const QString& field, const QString& sequence, const QString& formula)
+{
+    db.runAffected(
+        "INSERT INTO \"ADMTL\" (\"COMPANY\", \"TL001\", \"TL002\", \"TL003\", \"TL005\", \"TL006\", \"TL010\", "
+        "\"TL011\", \"TL012\", \"TL013\") VALUES ('DEMO', 'KPVI42', ?, 'KPVI42', 'Z01', ?, 'Y', 1, 'KPVMB.MB006_', ?)",
+        {sequence, field, formula});
+}
+
+QStringList firstColumn(const Variant& answer)
+{
+    QStringList values;
+    if (!answer.isArray()) return values;
+    const VariantArray& rows = answer.toArray();
+    for (int r = rows.lowBound(1); r <= rows.highBound(1); ++r) values << rows.at(r, rows.lowBound(2)).toString();
+    return values;
+}
+
+TEST_P(ServedColours, FormulasAreComputedThroughTheGrammarForTheCompanysRows)
+{
+    storeConditions(direct());
+    storeFormula(direct(), "UDF03", "0001", "SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0} -- name");
+    DaemonProcess daemon(m_config);
+    ASSERT_NE(daemon.port(), 0) << daemon.log().toStdString();
+    RemoteClient client(QStringLiteral("127.0.0.1"), daemon.port());
+    const auto compute = [&](const char* formula, const QString& value) {
+        return client.call("QueryUDFData", {QString::fromUtf8(formula), Variant::array({value})});
+    };
+
+    EXPECT_EQ(firstColumn(compute("SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0}", "500102")),
+              QStringList({"直接人工"}));
+    // A value is a value, never SQL; another company's rows are not there.
+    EXPECT_TRUE(compute("SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0}", "x' OR 'a'='a").isEmpty());
+    EXPECT_TRUE(compute("SELECT MB019 FROM $$KPVMB K WHERE K.MB019 = {0}", "ACME ONLY").isEmpty());
+
+    try {
+        compute("SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0} -- name", "500102");
+        ADD_FAILURE() << "a formula with a comment was computed";
+    } catch (const DispatchError& e) {
+        EXPECT_TRUE(e.message().contains("the formula KPVI42 field UDF03 (0001) is refused: Comments are not allowed"))
+            << e.message().toStdString();
+    }
+    EXPECT_THROW(compute("SELECT MA002 FROM ACTMA; DELETE FROM ACTMA", "500102"), DispatchError);
+    EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"ACTMA\"").toInt(), 13);
+    EXPECT_TRUE(
+        daemon.log().contains("user-defined field formula KPVI42 field UDF03 (0001) in company DEMO refused, "
+                              "it computes nothing: Comments are not allowed"))
+        << daemon.log().toStdString();
     EXPECT_EQ(daemon.terminate(), 0);
 }
 
