@@ -13,6 +13,7 @@
 
 #include "core/Database.h"
 #include "core/ProviderLayout.h"
+#include "core/RefusedRule.h"
 #include "sql/SqlGrammar.h"
 
 #include <optional>
@@ -43,12 +44,6 @@ QString colourInstruction(const ColourCondition& condition);
 // How the administrator finds a condition in the XML:
 // component "gdHead", condition 2 ("领料单据").
 QString colourConditionName(const ColouredComponent& component, int index);
-
-// A condition or formula the grammar refuses, by name, with the reason.
-struct RefusedRule {
-    QString name;
-    QString reason;
-};
 
 // The condition rendered for rows of `table` as the company sees them;
 // nothing (and `refusal` set) when the grammar refuses it.

@@ -70,11 +70,12 @@ QString udfFormulaProblem(const QString& formula, int relatedCount, const QStrin
 {
     if (formula.trimmed().isEmpty()) return QStringLiteral("The formula is empty.");
     const int needed = udfValuesNeeded(formula);
-    const QString text = fillUdfFormula(formula, QStringList(needed, QString()));
     if (needed > relatedCount)
         return QStringLiteral("The formula uses {%1} but the definition names %2 related field(s).")
             .arg(needed - 1)
             .arg(relatedCount);
+    // Empty texts stand for the values: the grammar reads the text as it will be computed.
+    const QString text = fillUdfFormula(formula, QStringList(needed, QString()));
     try {
         const qx::sql::BoundSql bound = qx::sql::renderSelect(text, clientCatalog({company, QString()}), dialect);
         if (bound.columns.isEmpty()) return QStringLiteral("The formula selects no column.");

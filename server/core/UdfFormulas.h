@@ -7,8 +7,8 @@
 // it is computed, and the text goes through the SQL grammar like every
 // select a client sends, limited to the company's rows.
 
-#include "core/ColourConditions.h"
 #include "core/Database.h"
+#include "core/RefusedRule.h"
 #include "sql/SqlGrammar.h"
 
 namespace qx::server {

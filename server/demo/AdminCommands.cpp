@@ -5,7 +5,6 @@
 #include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"
 
-#include <QDate>
 #include <QRegularExpression>
 
 namespace qx::server::admin {
