@@ -117,8 +117,10 @@ Variant CounterService::queryUdfData(const Variant& params)
     const QList<Variant> items = params.isArray() ? params.toArray().toList() : QList<Variant>{params};
     const QString formula = items.isEmpty() ? QString() : variantText(items[0]);
     if (formula.trimmed().isEmpty()) throw DispatchError(QStringLiteral("QueryUDFData: no formula given"));
-    const QStringList values = items.size() > 4 ? variantTexts(items[4]) : QStringList();
-    return m_session->select(fillQueryText(formula, values), QString());
+    QList<Variant> values;
+    for (const QString& value : items.size() > 4 ? variantTexts(items[4]) : QStringList()) values << value;
+    // The server writes the values in and names a formula its grammar refuses.
+    return m_session->call(QStringLiteral("QueryUDFData"), {formula, Variant::array(values)});
 }
 
 Variant CounterService::sysInfo(const QString& company)

@@ -74,6 +74,12 @@ QString programValue(Database& db, const QString& program, const QString& name)
     return v.isValid() ? v.toString() : QString();
 }
 
+const TableDef& programMainTable(Database& db, const QString& program)
+{
+    const TableDef* table = currentSchema().table(programValue(db, program, QStringLiteral("M11_TABLE")).trimmed());
+    return table && table->companyData ? *table : *currentSchema().table(QStringLiteral("KPVMB"));
+}
+
 QString systemData(Database& db, const LoginState& state)
 {
     QStringList lines;

@@ -4,6 +4,7 @@
 
 #include "core/Database.h"
 #include "core/LoginState.h"
+#include "schema/SchemaModel.h"
 
 namespace qx::server {
 
@@ -37,5 +38,9 @@ QString systemData(Database& db, const LoginState& state);
 
 // A value of the program (QRXMP), empty when it has none.
 QString programValue(Database& db, const QString& program, const QString& name);
+
+// The program's main table: the company table its M11_TABLE names, the
+// voucher settings otherwise.
+const TableDef& programMainTable(Database& db, const QString& program);
 
 }  // namespace qx::server

@@ -21,7 +21,6 @@ namespace {
 const char* const kMainProvider = "pvdMain";
 const char* const kSchemeProvider = "pvdConSave";
 const char* const kColourProvider = "pvdColor";
-const char* const kDefaultMainTable = "KPVMB";
 
 const Variant& argument(const VariantList& args, int index)
 {
@@ -208,13 +207,7 @@ SrvIS01S::ProviderState& SrvIS01S::provider(const QString& name)
 
 const TableDef& SrvIS01S::mainTable()
 {
-    if (!m_mainTable) {
-        // The program may name its own main table; the voucher settings otherwise.
-        const QString named = programValue(db(), m_login.program, QStringLiteral("M11_TABLE")).trimmed();
-        const TableDef* table = currentSchema().table(named);
-        m_mainTable =
-            table && table->companyData ? table : currentSchema().table(QString::fromLatin1(kDefaultMainTable));
-    }
+    if (!m_mainTable) m_mainTable = &programMainTable(db(), m_login.program);
     return *m_mainTable;
 }
 

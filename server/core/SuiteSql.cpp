@@ -1,6 +1,7 @@
 #include "core/SuiteSql.h"
 
 #include "core/ServerConfig.h"
+#include "core/UdfFormulas.h"
 #include "core/ValueCodec.h"
 #include "schema/Migrations.h"
 #include "schema/SchemaCatalog.h"
@@ -11,6 +12,7 @@
 #include "sql/SqlTreeBuilding.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -212,6 +214,32 @@ Variant simpleSql(Database& db, const LoginState& login, const QString& selectTe
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < columns.size(); ++c) table.at(r, c) = rows[r][c];
     return Variant(table);
+}
+
+// A computed user-defined field's value: the formula with its related values
+// written in, answered as SimpleSql answers. A formula the grammar refuses
+// computes nothing, and the log names its definition.
+Variant queryUdfData(Database& db, const LoginState& login, const QString& formula, const Variant& valueArray)
+{
+    if (formula.trimmed().isEmpty()) throw DispatchError(QStringLiteral("QueryUDFData: no formula given"));
+    QStringList values;
+    if (valueArray.isArray())
+        for (const Variant& v : valueArray.toArray().raw()) values << argumentText(v);
+    const int needed = udfValuesNeeded(formula);
+    if (needed > values.size())
+        throw DispatchError(QStringLiteral("QueryUDFData: the formula needs %1 related values, %2 were given")
+                                .arg(needed)
+                                .arg(values.size()));
+    try {
+        return simpleSql(db, login, fillUdfFormula(formula, values), QString());
+    } catch (const sql::SqlGrammarError& e) {
+        QString name = udfNameOfFormula(db, login.company, login.program, formula);
+        if (name.isEmpty()) name = QStringLiteral("\"%1\"").arg(formula.simplified().left(80));
+        qWarning().noquote() << QStringLiteral(
+                                    "user-defined field formula %1 in company %2 refused, it computes nothing: %3")
+                                    .arg(name, login.company, e.message());
+        throw DispatchError(QStringLiteral("QueryUDFData: the formula %1 is refused: %2").arg(name, e.message()));
+    }
 }
 
 QStringList statementTexts(const Variant& value)
@@ -491,6 +519,10 @@ void addSuiteSqlMembers(const SuiteSqlHost& host)
     host.addMethod(QStringLiteral("SimpleSql"), [host](VariantList& a) {
         Database& db = host.database();
         return simpleSql(db, host.login(), argumentText(argument(a, 0)), argumentText(argument(a, 1)));
+    });
+    host.addMethod(QStringLiteral("QueryUDFData"), [host](VariantList& a) {
+        Database& db = host.database();
+        return queryUdfData(db, host.login(), argumentText(argument(a, 0)), argument(a, 1));
     });
     host.addMethod(QStringLiteral("TransactionSQL"), [host](VariantList& a) {
         Database& db = host.database();

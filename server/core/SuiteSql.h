@@ -5,6 +5,9 @@
 //
 //   SimpleSql(select, columns)          rows of a select as a 2-D array
 //                                       [row, column], Empty when no row
+//   QueryUDFData(formula, values)       a computed user-defined field's value:
+//                                       the formula (core/UdfFormulas) with the
+//                                       related values, answered as SimpleSql
 //   TransactionSQL(statements)          change statements in one transaction;
 //                                       Empty, or the error text (nothing kept)
 //   GetUserSettings(program, section)   the login user's XML text of a section

@@ -10,6 +10,10 @@
 //   srvis01s-admin company add CODE NAME [--company-database NAME] | company list
 //   srvis01s-admin user add USER NAME GROUP | user list | user disable USER | user enable USER
 //   srvis01s-admin rights set USER COMPANY PROGRAM TEXT
+//   srvis01s-admin colour list COMPANY [PROGRAM] | colour set COMPANY PROGRAM FILE [--name TEXT]
+//                 | colour remove COMPANY PROGRAM
+//   srvis01s-admin udf list COMPANY [PROGRAM] | udf set COMPANY PROGRAM FIELD FORMULA [--related NAMES]
+//                 [--order N] [--description TEXT] | udf remove COMPANY PROGRAM FIELD
 //   srvis01s-admin backup FILE | restore FILE | check
 //
 // The database is --database FILE (SQLite), else the one named by --config
@@ -21,10 +25,12 @@
 #include "demo/AdminCommands.h"
 #include "demo/DatabaseMaintenance.h"
 #include "demo/DemoData.h"
+#include "demo/DisplayRuleCommands.h"
 #include "schema/Migrations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -154,7 +160,8 @@ int rights(Database& db, const QStringList& args)
 
 int check(Database& db)
 {
-    const CheckReport report = checkDatabase(db);
+    CheckReport report = checkDatabase(db);
+    if (report.schemaVersion == latestSchemaVersion()) report.problems << refusedDisplayRules(db);
     out() << "schema version " << report.schemaVersion << " (program " << latestSchemaVersion() << ")" << Qt::endl;
     if (report.problems.isEmpty()) {
         out() << "integrity ok" << Qt::endl;
@@ -162,6 +169,93 @@ int check(Database& db)
     }
     for (const QString& problem : report.problems) err() << "problem: " << problem << Qt::endl;
     return 1;
+}
+
+// The text of FILE, or of standard input for "-".
+QString textOf(const QString& file)
+{
+    if (file == QLatin1String("-")) return QTextStream(stdin).readAll();
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AdminRefusal(QStringLiteral("%1 cannot be read: %2").arg(file, in.errorString()));
+    return QString::fromUtf8(in.readAll());
+}
+
+void reportRefused(const QList<RefusedRule>& refused)
+{
+    for (const RefusedRule& r : refused) err() << "refused: " << r.name << ": " << r.reason << '\n';
+    err().flush();
+}
+
+int colour(Database& db, const QStringList& args, const QCommandLineParser& parser)
+{
+    const QString verb = args.value(1);
+    if (verb == "list" && args.size() == 4) {
+        const std::optional<ProgramColours> colours = programColours(db, args[2], args[3]);
+        if (!colours)
+            throw AdminRefusal(QStringLiteral("%1 has no colour conditions in company %2.").arg(args[3], args[2]));
+        out() << colours->xml << Qt::endl;
+        reportRefused(colours->refused);
+        return 0;
+    }
+    if (verb == "list" && args.size() == 3) {
+        for (const QString& program : colouredPrograms(db, args[2])) {
+            const std::optional<ProgramColours> colours = programColours(db, args[2], program);
+            int conditions = 0;
+            for (const ColouredComponent& c : colours->components) conditions += int(c.conditions.size());
+            out() << program << '\t' << colours->name << '\t' << conditions << " condition(s)";
+            if (!colours->refused.isEmpty()) out() << ", " << colours->refused.size() << " refused";
+            out() << '\n';
+        }
+        out().flush();
+        return 0;
+    }
+    if (verb == "set" && args.size() == 5) {
+        setProgramColours(db, args[2], args[3], parser.value("name"), textOf(args[4]));
+        out() << "Colour conditions of " << args[3] << " in " << args[2] << " stored." << Qt::endl;
+        return 0;
+    }
+    if (verb == "remove" && args.size() == 4) {
+        removeProgramColours(db, args[2], args[3]);
+        out() << "Colour conditions of " << args[3] << " in " << args[2] << " removed." << Qt::endl;
+        return 0;
+    }
+    return usage(
+        "Use: colour list COMPANY [PROGRAM] | colour set COMPANY PROGRAM FILE (- for standard input) [--name TEXT] | "
+        "colour remove COMPANY PROGRAM");
+}
+
+int udf(Database& db, const QStringList& args, const QCommandLineParser& parser)
+{
+    const QString verb = args.value(1);
+    if (verb == "list" && (args.size() == 3 || args.size() == 4)) {
+        const ProgramUdfs udfs = programUdfs(db, args[2], args.size() == 4 ? args[3] : QString());
+        for (const UdfDefinition& d : udfs.definitions)
+            out() << d.program << '\t' << d.field << '\t' << d.order << '\t' << d.related << '\t' << d.formula << '\n';
+        out().flush();
+        reportRefused(udfs.refused);
+        return 0;
+    }
+    if (verb == "set" && args.size() == 6) {
+        bool numeric = true;
+        const int order = parser.isSet("order") ? parser.value("order").toInt(&numeric) : 0;
+        if (!numeric)
+            throw AdminRefusal(QStringLiteral("The order \"%1\" is not a number.").arg(parser.value("order")));
+        setUdfDefinition(db, args[2],
+                         {args[3], args[4], args[5], parser.value("related"), order, parser.value("description")});
+        out() << "User-defined field " << args[4].toUpper() << " of " << args[3] << " in " << args[2] << " stored."
+              << Qt::endl;
+        return 0;
+    }
+    if (verb == "remove" && args.size() == 5) {
+        removeUdfDefinition(db, args[2], args[3], args[4]);
+        out() << "User-defined field " << args[4].toUpper() << " of " << args[3] << " in " << args[2] << " removed."
+              << Qt::endl;
+        return 0;
+    }
+    return usage(
+        "Use: udf list COMPANY [PROGRAM] | udf set COMPANY PROGRAM FIELD FORMULA [--related NAMES] [--order N] "
+        "[--description TEXT] | udf remove COMPANY PROGRAM FIELD");
 }
 
 int backupOrRestore(const DatabaseSettings& settings, const QStringList& args)
@@ -212,23 +306,37 @@ int main(int argc, char** argv)
         "  user disable USER    the user can no longer log in; user enable USER undoes it\n"
         "  rights set USER COMPANY PROGRAM TEXT   the user's rights in a company for a program (* for every\n"
         "                       program), e.g. Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY\n"
+        "  colour list COMPANY [PROGRAM]   the programs with colour conditions, or one program's colour XML\n"
+        "  colour set COMPANY PROGRAM FILE [--name TEXT]   store a program's colour XML (- reads standard input)\n"
+        "  colour remove COMPANY PROGRAM   remove a program's colour conditions\n"
+        "  udf list COMPANY [PROGRAM]      the formulas of computed user-defined fields\n"
+        "  udf set COMPANY PROGRAM FIELD FORMULA [--related NAMES] [--order N] [--description TEXT]\n"
+        "                       store the formula of a computed user-defined field\n"
+        "  udf remove COMPANY PROGRAM FIELD   remove a computed user-defined field's formula\n"
         "  backup FILE          copy the SQLite database to a new file, also while the daemon runs\n"
         "  restore FILE         replace the SQLite database with a backup (refused while a daemon serves it)\n"
-        "  check                integrity check and schema version\n\n"
-        "Every command that is refused changes nothing. For PostgreSQL, backups are made with pg_dump.\n\n"
+        "  check                integrity check, schema version, and the stored colour conditions and formulas\n"
+        "                       that the SQL grammar refuses\n\n"
+        "Colour conditions and formulas are checked by the server's SQL grammar before they are stored; a refused\n"
+        "one is named. Every command that is refused changes nothing. For PostgreSQL, backups are made with "
+        "pg_dump.\n\n"
         "The database is --database FILE (SQLite), else the one named by --config FILE, else the server\n"
         "configuration: QX_SERVER_CONFIG, or ServerPath in the registry, followed by /StagehandS.ini.\n\n" +
         demoLoginsText());
     parser.addHelpOption();
     parser.addPositionalArgument("command",
                                  "init, migrate, version, set-password, print-ddl, company, user, rights, "
-                                 "backup, restore or check");
+                                 "colour, udf, backup, restore or check");
     parser.addOption({"database", "SQLite database file.", "file"});
     parser.addOption({"config", "Server configuration file (StagehandS.ini).", "file"});
     parser.addOption({"demo", "With init: load the demo data."});
     parser.addOption({"password", "With set-password and user add: the password.", "text"});
     parser.addOption({"company-database", "With company add: the company database name.", "name"});
     parser.addOption({"postgresql", "With print-ddl: PostgreSQL statements."});
+    parser.addOption({"name", "With colour set: the name shown for the conditions.", "text"});
+    parser.addOption({"related", "With udf set: the related fields, TABLE.FIELD_ separated by ;.", "names"});
+    parser.addOption({"order", "With udf set: the place among the program's formulas.", "number"});
+    parser.addOption({"description", "With udf set: what the field holds.", "text"});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -242,8 +350,8 @@ int main(int argc, char** argv)
         const DatabaseSettings settings = chosenDatabase(parser);
         // Only init, migrate and restore may create the database; a mistyped name must
         // not leave an empty file behind.
-        if (settings.dialect == SqlDialect::SQLite && command != "init" && command != "migrate" && command != "restore" &&
-            !QFileInfo(settings.databaseName).isFile()) {
+        if (settings.dialect == SqlDialect::SQLite && command != "init" && command != "migrate" &&
+            command != "restore" && !QFileInfo(settings.databaseName).isFile()) {
             err() << "srvis01s-admin: No such database: " << settings.databaseName
                   << " (srvis01s-admin init creates one)." << Qt::endl;
             return 2;
@@ -264,6 +372,8 @@ int main(int argc, char** argv)
         if (command == "company") return company(db, args, parser);
         if (command == "user") return user(db, args, parser);
         if (command == "rights") return rights(db, args);
+        if (command == "colour") return colour(db, args, parser);
+        if (command == "udf") return udf(db, args, parser);
         if (command == "check") return check(db);
         err() << "Unknown command \"" << command << "\".\n" << parser.helpText();
         return 2;

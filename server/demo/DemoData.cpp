@@ -135,14 +135,16 @@ void loadSystemSettings(Database& db)
             {"MR011", 1}});
     insert(db, "QRXPH", {{"PH001", ""}, {"PH002", "01"}, {"PH003", "按单据汇总"}});
     insert(db, "QRXPH", {{"PH001", ""}, {"PH002", "02"}, {"PH003", "月末结转"}});
+    // A record without a credit account stands out in red, bold; summary
+    // vouchers in navy on light grey.
     insert(db, "ADMNH",
            {{"NH001", "KPVI42"},
             {"NH002", "汇总凭证"},
             {"NH003",
              "<colormanager><head><component name=\"gdHead\" enable=\"Y\">"
+             "<condition value=\"ISNULL(KPVMB.MB012, '') = ''\" colorx=\"255\" bold=\"Y\" msg=\"无贷方科目\"/>"
              "<condition value=\"KPVMB.MB048 = '2'\" colorx=\"8388608\" bkcolor=\"15132390\" "
              "msg=\"汇总凭证\"/>"
-             "<condition value=\"KPVMB.MB001 = 'D2'\" colorx=\"255\" msg=\"领料单据\"/>"
              "</component></head></colormanager>"}});
 }
 
@@ -166,6 +168,18 @@ void loadUserDefinedFields(Database& db)
     insert(db, "ADMMD",
            {{"MD001", "KPVMB"}, {"MD002", "UDF01"}, {"MD003", "在产品科目名称"}, {"MD004", "WIP account name"}});
     insert(db, "ADMMD", {{"MD001", "KPVMB"}, {"MD002", "UDF51"}, {"MD003", "凭证张数"}, {"MD004", "Voucher count"}});
+}
+
+// Colour management is on for every program of the demo users, so that
+// the screen shows its colour conditions from the start.
+void loadUserSettings(Database& db)
+{
+    for (const char* user : {"ADMIN", "CLERK"})
+        insert(db, "QRXMV",
+               {{"MV001", user},
+                {"MV002", "*"},
+                {"MV003", "InputSettings003"},
+                {"MV004", "<InputSettings003><IsColorManage>True</IsColorManage></InputSettings003>"}});
 }
 
 void loadDocumentTypes(Database& db)
@@ -257,7 +271,7 @@ void loadVoucherSettings(Database& db)
         {"5A", "5102", "9102", "2", "N", "500104", "", "", "", "1405", "12", "3", "委外入库汇总", "ADMIN", "G01"},
         {"D2", "5201", "9101", "1", "Y", "500101", "500102", "500103", "", "1403", "1", "14", "领料分录", "CLERK",
          "G02"},
-        {"D3", "5301", "9102", "2", "N", "6401", "", "", "", "1405", "2", "2", "成本结转", "CLERK", "G02"},
+        {"D3", "5301", "9102", "2", "N", "6401", "", "", "", "", "2", "2", "成本结转", "CLERK", "G02"},
     };
     for (const Setting& s : settings)
         insert(db, "KPVMB",
@@ -415,6 +429,7 @@ void loadDemoData(Database& db, const DemoOptions& options)
         loadPartners(db);
         loadItems(db);
         loadMessages(db);
+        loadUserSettings(db);
         db.commit();
     } catch (...) {
         db.rollback();

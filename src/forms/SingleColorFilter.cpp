@@ -45,6 +45,8 @@ void TSingleColorFilter::Build()
         QObject::connect(item, &QAction::triggered, &m_form, [this, item] { m_form.RefreshColorFilter(item); });
     }
     m_dialog = CreateColorQBEForm(&m_form, *conditions);
+    // Made once and kept hidden until asked for: in the screen's language from the start.
+    m_dialog->TranslateForm(true);
     // The captions are the stored texts; the screen shows its code page.
     for (QCheckBox* box : m_dialog->ConditionBoxes()) box->setText(m_form.FromDBText(box->text()));
 }

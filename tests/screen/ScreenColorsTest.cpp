@@ -18,8 +18,8 @@
 
 namespace {
 
-// The demo conditions: summary vouchers navy on light grey, material
-// issue documents (D2) in red.
+// The demo conditions: a record without a credit account (5301) in red,
+// bold; summary vouchers navy on light grey.
 const QColor kSummaryBack(230, 230, 230);
 const QColor kSummaryText(0, 0, 128);
 const QColor kRed(255, 0, 0);
@@ -53,14 +53,13 @@ protected:
 
     QTableView* grid() const { return qobject_cast<QTableView*>(control("gdHead")); }
 
-    // The cell of document type `type` in the MB002 column.
-    QRect cellOf(const QString& type) const
+    // The cell of document type `type` in a column.
+    QRect cellOf(const QString& type, const QString& field = QStringLiteral("MB002")) const
     {
-        const int column = browseColumnOf(QStringLiteral("MB002"));
-        for (int r = 0; r < grid()->model()->rowCount(); ++r) {
-            const QModelIndex index = grid()->model()->index(r, column);
-            if (index.data().toString().trimmed() == type) return grid()->visualRect(index);
-        }
+        const int typeColumn = browseColumnOf(QStringLiteral("MB002"));
+        for (int r = 0; r < grid()->model()->rowCount(); ++r)
+            if (grid()->model()->index(r, typeColumn).data().toString().trimmed() == type)
+                return grid()->visualRect(grid()->model()->index(r, browseColumnOf(field)));
         return {};
     }
 
@@ -92,6 +91,25 @@ protected:
         return look;
     }
 
+    // How many pixels of a cell stand out from its background: the ink of
+    // its text, more when the text is bold.
+    int inkOf(const QString& type, const QString& field)
+    {
+        const QImage picture = grid()->viewport()->grab().toImage();
+        const QRect cell = cellOf(type, field).adjusted(1, 1, -3, -3);
+        EXPECT_FALSE(cell.isEmpty()) << type.toStdString();
+        const QColor background = picture.pixelColor(cell.right() - 1, cell.center().y());
+        int ink = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                ink += std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                           std::abs(c.blue() - background.blue()) >
+                       150;
+            }
+        return ink;
+    }
+
     static bool near(const QColor& a, const QColor& b)
     {
         return std::abs(a.red() - b.red()) <= 40 && std::abs(a.green() - b.green()) <= 40 &&
@@ -113,19 +131,23 @@ TEST_P(ScreenColorsByCodePage, DemoRowsShowTheirConditionColours)
 {
     switchColourManagement(true);
     openBrowsePage();
-    for (const char* summary : {"5102", "5301"}) {
-        SCOPED_TRACE(summary);
-        const CellLook look = lookOf(QString::fromLatin1(summary));
-        EXPECT_EQ(look.background, kSummaryBack);
-        EXPECT_NEAR_COLOR(look.text, kSummaryText);
+    const CellLook summary = lookOf(QStringLiteral("5102"));
+    EXPECT_EQ(summary.background, kSummaryBack);
+    EXPECT_NEAR_COLOR(summary.text, kSummaryText);
+    // 5301 is a summary voucher too, but the first condition it meets wins.
+    const CellLook noCredit = lookOf(QStringLiteral("5301"));
+    EXPECT_NE(noCredit.background, kSummaryBack);
+    EXPECT_NE(noCredit.background, kRed);
+    EXPECT_NEAR_COLOR(noCredit.text, kRed);
+    // Both show voucher type 9102: the bold one with more ink.
+    EXPECT_GT(inkOf(QStringLiteral("5301"), QStringLiteral("MB003")),
+              inkOf(QStringLiteral("5102"), QStringLiteral("MB003")) * 11 / 10);
+    for (const char* plainType : {"5101", "5201"}) {
+        SCOPED_TRACE(plainType);
+        const CellLook plain = lookOf(QString::fromLatin1(plainType));
+        EXPECT_NE(plain.background, kSummaryBack);
+        EXPECT_NEAR_COLOR(plain.text, QColor(Qt::black));
     }
-    const CellLook issue = lookOf(QStringLiteral("5201"));
-    EXPECT_NE(issue.background, kSummaryBack);
-    EXPECT_NE(issue.background, kRed);
-    EXPECT_NEAR_COLOR(issue.text, kRed);
-    const CellLook plain = lookOf(QStringLiteral("5101"));
-    EXPECT_NE(plain.background, kSummaryBack);
-    EXPECT_NEAR_COLOR(plain.text, QColor(Qt::black));
     saveScreenshot(QStringLiteral("colour-conditions-") + codePage());
 }
 
@@ -136,7 +158,7 @@ TEST_F(ScreenColors, WithoutColourManagementTheGridKeepsItsColours)
     switchColourManagement(false);
     openBrowsePage();
     const CellLook summary = lookOf(QStringLiteral("5102"));
-    const CellLook issue = lookOf(QStringLiteral("5201"));
+    const CellLook issue = lookOf(QStringLiteral("5301"));
     EXPECT_NE(summary.background, kSummaryBack);
     EXPECT_NEAR_COLOR(summary.text, QColor(Qt::black));
     EXPECT_NEAR_COLOR(issue.text, QColor(Qt::black));
@@ -202,12 +224,12 @@ TEST_F(ScreenColorFilter, AMenuItemShowsOnlyTheRowsOfItsCondition)
     EXPECT_TRUE(control("FColorButton")->isVisible());
     ASSERT_EQ(types(), QStringList({"5101", "5102", "5201", "5301"}));
     ASSERT_NE(menuItem("mnuColor1"), nullptr);
-    EXPECT_EQ(menuItem("mnuColor0")->text(), QStringLiteral("汇总凭证"));
-    EXPECT_EQ(menuItem("mnuColor1")->text(), QStringLiteral("领料单据"));
-    choose("mnuColor1");
-    EXPECT_EQ(types(), QStringList({"5201"}));
-    // Another item replaces the choice rather than adding to it.
+    EXPECT_EQ(menuItem("mnuColor0")->text(), QStringLiteral("无贷方科目"));
+    EXPECT_EQ(menuItem("mnuColor1")->text(), QStringLiteral("汇总凭证"));
     choose("mnuColor0");
+    EXPECT_EQ(types(), QStringList({"5301"}));
+    // Another item replaces the choice rather than adding to it.
+    choose("mnuColor1");
     EXPECT_EQ(types(), QStringList({"5102", "5301"}));
 }
 
@@ -253,8 +275,8 @@ TEST_P(ScreenColorsByCodePage, TheFilterDialogShowsTheCheckedConditions)
     presenter->onModal([&](QWidget* dialog) {
         dialog->show();
         processEvents();
-        auto* summary = dialog->findChild<QCheckBox*>(QStringLiteral("chkColor0"));
-        auto* issue = dialog->findChild<QCheckBox*>(QStringLiteral("chkColor1"));
+        auto* issue = dialog->findChild<QCheckBox*>(QStringLiteral("chkColor0"));
+        auto* summary = dialog->findChild<QCheckBox*>(QStringLiteral("chkColor1"));
         EXPECT_EQ(dialog->findChild<QCheckBox*>(QStringLiteral("chkColor2")), nullptr);
         if (!summary || !issue) return int(qx::mrCancel);
         captions = {summary->text(), issue->text()};
@@ -273,7 +295,7 @@ TEST_P(ScreenColorsByCodePage, TheFilterDialogShowsTheCheckedConditions)
     processEvents();
     EXPECT_EQ(presenter->modalWindows().value(presenter->modalWindows().size() - 1), QStringLiteral("TColorQBEForm"));
     EXPECT_EQ(captions.size(), 2);
-    EXPECT_EQ(browseRows({QStringLiteral("MB002")}), QStringList({"5201"}));
+    EXPECT_EQ(browseRows({QStringLiteral("MB002")}), QStringList({"5301"}));
 }
 
 // Controls named in the colour XML take the current record's colours; a
@@ -326,6 +348,6 @@ TEST_F(ScreenColors, TheGridHintIsTheRowsConditionText)
         return grid()->toolTip();
     };
     EXPECT_EQ(hintOver(QStringLiteral("5102")), QStringLiteral("汇总凭证"));
-    EXPECT_EQ(hintOver(QStringLiteral("5201")), QStringLiteral("领料单据"));
+    EXPECT_EQ(hintOver(QStringLiteral("5301")), QStringLiteral("无贷方科目"));
     EXPECT_EQ(hintOver(QStringLiteral("5101")), QString());
 }

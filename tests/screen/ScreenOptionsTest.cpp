@@ -122,7 +122,7 @@ TEST_F(ScreenOptions, SavedSettingsAreTakenWhenTheScreenOpensAgain)
         },
         false);
     const QMap<QString, bool> expected = {{"chkKeepOnAdd", false},     {"chkFocusPageOne", true},
-                                          {"chkColorManage", false},   {"chkFastInput", false},
+                                          {"chkColorManage", true},    {"chkFastInput", false},
                                           {"chkNumberThousand", true}, {"chkNumberAutoZero", false},
                                           {"chkMoneyThousand", false}, {"chkMoneyAutoZero", true}};
     EXPECT_EQ(shown, expected);

@@ -77,6 +77,15 @@ TEST_P(ScreenPictures, BrowseAndEntryPages)
     EXPECT_TRUE(hasInk(entry)) << entry.toStdString();
 }
 
+// The colour conditions' menu items and filter boxes show the
+// administrator's texts: data like the grid's.
+bool isColourConditionText(const QObject* owner)
+{
+    static const QRegularExpression conditionBox(QStringLiteral("^chkColor\\d+$"));
+    return owner->objectName() == QLatin1String("pmColorCondition") ||
+           conditionBox.match(owner->objectName()).hasMatch();
+}
+
 // Every interface text of the English screen: widgets' texts and hints,
 // actions and menus, the grid's column titles. Data shown in edits and in
 // the grid's cells is the data's, not the interface's.
@@ -90,6 +99,7 @@ QStringList chineseInterfaceTexts(QWidget* form)
     // The caption ends in the company's name in brackets: that is data.
     check(form, "windowTitle", form->windowTitle().section(QLatin1Char('['), 0, 0));
     for (QWidget* widget : form->findChildren<QWidget*>()) {
+        if (isColourConditionText(widget)) continue;
         check(widget, "toolTip", widget->toolTip());
         if (widget->isWindow()) check(widget, "windowTitle", widget->windowTitle());
         if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget)) continue;  // data
@@ -112,6 +122,7 @@ QStringList chineseInterfaceTexts(QWidget* form)
     }
     for (const QMenu* menu : form->findChildren<QMenu*>()) {
         check(menu, "title", menu->title());
+        if (isColourConditionText(menu)) continue;
         for (const QAction* action : menu->actions()) check(action, "text", action->text());
     }
     found.removeDuplicates();

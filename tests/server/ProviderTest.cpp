@@ -192,8 +192,9 @@ TEST_P(Providers, ColourProviderGivesTheInstructionOfTheConditionMet)
     const DataPacket colours = openProvider(server, "pvdColor", "");
     EXPECT_EQ(column(colours, "MB002"), QStringList({"5101", "5102", "5201", "5301"}));
     const QString summary = "bkcolor=15132390;colorx=8388608;msg=汇总凭证";
-    // The first condition a row meets gives its colours.
-    EXPECT_EQ(column(colours, "gdHead"), QStringList({"", summary, "colorx=255;msg=领料单据", summary}));
+    // The first condition a row meets gives its colours: 5301 has no credit
+    // account, and is a summary voucher too.
+    EXPECT_EQ(column(colours, "gdHead"), QStringList({"", summary, "", "colorx=255;bold=Y;msg=无贷方科目"}));
     EXPECT_TRUE(colours.fields[colours.fieldIndex("gdHead")].readOnly);
     EXPECT_EQ(colours.fieldIndex("MB019"), -1);
 }

@@ -136,6 +136,7 @@ TEST_P(CounterServiceTest, InsertedAttachmentRowsAreStampedForTheLogin)
 
 TEST_P(CounterServiceTest, UserSettingsByKeyAndWhole)
 {
+    direct().runAffected("DELETE FROM \"QRXMV\"");  // a user who stored nothing yet, unlike the demo users
     EXPECT_EQ(userDefine("KPVI42", "InputSettings003"), QString());  // nothing stored: callers use defaults
 
     EXPECT_TRUE(setUserDefine("KPVI42", "InputSettings003/IsColorManage", "True").isEmpty());
@@ -165,13 +166,15 @@ TEST_P(CounterServiceTest, UserSettingsByKeyAndWhole)
 
 TEST_P(CounterServiceTest, UserSettingsRefuseBadInputAndOtherUsers)
 {
+    const auto stored = [&] { return direct().selectRows("SELECT * FROM \"QRXMV\" ORDER BY 1, 2, 3, 4"); };
+    const QList<QVariantList> before = stored();
     EXPECT_TRUE(setUserDefine("KPVI42", "no path", "True").isText());
     EXPECT_TRUE(setUserDefine("KPVI42", ".", "<not xml").isText());
     EXPECT_TRUE(setUserDefine("KPVI42", "A/B/C", "True").isText());
     EXPECT_THROW(userDefine("KPVI42", "InputSettings003", "CLERK"), DispatchError);
     const Variant other = getCounter("SetUserDefine", Variant::array({"DEMO", "CLERK", "KPVI42", "G/K", "True"}));
     EXPECT_TRUE(other.isText());
-    EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"QRXMV\"").toInt(), 0);
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_P(CounterServiceTest, UserDefinedValuesFromAFormula)

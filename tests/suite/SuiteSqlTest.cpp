@@ -96,7 +96,9 @@ TEST_P(SuiteSqlTest, UserSettingsBelongToTheLoginUser)
     EXPECT_TRUE(server->call("SetUserSettings", {"kpvi42", "G", "<G><K>1</K></G>"}).isEmpty());
     EXPECT_EQ(server->call("GetUserSettings", {"KPVI42", "G"}), Variant(QStringLiteral("<G><K>1</K></G>")));
     EXPECT_TRUE(server->call("SetUserSettings", {"KPVI42", "G", "<G><K>2</K></G>"}).isEmpty());
-    EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"QRXMV\" WHERE \"MV001\" = 'ADMIN'").toInt(), 1);
+    EXPECT_EQ(
+        direct().selectValue("SELECT COUNT(*) FROM \"QRXMV\" WHERE \"MV001\" = 'ADMIN' AND \"MV003\" = 'G'").toInt(),
+        1);
     EXPECT_THROW(server->call("SetUserSettings", {"PROGRAMTOOLONG", "G", "<G/>"}), DispatchError);
 
     const auto clerk = std::make_shared<server::SrvIS01S>(m_settings);

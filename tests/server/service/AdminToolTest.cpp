@@ -147,6 +147,176 @@ TEST_P(AdminTool, ChecksTheDatabaseAndItsSchemaVersion)
     EXPECT_TRUE(broken.err.contains("QRXMD")) << broken.err.toStdString();
 }
 
+// ---------------------------------------------------------------- display rules
+
+const char* const kGoodColours =
+    "<colormanager><head><component name=\"gdHead\" enable=\"Y\">"
+    "<condition value=\"$$KPVMB.MB048 = '2'\" colorx=\"255\" bold=\"Y\" msg=\"summary\"/>"
+    "<condition value=\"MB002 IN (SELECT MQ001 FROM $$CMSMQ WHERE MQ003 = 'D2')\" bkcolor=\"65535\"/>"
+    "</component></head></colormanager>";
+
+QString coloursWith(const QString& condition)
+{
+    return QStringLiteral(
+               "<colormanager><head><component name=\"gdHead\" enable=\"Y\">"
+               "<condition value=\"KPVMB.MB048 = '2'\" colorx=\"255\" msg=\"fine\"/>"
+               "<condition value=\"%1\" colorx=\"255\" msg=\"bad one\"/>"
+               "</component></head></colormanager>")
+        .arg(condition);
+}
+
+TEST_P(AdminTool, SetsListsAndRemovesAProgramsColourConditions)
+{
+    const ProgramRun set = admin({"colour", "set", "DEMO", "KPVI42", "-", "--name", "Voucher colours"}, kGoodColours);
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    EXPECT_TRUE(set.out.contains("Colour conditions of KPVI42 in DEMO stored.")) << set.out.toStdString();
+
+    const ProgramRun programs = admin({"colour", "list", "DEMO"});
+    ASSERT_EQ(programs.exitCode, 0) << programs.err.toStdString();
+    EXPECT_EQ(programs.out, "KPVI42\tVoucher colours\t2 condition(s)\n");
+    const ProgramRun shown = admin({"colour", "list", "DEMO", "KPVI42"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_EQ(shown.out.trimmed(), QString::fromUtf8(kGoodColours));
+    EXPECT_TRUE(shown.err.isEmpty()) << shown.err.toStdString();
+
+    // The screen sees what was stored.
+    auto server = loggedIn();
+    EXPECT_EQ(column(openProvider(server, "pvdColor", ""), "gdHead"),
+              QStringList({"", "colorx=255;bold=Y;msg=summary", "bkcolor=65535", "colorx=255;bold=Y;msg=summary"}));
+
+    const ProgramRun removed = admin({"colour", "remove", "DEMO", "KPVI42"});
+    ASSERT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+    EXPECT_EQ(admin({"colour", "list", "DEMO"}).out, "");
+    EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"ADMNH\"").toInt(), 0);
+}
+
+TEST_P(AdminTool, RefusesColourConditionsTheGrammarRefusesAndStoresNothing)
+{
+    struct Refusal {
+        const char* name;
+        QString xml;
+        QString says;
+    };
+    const QString named = "The colour condition component \"gdHead\", condition 2 (\"bad one\") is refused: ";
+    const Refusal refusals[] = {
+        {"second statement", coloursWith("MB001 = 'A'; DELETE FROM KPVMB"),
+         named + "Stacked statements are not allowed"},
+        {"comment", coloursWith("MB001 = 'A' -- always"), named + "Comments are not allowed"},
+        {"block comment", coloursWith("MB001 = 'A' /* x */"), named + "Comments are not allowed"},
+        {"unknown column", coloursWith("KPVMB.NOSUCH = 'A'"), named},
+        {"unknown table", coloursWith("EXISTS (SELECT 1 FROM NOSUCHTABLE)"), named},
+        {"secret column", coloursWith("EXISTS (SELECT 1 FROM QRXMA WHERE MA004 = 'x')"), named},
+        {"not xml", "<colormanager><head>", "The colour conditions are not well-formed XML."},
+        {"other root", "<colours/>", "The colour conditions need the root element <colormanager>."},
+    };
+    const QStringList before = tableRows(direct(), "ADMNH");
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        const ProgramRun run = admin({"colour", "set", "DEMO", "KPVI42", "-"}, r.xml.toUtf8());
+        EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(r.says)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("Nothing was stored.")) << run.err.toStdString();
+        EXPECT_EQ(tableRows(direct(), "ADMNH"), before);
+    }
+    const QStringList usage[][2] = {{{"colour", "set", "NOCO", "KPVI42", "-"}, {"There is no company NOCO."}},
+                                    {{"colour", "remove", "DEMO", "ACTI01"}, {"ACTI01 has no colour conditions"}},
+                                    {{"colour", "set", "DEMO", "KP'VI", "-"}, {"The program code \"KP'VI\""}},
+                                    {{"colour", "get", "DEMO"}, {"Use: colour list COMPANY [PROGRAM]"}}};
+    for (const auto& [arguments, says] : usage) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ProgramRun run = admin(arguments, kGoodColours);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(says.first())) << run.err.toStdString();
+        EXPECT_EQ(tableRows(direct(), "ADMNH"), before);
+    }
+}
+
+TEST_P(AdminTool, SetsListsAndRemovesUserDefinedFieldFormulas)
+{
+    const char* formula = "SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0}";
+    const ProgramRun set = admin({"udf", "set", "DEMO", "KPVI42", "udf01", formula, "--related", "KPVMB.MB006_",
+                                  "--description", "Debit account name"});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    ASSERT_EQ(admin({"udf", "set", "DEMO", "KPVI42", "UDF02", "SELECT COUNT(*) FROM $$ACTMA"}).exitCode, 0);
+    // Setting a field again replaces its formula.
+    ASSERT_EQ(admin({"udf", "set", "DEMO", "KPVI42", "UDF02", "SELECT COUNT(*) FROM $$CMSMQ", "--order", "7"}).exitCode,
+              0);
+    const ProgramRun listed = admin({"udf", "list", "DEMO", "KPVI42"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(listed.out.split('\n', Qt::SkipEmptyParts),
+              QStringList({QStringLiteral("KPVI42\tUDF01\t1\tKPVMB.MB006_\t") + formula,
+                           "KPVI42\tUDF02\t7\t\tSELECT COUNT(*) FROM $$CMSMQ"}));
+    // Stored as the screen reads the definitions: kind Z01, enabled, under an enabled group.
+    const QList<QVariantList> rows = direct().selectRows(
+        "SELECT \"TL006\", \"TL012\" FROM \"ADMTK\" LEFT JOIN \"ADMTL\" ON \"TK001\" = \"TL001\" AND "
+        "\"ADMTK\".\"COMPANY\" = \"ADMTL\".\"COMPANY\" AND \"TL010\" = 'Y' WHERE \"TK003\" = 'Y' AND \"TL005\" = 'Z01' "
+        "AND \"TL003\" = 'KPVI42' ORDER BY \"TL011\"");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][0].toString(), "UDF01");
+    EXPECT_EQ(rows[0][1].toString(), "KPVMB.MB006_");
+
+    ASSERT_EQ(admin({"udf", "remove", "DEMO", "KPVI42", "UDF01"}).exitCode, 0);
+    EXPECT_EQ(admin({"udf", "list", "DEMO"}).out, "KPVI42\tUDF02\t7\t\tSELECT COUNT(*) FROM $$CMSMQ\n");
+}
+
+TEST_P(AdminTool, RefusesFormulasTheGrammarRefusesAndStoresNothing)
+{
+    struct Refusal {
+        QStringList arguments;
+        QString says;
+    };
+    const QString named = "The formula of KPVI42 field UDF01 is refused: ";
+    const Refusal refusals[] = {
+        {{"SELECT MA002 FROM ACTMA; DROP TABLE ACTMA"}, named + "Stacked statements are not allowed"},
+        {{"SELECT MA002 FROM ACTMA -- x"}, named + "Comments are not allowed"},
+        {{"SELECT MA002 FROM ACTMA WHERE MA001 = {1}", "--related", "KPVMB.MB006_"},
+         named + "The formula uses {1} but the definition names 1 related field(s)."},
+        {{"SELECT NOSUCH FROM ACTMA"}, named},
+        {{"DELETE FROM ACTMA"}, named},
+        {{"  "}, named + "The formula is empty."},
+    };
+    const auto stored = [&] { return tableRows(direct(), "ADMTK") + tableRows(direct(), "ADMTL"); };
+    const QStringList before = stored();
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.arguments.join(' ').toStdString());
+        const ProgramRun run = admin(QStringList{"udf", "set", "DEMO", "KPVI42", "UDF01"} + r.arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(r.says)) << run.err.toStdString();
+        EXPECT_EQ(stored(), before);
+    }
+    const ProgramRun noField = admin({"udf", "set", "DEMO", "KPVI42", "NOSUCH", "SELECT 1 FROM ACTMA"});
+    EXPECT_EQ(noField.exitCode, 2);
+    EXPECT_TRUE(noField.err.contains("The field NOSUCH is not a column of KPVMB, the main table of KPVI42."))
+        << noField.err.toStdString();
+    EXPECT_EQ(admin({"udf", "remove", "DEMO", "KPVI42", "UDF09"}).exitCode, 2);
+    EXPECT_EQ(stored(), before);
+}
+
+// Conditions and formulas stored past the tool (by an older one, or by
+// hand) are named by the check.
+TEST_P(AdminTool, TheCheckNamesStoredConditionsAndFormulasTheGrammarRefuses)
+{
+    direct().runAffected("UPDATE \"ADMNH\" SET \"NH003\" = ? WHERE \"NH001\" = 'KPVI42'",
+                         {coloursWith("MB001 = 'A'; DELETE FROM KPVMB")});
+    direct().runAffected(
+        "INSERT INTO \"ADMTL\" (\"COMPANY\", \"TL001\", \"TL002\", \"TL003\", \"TL005\", \"TL006\", \"TL010\", "
+        "\"TL011\", \"TL012\", \"TL013\") VALUES ('DEMO', 'KPVI42', '0001', 'KPVI42', 'Z01', 'UDF03', 'Y', 1, '', "
+        "'SELECT MA002 FROM ACTMA /* x */')");
+    const ProgramRun checked = admin({"check"});
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_TRUE(
+        checked.err.contains("colour conditions of KPVI42 in company DEMO: component \"gdHead\", condition 2 "
+                             "(\"bad one\") is refused: Stacked statements are not allowed"))
+        << checked.err.toStdString();
+    EXPECT_TRUE(
+        checked.err.contains("user-defined field formula of KPVI42 field UDF03 (0001) in company DEMO is "
+                             "refused: Comments are not allowed"))
+        << checked.err.toStdString();
+    const ProgramRun listed = admin({"colour", "list", "DEMO", "KPVI42"});
+    EXPECT_TRUE(listed.err.contains("refused: component \"gdHead\", condition 2 (\"bad one\"): Stacked statements"))
+        << listed.err.toStdString();
+}
+
 // Backups of PostgreSQL are pg_dump's work: both commands say so and do nothing.
 TEST_P(AdminTool, BackupAndRestoreNamePgDumpForPostgreSQL)
 {

@@ -22,6 +22,19 @@ ApplyResult RemoteClient::apply(const QString& provider, const Delta& delta)
     return ApplyResult::fromVariant(m_server->invoke(QStringLiteral("AS_ApplyUpdates"), args));
 }
 
+Variant RemoteClient::call(const QString& member, VariantList args)
+{
+    return m_server->invoke(member, args);
+}
+
+DataPacket RemoteClient::open(const QString& provider, const QString& condition)
+{
+    VariantList request{provider, Variant::array({condition, Variant()})};
+    m_server->invoke(QStringLiteral("AS_DataRequest"), request);
+    VariantList fetch{provider, -1, true};
+    return DataPacket::fromVariant(m_server->invoke(QStringLiteral("AS_GetRecords"), fetch));
+}
+
 QList<FieldDef> voucherSettingFields()
 {
     return {FieldDef{"MB001", FieldType::String, 2, true, false, true},

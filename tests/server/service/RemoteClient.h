@@ -13,6 +13,9 @@ public:
                  const QString& password = QStringLiteral("admin"));
     // Raises DispatchError when the call or the connection fails.
     ApplyResult apply(const QString& provider, const Delta& delta);
+    Variant call(const QString& member, VariantList args);
+    // Every row of a provider under a condition, as the screen opens it.
+    DataPacket open(const QString& provider, const QString& condition);
 
 private:
     SocketConnection m_connection;

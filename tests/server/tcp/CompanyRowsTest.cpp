@@ -209,7 +209,7 @@ TEST_P(CompanyRows, PrivateRowsStayPrivate)
         EXPECT_EQ(simpleRows(c.select), c.rows);
     }
     // The rows are there: the same selects find them when they are one's own.
-    direct().runAffected("UPDATE \"QRXMV\" SET \"MV001\" = 'ADMIN'");
+    direct().runAffected("UPDATE \"QRXMV\" SET \"MV001\" = 'ADMIN' WHERE \"MV004\" = '<clerk/>'");
     EXPECT_EQ(simpleRows("SELECT MV004 FROM QRXMV WHERE MV004 = '<clerk/>'"), 1);
 }
 
