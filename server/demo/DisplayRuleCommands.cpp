@@ -79,6 +79,18 @@ int nextUdfOrder(Database& db, const QString& company, const QString& program)
     return (last.isValid() && !last.isNull() ? last.toInt() : 0) + 1;
 }
 
+// Where a definition goes when the administrator names no place: where the
+// field's definition already is (replacing a formula keeps its order), else last.
+int udfOrderOf(Database& db, const QString& company, const QString& program, const QString& field)
+{
+    const QVariant current =
+        db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ? AND %6 = ?")
+                           .arg(q("TL011"), q("ADMTL"), q("COMPANY"), q("TL003"), q("TL005"), q("TL006")),
+                       {company, program, QString::fromLatin1(kUdfKind), field});
+    if (current.isValid() && !current.isNull()) return current.toInt();
+    return nextUdfOrder(db, company, program);
+}
+
 void checkUdfDefinition(Database& db, const QString& company, const NewUdfDefinition& d)
 {
     const TableDef& table = programMainTable(db, d.program);
@@ -173,7 +185,7 @@ void setUdfDefinition(Database& db, const QString& company, const NewUdfDefiniti
     d.field = d.field.toUpper();
     checkUdfDefinition(db, company, d);
     inTransaction(db, [&] {
-        const int order = d.order > 0 ? d.order : nextUdfOrder(db, company, d.program);
+        const int order = d.order > 0 ? d.order : udfOrderOf(db, company, d.program, d.field);
         const int changed =
             db.runAffected(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ?, %7 = ?, %8 = ? "
                                           "WHERE %9 = ? AND %10 = ? AND %11 = ? AND %12 = ?")
