@@ -1,6 +1,7 @@
 #include "core/Database.h"
 
 #include "core/StatementCancel.h"
+#include "core/WriteGate.h"
 #include "schema/Migrations.h"
 
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <utility>
 
 namespace qx::server {
 
@@ -21,6 +23,9 @@ QAtomicInt g_connectionCounter;
 // SQLite asks the progress handler after this many virtual machine steps
 // (well under a millisecond of work).
 constexpr int kProgressSteps = 10000;
+
+// Longest a writer waits for another one, in this process or another.
+constexpr int kWriteWaitMs = 15000;
 
 qint64 steadyMs()
 {
@@ -57,7 +62,10 @@ DatabaseError::DatabaseError(Kind kind, const QString& message)
     : std::runtime_error(message.toStdString()), m_kind(kind)
 {}
 
-Database::Database(DatabaseSettings settings) : m_settings(std::move(settings)) {}
+Database::Database(DatabaseSettings settings) : m_settings(std::move(settings))
+{
+    if (m_settings.dialect == SqlDialect::SQLite) m_writeGate = WriteGate::forFile(m_settings.databaseName);
+}
 
 Database::~Database()
 {
@@ -94,7 +102,7 @@ void Database::open()
         db.setUserName(m_settings.user);
         db.setPassword(m_settings.password);
     } else {
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kWriteWaitMs));
     }
     m_thread = QThread::currentThread();
     if (!db.open()) {
@@ -182,6 +190,7 @@ void Database::cancelPostgresBackend()
 
 void Database::close()
 {
+    leaveWriteGate();  // an open transaction ends with the connection
     unregisterRunningConnection(this);
     m_sqlite = nullptr;
     m_backendPid = 0;
@@ -245,25 +254,179 @@ void Database::setMaxPreparedStatements(int count)
     g_maxPreparedStatements = qMax(2, count);
 }
 
+Database::Prepared::Prepared(Prepared&& other) noexcept
+    : query(std::move(other.query)),
+      queryPrepared(other.queryPrepared),
+      native(std::exchange(other.native, nullptr)),
+      lastUse(other.lastUse)
+{}
+
+Database::Prepared::~Prepared()
+{
+    if (native) sqlite3_finalize(native);
+}
+
 // The least recently used statement makes room for a new one. A query the
 // caller still reads is the most recent but one at worst, so it stays.
-QSqlQuery& Database::prepared(QSqlDatabase& db, const QString& sql)
+Database::Prepared& Database::statement(const QString& sql)
 {
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql)) throw errorOf(q.lastError(), sql);
         while (!m_statements.empty() && m_statements.size() >= size_t(maxPreparedStatements())) {
             auto oldest = m_statements.begin();
             for (auto c = m_statements.begin(); c != m_statements.end(); ++c)
                 if (c->second.lastUse < oldest->second.lastUse) oldest = c;
             m_statements.erase(oldest);
         }
-        it = m_statements.emplace(sql, Prepared{std::move(q), 0}).first;
+        it = m_statements.try_emplace(sql).first;
     }
     it->second.lastUse = ++m_useCounter;
-    return it->second.query;
+    return it->second;
+}
+
+QSqlQuery& Database::prepared(QSqlDatabase& db, const QString& sql)
+{
+    Prepared& p = statement(sql);
+    if (!p.queryPrepared) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) {
+            const DatabaseError error = errorOf(q.lastError(), sql);
+            m_statements.erase(sql);
+            throw error;
+        }
+        p.query = std::move(q);
+        p.queryPrepared = true;
+    }
+    return p.query;
+}
+
+sqlite3_stmt* Database::preparedNative(const QString& sql)
+{
+    Prepared& p = statement(sql);
+    if (!p.native) {
+        const int code = sqlite3_prepare16_v3(static_cast<sqlite3*>(m_sqlite), sql.utf16(), int(sql.size() * 2),
+                                              SQLITE_PREPARE_PERSISTENT, &p.native, nullptr);
+        if (code != SQLITE_OK) {
+            const DatabaseError error = nativeError(code, sql);
+            m_statements.erase(sql);
+            throw error;
+        }
+    }
+    return p.native;
+}
+
+namespace {
+
+// Binds as the Qt driver binds, so that both paths compare values alike.
+int bindNative(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    if (value.isNull()) return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+class NativeRow : public SqlRow {
+public:
+    explicit NativeRow(sqlite3_stmt* statement) : m_statement(statement) {}
+    QVariant value(int column) const override
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(m_statement, column)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_statement, column));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
+                                       sqlite3_column_bytes(m_statement, column)));
+        case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+        default:
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column)),
+                                              sqlite3_column_bytes(m_statement, column)));
+        }
+    }
+
+private:
+    sqlite3_stmt* m_statement;
+};
+
+class QueryRow : public SqlRow {
+public:
+    explicit QueryRow(const QSqlQuery& query) : m_query(query) {}
+    QVariant value(int column) const override { return m_query.value(column); }
+
+private:
+    const QSqlQuery& m_query;
+};
+
+// Leaves a statement ready for its next run, and its bound texts freed.
+struct NativeReset {
+    sqlite3_stmt* statement;
+    ~NativeReset()
+    {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
+
+}  // namespace
+
+void Database::forEachRow(const QString& sql, const QVariantList& params,
+                          const std::function<bool(const SqlRow&)>& onRow)
+{
+    connection();
+    if (m_sqlite) return forEachNativeRow(sql, params, onRow);
+    QSqlQuery& q = run(sql, params);
+    const QueryRow row(q);
+    while (q.next())
+        if (!onRow(row)) break;
+    q.finish();
+}
+
+void Database::forEachNativeRow(const QString& sql, const QVariantList& params,
+                                const std::function<bool(const SqlRow&)>& onRow)
+{
+    sqlite3_stmt* statement = preparedNative(sql);
+    const NativeReset reset{statement};
+    for (int i = 0; i < params.size(); ++i) {
+        const int code = bindNative(statement, i + 1, bindable(params[i]));
+        if (code != SQLITE_OK) throw nativeError(code, sql);
+    }
+    startClock();
+    const NativeRow row(statement);
+    for (;;) {
+        const int code = sqlite3_step(statement);
+        if (code == SQLITE_DONE) return;
+        if (code != SQLITE_ROW) throw nativeError(code, sql);
+        if (!onRow(row)) return;
+    }
+}
+
+DatabaseError Database::nativeError(int code, const QString& sql) const
+{
+    auto* handle = static_cast<sqlite3*>(m_sqlite);
+    const int primary = code & 0xff;
+    if (primary == SQLITE_INTERRUPT) {
+        QSqlError error(QString(), QString(), QSqlError::StatementError, QString::number(SQLITE_INTERRUPT));
+        return errorOf(error, sql);
+    }
+    const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
+    return DatabaseError(DatabaseError::Kind::General, QStringLiteral("%1 [%2]").arg(text, sql.simplified()));
 }
 
 int Database::runAffected(const QString& sql, const QVariantList& params)
@@ -299,12 +462,26 @@ QVariant Database::selectValue(const QString& sql, const QVariantList& params)
 
 void Database::begin()
 {
-    runAffected(m_settings.dialect == SqlDialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    if (m_settings.dialect == SqlDialect::PostgreSQL) {
+        runAffected(QStringLiteral("BEGIN"));
+        return;
+    }
+    connection();  // open, so that a client who leaves can stop the wait
+    enterWriteGate();
+    try {
+        runAffected(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (...) {
+        leaveWriteGate();
+        throw;
+    }
 }
 
 void Database::commit()
 {
+    // A failed COMMIT leaves the transaction open: the caller's rollback
+    // ends it and opens the gate.
     runAffected(QStringLiteral("COMMIT"));
+    leaveWriteGate();
 }
 
 void Database::rollback()
@@ -314,6 +491,24 @@ void Database::rollback()
     } catch (const DatabaseError&) {
         // Nothing was open, or the connection is gone: nothing left to undo.
     }
+    leaveWriteGate();
+}
+
+void Database::enterWriteGate()
+{
+    if (!m_writeGate || m_holdsWriteGate) return;
+    if (!m_writeGate->enter(kWriteWaitMs, m_cancelled))
+        throw DatabaseError(m_cancelled ? DatabaseError::Kind::Stopped : DatabaseError::Kind::General,
+                            m_cancelled ? QStringLiteral("The change was stopped: its client left.")
+                                        : QStringLiteral("The database is busy with other changes; try again."));
+    m_holdsWriteGate = true;
+}
+
+void Database::leaveWriteGate()
+{
+    if (!m_holdsWriteGate) return;
+    m_holdsWriteGate = false;
+    m_writeGate->leave();
 }
 
 void Database::savepoint(const QString& name)

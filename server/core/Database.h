@@ -19,10 +19,13 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 class QThread;
+struct sqlite3_stmt;
 
 namespace qx::server {
 
@@ -35,6 +38,14 @@ public:
 
 private:
     Kind m_kind;
+};
+
+// One row of a query being read (Database::forEachRow).
+class SqlRow {
+public:
+    virtual ~SqlRow() = default;
+    // The value as a QSqlQuery gives it: null, a 64-bit integer, a double, a text.
+    virtual QVariant value(int column) const = 0;
 };
 
 class Database {
@@ -55,11 +66,16 @@ public:
     QSqlQuery& run(const QString& sql, const QVariantList& params = {});
     int runAffected(const QString& sql, const QVariantList& params = {});
     QList<QVariantList> selectRows(const QString& sql, const QVariantList& params = {});
+    // Hands the rows of a query to `onRow` one by one until it returns false.
+    // On SQLite the rows are read from the engine directly, without the
+    // copies and conversions of QSqlQuery: the path of the record packets.
+    void forEachRow(const QString& sql, const QVariantList& params, const std::function<bool(const SqlRow&)>& onRow);
     // First column of the first row; an invalid QVariant when there is none.
     QVariant selectValue(const QString& sql, const QVariantList& params = {});
 
     // Write transactions: SQLite takes the write lock at BEGIN so that two
-    // writers wait for each other instead of failing halfway.
+    // writers wait for each other instead of failing halfway; the writers of
+    // this process queue at the file's WriteGate first.
     void begin();
     void commit();
     void rollback();  // never raises
@@ -82,17 +98,31 @@ public:
     void migrate();
 
 private:
+    // A text prepared for QSqlQuery, for the engine directly (SQLite), or both.
     struct Prepared {
         QSqlQuery query;
+        bool queryPrepared = false;
+        sqlite3_stmt* native = nullptr;
         quint64 lastUse = 0;
+        Prepared() = default;
+        Prepared(Prepared&& other) noexcept;
+        Prepared& operator=(Prepared&&) = delete;
+        ~Prepared();
     };
 
     void open();
     void close();
+    void enterWriteGate();
+    void leaveWriteGate();
     void startClock();
     void limitStatements(QSqlDatabase& db);
     void cancelPostgresBackend();
+    Prepared& statement(const QString& sql);
     QSqlQuery& prepared(QSqlDatabase& db, const QString& sql);
+    sqlite3_stmt* preparedNative(const QString& sql);
+    void forEachNativeRow(const QString& sql, const QVariantList& params,
+                          const std::function<bool(const SqlRow&)>& onRow);
+    DatabaseError nativeError(int code, const QString& sql) const;
     DatabaseError errorOf(const class QSqlError& error, const QString& sql) const;
     static int progress(void* database);
 
@@ -108,6 +138,8 @@ private:
     std::atomic_bool m_cancelled{false};
     QSqlQuery m_plain;
     bool m_schemaChecked = false;
+    std::shared_ptr<class WriteGate> m_writeGate;
+    bool m_holdsWriteGate = false;
 };
 
 }  // namespace qx::server

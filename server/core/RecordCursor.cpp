@@ -130,22 +130,22 @@ DataPacket RecordCursor::fetch(Database& db, int count)
     for (const ComputedField& f : m_layout.computed) kinds << f.kind;
     const int width = int(kinds.size());
 
-    QSqlQuery& q = db.run(sql, params);
     bool more = false;
     QVariantList lastOrder;
-    while (q.next()) {
+    if (wanted > 0) packet.rows.reserve(qMin<qint64>(wanted, 1000));  // a client may ask for billions
+    db.forEachRow(sql, params, [&](const SqlRow& source) {
         if (wanted >= 0 && packet.rows.size() >= wanted) {
             more = true;
-            break;
+            return false;
         }
         VariantList row;
         row.reserve(width);
-        for (int i = 0; i < width; ++i) row << toPacketValue(q.value(i), kinds[i]);
-        packet.rows << row;
+        for (int i = 0; i < width; ++i) row << toPacketValue(source.value(i), kinds[i]);
+        packet.rows << std::move(row);
         lastOrder.clear();
-        for (int i = 0; i < m_order.size(); ++i) lastOrder << q.value(firstOrderColumn() + i);
-    }
-    q.finish();
+        for (int i = 0; i < m_order.size(); ++i) lastOrder << source.value(firstOrderColumn() + i);
+        return true;
+    });
 
     m_delivered += int(packet.rows.size());
     if (!lastOrder.isEmpty()) {

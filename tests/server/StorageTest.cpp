@@ -162,6 +162,49 @@ TEST_P(Storage, TheStatementCacheSizeIsTheDaemonsToChoose)
     Database::setMaxPreparedStatements(200);
 }
 
+// The packet path reads rows past QSqlQuery on SQLite: every kind of value,
+// every kind of parameter, must come out as the query gives it, and a reader
+// that stops early leaves the statement ready for its next run.
+TEST_P(Storage, RowsReadOneByOneAreTheValuesTheQueryGives)
+{
+    Database& db = direct();
+    db.runAffected("CREATE TABLE \"T_ROWS\" (\"N\" BIGINT, \"R\" DOUBLE PRECISION, \"S\" VARCHAR(40), \"M\" TEXT)");
+    const QList<QVariantList> rows = {{qint64(1), 2.5, QStringLiteral("委外入库单"), QStringLiteral("a")},
+                                      {qint64(-7), 0.1, QString(""), QString("x'y\"z")},
+                                      {qint64(3000000000LL), 1e300, QStringLiteral("  trail  "), QVariant()},
+                                      {QVariant(), QVariant(), QVariant(), QVariant()}};
+    for (const QVariantList& row : rows)
+        db.runAffected("INSERT INTO \"T_ROWS\" VALUES (?, ?, ?, ?)",
+                       {row[0], row[1], row[2].isValid() ? row[2] : QVariant(), row[3]});
+    const QString sql =
+        "SELECT \"N\", \"R\", \"S\", \"M\", ? FROM \"T_ROWS\" WHERE \"N\" IS NULL OR \"N\" > ? "
+        "OR \"S\" = ? ORDER BY \"N\"";
+    for (const QVariantList& params : {QVariantList{qint64(42), -10, QStringLiteral("委外入库单")},
+                                       QVariantList{QStringLiteral("text"), 2.0, QString()},
+                                       QVariantList{true, qint64(5000000000LL), QStringLiteral("none")}}) {
+        const QList<QVariantList> expected = db.selectRows(sql, params);
+        QList<QVariantList> read;
+        db.forEachRow(sql, params, [&](const SqlRow& row) {
+            QVariantList values;
+            for (int c = 0; c < 5; ++c) values << row.value(c);
+            read << values;
+            return true;
+        });
+        ASSERT_EQ(read.size(), expected.size()) << params.value(0).toString().toStdString();
+        for (int r = 0; r < read.size(); ++r)
+            for (int c = 0; c < 5; ++c) {
+                EXPECT_EQ(read[r][c].isNull(), expected[r][c].isNull()) << r << ',' << c;
+                EXPECT_EQ(read[r][c].toString(), expected[r][c].toString()) << r << ',' << c;
+            }
+        int seen = 0;
+        db.forEachRow(sql, params, [&](const SqlRow&) { return ++seen < 1; });
+        EXPECT_EQ(seen, std::min<int>(1, int(expected.size())));
+    }
+    EXPECT_THROW(
+        db.forEachRow("SELECT \"N\" FROM \"NO_SUCH_TABLE\" WHERE \"N\" = ?", {1}, [](const SqlRow&) { return true; }),
+        DatabaseError);
+}
+
 TEST_P(Storage, CatalogHidesPasswordHashes)
 {
     const SchemaCatalog catalog = clientCatalog({"DEMO", "ADMIN"});
