@@ -10,6 +10,12 @@ build=${BUILD_DIR:-$root/build}
 cmake --build "$build" --target benchmarks >/dev/null
 mkdir -p "$build/bench-logs"
 export QT_QPA_PLATFORM=offscreen
+# A throw-away PostgreSQL cluster for the benchmarks on PostgreSQL; without
+# one they print "not measured".
+if [ -z "${QX_TEST_PG_HOST:-}" ] && cluster=$("$root/scripts/pg-test-cluster.sh" start 2>"$build/bench-logs/pg-cluster.log"); then
+  eval "$cluster"
+  trap '"$root/scripts/pg-test-cluster.sh" stop "$QX_TEST_PG_DIR"' EXIT
+fi
 for program in "$build"/bin/bench_*; do
   name=$(basename "$program")
   "$program" "$@" > "$build/bench-logs/$name.log" 2>&1 || echo "$name failed: see $build/bench-logs/$name.log"

@@ -1,6 +1,6 @@
 #pragma once
-// The daemon as srvis01s runs it on one database file, for the benchmarks
-// that reach the server over TCP.
+// The daemon as srvis01s runs it on one database, for the benchmarks that
+// reach the server over TCP.
 
 #include "core/UserCredentialStore.h"
 #include "daemon/ApplicationServer.h"
@@ -13,11 +13,11 @@ namespace bench {
 
 // loginsPerAddress: how many clients of this machine may log in at once
 // (every benchmark client comes from the same address).
-inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const QString& path, int loginsPerAddress = 16)
+inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const qx::server::DatabaseSettings& database,
+                                                             int loginsPerAddress = 16)
 {
     using namespace qx;
     using namespace qx::server;
-    const DatabaseSettings database = DatabaseSettings::sqliteFile(path);
     daemon::SessionSettings settings;
     settings.servedClasses = daemon::defaultServedClasses();
     settings.maxLoginsPerAddress = loginsPerAddress;
@@ -26,6 +26,11 @@ inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const QString& path
                                                          QHostAddress(QHostAddress::LocalHost));
     if (!thread->isListening()) throw std::runtime_error(thread->errorString().toStdString());
     return thread;
+}
+
+inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const QString& path, int loginsPerAddress = 16)
+{
+    return startDaemon(qx::server::DatabaseSettings::sqliteFile(path), loginsPerAddress);
 }
 
 }  // namespace bench

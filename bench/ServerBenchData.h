@@ -36,6 +36,25 @@ inline QString benchDataFolder()
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../bench-data");
 }
 
+// The demo data plus `rows` voucher settings, on a migrated, empty database.
+inline void fillSettingsTable(qx::server::Database& db, int rows)
+{
+    using namespace qx::server;
+    loadDemoData(db, DemoOptions{qx::auth::kMinIterations});
+    db.begin();
+    const int perNature = rows / 100;
+    for (int i = 0; i < rows; ++i) {
+        const int nature = i / perNature;
+        const QString mb001 = QString(QChar('N' + nature / 10)) + QChar('0' + nature % 10);
+        db.runAffected(
+            "INSERT INTO \"KPVMB\" (\"COMPANY\", \"CREATOR\", \"USR_GROUP\", \"CREATE_DATE\", \"FLAG\", "
+            "\"MB001\", \"MB002\", \"MB020\", \"MB003\", \"MB006\", \"MB012\", \"MB019\", \"MB021\", \"MB048\") "
+            "VALUES ('DEMO', 'ADMIN', 'G01', '20240102', 1, ?, ?, '5', '9101', '500101', '1405', ?, 'Y', '1')",
+            {mb001, QStringLiteral("%1").arg(i % perNature, 4, 10, QChar('0')), QStringLiteral("note %1").arg(i)});
+    }
+    db.commit();
+}
+
 inline void generateSettingsTable(const QString& path, int rows)
 {
     using namespace qx::server;
@@ -44,19 +63,7 @@ inline void generateSettingsTable(const QString& path, int rows)
     {
         Database db(DatabaseSettings::sqliteFile(temporary));
         db.migrate();
-        loadDemoData(db, DemoOptions{qx::auth::kMinIterations});
-        db.begin();
-        const int perNature = rows / 100;
-        for (int i = 0; i < rows; ++i) {
-            const int nature = i / perNature;
-            const QString mb001 = QString(QChar('N' + nature / 10)) + QChar('0' + nature % 10);
-            db.runAffected(
-                "INSERT INTO \"KPVMB\" (\"COMPANY\", \"CREATOR\", \"USR_GROUP\", \"CREATE_DATE\", \"FLAG\", "
-                "\"MB001\", \"MB002\", \"MB020\", \"MB003\", \"MB006\", \"MB012\", \"MB019\", \"MB021\", \"MB048\") "
-                "VALUES ('DEMO', 'ADMIN', 'G01', '20240102', 1, ?, ?, '5', '9101', '500101', '1405', ?, 'Y', '1')",
-                {mb001, QStringLiteral("%1").arg(i % perNature, 4, 10, QChar('0')), QStringLiteral("note %1").arg(i)});
-        }
-        db.commit();
+        fillSettingsTable(db, rows);
     }
     QFile::remove(path);
     QFile::rename(temporary, path);

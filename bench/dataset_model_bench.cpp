@@ -262,8 +262,8 @@ int main(int argc, char** argv)
         bench::reportGoal("row-memory-vs-text",
                           bench::ratio(r.counter("BM_RowMemory/iterations:1", "heap_bytes_per_row"),
                                        r.counter("BM_RowMemory/iterations:1", "text_bytes_per_row")),
-                          3);
+                          1.5);
         bench::reportGoal("packet-model-vs-server",
-                          bench::ratio(r.seconds("BM_ModelReceivesPacket"), r.seconds("BM_ServerProducesPacket")), 2);
+                          bench::ratio(r.seconds("BM_ModelReceivesPacket"), r.seconds("BM_ServerProducesPacket")), 1.2);
     });
 }

@@ -5,8 +5,8 @@
 // Goal lines:
 //   open-1m-inprocess-vs-sqlite  Open/InProcess/1m  ÷ Open/DirectSql/1m
 //   open-1m-vs-1k                Open/InProcess/1m  ÷ Open/InProcess/1k
-//   apply-1k-inserts-vs-sqlite   Apply1kInserts/InProcess ÷ Apply1kInserts/DirectSql
-//                                (each run 20 times: ".../iterations:20")
+//   apply-1k-inserts-vs-sqlite   the median ratio of 40 pairs of applies, the server's
+//                                and plain Qt SQL's, run in turns (Apply1kInserts/SideBySide)
 //
 // The tables are generated once into <build>/bench-data and reused.
 
@@ -29,7 +29,10 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 using namespace qx;
 using namespace qx::server;
@@ -125,52 +128,113 @@ QString freshNature(int iteration)
     return QString(QChar('A' + iteration / 26 % 26)) + QChar('A' + iteration % 26);
 }
 
-void applyInProcess(benchmark::State& state)
-{
-    WritableCopy copy;
-    auto server = loggedIn(copy.path);
-    int iteration = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+// One change log of 1,000 inserts through the server object.
+class ServerInserts {
+public:
+    ServerInserts() : m_server(loggedIn(m_copy.path)) {}
+    bool apply(const QString& nature)
+    {
         Delta delta{insertFields(), {}};
-        const QString nature = freshNature(iteration++);
         for (int i = 0; i < 1000; ++i) delta.records << DeltaRecord{UpdateKind::Insert, {}, insertValues(nature, i)};
         const Variant log = delta.toVariant();
-        state.ResumeTiming();
-        const ApplyResult result = ApplyResult::fromVariant(server->call("AS_ApplyUpdates", {"pvdMain", log, 0}));
-        if (!result.applied) state.SkipWithError("apply failed");
+        const auto start = std::chrono::steady_clock::now();
+        const ApplyResult result = ApplyResult::fromVariant(m_server->call("AS_ApplyUpdates", {"pvdMain", log, 0}));
+        m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return result.applied;
     }
-}
+    double seconds() const { return m_seconds; }
 
-void applyDirect(benchmark::State& state)
-{
-    WritableCopy copy;
+private:
+    WritableCopy m_copy;
+    std::shared_ptr<SrvIS01S> m_server;
+    double m_seconds = 0;
+};
+
+// The same 1,000 inserts as one transaction of one prepared statement on a
+// plain Qt SQL connection, with the journal mode and synchronous setting the
+// server's connection has.
+class DirectInserts {
+public:
+    DirectInserts()
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "direct-apply");
-        db.setDatabaseName(copy.path);
-        db.open();
+        m_db = QSqlDatabase::addDatabase("QSQLITE", "direct-apply");
+        m_db.setDatabaseName(m_copy.path);
+        m_db.open();
+        QSqlQuery(m_db).exec("PRAGMA journal_mode=WAL");
         QStringList columns, marks;
         for (const FieldDef& f : insertFields()) {
             columns << '"' + f.name + '"';
             marks << "?";
         }
-        int iteration = 0;
-        for (auto _ : state) {
-            const QString nature = freshNature(iteration++);
-            db.transaction();
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("INSERT INTO \"KPVMB\" (%1) VALUES (%2)").arg(columns.join(','), marks.join(',')));
-            for (int i = 0; i < 1000; ++i) {
-                const VariantList values = insertValues(nature, i);
-                for (int c = 0; c < values.size(); ++c)
-                    q.bindValue(c, values[c].type() == VarType::Double ? QVariant(values[c].toDouble())
-                                                                       : QVariant(values[c].toString()));
-                if (!q.exec()) state.SkipWithError("insert failed");
-            }
-            db.commit();
-        }
+        m_insert = QSqlQuery(m_db);
+        m_insert.prepare(
+            QStringLiteral("INSERT INTO \"KPVMB\" (%1) VALUES (%2)").arg(columns.join(','), marks.join(',')));
     }
-    QSqlDatabase::removeDatabase("direct-apply");
+    ~DirectInserts()
+    {
+        m_insert = QSqlQuery();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("direct-apply");
+    }
+    bool apply(const QString& nature)
+    {
+        QList<VariantList> rows;
+        for (int i = 0; i < 1000; ++i) rows << insertValues(nature, i);
+        const auto start = std::chrono::steady_clock::now();
+        bool ok = m_db.transaction();
+        for (const VariantList& values : rows) {
+            for (int c = 0; c < values.size(); ++c)
+                m_insert.bindValue(c, values[c].type() == VarType::Double ? QVariant(values[c].toDouble())
+                                                                          : QVariant(values[c].toString()));
+            ok = m_insert.exec() && ok;
+        }
+        ok = m_db.commit() && ok;
+        m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return ok;
+    }
+    double seconds() const { return m_seconds; }
+
+private:
+    WritableCopy m_copy;
+    QSqlDatabase m_db;
+    QSqlQuery m_insert;
+    double m_seconds = 0;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1.0 : values[values.size() / 2];
+}
+
+// Both sides in turns, each on a copy of its own: the same machine load,
+// file growth and cache warmth reach both, and the median of the pairs'
+// ratios leaves out the runs a neighbour's burst of work disturbed.
+void applySideBySide(benchmark::State& state)
+{
+    ServerInserts server;
+    DirectInserts direct;
+    int iteration = 0;
+    // Warm-up: first statements prepared, pages read, on both sides.
+    if (!server.apply(freshNature(iteration)) || !direct.apply(freshNature(iteration)))
+        state.SkipWithError("apply failed");
+    ++iteration;
+    std::vector<double> serverSeconds, directSeconds, ratios;
+    for (auto _ : state) {
+        const QString nature = freshNature(iteration++);
+        // Alternating which side goes first cancels any advantage of order.
+        const bool serverFirst = iteration % 2 == 0;
+        bool ok = serverFirst ? server.apply(nature) : direct.apply(nature);
+        ok = (serverFirst ? direct.apply(nature) : server.apply(nature)) && ok;
+        if (!ok) state.SkipWithError("apply failed");
+        serverSeconds.push_back(server.seconds());
+        directSeconds.push_back(direct.seconds());
+        ratios.push_back(server.seconds() / direct.seconds());
+    }
+    state.counters["server_ms"] = median(serverSeconds) * 1000;
+    state.counters["direct_ms"] = median(directSeconds) * 1000;
+    state.counters["ratio"] = median(ratios);
 }
 
 }  // namespace
@@ -178,20 +242,17 @@ void applyDirect(benchmark::State& state)
 BENCHMARK_CAPTURE(openInProcess, 1m, 1000000)->Name("Open/InProcess/1m")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(openDirect, 1m, 1000000)->Name("Open/DirectSql/1m")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(openInProcess, 1k, 1000)->Name("Open/InProcess/1k")->Unit(benchmark::kMicrosecond);
-BENCHMARK(applyInProcess)->Name("Apply1kInserts/InProcess")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(applyDirect)->Name("Apply1kInserts/DirectSql")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(applySideBySide)->Name("Apply1kInserts/SideBySide")->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
         bench::reportGoal("open-1m-inprocess-vs-sqlite",
-                          bench::ratio(r.seconds("Open/InProcess/1m"), r.seconds("Open/DirectSql/1m")), 2);
+                          bench::ratio(r.seconds("Open/InProcess/1m"), r.seconds("Open/DirectSql/1m")), 1.25);
         bench::reportGoal("open-1m-vs-1k", bench::ratio(r.seconds("Open/InProcess/1m"), r.seconds("Open/InProcess/1k")),
                           3);
-        bench::reportGoal("apply-1k-inserts-vs-sqlite",
-                          bench::ratio(r.seconds("Apply1kInserts/InProcess/iterations:20"),
-                                       r.seconds("Apply1kInserts/DirectSql/iterations:20")),
-                          2);
+        bench::reportGoal("apply-1k-inserts-vs-sqlite", r.counter("Apply1kInserts/SideBySide/iterations:40", "ratio"),
+                          1.15);
     });
 }

@@ -1,18 +1,26 @@
 // The application server over loopback TCP: the daemon's sessions (on a
-// thread of this program) serving the real server object on SQLite, reached
-// through the socket connection as a remote screen reaches it.
+// thread of this program) serving the real server object on SQLite, and on
+// PostgreSQL when a cluster runs, reached through the socket connection as a
+// remote screen reaches it.
 //
 // Goal lines:
 //   open-1m-tcp-vs-sqlite  Open/Tcp/1m ÷ Open/DirectSql/1m: opening with a
 //                          condition and fetching the first 40-row packet on
 //                          1,000,000 settings, against the same query on the file
-//   tcp-50-clients         50 clients, each on its own connection, opening a
-//                          record, fetching it and applying a change to it
+//   tcp-50-clients-p99-ms  50 clients, each on its own connection, opening a
+//   tcp-50-clients         record, fetching it and applying a change to it
 //                          for 10 seconds (QX_BENCH_CLIENT_SECONDS to change)
-//                          on 20 records they all share: errors, lost updates,
-//                          throughput, p99 latency of one open-fetch-apply
-//                          cycle; changes refused because another client got
-//                          there first are the server doing its job, counted apart
+//                          on 20 records they all share: p99 latency of one
+//                          open-fetch-apply cycle; errors, lost updates,
+//                          throughput; changes refused because another client
+//                          got there first are the server doing its job,
+//                          counted apart
+//   tcp-50-clients-2-daemons-p99-ms, tcp-50-clients-2-daemons
+//                          the same with two daemons over one PostgreSQL
+//                          database, 25 clients on each: the cluster of
+//                          scripts/pg-test-cluster.sh named by QX_TEST_PG_HOST
+//                          and friends (bench.sh starts one); "not measured"
+//                          without it
 //
 // The tables are generated once into <build>/bench-data and reused.
 
@@ -35,6 +43,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -45,6 +54,7 @@ namespace {
 
 constexpr int kClients = 50;
 constexpr int kHotRecords = 20;
+constexpr double kP99GoalMs = 200;
 
 std::unique_ptr<SocketConnection> connectAs(quint16 port, const QString& user, const QString& password)
 {
@@ -186,30 +196,30 @@ int clientSeconds()
     return configured > 0 ? configured : 10;
 }
 
-void manyClients(benchmark::State& state)
+// The hot records' counters start at 0.
+void resetCounters(Database& db)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("clients.sqlite");
-    QFile::copy(bench::settingsTableFile(1000), path);
-    {
-        Database db(DatabaseSettings::sqliteFile(path));
-        db.runAffected("UPDATE \"KPVMB\" SET \"MB019\" = '0' WHERE \"MB001\" IN ('N0', 'N1')");
-    }
-    const auto daemon = bench::startDaemon(path, kClients);
+    db.runAffected("UPDATE \"KPVMB\" SET \"MB019\" = '0' WHERE \"MB001\" IN ('N0', 'N1')");
+}
+
+// kClients clients spread over the daemons' ports, for QX_BENCH_CLIENT_SECONDS;
+// then every change the server accepted must be in the table, and nothing else.
+void runLoad(benchmark::State& state, const std::vector<quint16>& ports, const DatabaseSettings& database)
+{
     LoadTally tally;
     double seconds = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
         const auto end = begin + std::chrono::seconds(clientSeconds());
         std::vector<std::thread> clients;
-        for (int c = 0; c < kClients; ++c) clients.emplace_back(runClient, daemon->port(), c + 1, end, std::ref(tally));
+        for (int c = 0; c < kClients; ++c)
+            clients.emplace_back(runClient, ports[size_t(c) % ports.size()], c + 1, end, std::ref(tally));
         for (std::thread& client : clients) client.join();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
 
-    // Every change the server accepted must be in the table, and nothing else.
     int lost = 0;
-    Database db(DatabaseSettings::sqliteFile(path));
+    Database db(database);
     for (int r = 0; r < kHotRecords; ++r) {
         const int stored = db.selectValue(
                                  "SELECT \"MB019\" FROM \"KPVMB\" WHERE \"COMPANY\" = 'DEMO' AND \"MB001\" = ? "
@@ -231,28 +241,103 @@ void manyClients(benchmark::State& state)
     if (!tally.firstError.isEmpty()) std::fprintf(stderr, "first error: %s\n", qPrintable(tally.firstError));
 }
 
+void manyClients(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("clients.sqlite");
+    QFile::copy(bench::settingsTableFile(1000), path);
+    {
+        Database db(DatabaseSettings::sqliteFile(path));
+        resetCounters(db);
+    }
+    const auto daemon = bench::startDaemon(path, kClients);
+    runLoad(state, {daemon->port()}, DatabaseSettings::sqliteFile(path));
+}
+
+// The PostgreSQL cluster bench.sh starts (scripts/pg-test-cluster.sh), with a
+// schema of this run's own; none when no cluster runs.
+std::optional<DatabaseSettings> benchPostgres()
+{
+    const QString host = qEnvironmentVariable("QX_TEST_PG_HOST");
+    if (host.isEmpty()) return std::nullopt;
+    DatabaseSettings s;
+    s.dialect = SqlDialect::PostgreSQL;
+    s.host = host;
+    s.port = qEnvironmentVariableIntValue("QX_TEST_PG_PORT");
+    s.user = qEnvironmentVariable("QX_TEST_PG_USER");
+    s.databaseName = qEnvironmentVariable("QX_TEST_PG_DB");
+    s.schema = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
+    return s;
+}
+
+void dropSchema(DatabaseSettings settings)
+{
+    const QString schema = settings.schema;
+    settings.schema.clear();
+    Database admin(settings);
+    admin.runAffected(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoteIdentifier(schema)));
+}
+
+// Two daemons over one PostgreSQL database, as behind one address, half the
+// clients on each.
+void manyClientsTwoDaemons(benchmark::State& state)
+{
+    const std::optional<DatabaseSettings> database = benchPostgres();
+    if (!database) {
+        state.SkipWithError("no PostgreSQL cluster (QX_TEST_PG_HOST is not set)");
+        for (auto _ : state) {}
+        return;
+    }
+    dropSchema(*database);
+    {
+        Database db(*database);
+        db.migrate();
+        bench::fillSettingsTable(db, 1000);
+        resetCounters(db);
+    }
+    {
+        const auto first = bench::startDaemon(*database, kClients);
+        const auto second = bench::startDaemon(*database, kClients);
+        runLoad(state, {first->port(), second->port()}, *database);
+    }
+    dropSchema(*database);
+}
+
+// Two goal lines per load: the p99 latency, and errors and lost updates (both must be 0).
+void reportLoad(const bench::CollectingReporter& r, const std::string& run, const std::string& goal)
+{
+    const double p99 = r.counter(run, "p99_ms");
+    bench::reportGoal((goal + "-p99-ms").c_str(), p99, kP99GoalMs);
+    if (p99 < 0) {
+        std::printf("%s: not measured (goal: 0 errors, 0 lost updates)\n", goal.c_str());
+    } else {
+        std::printf(
+            "%s: %.0f errors, %.0f lost updates, %.0f cycles/s, %.0f changes refused as made by another client "
+            "first (goal: 0 errors, 0 lost updates)\n",
+            goal.c_str(), r.counter(run, "errors"), r.counter(run, "lost_updates"), r.counter(run, "cycles_per_s"),
+            r.counter(run, "refused"));
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(openTcp, 1m, 1000000)->Name("Open/Tcp/1m")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(openDirect, 1m, 1000000)->Name("Open/DirectSql/1m")->Unit(benchmark::kMicrosecond);
 BENCHMARK(manyClients)->Name("Tcp50Clients")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(manyClientsTwoDaemons)
+    ->Name("Tcp50Clients2DaemonsPostgres")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
         bench::reportGoal("open-1m-tcp-vs-sqlite",
-                          bench::ratio(r.seconds("Open/Tcp/1m"), r.seconds("Open/DirectSql/1m")), 4);
-        const std::string run = "Tcp50Clients/iterations:1/real_time";
-        if (r.counter(run, "errors") < 0) {
-            std::printf("tcp-50-clients: not measured (goal: 0 errors, 0 lost updates)\n");
-            return;
-        }
-        std::printf(
-            "tcp-50-clients: %.0f errors, %.0f lost updates, %.0f cycles/s, p99 %.1f ms, "
-            "%.0f changes refused as made by another client first (goal: 0 errors, 0 lost updates)\n",
-            r.counter(run, "errors"), r.counter(run, "lost_updates"), r.counter(run, "cycles_per_s"),
-            r.counter(run, "p99_ms"), r.counter(run, "refused"));
-        std::fflush(stdout);
+                          bench::ratio(r.seconds("Open/Tcp/1m"), r.seconds("Open/DirectSql/1m")), 2);
+        reportLoad(r, "Tcp50Clients/iterations:1/real_time", "tcp-50-clients");
+        reportLoad(r, "Tcp50Clients2DaemonsPostgres/iterations:1/real_time", "tcp-50-clients-2-daemons");
     });
 }
