@@ -225,15 +225,25 @@ ProviderLayout SrvIS01S::layoutOf(const QString& name)
         layout.updatable = true;
         return layout;
     }
-    const TableDef& table = mainTable();
-    ProviderLayout layout = tableLayout(QString::fromLatin1(kMainProvider), table, m_login.company);
     if (sameName(name, kColourProvider)) {
+        const TableDef& table = mainTable();
+        ProviderLayout layout = tableLayout(QString::fromLatin1(kMainProvider), table, m_login.company);
         layout.name = QString::fromLatin1(kColourProvider);
         layout.columns.clear();
         for (const QString& k : layout.keyColumns) layout.columns << table.columnIndex(k);
         layout.computed = colourFields(db(), m_login.company, m_login.program, table);
         return layout;
     }
+    ProviderLayout layout = mainLayout();
+    stampAudit(layout);
+    return layout;
+}
+
+const ProviderLayout& SrvIS01S::mainLayout()
+{
+    if (m_mainLayout) return *m_mainLayout;
+    const TableDef& table = mainTable();
+    ProviderLayout layout = tableLayout(QString::fromLatin1(kMainProvider), table, m_login.company);
     if (table.name == QLatin1String("KPVMB")) {
         layout.computed = {lookupField("MB002C", 10, table, "MB002", "CMSMQ", "MQ001", "MQ002"),
                            lookupField("MB003C", 10, table, "MB003", "CMSMQ", "MQ001", "MQ002"),
@@ -244,11 +254,11 @@ ProviderLayout SrvIS01S::layoutOf(const QString& name)
                            lookupField("MB012C", 60, table, "MB012", "ACTMA", "MA001", "MA002")};
     }
     layout.updatable = true;
-    stampAudit(layout);
     attachRecordKey(layout);
     layout.rights = std::make_shared<RecordRights>(m_login);
     layout.amountRights = amountRights();
-    return layout;
+    m_mainLayout = std::move(layout);
+    return *m_mainLayout;
 }
 
 // The program's amount fields the login may not write; none when it may
@@ -363,6 +373,7 @@ Variant SrvIS01S::connect(const Variant& request)
     // A new login starts from nothing, whether it is accepted or not.
     m_login = LoginState{};
     m_mainTable = nullptr;
+    m_mainLayout.reset();
     m_providers.clear();
     m_pendingRowLimit = 0;
     LoginState state;

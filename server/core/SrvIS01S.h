@@ -56,6 +56,7 @@ private:
     void requireLogin() const;
     ProviderState& provider(const QString& name);
     ProviderLayout layoutOf(const QString& provider);
+    const ProviderLayout& mainLayout();
     // The audit columns of the main table, written from the login.
     void stampAudit(ProviderLayout& layout) const;
     void attachRecordKey(ProviderLayout& layout);
@@ -81,6 +82,9 @@ private:
     QString m_authenticatedUser;
     LoginState m_login;
     const TableDef* m_mainTable = nullptr;  // of the login's program
+    // The main provider's layout but for the audit stamps (they carry the
+    // day): made once per login, since every open and apply needs it.
+    std::optional<ProviderLayout> m_mainLayout;
     QString m_schemeUser;
     QString m_schemeProgram;
     int m_pendingRowLimit = 0;

@@ -78,8 +78,11 @@ ClientWatch::ClientWatch(qintptr socketDescriptor, QThread* callThread)
     Watcher& w = watcher();
     std::lock_guard<std::mutex> guard(w.lock);
     m_id = w.nextId++;
+    // A watcher with calls to watch looks at them every kPollInterval anyway;
+    // waking it for every call would poll every socket on every call.
+    const bool idle = w.watched.empty();
     w.watched.emplace(m_id, Watched{int(socketDescriptor), callThread});
-    w.changed.notify_one();
+    if (idle) w.changed.notify_one();
 }
 
 ClientWatch::~ClientWatch()
