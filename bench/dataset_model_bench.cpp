@@ -223,6 +223,15 @@ void BM_SortBrowseSet(benchmark::State& state)
 }
 BENCHMARK(BM_SortBrowseSet)->Unit(benchmark::kMillisecond);
 
+// Bytes the allocator has handed out: its heap's blocks and the large ones
+// it maps apart (whether a large block is mapped depends on what the process
+// freed before, so counting one kind alone would depend on it too).
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // Heap held per row after the whole browse set was paged in, against the
 // text of the rows' values in the database code page (sampled).
 void BM_RowMemory(benchmark::State& state)
@@ -231,10 +240,10 @@ void BM_RowMemory(benchmark::State& state)
         Grid grid;
         grid.open();
         malloc_trim(0);
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = heapInUse();
         while (grid.model.canFetchMore({})) grid.model.fetchMore({});
         malloc_trim(0);
-        const size_t after = mallinfo2().uordblks;
+        const size_t after = heapInUse();
         const int rows = grid.dataSet.recordCount();
 
         double textBytes = 0;

@@ -27,6 +27,21 @@ enum Tag : uchar {
     TagCodePageText  // varint code page, varint length, bytes
 };
 
+// Most texts of a browse set are short codes: their length goes into the
+// tag itself, a byte less per text. 0x21..0x7F: Latin-1 texts of 1 to 95
+// characters; 0x81..0xFF: texts of 1 to 127 two-byte characters.
+constexpr uchar kShortLatin1 = 0x20;
+constexpr uchar kShortUtf16 = 0x80;
+constexpr qsizetype kMaxShortLatin1 = 0x7F - kShortLatin1;
+constexpr qsizetype kMaxShortUtf16 = 0xFF - kShortUtf16;
+
+// Where a text value's characters start, how many there are and how wide.
+struct TextHead {
+    bool isText = false;
+    bool utf16 = false;
+    qsizetype length = 0;
+};
+
 // Appends to a byte array through a raw pointer: room for a value is made
 // once (for its largest encoding) and the bytes are written directly, as a
 // browse set of 100,000 rows passes through here value by value.
@@ -126,6 +141,36 @@ double readDouble(const uchar*& p)
     return d;
 }
 
+uchar* putTextHead(uchar* p, bool utf16, qsizetype n)
+{
+    if (n <= (utf16 ? kMaxShortUtf16 : kMaxShortLatin1)) {
+        *p++ = uchar((utf16 ? kShortUtf16 : kShortLatin1) + n);
+        return p;
+    }
+    *p++ = utf16 ? TagUtf16Text : TagLatin1Text;
+    return putVarint(p, quint64(n));
+}
+
+// Reads the head of a text value at p (Latin-1 or two-byte) and moves p to
+// its characters; anything else leaves p where it was.
+TextHead readTextHead(const uchar*& p)
+{
+    const uchar tag = *p;
+    if (tag > kShortLatin1 && tag < kShortUtf16) {
+        ++p;
+        return {true, false, qsizetype(tag - kShortLatin1)};
+    }
+    if (tag > kShortUtf16) {
+        ++p;
+        return {true, true, qsizetype(tag - kShortUtf16)};
+    }
+    if (tag == TagLatin1Text || tag == TagUtf16Text) {
+        ++p;
+        return {true, tag == TagUtf16Text, qsizetype(readVarint(p))};
+    }
+    return {};
+}
+
 void putText(Writer& w, const QString& text)
 {
     const qsizetype n = text.size();
@@ -140,17 +185,14 @@ void putText(Writer& w, const QString& text)
     // Optimistically one byte per character; a character beyond Latin-1
     // switches to two.
     uchar* start = p;
-    *p++ = TagLatin1Text;
-    p = putVarint(p, quint64(n));
+    p = putTextHead(p, false, n);
     qsizetype i = 0;
     for (; i < n && chars[i] <= 0xFF; ++i) p[i] = uchar(chars[i]);
     if (i == n) {
         w.advanceTo(p + n);
         return;
     }
-    p = start;
-    *p++ = TagUtf16Text;
-    p = putVarint(p, quint64(n));
+    p = putTextHead(start, true, n);
     std::memcpy(p, chars, size_t(n) * 2);
     w.advanceTo(p + 2 * n);
 }
@@ -219,6 +261,7 @@ void appendNulls(QByteArray& out, int count)
 
 const uchar* skipValue(const uchar* p)
 {
+    if (const TextHead text = readTextHead(p); text.isText) return p + (text.utf16 ? 2 : 1) * text.length;
     switch (*p++) {
     case TagInt32:
     case TagInt64:
@@ -226,14 +269,6 @@ const uchar* skipValue(const uchar* p)
     case TagWholeDate: return skipVarint(p);
     case TagDouble:
     case TagDate: return p + 8;
-    case TagLatin1Text: {
-        quint64 n = readVarint(p);
-        return p + n;
-    }
-    case TagUtf16Text: {
-        quint64 n = readVarint(p);
-        return p + 2 * n;
-    }
     case TagCodePageText: {
         p = skipVarint(p);
         quint64 n = readVarint(p);
@@ -245,6 +280,18 @@ const uchar* skipValue(const uchar* p)
 
 Variant readValue(const uchar*& p)
 {
+    if (const TextHead text = readTextHead(p); text.isText) {
+        const qsizetype n = text.length;
+        if (!text.utf16) {
+            QString latin1 = QString::fromLatin1(reinterpret_cast<const char*>(p), n);
+            p += n;
+            return Variant(latin1);
+        }
+        QString utf16(n, Qt::Uninitialized);
+        std::memcpy(utf16.data(), p, size_t(n) * 2);
+        p += 2 * n;
+        return Variant(utf16);
+    }
     switch (*p++) {
     case TagNull: return Variant::null();
     case TagEmpty: return Variant();
@@ -257,19 +304,6 @@ Variant readValue(const uchar*& p)
     case TagDate: return Variant::fromDate(readDouble(p));
     case TagWholeDate: return Variant::fromDate(double(unzigzag(readVarint(p))));
     case TagEmptyText: return Variant(QString());
-    case TagLatin1Text: {
-        qsizetype n = qsizetype(readVarint(p));
-        QString text = QString::fromLatin1(reinterpret_cast<const char*>(p), n);
-        p += n;
-        return Variant(text);
-    }
-    case TagUtf16Text: {
-        qsizetype n = qsizetype(readVarint(p));
-        QString text(n, Qt::Uninitialized);
-        std::memcpy(text.data(), p, size_t(n) * 2);
-        p += 2 * n;
-        return Variant(text);
-    }
     case TagCodePageText: {
         int codePage = int(readVarint(p));
         qsizetype n = qsizetype(readVarint(p));
@@ -283,19 +317,19 @@ Variant readValue(const uchar*& p)
 
 void readValueInto(const uchar*& p, Variant& slot)
 {
-    const uchar tag = *p;
     QString* held = slot.stringIf();
-    if (!held || (tag != TagLatin1Text && tag != TagUtf16Text)) {
+    const uchar* text = p;
+    const TextHead head = readTextHead(text);
+    if (!held || !head.isText) {
         slot = readValue(p);
         return;
     }
     // The text is decoded into the slot's own buffer: once the reader let
     // go of the previous record's text, no allocation is needed.
-    const uchar* text = p + 1;
-    const qsizetype n = qsizetype(readVarint(text));
+    const qsizetype n = head.length;
     held->resize(n);
     char16_t* chars = reinterpret_cast<char16_t*>(held->data());
-    if (tag == TagLatin1Text) {
+    if (!head.utf16) {
         for (qsizetype i = 0; i < n; ++i) chars[i] = text[i];
         p = text + n;
     } else {
