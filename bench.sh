@@ -12,9 +12,12 @@ mkdir -p "$build/bench-logs"
 export QT_QPA_PLATFORM=offscreen
 # A throw-away PostgreSQL cluster for the benchmarks on PostgreSQL; without
 # one they print "not measured".
-if [ -z "${QX_TEST_PG_HOST:-}" ] && cluster=$("$root/scripts/pg-test-cluster.sh" start 2>"$build/bench-logs/pg-cluster.log"); then
+if [ -z "${QX_BENCH_PG_CONFIG:-}" ] && cluster=$("$root/scripts/pg-test-cluster.sh" start 2>"$build/bench-logs/pg-cluster.log"); then
   eval "$cluster"
   trap '"$root/scripts/pg-test-cluster.sh" stop "$QX_TEST_PG_DIR"' EXIT
+  export QX_BENCH_PG_CONFIG="$build/bench-logs/postgres.ini"
+  printf '[DBE Setting]\nMainDBType=PostgreSQL\nMainDBName=%s\nMainServerName=%s:%s\nMainUserName=%s\n' \
+    "$QX_TEST_PG_DB" "$QX_TEST_PG_HOST" "$QX_TEST_PG_PORT" "$QX_TEST_PG_USER" > "$QX_BENCH_PG_CONFIG"
 fi
 for program in "$build"/bin/bench_*; do
   name=$(basename "$program")

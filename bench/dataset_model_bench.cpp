@@ -238,6 +238,10 @@ void BM_RowMemory(benchmark::State& state)
 {
     for (auto _ : state) {
         Grid grid;
+        // The server runs in this process: a first pass fills its bounded
+        // page cache, which is none of the rows' cost.
+        grid.open();
+        while (grid.model.canFetchMore({})) grid.model.fetchMore({});
         grid.open();
         malloc_trim(0);
         const size_t before = heapInUse();

@@ -17,9 +17,9 @@
 //                          counted apart
 //   tcp-50-clients-2-daemons-p99-ms, tcp-50-clients-2-daemons
 //                          the same with two daemons over one PostgreSQL
-//                          database, 25 clients on each: the cluster of
-//                          scripts/pg-test-cluster.sh named by QX_TEST_PG_HOST
-//                          and friends (bench.sh starts one); "not measured"
+//                          database, 25 clients on each: the one the server
+//                          configuration in QX_BENCH_PG_CONFIG names (bench.sh
+//                          starts a cluster and writes one); "not measured"
 //                          without it
 //
 // The tables are generated once into <build>/bench-data and reused.
@@ -28,6 +28,7 @@
 #include "Goals.h"
 #include "ServerBenchData.h"
 
+#include "core/ServerConfig.h"
 #include "core/UserCredentialStore.h"
 #include "daemon/ApplicationServer.h"
 #include "daemon/DaemonThread.h"
@@ -254,18 +255,14 @@ void manyClients(benchmark::State& state)
     runLoad(state, {daemon->port()}, DatabaseSettings::sqliteFile(path));
 }
 
-// The PostgreSQL cluster bench.sh starts (scripts/pg-test-cluster.sh), with a
-// schema of this run's own; none when no cluster runs.
+// The PostgreSQL database named by the server configuration in
+// QX_BENCH_PG_CONFIG (bench.sh writes one for its throw-away cluster), with a
+// schema of this run's own; none without it.
 std::optional<DatabaseSettings> benchPostgres()
 {
-    const QString host = qEnvironmentVariable("QX_TEST_PG_HOST");
-    if (host.isEmpty()) return std::nullopt;
-    DatabaseSettings s;
-    s.dialect = SqlDialect::PostgreSQL;
-    s.host = host;
-    s.port = qEnvironmentVariableIntValue("QX_TEST_PG_PORT");
-    s.user = qEnvironmentVariable("QX_TEST_PG_USER");
-    s.databaseName = qEnvironmentVariable("QX_TEST_PG_DB");
+    const QString config = qEnvironmentVariable("QX_BENCH_PG_CONFIG");
+    if (config.isEmpty()) return std::nullopt;
+    DatabaseSettings s = ServerConfig::fromFile(config);
     s.schema = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
     return s;
 }
@@ -284,7 +281,7 @@ void manyClientsTwoDaemons(benchmark::State& state)
 {
     const std::optional<DatabaseSettings> database = benchPostgres();
     if (!database) {
-        state.SkipWithError("no PostgreSQL cluster (QX_TEST_PG_HOST is not set)");
+        state.SkipWithError("no PostgreSQL database (QX_BENCH_PG_CONFIG is not set)");
         for (auto _ : state) {}
         return;
     }

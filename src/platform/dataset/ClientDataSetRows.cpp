@@ -40,11 +40,12 @@ void ClientDataSet::RowReader::read(int row, VariantList& values) const
             values[c.index] = stored ? Variant::null() : m_fields.at(c.index)->value();
         return;
     }
+    RecordCodec::Reader reader(p);
     int at = 0;
     for (const StoredColumn& c : m_stored) {
-        for (; at < c.column; ++at) p = RecordCodec::skipValue(p);
-        const uchar* value = p;
-        RecordCodec::readValueInto(value, values[c.index]);
+        for (; at < c.column; ++at) reader.skip();
+        RecordCodec::Reader value = reader;
+        value.readInto(values[c.index]);
     }
 }
 

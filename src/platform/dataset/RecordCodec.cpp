@@ -31,6 +31,16 @@ enum Tag : uchar {
 // tag itself, a byte less per text. 0x21..0x7F: Latin-1 texts of 1 to 95
 // characters; 0x81..0xFF: texts of 1 to 127 two-byte characters.
 constexpr uchar kShortLatin1 = 0x20;
+// Three or more empty texts (or Nulls) in a row, as the unused columns of a
+// table come: the tag, then how many (up to 255).
+constexpr uchar kEmptyTextRun = 0x0E;
+constexpr uchar kNullRun = 0x0F;
+constexpr int kMinRun = 3;
+constexpr int kMaxRun = 255;
+// 0x10..0x1F: the whole numbers 0 to 15 as doubles (flags, counters, unset
+// amounts), in the tag alone.
+constexpr uchar kSmallWholeDouble = 0x10;
+constexpr int kMaxSmallWholeDouble = 0x1F - kSmallWholeDouble;
 constexpr uchar kShortUtf16 = 0x80;
 constexpr qsizetype kMaxShortLatin1 = 0x7F - kShortLatin1;
 constexpr qsizetype kMaxShortUtf16 = 0xFF - kShortUtf16;
@@ -229,7 +239,14 @@ void putValue(Writer& w, const Variant& value)
         *p++ = TagInt64;
         p = putVarint(p, zigzag(value.toInt64()));
         break;
-    case VarType::Double: p = putDouble(p, TagWholeDouble, TagDouble, value.toDouble()); break;
+    case VarType::Double: {
+        const double d = value.toDouble();
+        if (isWhole(d) && d >= 0 && d <= kMaxSmallWholeDouble)
+            *p++ = uchar(kSmallWholeDouble + int(d));
+        else
+            p = putDouble(p, TagWholeDouble, TagDouble, d);
+        break;
+    }
     case VarType::Date: p = putDouble(p, TagWholeDate, TagDate, value.toDate()); break;
     default: break;
     }
@@ -244,20 +261,57 @@ void appendValue(QByteArray& out, const Variant& value)
     putValue(w, value);
 }
 
+namespace {
+
+// Whether a value can be part of a run, and of which.
+uchar runTagOf(const Variant& value)
+{
+    if (value.type() == VarType::Null) return kNullRun;
+    if (const QString* text = value.stringIf(); text && text->isEmpty()) return kEmptyTextRun;
+    return 0;
+}
+
+// `count` values of a run kind, in runs of kMinRun..kMaxRun and single values.
+void putRun(Writer& w, uchar runTag, qsizetype count)
+{
+    const uchar single = runTag == kNullRun ? TagNull : TagEmptyText;
+    uchar* p = w.room(count);
+    while (count >= kMinRun) {
+        const qsizetype n = std::min<qsizetype>(count, kMaxRun);
+        *p++ = runTag;
+        *p++ = uchar(n);
+        count -= n;
+    }
+    for (; count > 0; --count) *p++ = single;
+    w.advanceTo(p);
+}
+
+}  // namespace
+
 void appendValues(QByteArray& out, const VariantList& values)
 {
     Writer w(out);
-    for (const Variant& v : values) putValue(w, v);
+    for (qsizetype i = 0; i < values.size();) {
+        const uchar runTag = runTagOf(values[i]);
+        if (!runTag) {
+            putValue(w, values[i++]);
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < values.size() && runTagOf(values[end]) == runTag) ++end;
+        putRun(w, runTag, end - i);
+        i = end;
+    }
 }
 
 void appendNulls(QByteArray& out, int count)
 {
     if (count <= 0) return;
     Writer w(out);
-    uchar* p = w.room(count);
-    std::memset(p, TagNull, size_t(count));
-    w.advanceTo(p + count);
+    putRun(w, kNullRun, count);
 }
+
+namespace {
 
 const uchar* skipValue(const uchar* p)
 {
@@ -292,6 +346,8 @@ Variant readValue(const uchar*& p)
         p += 2 * n;
         return Variant(utf16);
     }
+    if (*p >= kSmallWholeDouble && *p <= kSmallWholeDouble + kMaxSmallWholeDouble)
+        return Variant(double(*p++ - kSmallWholeDouble));
     switch (*p++) {
     case TagNull: return Variant::null();
     case TagEmpty: return Variant();
@@ -338,34 +394,93 @@ void readValueInto(const uchar*& p, Variant& slot)
     }
 }
 
+}  // namespace
+
+bool Reader::inRun() const
+{
+    return *m_p == kEmptyTextRun || *m_p == kNullRun;
+}
+
+void Reader::skip()
+{
+    if (!inRun()) {
+        m_p = skipValue(m_p);
+        return;
+    }
+    if (++m_runUsed == m_p[1]) {
+        m_p += 2;
+        m_runUsed = 0;
+    }
+}
+
+Variant Reader::read()
+{
+    if (!inRun()) return readValue(m_p);
+    const Variant value = *m_p == kNullRun ? Variant::null() : Variant(QString());
+    skip();
+    return value;
+}
+
+void Reader::readInto(Variant& slot)
+{
+    if (!inRun()) return readValueInto(m_p, slot);
+    slot = read();
+}
+
+bool Reader::isNull() const
+{
+    const uchar tag = inRun() ? uchar(*m_p == kNullRun ? TagNull : TagEmptyText) : *m_p;
+    return tag == TagNull || tag == TagEmpty;
+}
+
+// The encoding of the value as if it stood alone.
+std::pair<const uchar*, qsizetype> Reader::encoding() const
+{
+    static const uchar kNull = TagNull;
+    static const uchar kEmptyText = TagEmptyText;
+    if (inRun()) return {*m_p == kNullRun ? &kNull : &kEmptyText, 1};
+    return {m_p, skipValue(m_p) - m_p};
+}
+
 Variant valueAt(const uchar* record, int column)
 {
-    const uchar* p = record;
-    for (int i = 0; i < column; ++i) p = skipValue(p);
-    return readValue(p);
+    Reader reader(record);
+    for (int i = 0; i < column; ++i) reader.skip();
+    return reader.read();
 }
 
 bool isNullAt(const uchar* record, int column)
 {
-    const uchar* p = record;
-    for (int i = 0; i < column; ++i) p = skipValue(p);
-    return *p == TagNull || *p == TagEmpty;
+    Reader reader(record);
+    for (int i = 0; i < column; ++i) reader.skip();
+    return reader.isNull();
 }
 
 VariantList values(const uchar* record, int count)
 {
     VariantList result;
     result.reserve(count);
-    const uchar* p = record;
-    for (int i = 0; i < count; ++i) result.append(readValue(p));
+    Reader reader(record);
+    for (int i = 0; i < count; ++i) result.append(reader.read());
     return result;
 }
 
 int byteLength(const uchar* record, int count)
 {
-    const uchar* p = record;
-    for (int i = 0; i < count; ++i) p = skipValue(p);
-    return int(p - record);
+    Reader reader(record);
+    for (int i = 0; i < count; ++i) reader.skip();
+    return int(reader.position() - record) + (reader.atRunStart() ? 0 : 2);
+}
+
+bool sameValues(const uchar* a, const uchar* b, int count)
+{
+    Reader ra(a), rb(b);
+    for (int i = 0; i < count; ++i, ra.skip(), rb.skip()) {
+        const auto [pa, na] = ra.encoding();
+        const auto [pb, nb] = rb.encoding();
+        if (na != nb || std::memcmp(pa, pb, size_t(na)) != 0) return false;
+    }
+    return true;
 }
 
 }  // namespace qx::RecordCodec

@@ -3,11 +3,14 @@
 // a one-byte tag followed by at most a few bytes, so a browse set of 100,000
 // rows costs little more than its text. Texts of Latin-1 characters keep one
 // byte per character, others two; whole numbers shrink to variable-length
-// integers; Null and the empty text are a single byte.
+// integers; Null and the empty text are a single byte, and runs of them
+// two bytes.
 
 #include "platform/core/Variant.h"
 
 #include <QByteArray>
+
+#include <utility>
 
 namespace qx::RecordCodec {
 
@@ -21,16 +24,30 @@ void appendValues(QByteArray& out, const VariantList& values);
 // Encodes `count` Null values (the columns a fetched row does not carry).
 void appendNulls(QByteArray& out, int count);
 
-// The position just after the value that starts at p.
-const uchar* skipValue(const uchar* p);
+// Walks the values of a record in order. A run of empty texts or Nulls is
+// several values in one place, so values are reached through a reader, not
+// by pointer.
+class Reader {
+public:
+    explicit Reader(const uchar* record) : m_p(record) {}
+    void skip();
+    // Decodes the value and moves past it.
+    Variant read();
+    // As read(), but a text goes into the buffer of the text `slot` already
+    // holds: reading record after record into the same slots (an export)
+    // then costs no new string per cell.
+    void readInto(Variant& slot);
+    bool isNull() const;  // Null or unassigned
+    // The value's bytes as it would be encoded alone.
+    std::pair<const uchar*, qsizetype> encoding() const;
+    const uchar* position() const { return m_p; }
+    bool atRunStart() const { return m_runUsed == 0; }
 
-// Decodes the value at p and moves p past it.
-Variant readValue(const uchar*& p);
-
-// Decodes the value at p into `slot` and moves p past it. A text goes into
-// the buffer of the text `slot` already holds: reading record after record
-// into the same slots (an export) then costs no new string per cell.
-void readValueInto(const uchar*& p, Variant& slot);
+private:
+    bool inRun() const;
+    const uchar* m_p;
+    int m_runUsed = 0;  // values of the run at m_p already passed
+};
 
 // Decodes the value of column `column` of a record.
 Variant valueAt(const uchar* record, int column);
@@ -41,7 +58,12 @@ bool isNullAt(const uchar* record, int column);
 // Decodes the first `count` values of a record.
 VariantList values(const uchar* record, int count);
 
-// The byte length of the first `count` values of a record.
+// The byte length of the first `count` values of a record (a run that
+// value `count` is part of counts whole).
 int byteLength(const uchar* record, int count);
+
+// Whether the first `count` values of two records are the same, however
+// they were grouped into runs.
+bool sameValues(const uchar* a, const uchar* b, int count);
 
 }  // namespace qx::RecordCodec

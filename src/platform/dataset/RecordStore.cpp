@@ -88,9 +88,7 @@ void RecordStore::unlogChange(quint32 id)
 bool RecordStore::sameData(Bytes a, Bytes b, int dataColumns)
 {
     if (!a.data || !b.data) return a.data == b.data;
-    const int lengthA = RecordCodec::byteLength(a.data, dataColumns);
-    const int lengthB = RecordCodec::byteLength(b.data, dataColumns);
-    return lengthA == lengthB && std::memcmp(a.data, b.data, size_t(lengthA)) == 0;
+    return RecordCodec::sameValues(a.data, b.data, dataColumns);
 }
 
 void RecordStore::post(quint32 id, const QByteArray& encoded, int dataColumns)

@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoundTrip{"Null", Variant::null()}, RoundTrip{"Empty", Variant()},
                       RoundTrip{"True", Variant(true)}, RoundTrip{"False", Variant(false)},
                       RoundTrip{"NegativeInt", Variant(-123456)}, RoundTrip{"Int64", Variant(qint64(1) << 40)},
-                      RoundTrip{"WholeDouble", Variant(42.0)}, RoundTrip{"FractionDouble", Variant(-0.125)},
+                      RoundTrip{"WholeDouble", Variant(42.0)}, RoundTrip{"ZeroDouble", Variant(0.0)},
+                      RoundTrip{"SmallWholeDouble", Variant(15.0)}, RoundTrip{"WholeDouble16", Variant(16.0)},
+                      RoundTrip{"NegativeWholeDouble", Variant(-1.0)}, RoundTrip{"SmallFraction", Variant(0.5)},
+                      RoundTrip{"SmallWholeDate", Variant::fromDate(3.0)}, RoundTrip{"FractionDouble", Variant(-0.125)},
                       RoundTrip{"NegativeZero", Variant(-0.0)}, RoundTrip{"HugeDouble", Variant(1e300)},
                       RoundTrip{"Date", Variant::fromDate(46000.0)}, RoundTrip{"DateTime", Variant::fromDate(46000.75)},
                       RoundTrip{"EmptyText", Variant(QString())}, RoundTrip{"Latin1Text", Variant("caf\xc3\xa9 A01")},
@@ -55,13 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecordCodec, TypicalRowCostsLittleMoreThanItsText)
 {
-    // Null and empty cost one byte, small whole numbers two, short texts
-    // their characters plus one.
+    // Null, empty and whole doubles up to 15 cost one byte, other small
+    // whole numbers two, short texts their characters plus one.
     VariantList row{
-        QStringLiteral("5101"), QStringLiteral("生产领料单"), Variant::null(), QString(), Variant(3.0), Variant(1)};
+        QStringLiteral("5101"), QStringLiteral("生产领料单"), Variant::null(), QString(), Variant(3.0), Variant(1),
+        Variant(100.0)};
     QByteArray bytes;
     RecordCodec::appendValues(bytes, row);
-    EXPECT_EQ(bytes.size(), (1 + 4) + (1 + 10) + 1 + 1 + 2 + 2);
+    EXPECT_EQ(bytes.size(), (1 + 4) + (1 + 10) + 1 + 1 + 1 + 2 + 3);
 }
 
 // Reading into slots that already hold texts (record after record, as an
@@ -79,14 +83,73 @@ TEST(RecordCodec, ReadingIntoHeldTextsGivesTheSameValues)
     RecordCodec::appendValues(bytes, row);
     VariantList cells(row.size(), Variant(QStringLiteral("a previous record's text")));
     for (int pass = 0; pass < 2; ++pass) {
-        const uchar* p = reinterpret_cast<const uchar*>(bytes.constData());
-        for (Variant& slot : cells) RecordCodec::readValueInto(p, slot);
-        EXPECT_EQ(p, reinterpret_cast<const uchar*>(bytes.constData()) + bytes.size());
+        RecordCodec::Reader reader(reinterpret_cast<const uchar*>(bytes.constData()));
+        for (Variant& slot : cells) reader.readInto(slot);
+        EXPECT_EQ(reader.position(), reinterpret_cast<const uchar*>(bytes.constData()) + bytes.size());
         for (int i = 0; i < row.size(); ++i) {
             EXPECT_EQ(cells[i].type(), row[i].type()) << i;
             EXPECT_EQ(cells[i], row[i]) << i;
         }
     }
+}
+
+// Two bytes for every run of up to 255, one for each of fewer than three left.
+int runBytes(int values)
+{
+    const int rest = values % 255;
+    return 2 * (values / 255) + (rest >= 3 ? 2 : rest);
+}
+
+// Unused columns come in runs of empty texts or Nulls, stored two bytes a
+// run; every column is still reached on its own.
+TEST(RecordCodec, RunsOfEmptyTextsAndNullsKeepEveryColumn)
+{
+    struct Case {
+        int emptyTexts, nulls;
+    };
+    for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{3, 0}, Case{0, 3}, Case{254, 1}, Case{255, 256}, Case{300, 4}}) {
+        VariantList row{QStringLiteral("A")};
+        for (int i = 0; i < c.emptyTexts; ++i) row << QString();
+        for (int i = 0; i < c.nulls; ++i) row << Variant::null();
+        row << Variant(2.5) << QString() << QString() << QString() << Variant();
+        QByteArray bytes;
+        RecordCodec::appendValues(bytes, row);
+        const uchar* record = reinterpret_cast<const uchar*>(bytes.constData());
+        const std::string what = std::to_string(c.emptyTexts) + " empty texts, " + std::to_string(c.nulls) + " nulls";
+        EXPECT_EQ(RecordCodec::values(record, int(row.size())), row) << what;
+        for (int column = 0; column < row.size(); ++column) {
+            EXPECT_EQ(RecordCodec::valueAt(record, column).type(), row[column].type()) << what << ", " << column;
+            EXPECT_EQ(RecordCodec::isNullAt(record, column),
+                      row[column].type() == VarType::Null || row[column].type() == VarType::Empty)
+                << what << ", " << column;
+        }
+        EXPECT_EQ(RecordCodec::byteLength(record, int(row.size())), bytes.size()) << what;
+        // "A", the runs, 2.5, a run of three empty texts, one unassigned.
+        EXPECT_EQ(bytes.size(), 2 + runBytes(c.emptyTexts) + runBytes(c.nulls) + 9 + 2 + 1) << what;
+    }
+}
+
+// A fetched record is its values then Nulls for the client's own columns; a
+// posted one encodes all at once, so runs may be cut elsewhere: the values
+// compare alike all the same, and a different value does not.
+TEST(RecordCodec, ValuesCompareAlikeHoweverTheirRunsWereCut)
+{
+    const VariantList data{QStringLiteral("5101"), Variant::null(), Variant::null()};
+    QByteArray fetched;
+    RecordCodec::appendValues(fetched, data);
+    RecordCodec::appendNulls(fetched, 4);
+    QByteArray posted;
+    RecordCodec::appendValues(posted, data + VariantList(4, Variant::null()));
+    ASSERT_NE(fetched, posted);
+    const auto* a = reinterpret_cast<const uchar*>(fetched.constData());
+    const auto* b = reinterpret_cast<const uchar*>(posted.constData());
+    for (int count = 0; count <= 7; ++count) EXPECT_TRUE(RecordCodec::sameValues(a, b, count)) << count;
+
+    QByteArray changed;
+    RecordCodec::appendValues(changed, {QStringLiteral("5101"), Variant::null(), QString(), Variant::null()});
+    const auto* c = reinterpret_cast<const uchar*>(changed.constData());
+    EXPECT_TRUE(RecordCodec::sameValues(a, c, 2));
+    EXPECT_FALSE(RecordCodec::sameValues(a, c, 3));
 }
 
 TEST(RecordCodec, ArraysAndObjectsAreNoFieldValues)
