@@ -5,8 +5,9 @@
 // Goal lines:
 //   open-1m-inprocess-vs-sqlite  Open/InProcess/1m  ÷ Open/DirectSql/1m
 //   open-1m-vs-1k                Open/InProcess/1m  ÷ Open/InProcess/1k
-//   apply-1k-inserts-vs-sqlite   the median ratio of 40 pairs of applies, the server's
-//                                and plain Qt SQL's, run in turns (Apply1kInserts/SideBySide)
+//   apply-1k-inserts-vs-sqlite   the median ratio of the processor time of 40 pairs of
+//                                applies, the server's and plain Qt SQL's, run in turns
+//                                (Apply1kInserts/SideBySide)
 //
 // The tables are generated once into <build>/bench-data and reused.
 
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -128,6 +130,35 @@ QString freshNature(int iteration)
     return QString(QChar('A' + iteration / 26 % 26)) + QChar('A' + iteration % 26);
 }
 
+// Both the time that passed and the processor time this thread used: the
+// commit's wait for the disk is the same on both sides but varies with what
+// the machine's other programs write, so the processor time compares the
+// work itself (and more strictly: the common wait no longer dilutes it).
+struct Times {
+    double wall = 0;
+    double cpu = 0;
+};
+
+class Stopwatch {
+public:
+    Stopwatch() : m_wall(std::chrono::steady_clock::now()), m_cpu(threadCpuSeconds()) {}
+    Times elapsed() const
+    {
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wall).count(),
+                threadCpuSeconds() - m_cpu};
+    }
+
+private:
+    static double threadCpuSeconds()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }
+    std::chrono::steady_clock::time_point m_wall;
+    double m_cpu;
+};
+
 // One change log of 1,000 inserts through the server object.
 class ServerInserts {
 public:
@@ -137,17 +168,17 @@ public:
         Delta delta{insertFields(), {}};
         for (int i = 0; i < 1000; ++i) delta.records << DeltaRecord{UpdateKind::Insert, {}, insertValues(nature, i)};
         const Variant log = delta.toVariant();
-        const auto start = std::chrono::steady_clock::now();
+        const Stopwatch watch;
         const ApplyResult result = ApplyResult::fromVariant(m_server->call("AS_ApplyUpdates", {"pvdMain", log, 0}));
-        m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        m_times = watch.elapsed();
         return result.applied;
     }
-    double seconds() const { return m_seconds; }
+    const Times& times() const { return m_times; }
 
 private:
     WritableCopy m_copy;
     std::shared_ptr<SrvIS01S> m_server;
-    double m_seconds = 0;
+    Times m_times;
 };
 
 // The same 1,000 inserts as one transaction of one prepared statement on a
@@ -181,7 +212,7 @@ public:
     {
         QList<VariantList> rows;
         for (int i = 0; i < 1000; ++i) rows << insertValues(nature, i);
-        const auto start = std::chrono::steady_clock::now();
+        const Stopwatch watch;
         bool ok = m_db.transaction();
         for (const VariantList& values : rows) {
             for (int c = 0; c < values.size(); ++c)
@@ -190,16 +221,16 @@ public:
             ok = m_insert.exec() && ok;
         }
         ok = m_db.commit() && ok;
-        m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        m_times = watch.elapsed();
         return ok;
     }
-    double seconds() const { return m_seconds; }
+    const Times& times() const { return m_times; }
 
 private:
     WritableCopy m_copy;
     QSqlDatabase m_db;
     QSqlQuery m_insert;
-    double m_seconds = 0;
+    Times m_times;
 };
 
 double median(std::vector<double> values)
@@ -220,7 +251,7 @@ void applySideBySide(benchmark::State& state)
     if (!server.apply(freshNature(iteration)) || !direct.apply(freshNature(iteration)))
         state.SkipWithError("apply failed");
     ++iteration;
-    std::vector<double> serverSeconds, directSeconds, ratios;
+    std::vector<double> serverWall, directWall, serverCpu, directCpu, ratios;
     for (auto _ : state) {
         const QString nature = freshNature(iteration++);
         // Alternating which side goes first cancels any advantage of order.
@@ -228,12 +259,16 @@ void applySideBySide(benchmark::State& state)
         bool ok = serverFirst ? server.apply(nature) : direct.apply(nature);
         ok = (serverFirst ? direct.apply(nature) : server.apply(nature)) && ok;
         if (!ok) state.SkipWithError("apply failed");
-        serverSeconds.push_back(server.seconds());
-        directSeconds.push_back(direct.seconds());
-        ratios.push_back(server.seconds() / direct.seconds());
+        serverWall.push_back(server.times().wall);
+        directWall.push_back(direct.times().wall);
+        serverCpu.push_back(server.times().cpu);
+        directCpu.push_back(direct.times().cpu);
+        ratios.push_back(server.times().cpu / direct.times().cpu);
     }
-    state.counters["server_ms"] = median(serverSeconds) * 1000;
-    state.counters["direct_ms"] = median(directSeconds) * 1000;
+    state.counters["server_ms"] = median(serverWall) * 1000;
+    state.counters["direct_ms"] = median(directWall) * 1000;
+    state.counters["server_cpu_ms"] = median(serverCpu) * 1000;
+    state.counters["direct_cpu_ms"] = median(directCpu) * 1000;
     state.counters["ratio"] = median(ratios);
 }
 

@@ -426,11 +426,21 @@ DatabaseError Database::nativeError(int code, const QString& sql) const
         return errorOf(error, sql);
     }
     const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
+    const int extended = sqlite3_extended_errcode(handle);
+    if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return DatabaseError(DatabaseError::Kind::DuplicateKey, text);
     return DatabaseError(DatabaseError::Kind::General, QStringLiteral("%1 [%2]").arg(text, sql.simplified()));
 }
 
 int Database::runAffected(const QString& sql, const QVariantList& params)
 {
+    connection();
+    // Changes with parameters go to SQLite directly too: binding through
+    // QSqlQuery costs more than the engine's own work on a row.
+    if (m_sqlite && !params.isEmpty()) {
+        forEachNativeRow(sql, params, [](const SqlRow&) { return true; });
+        return sqlite3_changes(static_cast<sqlite3*>(m_sqlite));
+    }
     QSqlQuery& q = run(sql, params);
     const int affected = q.numRowsAffected();
     q.finish();

@@ -205,6 +205,32 @@ TEST_P(Storage, RowsReadOneByOneAreTheValuesTheQueryGives)
         DatabaseError);
 }
 
+// Changes with parameters run past QSqlQuery on SQLite as well: they must
+// count what they changed and tell a duplicated key from other failures.
+TEST_P(Storage, ChangesCountTheirRowsAndTellDuplicatedKeys)
+{
+    Database& db = direct();
+    db.runAffected("CREATE TABLE \"T_KEYS\" (\"K\" VARCHAR(10) PRIMARY KEY, \"V\" BIGINT)");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(db.runAffected("INSERT INTO \"T_KEYS\" VALUES (?, ?)", {QString::number(i), i}), 1);
+    EXPECT_EQ(db.runAffected("UPDATE \"T_KEYS\" SET \"V\" = ? WHERE \"V\" >= ?", {9, 2}), 3);
+    EXPECT_EQ(db.runAffected("DELETE FROM \"T_KEYS\" WHERE \"K\" = ?", {"none"}), 0);
+    try {
+        db.runAffected("INSERT INTO \"T_KEYS\" VALUES (?, ?)", {"3", 1});
+        FAIL() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.kind(), DatabaseError::Kind::DuplicateKey) << e.message().toStdString();
+    }
+    try {
+        db.runAffected("INSERT INTO \"T_KEYS\" (\"NO_SUCH\") VALUES (?)", {1});
+        FAIL() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.kind(), DatabaseError::Kind::General);
+        EXPECT_TRUE(e.message().contains("NO_SUCH")) << e.message().toStdString();
+    }
+    EXPECT_EQ(db.selectValue("SELECT SUM(\"V\") FROM \"T_KEYS\"").toInt(), 0 + 1 + 9 + 9 + 9);
+}
+
 TEST_P(Storage, CatalogHidesPasswordHashes)
 {
     const SchemaCatalog catalog = clientCatalog({"DEMO", "ADMIN"});
