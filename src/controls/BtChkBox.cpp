@@ -86,8 +86,10 @@ void TBitCheckBox::paintEvent(QPaintEvent*)
     const int cell = !isEnabled() && count == 2 ? 1 : 0;
     const QPixmap image = GlyphCell(glyph, count, cell);
 
+    // "&x" marks the accelerator (drawn underlined), "&&" a literal ampersand.
+    const int textFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
     const QFontMetrics metrics(font());
-    const int textWidth = metrics.horizontalAdvance(m_caption);
+    const int textWidth = metrics.size(Qt::TextSingleLine | Qt::TextShowMnemonic, m_caption).width();
     const int textHeight = metrics.height();
     const int textTop = (height() - textHeight) / 2 - 2;
     int textLeft = 1;
@@ -101,13 +103,13 @@ void TBitCheckBox::paintEvent(QPaintEvent*)
     if (!image.isNull()) p.drawPixmap(imageLeft, (height() - glyph.height()) / 2, image);
     if (isEnabled()) {
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+        p.drawText(textRect, textFlags, m_caption);
     } else {
         // Embossed: a highlight copy one pixel down-right, the grey text on top.
         p.setPen(palette().color(QPalette::Light));
-        p.drawText(textRect.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+        p.drawText(textRect.translated(1, 1), textFlags, m_caption);
         p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
-        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+        p.drawText(textRect, textFlags, m_caption);
     }
     if (hasFocus() && !m_caption.isEmpty()) {
         p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));

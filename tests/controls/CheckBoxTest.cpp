@@ -102,3 +102,25 @@ TEST(BitCheckBox, DrawsTheStatesImageOnTheCaptionsOtherSide)
     EXPECT_EQ(shot.pixelColor(97 - 15 + 7, 8), QColor(255, 0, 0)) << "caption left, image at the right edge";
     EXPECT_NE(shot.pixelColor(7, 8), QColor(255, 0, 0));
 }
+
+namespace {
+// The rightmost column of a box with this caption holding anything but
+// background: where the caption ends.
+int inkRightOf(const QString& caption)
+{
+    TBitCheckBox box;
+    box.resize(200, 17);
+    box.SetCaption(caption);
+    const QImage shot = box.grab().toImage();
+    const QColor background = box.palette().color(QPalette::Window);
+    for (int x = shot.width() - 1; x >= 0; --x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (shot.pixelColor(x, y) != background) return x;
+    return -1;
+}
+}  // namespace
+
+TEST(BitCheckBox, AnAmpersandMarksTheAcceleratorInsteadOfBeingDrawn)
+{
+    EXPECT_EQ(inkRightOf("&Save"), inkRightOf("Save"));
+}
