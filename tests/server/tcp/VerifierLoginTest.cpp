@@ -13,9 +13,10 @@
 #include "platform/wire/RemoteSession.h"
 
 #include <QTcpServer>
+#include <QThread>
 
 #include <future>
-#include <thread>
+#include <memory>
 
 using namespace qx;
 using namespace qx::server;
@@ -153,12 +154,14 @@ INSTANTIATE_TEST_SUITE_P(Backends, VerifierLogin, ::testing::Values(Backend::SQL
 // challenge at all accepts the login request at once.
 class Impostor {
 public:
+    // A thread of Qt's own: the sockets' thread data then ends with it.
     Impostor(QByteArray signature, bool challenges)
-        : m_thread([this, signature, challenges] { serveOneLogin(signature, challenges); })
+        : m_thread(QThread::create([this, signature, challenges] { serveOneLogin(signature, challenges); }))
     {
+        m_thread->start();
         m_port = m_portPromise.get_future().get();
     }
-    ~Impostor() { m_thread.join(); }
+    ~Impostor() { m_thread->wait(); }
     quint16 port() const { return m_port; }
 
 private:
@@ -186,7 +189,7 @@ private:
 
     std::promise<quint16> m_portPromise;
     quint16 m_port = 0;
-    std::thread m_thread;
+    std::unique_ptr<QThread> m_thread;
 };
 
 TEST(ImpostorServer, IsFoundOutByTheClient)
