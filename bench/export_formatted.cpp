@@ -14,8 +14,8 @@
 // record, a count, an amount with two decimals (every third negative) and
 // a flag. QX_BENCH_RECORDS lowers the count for a quick look.
 
+#include "ExportBrowseSet.h"
 #include "Goals.h"
-#include "VoucherSettingsRows.h"
 
 #include "export/FormattedExport.h"
 #include "platform/core/ClassRegistry.h"
@@ -51,27 +51,10 @@ QString shownKind(const QString& stored)
     return stored == QLatin1String("1") ? QStringLiteral("1:逐张") : QStringLiteral("2:汇总");
 }
 
-struct BrowseSet {
-    ClientDataSet dataSet{nullptr, "cdsMain"};
-    BrowseSet()
-    {
-        dataSet.setPacketData(bench::voucherSettingsPacket(recordCount(), bench::Amounts::EveryThirdNegative));
-        dataSet.fieldByName("MB002")->setDisplayLabel(QStringLiteral("单据性质"));
-        dataSet.fieldByName("MB002C")->setDisplayLabel(QStringLiteral("单据名称"));
-        dataSet.fieldByName("MB019")->setDisplayLabel(QStringLiteral("备注"));
-    }
-};
-
-BrowseSet& browseSet()
+bench::ExportBrowseSet& browseSet()
 {
-    static BrowseSet set;
+    static bench::ExportBrowseSet set{recordCount(), bench::Amounts::EveryThirdNegative};
     return set;
-}
-
-QTemporaryDir& workFolder()
-{
-    static QTemporaryDir dir;
-    return dir;
 }
 
 const TExcelFont kFont{QStringLiteral("Noto Sans CJK SC"), 9};
@@ -141,7 +124,7 @@ void writeLibraryAlone(const QString& file)
 
 void BM_LibraryAlone(benchmark::State& state)
 {
-    const QString file = workFolder().filePath(QStringLiteral("library.xlsx"));
+    const QString file = bench::exportFolder().filePath(QStringLiteral("library.xlsx"));
     for (auto _ : state) writeLibraryAlone(file);
 }
 BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -151,7 +134,7 @@ BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(2);
 FormattedExportSettings exportSettings()
 {
     FormattedExportSettings settings;
-    settings.clientPath = workFolder().path();
+    settings.clientPath = bench::exportFolder().path();
     settings.userId = QStringLiteral("ADMIN");
     settings.programCode = QStringLiteral("KPVI42");
     settings.moment = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5));
@@ -209,7 +192,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     ClassRegistry::registerClass(QString::fromLatin1(suite::kExcelProgId),
                                  [] { return DispatchPtr(std::make_shared<suite::ExcelApplication>()); });
-    QDir(workFolder().path()).mkdir(QStringLiteral("c_data"));
+    QDir(bench::exportFolder().path()).mkdir(QStringLiteral("c_data"));
     browseSet();  // loaded before anything is measured
     const double peak = exportPeakMegabytes();
     return bench::runWithGoals(argc, argv, [peak](const bench::CollectingReporter& r) {

@@ -10,8 +10,8 @@
 // names in Chinese, accounts, flags, a count, an amount and a note on every
 // fifth record. 100,000 records fill two sheets.
 
+#include "ExportBrowseSet.h"
 #include "Goals.h"
-#include "VoucherSettingsRows.h"
 
 #include "export/PlainExport.h"
 #include "export/PlainExportSheet.h"
@@ -34,27 +34,10 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-struct BrowseSet {
-    ClientDataSet dataSet{nullptr, "cdsMain"};
-    BrowseSet()
-    {
-        dataSet.setPacketData(bench::voucherSettingsPacket(kRecords));
-        dataSet.fieldByName("MB002")->setDisplayLabel(QStringLiteral("单据性质"));
-        dataSet.fieldByName("MB002C")->setDisplayLabel(QStringLiteral("单据名称"));
-        dataSet.fieldByName("MB019")->setDisplayLabel(QStringLiteral("备注"));
-    }
-};
-
-BrowseSet& browseSet()
+bench::ExportBrowseSet& browseSet()
 {
-    static BrowseSet set;
+    static bench::ExportBrowseSet set{kRecords, bench::Amounts::Positive};
     return set;
-}
-
-QTemporaryDir& workFolder()
-{
-    static QTemporaryDir dir;
-    return dir;
 }
 
 // The cells the export writes, as the writer alone is given them.
@@ -94,7 +77,7 @@ std::vector<Page> preparedCells()
 void BM_WriterAlone(benchmark::State& state)
 {
     const std::vector<Page> pages = preparedCells();
-    const QString file = workFolder().filePath(QStringLiteral("writer.xls"));
+    const QString file = bench::exportFolder().filePath(QStringLiteral("writer.xls"));
     for (auto _ : state) {
         XlsWriter writer;
         writer.open(file);
@@ -118,11 +101,11 @@ void BM_ExportPlain(benchmark::State& state)
     ClientDataSet& ds = browseSet().dataSet;
     ScopedScriptedPresenter presenter;  // "open the file?" is answered No
     PlainExportSettings settings;
-    settings.clientPath = workFolder().path();
+    settings.clientPath = bench::exportFolder().path();
     settings.userId = QStringLiteral("ADMIN");
     settings.programCode = QStringLiteral("KPVI42");
     settings.moment = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5));
-    QDir(workFolder().path()).mkdir(QStringLiteral("c_data"));
+    QDir(bench::exportFolder().path()).mkdir(QStringLiteral("c_data"));
     for (auto _ : state) {
         presenter->answer(mrNo);
         if (!ExportPlain(ds, settings)) state.SkipWithError("the export failed");
