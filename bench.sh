@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark; prints one line per goal:
 #     goal-name: measured (goal ≤ N)
-# The full benchmark tables go to build/bench-logs/.
+# The full benchmark tables go to build-release/bench-logs/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
-BUILD_TYPE=Release "$root/scripts/build.sh" >/dev/null
-build=${BUILD_DIR:-$root/build}
-cmake --build "$build" --target benchmarks >/dev/null
+# A build folder of its own: build/ keeps the tests' configuration, and a
+# folder is configured once, so sharing it would measure a debugging build.
+build=${BUILD_DIR:-$root/build-release}
+BUILD_DIR="$build" BUILD_TYPE=Release BUILD_TARGETS=benchmarks "$root/scripts/build.sh" >/dev/null
 mkdir -p "$build/bench-logs"
 export QT_QPA_PLATFORM=offscreen
 # A throw-away PostgreSQL cluster for the benchmarks on PostgreSQL; without
