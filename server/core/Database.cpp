@@ -1,6 +1,7 @@
 #include "core/Database.h"
 
 #include "core/StatementCancel.h"
+#include "core/ValueCodec.h"
 #include "core/WriteGate.h"
 #include "schema/Migrations.h"
 
@@ -16,6 +17,11 @@
 #include <utility>
 
 namespace qx::server {
+
+Variant SqlRow::packetValue(int column, ColumnKind kind) const
+{
+    return toPacketValue(value(column), kind);
+}
 
 namespace {
 QAtomicInt g_connectionCounter;
@@ -356,12 +362,42 @@ public:
                                        sqlite3_column_bytes(m_statement, column)));
         case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
         default:
-            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column)),
-                                              sqlite3_column_bytes(m_statement, column)));
+            return QVariant(text(column));
         }
     }
 
+    // Without the QVariant in between: a packet's values are read this way.
+    // Storage classes the column's kind does not expect take the general way.
+    Variant packetValue(int column, ColumnKind kind) const override
+    {
+        const int type = sqlite3_column_type(m_statement, column);
+        if (type == SQLITE_NULL) return Variant::null();
+        switch (kind) {
+        case ColumnKind::Text:
+        case ColumnKind::Memo:
+            if (type == SQLITE_TEXT) return Variant(text(column));
+            break;
+        case ColumnKind::Integer:
+            if (type == SQLITE_INTEGER) {
+                const qint64 n = sqlite3_column_int64(m_statement, column);
+                return n >= INT32_MIN && n <= INT32_MAX ? Variant(int(n)) : Variant(n);
+            }
+            break;
+        case ColumnKind::Real:
+            if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) return Variant(sqlite3_column_double(m_statement, column));
+            break;
+        }
+        return SqlRow::packetValue(column, kind);
+    }
+
 private:
+    QString text(int column) const
+    {
+        // The text first: its length counts the bytes of what it converted.
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(utf8, sqlite3_column_bytes(m_statement, column));
+    }
+
     sqlite3_stmt* m_statement;
 };
 

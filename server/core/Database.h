@@ -27,7 +27,13 @@
 class QThread;
 struct sqlite3_stmt;
 
+namespace qx {
+class Variant;
+}
+
 namespace qx::server {
+
+enum class ColumnKind;
 
 class DatabaseError : public std::runtime_error {
 public:
@@ -46,6 +52,9 @@ public:
     virtual ~SqlRow() = default;
     // The value as a QSqlQuery gives it: null, a 64-bit integer, a double, a text.
     virtual QVariant value(int column) const = 0;
+    // The value as it travels in a packet for a column of this kind
+    // (toPacketValue of value()); a row may read it more directly.
+    virtual Variant packetValue(int column, ColumnKind kind) const;
 };
 
 class Database {

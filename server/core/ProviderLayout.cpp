@@ -21,7 +21,28 @@ QList<FieldDef> ProviderLayout::fieldDefs() const
 
 QString ProviderLayout::qualifiedColumn(const QString& column) const
 {
-    return quoteIdentifier(table->name) + '.' + quoteIdentifier(column);
+    QString text;
+    appendQualifiedColumn(text, column);
+    return text;
+}
+
+namespace {
+void appendQuoted(QString& out, const QString& name)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : name) {
+        if (c == QLatin1Char('"')) out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
+}
+}  // namespace
+
+void ProviderLayout::appendQualifiedColumn(QString& out, const QString& column) const
+{
+    appendQuoted(out, table->name);
+    out += QLatin1Char('.');
+    appendQuoted(out, column);
 }
 
 QString ProviderLayout::scopeCondition(QVariantList& params) const

@@ -57,6 +57,9 @@ struct ProviderLayout {
     // "T"."C" = ? AND ... for the scope; params receives the values.
     QString scopeCondition(QVariantList& params) const;
     QString qualifiedColumn(const QString& column) const;
+    // The same, appended without temporaries: a wide table's select list is
+    // built for every packet.
+    void appendQualifiedColumn(QString& out, const QString& column) const;
     const ScopeValue* scopeFor(const QString& column) const;
     bool isStamped(const QString& column) const;
 };

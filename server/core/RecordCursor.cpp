@@ -14,17 +14,26 @@ RecordCursor::RecordCursor(ProviderLayout layout, qx::sql::BoundSql condition, Q
 
 QString RecordCursor::selectList(QVariantList& params) const
 {
-    QStringList items;
-    for (int index : m_layout.columns) items << m_layout.qualifiedColumn(m_layout.table->columns[index].name);
+    QString list;
+    list.reserve(m_layout.columns.size() * 24);
+    const auto separate = [&list] {
+        if (!list.isEmpty()) list += QLatin1String(", ");
+    };
+    for (int index : m_layout.columns) {
+        separate();
+        m_layout.appendQualifiedColumn(list, m_layout.table->columns[index].name);
+    }
     for (const ComputedField& f : m_layout.computed) {
-        items << '(' + f.sql + ')';
+        separate();
+        list += QLatin1Char('(') + f.sql + QLatin1Char(')');
         params << f.params;
     }
     for (const OrderTerm& t : m_order) {
-        items << t.sql;
+        separate();
+        list += t.sql;
         params << t.params;
     }
-    return items.join(QStringLiteral(", "));
+    return list;
 }
 
 QString RecordCursor::whereClause(QVariantList& params, bool afterLastRow) const
@@ -140,7 +149,7 @@ DataPacket RecordCursor::fetch(Database& db, int count)
         }
         VariantList row;
         row.reserve(width);
-        for (int i = 0; i < width; ++i) row << toPacketValue(source.value(i), kinds[i]);
+        for (int i = 0; i < width; ++i) row << source.packetValue(i, kinds[i]);
         packet.rows << std::move(row);
         lastOrder.clear();
         for (int i = 0; i < m_order.size(); ++i) lastOrder << source.value(firstOrderColumn() + i);

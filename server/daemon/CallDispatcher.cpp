@@ -8,12 +8,21 @@ namespace qx::daemon {
 using namespace wire;
 
 namespace {
+// Arrays are shared until written: one the call left alone is the very same
+// array, known unchanged without comparing every element.
+bool unchanged(const Variant& before, const Variant& after)
+{
+    if (before.type() == VarType::Array && after.type() == VarType::Array && &before.toArray() == &after.toArray())
+        return true;
+    return before == after;
+}
+
 // Only arguments the call changed go back: the others are still with the caller.
 QList<QPair<qint32, Variant>> changedArguments(const VariantList& before, const VariantList& after)
 {
     QList<QPair<qint32, Variant>> changed;
     for (qsizetype i = 0; i < after.size() && i < before.size(); ++i)
-        if (after[i] != before[i]) changed.append({qint32(i), after[i]});
+        if (!unchanged(before[i], after[i])) changed.append({qint32(i), after[i]});
     return changed;
 }
 

@@ -23,11 +23,16 @@ struct Watched {
 };
 
 // Lives as long as the process: the watcher thread may outlive main().
+// A busy daemon's watcher looks every kPollInterval; it sleeps until woken
+// only after an interval without calls, so a call does not pay for waking a
+// thread (calls shorter than the interval need no watching anyway).
 struct Watcher {
     std::mutex lock;
     std::condition_variable changed;
     std::map<quint64, Watched> watched;
     quint64 nextId = 1;
+    bool asleep = false;
+    bool calledSinceLastLook = false;
 
     Watcher()
     {
@@ -38,10 +43,14 @@ struct Watcher {
     {
         std::unique_lock<std::mutex> guard(lock);
         for (;;) {
-            if (watched.empty())
-                changed.wait(guard);
-            else
+            if (watched.empty() && !calledSinceLastLook) {
+                asleep = true;
+                changed.wait(guard, [this] { return !watched.empty(); });
+                asleep = false;
+            } else {
                 changed.wait_for(guard, kPollInterval);
+            }
+            calledSinceLastLook = false;
             checkAll();
         }
     }
@@ -78,11 +87,9 @@ ClientWatch::ClientWatch(qintptr socketDescriptor, QThread* callThread)
     Watcher& w = watcher();
     std::lock_guard<std::mutex> guard(w.lock);
     m_id = w.nextId++;
-    // A watcher with calls to watch looks at them every kPollInterval anyway;
-    // waking it for every call would poll every socket on every call.
-    const bool idle = w.watched.empty();
     w.watched.emplace(m_id, Watched{int(socketDescriptor), callThread});
-    if (idle) w.changed.notify_one();
+    w.calledSinceLastLook = true;
+    if (w.asleep) w.changed.notify_one();
 }
 
 ClientWatch::~ClientWatch()

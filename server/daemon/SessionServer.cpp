@@ -53,7 +53,7 @@ void SessionServer::turnAway(qintptr socketDescriptor, const QString& reason)
     // short, so turning a client away never holds up the others for long.
     QTcpSocket socket;
     if (!socket.setSocketDescriptor(socketDescriptor)) return;
-    socket.write(wire::framed(wire::encodeMessage(wire::LoginResult{false, reason, {}})));
+    socket.write(wire::encodeFrame(wire::LoginResult{false, reason, {}}));
     socket.waitForBytesWritten(100);
     socket.waitForReadyRead(100);
     socket.readAll();

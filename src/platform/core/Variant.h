@@ -56,6 +56,7 @@ public:
     Variant(qint64 v) : m_value(v) {}
     Variant(double v) : m_value(v) {}
     Variant(const QString& v) : m_value(v) {}
+    Variant(QString&& v) : m_value(std::move(v)) {}
     Variant(const char* v) : m_value(QString::fromUtf8(v)) {}
     Variant(const CodePageText& v) : m_value(v) {}
     Variant(const VariantArray& v);

@@ -2,6 +2,8 @@
 
 #include "platform/core/Variant.h"
 
+#include <algorithm>
+
 namespace qx::wire {
 
 DecodeBudget& DecodeBudget::process()
@@ -21,10 +23,19 @@ bool DecodeBudget::tryTake(qint64 bytes)
 
 void DecodeClaim::take(qint64 bytes)
 {
-    if (!m_budget.tryTake(bytes))
-        throw VariantError(QStringLiteral("The server is busy with other large requests: %1 more bytes cannot be "
-                                          "decoded now; try again later")
-                               .arg(bytes));
+    constexpr qint64 kSliceBytes = 64 * 1024;
+    const qint64 missing = m_bytes + bytes - m_drawn;
+    if (missing > 0) {
+        const qint64 slice = std::max(missing, kSliceBytes);
+        if (m_budget.tryTake(slice))
+            m_drawn += slice;
+        else if (m_budget.tryTake(missing))
+            m_drawn += missing;
+        else
+            throw VariantError(QStringLiteral("The server is busy with other large requests: %1 more bytes cannot be "
+                                              "decoded now; try again later")
+                                   .arg(bytes));
+    }
     m_bytes += bytes;
 }
 

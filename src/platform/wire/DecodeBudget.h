@@ -29,11 +29,13 @@ private:
     std::atomic<qint64> m_inUse{0};
 };
 
-// What one message took from a budget, given back when the claim ends.
+// What one message took from a budget, given back when the claim ends. The
+// budget is drawn on in slices (the last one only as large as still fits),
+// so that decoding many small values does not contend for it on each.
 class DecodeClaim {
 public:
     explicit DecodeClaim(DecodeBudget& budget = DecodeBudget::process()) : m_budget(budget) {}
-    ~DecodeClaim() { m_budget.give(m_bytes); }
+    ~DecodeClaim() { m_budget.give(m_drawn); }
     DecodeClaim(const DecodeClaim&) = delete;
     DecodeClaim& operator=(const DecodeClaim&) = delete;
 
@@ -43,7 +45,8 @@ public:
 
 private:
     DecodeBudget& m_budget;
-    qint64 m_bytes = 0;
+    qint64 m_bytes = 0;  // taken by the decoder
+    qint64 m_drawn = 0;  // drawn from the budget: at least m_bytes
 };
 
 }  // namespace qx::wire

@@ -5,8 +5,10 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace qx {
 
@@ -44,23 +46,43 @@ bool usableBounds(qint32 low, qint32 high)
 
 VariantWriter::VariantWriter(const VariantStreamLimits& limits) : m_limits(limits) {}
 
-void VariantWriter::append(const void* bytes, qint64 count)
+// Room for `count` more bytes at the end of the output, which grows by
+// doubling: values are written straight into it, never through temporaries.
+char* VariantWriter::extend(qint64 count)
 {
-    if (m_data.size() + count > m_limits.maxBytes)
+    const qint64 needed = m_size + count;
+    if (needed > m_limits.maxBytes)
         throw VariantError(QStringLiteral("Value too large to send: more than %1 bytes").arg(m_limits.maxBytes));
-    m_data.append(static_cast<const char*>(bytes), count);
+    if (needed > m_data.size())
+        m_data.resize(std::min(m_limits.maxBytes, std::max({needed, qint64(m_data.size()) * 2, qint64(256)})));
+    char* at = m_data.data() + m_size;
+    m_size = needed;
+    return at;
+}
+
+const QByteArray& VariantWriter::data()
+{
+    m_data.truncate(m_size);
+    return m_data;
+}
+
+QByteArray VariantWriter::take()
+{
+    m_data.truncate(m_size);
+    m_size = 0;
+    m_elements = 0;
+    return std::exchange(m_data, QByteArray());
 }
 
 template <typename T>
 void VariantWriter::writeRaw(T value)
 {
-    const T little = qToLittleEndian(value);
-    append(&little, sizeof little);
+    qToLittleEndian(value, extend(sizeof value));
 }
 
 void VariantWriter::writeUInt8(quint8 value)
 {
-    append(&value, 1);
+    *extend(1) = char(value);
 }
 void VariantWriter::writeInt32(qint32 value)
 {
@@ -74,15 +96,13 @@ void VariantWriter::writeUInt32(quint32 value)
 void VariantWriter::writeString(const QString& text)
 {
     writeUInt32(quint32(text.size()));
-    QByteArray units(text.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<quint16>(text.utf16(), text.size(), units.data());
-    append(units.constData(), units.size());
+    qToLittleEndian<quint16>(text.utf16(), text.size(), extend(qint64(text.size()) * 2));
 }
 
 void VariantWriter::writeBytes(const QByteArray& bytes)
 {
     writeUInt32(quint32(bytes.size()));
-    append(bytes.constData(), bytes.size());
+    std::memcpy(extend(bytes.size()), bytes.constData(), size_t(bytes.size()));
 }
 
 void VariantWriter::writeVariant(const Variant& value)
@@ -118,7 +138,7 @@ void VariantWriter::writeVariantAt(const Variant& value, int depth)
     }
     case VarType::String:
         writeUInt8(TagString);
-        writeString(value.toString());
+        writeString(*value.stringIf());
         return;
     case VarType::CodePage:
         writeUInt8(TagCodePage);
@@ -310,7 +330,7 @@ QByteArray encodeVariant(const Variant& value, const VariantStreamLimits& limits
     VariantWriter writer(limits);
     writer.writeUInt8(kVariantStreamVersion);
     writer.writeVariant(value);
-    return writer.data();
+    return writer.take();
 }
 
 Variant decodeVariant(const QByteArray& data, const VariantStreamLimits& limits)

@@ -46,17 +46,21 @@ public:
     // beyond the size limit.
     void writeVariant(const Variant& value);
 
-    const QByteArray& data() const { return m_data; }
+    // What was written so far.
+    const QByteArray& data();
+    // The same, handed over: the writer is empty afterwards.
+    QByteArray take();
 
 private:
     void writeVariantAt(const Variant& value, int depth);
     void writeArray(const VariantArray& array, int depth);
-    void append(const void* bytes, qint64 count);
+    char* extend(qint64 count);
     template <typename T>
     void writeRaw(T value);
 
     VariantStreamLimits m_limits;
-    QByteArray m_data;
+    QByteArray m_data;  // its size is the capacity; m_size bytes are written
+    qint64 m_size = 0;
     qint64 m_elements = 0;
 };
 

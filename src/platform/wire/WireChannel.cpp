@@ -35,7 +35,7 @@ void WireChannel::checkConnected() const
 
 void WireChannel::send(const Message& message, QDeadlineTimer deadline)
 {
-    const QByteArray frame = framed(encodeMessage(message, m_maxFrameBytes));
+    const QByteArray frame = encodeFrame(message, m_maxFrameBytes);
     checkConnected();
     if (m_socket.write(frame) != frame.size())
         throw WireError(QStringLiteral("Cannot send: %1").arg(m_socket.errorString()));
@@ -47,9 +47,8 @@ void WireChannel::send(const Message& message, QDeadlineTimer deadline)
 
 bool WireChannel::readAvailable()
 {
-    const qint64 available = m_socket.bytesAvailable();
-    if (available <= 0) return false;
-    m_frames.append(m_socket.read(available));
+    if (m_socket.bytesAvailable() <= 0) return false;
+    m_frames.readFrom(m_socket);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/wire/WireMessage.h"
 #include "platform/wire/DecodeBudget.h"
 
+#include <QIODevice>
 #include <QtEndian>
 
 namespace qx {
@@ -165,7 +166,19 @@ QByteArray encodeMessage(const Message& message, qint64 maxBytes)
     VariantWriter writer(limitsFor(maxBytes));
     writer.writeUInt8(kProtocolVersion);
     std::visit(Encoder{writer}, message);
-    return writer.data();
+    return writer.take();
+}
+
+QByteArray encodeFrame(const Message& message, qint64 maxBytes)
+{
+    constexpr qint64 kPrefixBytes = 4;
+    VariantWriter writer(limitsFor(maxBytes + kPrefixBytes));
+    writer.writeUInt32(0);  // the length, once known
+    writer.writeUInt8(kProtocolVersion);
+    std::visit(Encoder{writer}, message);
+    QByteArray frame = writer.take();
+    qToLittleEndian(quint32(frame.size() - kPrefixBytes), frame.data());
+    return frame;
 }
 
 Message decodeMessage(const QByteArray& payload, qint64 maxBytes, DecodeClaim* claim)
@@ -188,6 +201,24 @@ QByteArray framed(const QByteArray& payload)
     return frame + payload;
 }
 
+void FrameBuffer::append(QByteArray bytes)
+{
+    if (m_buffer.isEmpty())
+        m_buffer = std::move(bytes);
+    else
+        m_buffer.append(bytes);
+}
+
+void FrameBuffer::readFrom(QIODevice& device)
+{
+    const qint64 available = device.bytesAvailable();
+    if (available <= 0) return;
+    const qsizetype held = m_buffer.size();
+    m_buffer.resize(held + available);
+    const qint64 read = device.read(m_buffer.data() + held, available);
+    m_buffer.resize(held + qMax<qint64>(read, 0));
+}
+
 std::optional<QByteArray> FrameBuffer::takeFrame()
 {
     if (m_buffer.size() < 4) return std::nullopt;
@@ -195,6 +226,12 @@ std::optional<QByteArray> FrameBuffer::takeFrame()
     if (length > m_maxFrameBytes)
         throw WireError(QStringLiteral("Frame of %1 bytes exceeds the limit of %2").arg(length).arg(m_maxFrameBytes));
     if (m_buffer.size() - 4 < length) return std::nullopt;
+    if (m_buffer.size() - 4 == length) {  // the usual case: one whole frame, taken without a copy
+        QByteArray payload = std::move(m_buffer);
+        m_buffer = QByteArray();
+        payload.remove(0, 4);
+        return payload;
+    }
     QByteArray payload = m_buffer.mid(4, length);
     m_buffer.remove(0, 4 + length);
     return payload;

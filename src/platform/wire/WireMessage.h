@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <variant>
 
+class QIODevice;
+
 namespace qx {
 
 // A transport fault: connection closed or refused, timeout, oversized frame.
@@ -85,7 +87,10 @@ QByteArray encodeMessage(const Message& message, qint64 maxBytes = kMaxFrameByte
 // claim's budget cannot hold the payload and what it decodes to.
 Message decodeMessage(const QByteArray& payload, qint64 maxBytes = kMaxFrameBytes, DecodeClaim* claim = nullptr);
 
+// The length prefix and the payload.
 QByteArray framed(const QByteArray& payload);
+// framed(encodeMessage(...)) written at once, without copying the payload.
+QByteArray encodeFrame(const Message& message, qint64 maxBytes = kMaxFrameBytes);
 
 // Collects received bytes and cuts them into frames.
 class FrameBuffer {
@@ -93,7 +98,9 @@ public:
     explicit FrameBuffer(qint64 maxFrameBytes) : m_maxFrameBytes(maxFrameBytes) {}
     void setMaxFrameBytes(qint64 bytes) { m_maxFrameBytes = bytes; }
 
-    void append(const QByteArray& bytes) { m_buffer.append(bytes); }
+    void append(QByteArray bytes);
+    // Reads what the device has straight into the buffer.
+    void readFrom(QIODevice& device);
     // The next complete payload, if any. Raises WireError as soon as a frame
     // announces more than the limit, before its bytes are collected.
     std::optional<QByteArray> takeFrame();

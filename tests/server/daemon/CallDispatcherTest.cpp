@@ -83,6 +83,18 @@ TEST(CallDispatcher, ReturnsOnlyTheArgumentsTheCallChanged)
     const CallReply typed = dispatchCall(
         server, call(CallKind::Invoke, QStringLiteral("Swap"), {Variant(1), Variant(qint64(1))}), QString());
     EXPECT_EQ(typed.changedArgs.size(), 2);
+
+    // Arrays: the same one, or an equal one, is not sent back; another is.
+    const Variant a = Variant::array({"x", 1});
+    const Variant equalToA = Variant::array({"x", 1});
+    const Variant b = Variant::array({"y", 1});
+    const auto swapped = [&](const Variant& first, const Variant& second) {
+        return dispatchCall(server, call(CallKind::Invoke, QStringLiteral("Swap"), {first, second}), QString())
+            .changedArgs;
+    };
+    EXPECT_TRUE(swapped(a, a).isEmpty());
+    EXPECT_TRUE(swapped(a, equalToA).isEmpty());
+    EXPECT_EQ(swapped(a, b), (QList<QPair<qint32, Variant>>{{0, b}, {1, a}}));
 }
 
 TEST(CallDispatcher, PropertiesAndMemberQueries)

@@ -116,7 +116,8 @@ TEST(DaemonProcess, ServesTheClassNamedInTheRegistryFileAndStopsOnRequest)
     daemon.process().terminate();  // SIGTERM
     ASSERT_TRUE(daemon.process().waitForFinished(10000));
     EXPECT_EQ(daemon.process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(daemon.process().exitCode(), 0);
+    // A sanitizer's report would be the reason for another code.
+    EXPECT_EQ(daemon.process().exitCode(), 0) << daemon.process().readAllStandardError().toStdString();
 }
 
 TEST(DaemonProcess, DaemonKilledInMidCallGivesTheClientAnError)

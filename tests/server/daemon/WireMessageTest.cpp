@@ -72,8 +72,11 @@ QByteArray le32(quint32 v)
 
 TEST(WireMessage, EveryMessageRoundTrips)
 {
-    for (const Message& m : sampleMessages())
+    for (const Message& m : sampleMessages()) {
         EXPECT_TRUE(sameMessage(decodeMessage(encodeMessage(m)), m)) << "message type " << m.index();
+        // Written as a frame at once, the bytes are the same.
+        EXPECT_EQ(encodeFrame(m), framed(encodeMessage(m))) << "message type " << m.index();
+    }
 }
 
 TEST(WireMessage, EveryTruncationAndAnyTrailingByteIsRejected)
@@ -120,7 +123,10 @@ TEST(WireMessage, SizeLimitAppliesToBothDirections)
 {
     const CallRequest big{1, CallKind::Invoke, QStringLiteral("Echo"), {Variant(QString(600, 'x'))}};
     EXPECT_THROW(encodeMessage(big, 1000), VariantError);
+    EXPECT_THROW(encodeFrame(big, 1000), VariantError);
     const QByteArray payload = encodeMessage(big);
+    EXPECT_NO_THROW(encodeFrame(big, payload.size()));
+    EXPECT_THROW(encodeFrame(big, payload.size() - 1), VariantError);
     EXPECT_THROW(decodeMessage(payload, 1000), VariantError);
 }
 
