@@ -7,9 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -61,6 +64,51 @@ inline double ratio(double a, double b)
 {
     return (a < 0 || b <= 0) ? -1.0 : a / b;
 }
+
+// For sides measured in turns: the median of their pairs' ratios leaves out
+// the pairs a neighbour's burst of work disturbed.
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1.0 : values[values.size() / 2];
+}
+
+template <typename Work>
+double wallSeconds(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Two sides timed in turns, which side goes first alternating so that order
+// gives neither an advantage: the same machine load and cache warmth reach
+// both. Reports each side's median time (µs) and the median of the ratios
+// first ÷ second.
+class InTurns {
+public:
+    template <typename First, typename Second>
+    void pair(First&& first, Second&& second)
+    {
+        const bool firstGoesFirst = m_firstTimes.size() % 2 == 0;
+        double firstSeconds = 0;
+        if (firstGoesFirst) firstSeconds = wallSeconds(first);
+        const double secondSeconds = wallSeconds(second);
+        if (!firstGoesFirst) firstSeconds = wallSeconds(first);
+        m_firstTimes.push_back(firstSeconds);
+        m_secondTimes.push_back(secondSeconds);
+        m_ratios.push_back(firstSeconds / secondSeconds);
+    }
+    void report(benchmark::State& state, const std::string& firstName, const std::string& secondName) const
+    {
+        state.counters[firstName + "_us"] = median(m_firstTimes) * 1e6;
+        state.counters[secondName + "_us"] = median(m_secondTimes) * 1e6;
+        state.counters["ratio"] = median(m_ratios);
+    }
+
+private:
+    std::vector<double> m_firstTimes, m_secondTimes, m_ratios;
+};
 
 // Runs the registered benchmarks with a collecting reporter and hands it to
 // the caller to print goal lines.

@@ -8,7 +8,8 @@
 //   packet-model-vs-server  time for one packet to reach the model (from the
 //                           provider call to the model's new rows, the
 //                           server's work included), against the time the
-//                           server takes to produce that packet alone
+//                           server takes to produce that packet alone: the
+//                           median ratio of pairs run in turns
 //
 // Reading the new rows' cells, as the grid paints them (BM_GridReadsPacket),
 // and sorting the whole set by a column (BM_SortBrowseSet) are reported beside. The settings file is generated
@@ -148,45 +149,45 @@ struct Grid {
     }
 };
 
-void BM_ServerProducesPacket(benchmark::State& state)
-{
-    auto server = loggedInServer();
-    auto reopen = [&] {
-        server->call("AS_DataRequest", {"pvdMain", Variant::array({"", ""})});
-        server->call("AS_GetRecords", {"pvdMain", kPacket, true});
-    };
-    reopen();
-    int fetched = kPacket;
-    for (auto _ : state) {
-        if (fetched >= kRows) {
-            state.PauseTiming();
-            reopen();
-            fetched = kPacket;
-            state.ResumeTiming();
-        }
-        Variant packet = server->call("AS_GetRecords", {"pvdMain", kPacket, false});
-        benchmark::DoNotOptimize(packet);
-        fetched += kPacket;
+// The provider paged packet by packet, reopened at the end.
+class ServerPaging {
+public:
+    void reopen()
+    {
+        m_server->call("AS_DataRequest", {"pvdMain", Variant::array({"", ""})});
+        m_server->call("AS_GetRecords", {"pvdMain", kPacket, true});
+        m_fetched = kPacket;
     }
-    state.SetItemsProcessed(state.iterations() * kPacket);
-}
-BENCHMARK(BM_ServerProducesPacket)->Unit(benchmark::kMicrosecond);
+    bool atEnd() const { return m_fetched >= kRows; }
+    void nextPacket()
+    {
+        benchmark::DoNotOptimize(m_server->call("AS_GetRecords", {"pvdMain", kPacket, false}));
+        m_fetched += kPacket;
+    }
 
-void BM_ModelReceivesPacket(benchmark::State& state)
+private:
+    std::shared_ptr<SrvIS01S> m_server = loggedInServer();
+    int m_fetched = 0;
+};
+
+// A packet received by the model (the server's work included) and one
+// produced by the server alone, in turns (bench::InTurns). Reopening at the
+// end is not timed.
+void BM_PacketSideBySide(benchmark::State& state)
 {
+    ServerPaging server;
+    server.reopen();
     Grid grid;
     grid.open();
+    bench::InTurns turns;
     for (auto _ : state) {
-        if (!grid.model.canFetchMore({})) {
-            state.PauseTiming();
-            grid.open();
-            state.ResumeTiming();
-        }
-        grid.model.fetchMore({});
+        if (!grid.model.canFetchMore({})) grid.open();
+        if (server.atEnd()) server.reopen();
+        turns.pair([&] { grid.model.fetchMore({}); }, [&] { server.nextPacket(); });
     }
-    state.SetItemsProcessed(state.iterations() * kPacket);
+    turns.report(state, "model", "server");
 }
-BENCHMARK(BM_ModelReceivesPacket)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PacketSideBySide)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_GridReadsPacket(benchmark::State& state)
 {
@@ -276,7 +277,6 @@ int main(int argc, char** argv)
                           bench::ratio(r.counter("BM_RowMemory/iterations:1", "heap_bytes_per_row"),
                                        r.counter("BM_RowMemory/iterations:1", "text_bytes_per_row")),
                           1.5);
-        bench::reportGoal("packet-model-vs-server",
-                          bench::ratio(r.seconds("BM_ModelReceivesPacket"), r.seconds("BM_ServerProducesPacket")), 1.2);
+        bench::reportGoal("packet-model-vs-server", r.counter("BM_PacketSideBySide/iterations:3000", "ratio"), 1.2);
     });
 }

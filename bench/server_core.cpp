@@ -233,12 +233,6 @@ private:
     Times m_times;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1.0 : values[values.size() / 2];
-}
-
 // Both sides in turns, each on a copy of its own: the same machine load,
 // file growth and cache warmth reach both, and the median of the pairs'
 // ratios leaves out the runs a neighbour's burst of work disturbed.
@@ -265,11 +259,11 @@ void applySideBySide(benchmark::State& state)
         directCpu.push_back(direct.times().cpu);
         ratios.push_back(server.times().cpu / direct.times().cpu);
     }
-    state.counters["server_ms"] = median(serverWall) * 1000;
-    state.counters["direct_ms"] = median(directWall) * 1000;
-    state.counters["server_cpu_ms"] = median(serverCpu) * 1000;
-    state.counters["direct_cpu_ms"] = median(directCpu) * 1000;
-    state.counters["ratio"] = median(ratios);
+    state.counters["server_ms"] = bench::median(serverWall) * 1000;
+    state.counters["direct_ms"] = bench::median(directWall) * 1000;
+    state.counters["server_cpu_ms"] = bench::median(serverCpu) * 1000;
+    state.counters["direct_cpu_ms"] = bench::median(directCpu) * 1000;
+    state.counters["ratio"] = bench::median(ratios);
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 // remote screen reaches it.
 //
 // Goal lines:
-//   open-1m-tcp-vs-sqlite  Open/Tcp/1m ÷ Open/DirectSql/1m: opening with a
-//                          condition and fetching the first 40-row packet on
-//                          1,000,000 settings, against the same query on the file
+//   open-1m-tcp-vs-sqlite  opening with a condition and fetching the first
+//                          40-row packet on 1,000,000 settings, against the
+//                          same query on the file: the median ratio of pairs
+//                          run in turns (Open/SideBySide/1m)
 //   tcp-50-clients-p99-ms  50 clients, each on its own connection, opening a
 //   tcp-50-clients         record, fetching it and applying a change to it
 //                          for 10 seconds (QX_BENCH_CLIENT_SECONDS to change)
@@ -69,37 +70,65 @@ std::unique_ptr<SocketConnection> connectAs(quint16 port, const QString& user, c
     return connection;
 }
 
-void openTcp(benchmark::State& state, int rows)
-{
-    const auto daemon = bench::startDaemon(bench::settingsTableFile(rows));
-    const auto connection = connectAs(daemon->port(), "ADMIN", "admin");
-    const DispatchPtr server = connection->AppServer();
-    int fetched = 0;
-    for (auto _ : state) {
-        server->call("AS_DataRequest", {"pvdMain", Variant::array({bench::kOpenCondition, ""})});
-        const Variant packet = server->call("AS_GetRecords", {"pvdMain", bench::kPacketRows, true});
-        fetched = int(DataPacket::fromVariant(packet).rows.size());
-    }
-    if (fetched != bench::kPacketRows)
-        state.SkipWithError(QStringLiteral("the first packet holds %1 rows").arg(fetched).toStdString().c_str());
-}
-
-void openDirect(benchmark::State& state, int rows)
-{
-    const QString path = bench::settingsTableFile(rows);
+// The first packet through the daemon, as a remote screen opens.
+class TcpOpen {
+public:
+    explicit TcpOpen(int rows)
+        : m_daemon(bench::startDaemon(bench::settingsTableFile(rows))),
+          m_connection(connectAs(m_daemon->port(), "ADMIN", "admin")),
+          m_server(m_connection->AppServer())
+    {}
+    int open()
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "direct-open");
-        db.setDatabaseName(path);
-        db.open();
-        for (auto _ : state) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.exec(bench::kOpenDirectSql);
-            QList<QVariantList> result = bench::readRows(q);
-            benchmark::DoNotOptimize(result);
-        }
+        m_server->call("AS_DataRequest", {"pvdMain", Variant::array({bench::kOpenCondition, ""})});
+        const Variant packet = m_server->call("AS_GetRecords", {"pvdMain", bench::kPacketRows, true});
+        return int(DataPacket::fromVariant(packet).rows.size());
     }
-    QSqlDatabase::removeDatabase("direct-open");
+
+private:
+    std::unique_ptr<daemon::DaemonThread> m_daemon;
+    std::unique_ptr<SocketConnection> m_connection;
+    DispatchPtr m_server;
+};
+
+// The same query straight on the file.
+class DirectOpen {
+public:
+    explicit DirectOpen(int rows)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kConnection);
+        db.setDatabaseName(bench::settingsTableFile(rows));
+        db.open();
+    }
+    ~DirectOpen() { QSqlDatabase::removeDatabase(kConnection); }
+    int open()
+    {
+        QSqlQuery q(QSqlDatabase::database(kConnection, false));
+        q.setForwardOnly(true);
+        q.exec(bench::kOpenDirectSql);
+        return int(bench::readRows(q).size());
+    }
+
+private:
+    static constexpr const char* kConnection = "direct-open";
+};
+
+// Both sides in turns (bench::InTurns).
+void openSideBySide(benchmark::State& state, int rows)
+{
+    TcpOpen tcp(rows);
+    DirectOpen direct(rows);
+    int tcpRows = tcp.open();  // warm-up: statements prepared, pages read
+    int directRows = direct.open();
+    bench::InTurns turns;
+    for (auto _ : state) turns.pair([&] { tcpRows = tcp.open(); }, [&] { directRows = direct.open(); });
+    if (tcpRows != bench::kPacketRows || directRows != bench::kPacketRows)
+        state.SkipWithError(QStringLiteral("the first packet holds %1 rows, the query %2")
+                                .arg(tcpRows)
+                                .arg(directRows)
+                                .toStdString()
+                                .c_str());
+    turns.report(state, "tcp", "direct");
 }
 
 // ---- many clients ------------------------------------------------------------
@@ -319,8 +348,10 @@ void reportLoad(const bench::CollectingReporter& r, const std::string& run, cons
 
 }  // namespace
 
-BENCHMARK_CAPTURE(openTcp, 1m, 1000000)->Name("Open/Tcp/1m")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(openDirect, 1m, 1000000)->Name("Open/DirectSql/1m")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(openSideBySide, 1m, 1000000)
+    ->Name("Open/SideBySide/1m")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
 BENCHMARK(manyClients)->Name("Tcp50Clients")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(manyClientsTwoDaemons)
     ->Name("Tcp50Clients2DaemonsPostgres")
@@ -332,8 +363,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
-        bench::reportGoal("open-1m-tcp-vs-sqlite",
-                          bench::ratio(r.seconds("Open/Tcp/1m"), r.seconds("Open/DirectSql/1m")), 2);
+        bench::reportGoal("open-1m-tcp-vs-sqlite", r.counter("Open/SideBySide/1m/iterations:2000", "ratio"), 2);
         reportLoad(r, "Tcp50Clients/iterations:1/real_time", "tcp-50-clients");
         reportLoad(r, "Tcp50Clients2DaemonsPostgres/iterations:1/real_time", "tcp-50-clients-2-daemons");
     });

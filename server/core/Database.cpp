@@ -361,8 +361,7 @@ public:
             return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
                                        sqlite3_column_bytes(m_statement, column)));
         case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
-        default:
-            return QVariant(text(column));
+        default: return QVariant(text(column));
         }
     }
 
@@ -384,7 +383,8 @@ public:
             }
             break;
         case ColumnKind::Real:
-            if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) return Variant(sqlite3_column_double(m_statement, column));
+            if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
+                return Variant(sqlite3_column_double(m_statement, column));
             break;
         }
         return SqlRow::packetValue(column, kind);
