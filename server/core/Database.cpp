@@ -377,10 +377,7 @@ public:
             if (type == SQLITE_TEXT) return Variant(text(column));
             break;
         case ColumnKind::Integer:
-            if (type == SQLITE_INTEGER) {
-                const qint64 n = sqlite3_column_int64(m_statement, column);
-                return n >= INT32_MIN && n <= INT32_MAX ? Variant(int(n)) : Variant(n);
-            }
+            if (type == SQLITE_INTEGER) return toPacketInteger(sqlite3_column_int64(m_statement, column));
             break;
         case ColumnKind::Real:
             if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)

@@ -26,23 +26,11 @@ QString ProviderLayout::qualifiedColumn(const QString& column) const
     return text;
 }
 
-namespace {
-void appendQuoted(QString& out, const QString& name)
-{
-    out += QLatin1Char('"');
-    for (const QChar c : name) {
-        if (c == QLatin1Char('"')) out += QLatin1Char('"');
-        out += c;
-    }
-    out += QLatin1Char('"');
-}
-}  // namespace
-
 void ProviderLayout::appendQualifiedColumn(QString& out, const QString& column) const
 {
-    appendQuoted(out, table->name);
+    appendQuotedIdentifier(out, table->name);
     out += QLatin1Char('.');
-    appendQuoted(out, column);
+    appendQuotedIdentifier(out, column);
 }
 
 QString ProviderLayout::scopeCondition(QVariantList& params) const

@@ -122,14 +122,16 @@ Variant toPacketValue(const QVariant& value, ColumnKind kind)
     switch (kind) {
     case ColumnKind::Text:
     case ColumnKind::Memo: return Variant(value.toString());
-    case ColumnKind::Integer: {
-        const qint64 n = value.toLongLong();
-        if (n >= INT32_MIN && n <= INT32_MAX) return Variant(int(n));
-        return Variant(n);
-    }
+    case ColumnKind::Integer: return toPacketInteger(value.toLongLong());
     case ColumnKind::Real: return Variant(value.toDouble());
     }
     return Variant();
+}
+
+Variant toPacketInteger(qint64 n)
+{
+    if (n >= INT32_MIN && n <= INT32_MAX) return Variant(int(n));
+    return Variant(n);
 }
 
 FieldType packetFieldType(ColumnKind kind)

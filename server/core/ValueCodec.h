@@ -30,6 +30,8 @@ int databaseByteLength(const QString& text);
 std::optional<QVariant> toStoredValue(const Variant& value, const ColumnDef& column, QString* problem);
 // A stored value as it travels in a packet.
 Variant toPacketValue(const QVariant& value, ColumnKind kind);
+// A stored integer as it travels: Int32 when it fits, else Int64.
+Variant toPacketInteger(qint64 n);
 
 FieldType packetFieldType(ColumnKind kind);
 

@@ -117,9 +117,19 @@ void rollbackQuietly(QSqlDatabase& db)
 
 QString quoteIdentifier(const QString& name)
 {
-    QString escaped = name;
-    escaped.replace('"', "\"\"");
-    return '"' + escaped + '"';
+    QString quoted;
+    appendQuotedIdentifier(quoted, name);
+    return quoted;
+}
+
+void appendQuotedIdentifier(QString& out, const QString& name)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : name) {
+        if (c == QLatin1Char('"')) out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
 }
 
 QStringList ddlForStep(const SchemaStep& step, SqlDialect dialect)

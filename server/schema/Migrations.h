@@ -51,6 +51,8 @@ void migrateDatabase(QSqlDatabase& db, SqlDialect dialect);
 // command's "--print-ddl").
 QStringList ddlForStep(const SchemaStep& step, SqlDialect dialect);
 QString quoteIdentifier(const QString& name);
+// The same, appended to `out` without temporaries (select lists built per packet).
+void appendQuotedIdentifier(QString& out, const QString& name);
 
 // The migration steps of each version (one function per version file).
 QList<SchemaStep> schemaVersion1Steps();

@@ -229,7 +229,7 @@ TEST(VariantStream, ReaderAndWriterShareFieldsForMessages)
     writer.writeBytes(QByteArray("\x00\x01", 2));
     writer.writeVariant(Variant(2.5));
 
-    VariantReader reader(writer.data());
+    VariantReader reader(writer.take());
     EXPECT_EQ(reader.readUInt8(), 7);
     EXPECT_EQ(reader.readInt32(), -5);
     EXPECT_EQ(reader.readString(), QStringLiteral("Connect"));

@@ -60,12 +60,6 @@ char* VariantWriter::extend(qint64 count)
     return at;
 }
 
-const QByteArray& VariantWriter::data()
-{
-    m_data.truncate(m_size);
-    return m_data;
-}
-
 QByteArray VariantWriter::take()
 {
     m_data.truncate(m_size);

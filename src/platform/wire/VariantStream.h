@@ -46,9 +46,7 @@ public:
     // beyond the size limit.
     void writeVariant(const Variant& value);
 
-    // What was written so far.
-    const QByteArray& data();
-    // The same, handed over: the writer is empty afterwards.
+    // What was written, handed over: the writer is empty afterwards.
     QByteArray take();
 
 private:

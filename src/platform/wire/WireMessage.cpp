@@ -201,14 +201,6 @@ QByteArray framed(const QByteArray& payload)
     return frame + payload;
 }
 
-void FrameBuffer::append(QByteArray bytes)
-{
-    if (m_buffer.isEmpty())
-        m_buffer = std::move(bytes);
-    else
-        m_buffer.append(bytes);
-}
-
 void FrameBuffer::readFrom(QIODevice& device)
 {
     const qint64 available = device.bytesAvailable();

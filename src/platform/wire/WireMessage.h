@@ -98,7 +98,7 @@ public:
     explicit FrameBuffer(qint64 maxFrameBytes) : m_maxFrameBytes(maxFrameBytes) {}
     void setMaxFrameBytes(qint64 bytes) { m_maxFrameBytes = bytes; }
 
-    void append(QByteArray bytes);
+    void append(const QByteArray& bytes) { m_buffer.append(bytes); }
     // Reads what the device has straight into the buffer.
     void readFrom(QIODevice& device);
     // The next complete payload, if any. Raises WireError as soon as a frame
