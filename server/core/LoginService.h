@@ -30,6 +30,10 @@ struct LoginRequest {
 ConnectResult checkLogin(Database& db, const LoginRequest& request, const QString& authenticatedUser,
                          LoginState& state);
 
+// The user's rights in the company for the program: POWER_DATA, EX_POWER
+// and BaseLimited (QRXMC MC004 to MC006); empty when the user has none.
+QVariantList programRights(Database& db, const QString& user, const QString& company, const QString& program);
+
 // Lines "name=value": the company's system settings, the login values
 // (USER_GROUP, GROUP_LIST, POWER_DATA, EX_POWER, BaseLimited) and the
 // program's values (M11_TABLE, M11_KEY, MAX_RECORD ...). Line breaks inside a

@@ -1,7 +1,9 @@
 #include "core/SrvIS01S.h"
 
+#include "core/AttachmentRights.h"
 #include "core/BaseDataRights.h"
 #include "core/ColourConditions.h"
+#include "core/DocumentFiles.h"
 #include "core/LoginService.h"
 #include "core/QuerySchemes.h"
 #include "core/SuiteSql.h"
@@ -271,17 +273,11 @@ std::shared_ptr<const AmountRights> SrvIS01S::amountRights()
     return rights->allowsEverything() ? nullptr : rights;
 }
 
-// The record key the screen files attachments under: the program's key
-// fields (M11_KEY, as the screen reads them), else the table's key.
+// The record key the screen files attachments under.
 void SrvIS01S::attachRecordKey(ProviderLayout& layout)
 {
     layout.attachmentParent = m_login.program;
-    const QStringList named = programValue(db(), m_login.program, QStringLiteral("M11_KEY"))
-                                  .toUpper()
-                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& field : named)
-        if (!field.trimmed().isEmpty()) layout.attachmentKeyColumns << field.trimmed();
-    if (layout.attachmentKeyColumns.isEmpty()) layout.attachmentKeyColumns = layout.keyColumns;
+    layout.attachmentKeyColumns = attachmentKeyColumns(db(), m_login.program, *layout.table);
 }
 
 void SrvIS01S::stampAudit(ProviderLayout& layout) const
