@@ -86,7 +86,7 @@ void Session::run()
 
 void Session::refuse(WireChannel& channel, const QString& answer, const QString& why, const QDeadlineTimer& deadline)
 {
-    log(QStringLiteral("login of user '%1' refused: %2").arg(m_user, why));
+    log(QStringLiteral("login refused for user '%1': %2").arg(m_user, why));
     channel.send(LoginResult{false, answer, {}}, deadline);
     // Let the refusal reach the client before the socket is dropped.
     channel.socket().disconnectFromHost();

@@ -34,12 +34,12 @@ TEST_P(LoginLog, EveryRefusedLoginIsLoggedWithItsUserAddressAndReason)
         QString answer;
         const char* logged;
     } cases[] = {
-        {2, "NOBODY", "x", credentialsRefused, "login of user 'NOBODY' refused: unknown user"},
-        {3, "ADMIN", "wrong", credentialsRefused, "login of user 'ADMIN' refused: wrong password"},
-        {4, "CLERK", "clerk", credentialsRefused, "login of user 'CLERK' refused: disabled"},
-        {3, "ADMIN", "admin", "Too many failed logins", "login of user 'ADMIN' refused: slowed down"},
+        {2, "NOBODY", "x", credentialsRefused, "login refused for user 'NOBODY': unknown user"},
+        {3, "ADMIN", "wrong", credentialsRefused, "login refused for user 'ADMIN': wrong password"},
+        {4, "CLERK", "clerk", credentialsRefused, "login refused for user 'CLERK': disabled"},
+        {3, "ADMIN", "admin", "Too many failed logins", "login refused for user 'ADMIN': slowed down"},
         {5, "EVIL\nsrvis01s INFO  [session 1] forged", "x", credentialsRefused,
-         "login of user 'EVIL\\nsrvis01s INFO  [session 1] forged' refused: unknown user"},
+         "login refused for user 'EVIL\\nsrvis01s INFO  [session 1] forged': unknown user"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.logged);

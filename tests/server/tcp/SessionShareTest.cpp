@@ -117,7 +117,7 @@ TEST_P(SessionShare, ADatabaseFailureDuringALoginIsNoWrongPassword)
     EXPECT_EQ(admin.logIn("ADMIN", "admin"), QString());
     expectWorks(admin, "ADMIN");
     m_daemon.reset();
-    EXPECT_EQ(log.linesWith("login of user 'ADMIN' refused: database failure").size(), 1)
+    EXPECT_EQ(log.linesWith("login refused for user 'ADMIN': database failure").size(), 1)
         << log.lines().join('\n').toStdString();
 }
 
