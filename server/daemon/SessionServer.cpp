@@ -34,7 +34,7 @@ SessionServer::SessionServer(SessionSettings settings, std::shared_ptr<auth::Cre
       m_credentials(std::move(credentials)),
       m_factory(std::move(factory)),
       m_slots(SlotLimits{m_settings.maxSessions, m_settings.maxSessionsPerUser, m_settings.maxLoginsPerAddress,
-                         m_settings.maxLogins}),
+                         m_settings.maxLogins, m_settings.handshakeTimeoutMs}),
       m_throttle(m_settings.failedLoginDelayMs, m_settings.longestLoginDelayMs)
 {
     connect(&m_tallyTimer, &QTimer::timeout, this, &SessionServer::logTally);
@@ -98,7 +98,7 @@ void SessionServer::logTally()
     if (tally.isEmpty()) return;
     qWarning(
         "in the last %d s: %d connection(s) turned away (too many logging in from their address), %d silent "
-        "one(s) gave their place to a newcomer, %d closed before sending anything",
+        "or stalled one(s) gave their place to a newcomer, %d closed before sending anything",
         kTallyIntervalMs / 1000, tally.turnedAway, tally.evicted, tally.silentClosed);
 }
 

@@ -45,7 +45,8 @@ struct SessionSettings {
     // they never count against maxSessions. A login takes milliseconds, so
     // these are reached only by sockets that stay silent (until the handshake
     // timeout) or by many clients starting at the same moment. When all are
-    // taken, a newcomer takes the place of the oldest silent socket.
+    // taken, a newcomer takes the place of the oldest socket that is silent
+    // or has been logging in longer than the handshake timeout.
     int maxLoginsPerAddress = 16;
     int maxLogins = 128;
 };

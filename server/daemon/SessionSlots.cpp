@@ -5,7 +5,10 @@
 
 namespace qx::daemon {
 
-SessionSlots::SessionSlots(const SlotLimits& limits) : m_limits(limits) {}
+SessionSlots::SessionSlots(const SlotLimits& limits) : m_limits(limits)
+{
+    m_clock.start();
+}
 
 SessionSlots::~SessionSlots()
 {
@@ -17,7 +20,7 @@ SessionSlots::Ticket SessionSlots::enterLogin(const QString& address, qintptr so
 {
     QMutexLocker locker(&m_lock);
     if (m_loginsByAddress.value(address) >= m_limits.maxLoginsPerAddress ||
-        (int(m_logins.size()) >= m_limits.maxLogins && !evictOldestSilent())) {
+        (int(m_logins.size()) >= m_limits.maxLogins && !evictOldestIdle())) {
         ++m_tally.turnedAway;
         return 0;
     }
@@ -30,14 +33,15 @@ SessionSlots::Ticket SessionSlots::enterLogin(const QString& address, qintptr so
     }
     ++m_loginsByAddress[address];
     const Ticket ticket = ++m_lastTicket;
-    m_logins.emplace(ticket, Login{address, copy, true});
+    m_logins.emplace(ticket, Login{address, copy, true, m_clock.elapsed()});
     return ticket;
 }
 
-bool SessionSlots::evictOldestSilent()
+bool SessionSlots::evictOldestIdle()
 {
+    const qint64 stalledSince = m_clock.elapsed() - m_limits.stalledAfterMs;
     for (auto it = m_logins.begin(); it != m_logins.end(); ++it) {
-        if (!it->second.silent) continue;
+        if (!it->second.silent && it->second.startedMs > stalledSince) continue;
         // The session sees its connection end and closes; its place is free now.
         ::shutdown(it->second.socketCopy, SHUT_RDWR);
         release(it);

@@ -5,10 +5,12 @@
 // connection takes a session's place only once its password is proven, so
 // sockets that never log in cannot lock users out. When every login place is
 // taken, a newcomer from an address with places left takes the place of the
-// oldest socket that has not sent a frame yet: that socket is shut down, so
-// silent sockets from many addresses cannot keep others from logging in.
+// oldest socket that has not sent a frame yet or has been logging in longer
+// than a login should take: that socket is shut down, so silent or stalling
+// sockets from many addresses cannot keep others from logging in.
 // Counts what it turned away for the daemon's summary line. Thread-safe.
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -22,12 +24,13 @@ struct SlotLimits {
     int maxSessionsPerUser = 16;
     int maxLoginsPerAddress = 16;
     int maxLogins = 128;
+    int stalledAfterMs = 5000;  // a login this old gives way like a silent socket
 };
 
 // What happened to connections since the last summary.
 struct SlotTally {
     int turnedAway = 0;    // their address held all the login places it may
-    int evicted = 0;       // silent, gave their place to a newcomer
+    int evicted = 0;       // silent or stalled, gave their place to a newcomer
     int silentClosed = 0;  // closed before their first frame
     bool isEmpty() const { return turnedAway == 0 && evicted == 0 && silentClosed == 0; }
 };
@@ -58,12 +61,14 @@ private:
         QString address;
         int socketCopy = -1;  // keeps the socket itself, so that it can be shut down
         bool silent = true;
+        qint64 startedMs = 0;  // on m_clock
     };
-    bool evictOldestSilent();
+    bool evictOldestIdle();
     void release(std::map<Ticket, Login>::iterator login);
 
     mutable QMutex m_lock;
     const SlotLimits m_limits;
+    QElapsedTimer m_clock;
     std::map<Ticket, Login> m_logins;  // oldest first
     Ticket m_lastTicket = 0;
     QHash<QString, int> m_loginsByAddress;

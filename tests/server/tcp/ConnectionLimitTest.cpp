@@ -123,7 +123,29 @@ TEST_P(ConnectionLimits, SilentSocketsFromManyAddressesGiveWayToLogins)
         EXPECT_TRUE(log.linesWith(QStringLiteral("127.0.0.%1:").arg(host)).isEmpty()) << host;
     EXPECT_EQ(log.linesWith("turned away").size(), 1) << log.lines().join('\n').toStdString();
     EXPECT_EQ(log.linesWith("3 connection(s) turned away").size(), 1) << log.lines().join('\n').toStdString();
-    EXPECT_EQ(log.linesWith("3 silent one(s) gave their place").size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(log.linesWith("3 silent or stalled one(s) gave their place").size(), 1)
+        << log.lines().join('\n').toStdString();
+}
+
+TEST_P(ConnectionLimits, LoginsThatStallAfterTheirFirstFrameGiveWayToo)
+{
+    daemon::SessionSettings sessions = RealServerDaemon::quickSettings();
+    sessions.maxLoginsPerAddress = 1;
+    sessions.maxLogins = 8;
+    sessions.loginTimeoutMs = 60000;
+    sessions.handshakeTimeoutMs = 500;
+    startDaemon(sessions);
+    // Neighbours that ask for a challenge and never answer it.
+    std::vector<std::unique_ptr<RawSession>> neighbours;
+    for (int host = 2; host <= 9; ++host) {
+        neighbours.push_back(silent(host));
+        neighbours.back()->challengeFor("ADMIN");
+    }
+    // Once they are older than the handshake time, a login takes a place.
+    EXPECT_TRUE(eventually([this] {
+        RawSession admin(m_daemon->port(), loopback(1));
+        return admin.logIn("ADMIN", "admin").isEmpty();
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConnectionLimits, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
