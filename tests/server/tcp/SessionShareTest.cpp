@@ -43,10 +43,13 @@ protected:
     }
 
     // A call that reads the database: the user's query schemes.
+    static CallRequest readSchemes(const QString& user)
+    {
+        return CallRequest{7, CallKind::Invoke, "LoadTable", {Variant::array({user, "KPVI42"})}};
+    }
     static void expectWorks(RawSession& session, const QString& user)
     {
-        const CallReply reply =
-            session.call(CallRequest{7, CallKind::Invoke, "LoadTable", {Variant::array({user, "KPVI42"})}});
+        const CallReply reply = session.call(readSchemes(user));
         EXPECT_TRUE(reply.ok) << user.toStdString() << ": " << reply.error.toStdString();
     }
 
@@ -81,6 +84,26 @@ TEST_P(SessionShare, OneUserCannotTakeEverySessionAndSessionsShareTheConnections
         RawSession again(m_daemon->port(), loopback(2));
         return again.logIn("CLERK", "clerk").isEmpty();
     }));
+}
+
+TEST_P(SessionShare, CallsOfManySessionsAtOnceTakeTurnsOnTheConnections)
+{
+    startSharingDaemon();
+    std::vector<std::pair<QString, std::unique_ptr<RawSession>>> sessions;
+    for (int i = 0; i < 6; ++i) {
+        const QString user = i % 2 ? "ADMIN" : "CLERK";
+        sessions.emplace_back(user, std::make_unique<RawSession>(m_daemon->port(), loopback(2 + i)));
+        ASSERT_EQ(sessions.back().second->logIn(user, user.toLower()), QString());
+    }
+    for (int round = 0; round < 5; ++round) {
+        // Six calls at once on two connections: every one is answered.
+        for (auto& [user, session] : sessions) session->send(readSchemes(user));
+        for (auto& [user, session] : sessions) {
+            const CallReply reply = session->reply();
+            EXPECT_TRUE(reply.ok) << user.toStdString() << ": " << reply.error.toStdString();
+        }
+    }
+    EXPECT_LE(DatabasePool::of(m_db->settings())->openCount(), kConnections);
 }
 
 TEST_P(SessionShare, ACallThatEndsInsideATransactionLeavesNothingToTheNextBorrower)
