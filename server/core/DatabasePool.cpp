@@ -3,15 +3,10 @@
 #include <QHash>
 
 #include <atomic>
-#include <chrono>
 
 namespace qx::server {
 
 namespace {
-
-// Longest a borrower waits for a connection to come back: every statement
-// is bounded, so a connection busy longer than this is held by a stuck call.
-constexpr auto kBorrowWait = std::chrono::seconds(30);
 
 std::atomic<int> g_maxConnections{32};
 
@@ -69,11 +64,10 @@ DatabasePool::Lease::~Lease()
     if (m_pool && m_db) m_pool->giveBack(std::move(m_db));
 }
 
-DatabasePool::Lease DatabasePool::borrow()
+DatabasePool::Lease DatabasePool::borrow(std::chrono::milliseconds wait)
 {
     std::unique_lock lock(m_lock);
-    const bool came =
-        m_returned.wait_for(lock, kBorrowWait, [this] { return !m_idle.empty() || m_lent < maxConnections(); });
+    const bool came = m_returned.wait_for(lock, wait, [this] { return !m_idle.empty() || m_lent < maxConnections(); });
     if (!came)
         throw DatabaseError(DatabaseError::Kind::Connection,
                             QStringLiteral("All %1 database connections of the server are busy; try again later.")

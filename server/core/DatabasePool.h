@@ -17,6 +17,7 @@
 
 #include "core/Database.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -50,8 +51,11 @@ public:
         std::unique_ptr<Database> m_db;
     };
 
-    // Raises DatabaseError (Connection) when none came back within the wait.
-    Lease borrow();
+    // Every statement is bounded, so a connection busy longer than the
+    // default wait is held by a stuck call.
+    static constexpr std::chrono::milliseconds kDefaultWait{30000};
+    // Raises DatabaseError (Connection) when none came back within `wait`.
+    Lease borrow(std::chrono::milliseconds wait = kDefaultWait);
 
     // Connections kept now: lent and idle.
     int openCount() const;

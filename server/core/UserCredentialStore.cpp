@@ -17,6 +17,9 @@ UserCredentialStore::UserCredentialStore(std::optional<DatabaseSettings> setting
 
 namespace {
 
+// A login waits for a connection no longer than a login may take.
+constexpr std::chrono::milliseconds kLookupWait{5000};
+
 QString q(const char* name)
 {
     return quoteIdentifier(QString::fromLatin1(name));
@@ -39,7 +42,7 @@ std::optional<QString> UserCredentialStore::storedHash(const QString& user)
 {
     const QString id = qx::auth::normalisedUserId(user);
     if (id.isEmpty()) return std::nullopt;
-    const DatabasePool::Lease lease = DatabasePool::of(settings())->borrow();
+    const DatabasePool::Lease lease = DatabasePool::of(settings())->borrow(kLookupWait);
     Database& db = *lease;
     const QVariant hash = db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = 'Y'")
                                              .arg(q("MA004"), q("QRXMA"), q("MA001"), q("MA005")),
@@ -55,7 +58,7 @@ QString UserCredentialStore::whyNoVerifier(const QString& user)
 {
     const QString id = qx::auth::normalisedUserId(user);
     if (id.isEmpty()) return QStringLiteral("no user ID");
-    const DatabasePool::Lease lease = DatabasePool::of(settings())->borrow();
+    const DatabasePool::Lease lease = DatabasePool::of(settings())->borrow(kLookupWait);
     const QList<QVariantList> rows = lease->selectRows(
         QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?").arg(q("MA005"), q("MA004"), q("QRXMA"), q("MA001")), {id});
     if (rows.isEmpty()) return QStringLiteral("unknown user");

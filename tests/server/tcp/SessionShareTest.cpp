@@ -9,6 +9,8 @@
 
 #include "core/DatabasePool.h"
 
+#include <thread>
+
 using namespace qx;
 using namespace qx::server;
 using namespace qx::server::test;
@@ -122,6 +124,29 @@ TEST_P(SessionShare, ACallThatEndsInsideATransactionLeavesNothingToTheNextBorrow
     EXPECT_FALSE(next->inTransaction());
     EXPECT_NE(next->selectValue("SELECT \"MA002\" FROM \"QRXMA\" WHERE \"MA001\" = 'CLERK'").toString(), "changed");
     EXPECT_EQ(direct().runAffected("UPDATE \"QRXMA\" SET \"MA002\" = 'written' WHERE \"MA001\" = 'CLERK'"), 1);
+}
+
+TEST_P(SessionShare, ABorrowerWaitsForAConnectionAndIsToldWhenNoneComesBack)
+{
+    const std::shared_ptr<DatabasePool> pool = DatabasePool::of(m_db->settings());
+    std::vector<DatabasePool::Lease> held;
+    for (int i = 0; i < kConnections; ++i) held.push_back(pool->borrow());
+    try {
+        pool->borrow(std::chrono::milliseconds(50));
+        ADD_FAILURE() << "a third connection was lent";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.kind(), DatabaseError::Kind::Connection);
+        EXPECT_TRUE(e.message().contains("database connections of the server are busy")) << e.what();
+    }
+    // A connection given back on another thread reaches the one waiting.
+    std::thread caller([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        held.pop_back();
+    });
+    const DatabasePool::Lease waited = pool->borrow(std::chrono::seconds(60));
+    caller.join();
+    EXPECT_EQ(waited->selectValue("SELECT 1").toInt(), 1);
+    EXPECT_EQ(pool->openCount(), kConnections);
 }
 
 TEST_P(SessionShare, ADatabaseFailureDuringALoginIsNoWrongPassword)
