@@ -1,5 +1,6 @@
 #include "daemon/SessionSlots.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ SessionSlots::Ticket SessionSlots::enterLogin(const QString& address, qintptr so
     }
     // A copy of the descriptor, not its number: the session may close its
     // own while this one still names the same socket.
-    const int copy = ::dup(int(socket));
+    const int copy = ::fcntl(int(socket), F_DUPFD_CLOEXEC, 0);
     if (copy < 0) {
         ++m_tally.turnedAway;
         return 0;
