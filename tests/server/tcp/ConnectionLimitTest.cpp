@@ -28,15 +28,15 @@ protected:
         startDaemon(sessions);
     }
 
-    // Eight silent neighbours, 127.0.0.2 to 127.0.0.9, one login place each
-    // and all the daemon has.
-    void startCrowdedDaemon()
+    // Room for eight neighbours, 127.0.0.2 to 127.0.0.9, one login place
+    // each and all the daemon has.
+    void startCrowdedDaemon(int handshakeTimeoutMs = 60000)
     {
         daemon::SessionSettings sessions = RealServerDaemon::quickSettings();
         sessions.maxLoginsPerAddress = 1;
         sessions.maxLogins = 8;
         sessions.loginTimeoutMs = 60000;
-        sessions.handshakeTimeoutMs = 60000;
+        sessions.handshakeTimeoutMs = handshakeTimeoutMs;
         startDaemon(sessions);
     }
 
@@ -129,12 +129,7 @@ TEST_P(ConnectionLimits, SilentSocketsFromManyAddressesGiveWayToLogins)
 
 TEST_P(ConnectionLimits, LoginsThatStallAfterTheirFirstFrameGiveWayToo)
 {
-    daemon::SessionSettings sessions = RealServerDaemon::quickSettings();
-    sessions.maxLoginsPerAddress = 1;
-    sessions.maxLogins = 8;
-    sessions.loginTimeoutMs = 60000;
-    sessions.handshakeTimeoutMs = 500;
-    startDaemon(sessions);
+    startCrowdedDaemon(500);
     // Neighbours that ask for a challenge and never answer it.
     std::vector<std::unique_ptr<RawSession>> neighbours;
     for (int host = 2; host <= 9; ++host) {
