@@ -19,6 +19,19 @@ QString oneLine(QString value)
 }
 }  // namespace
 
+QString connectRefusalReason(ConnectResult result)
+{
+    switch (result) {
+    case kLoginAccepted: return QStringLiteral("accepted");
+    case kUnknownUser: return QStringLiteral("unknown or inactive user");
+    case kUnknownCompany: return QStringLiteral("unknown or inactive company");
+    case kNoAccess: return QStringLiteral("no rights in the company for the program");
+    case kWrongCompanyDatabase: return QStringLiteral("another company database named");
+    case kNotAuthenticatedUser: return QStringLiteral("not the user who logged in");
+    }
+    return QStringLiteral("refused (%1)").arg(int(result));
+}
+
 ConnectResult checkLogin(Database& db, const LoginRequest& request, const QString& authenticatedUser, LoginState& state)
 {
     const QString user = request.user.trimmed();

@@ -18,6 +18,9 @@ enum ConnectResult {
     kNotAuthenticatedUser = 5,  // the connection authenticated another user
 };
 
+// Why Connect refused, for the server's log ("unknown or inactive company").
+QString connectRefusalReason(ConnectResult result);
+
 struct LoginRequest {
     QString program;
     QString user;

@@ -14,6 +14,8 @@
 #include "schema/SchemaCatalog.h"
 #include "sql/SqlGrammar.h"
 
+#include <QDebug>
+
 #include <stdexcept>
 
 namespace qx::server {
@@ -83,7 +85,12 @@ SrvIS01S::~SrvIS01S() = default;
 
 DispatchObject::Method SrvIS01S::guarded(const QString& member, Method body)
 {
-    return [member, body](VariantList& args) -> Variant {
+    return [this, member, body](VariantList& args) -> Variant {
+        // The connection the call borrowed goes back however it ends.
+        const struct CallEnd {
+            std::optional<DatabasePool::Lease>& lease;
+            ~CallEnd() { lease.reset(); }
+        } callEnd{m_lease};
         try {
             return body(args);
         } catch (const DispatchError&) {
@@ -183,12 +190,16 @@ void SrvIS01S::registerMembers()
 
 Database& SrvIS01S::db()
 {
-    if (!m_db) {
-        if (!m_settings) m_settings = ServerConfig::load();
-        m_db = std::make_unique<Database>(*m_settings);
+    if (!m_lease) {
+        if (!m_pool) {
+            if (!m_settings) m_settings = ServerConfig::load();
+            m_pool = DatabasePool::of(*m_settings);
+        }
+        m_lease.emplace(m_pool->borrow());
     }
-    m_db->requireCurrentSchema();
-    return *m_db;
+    Database& db = **m_lease;
+    db.requireCurrentSchema();
+    return db;
 }
 
 void SrvIS01S::requireLogin() const
@@ -374,11 +385,14 @@ Variant SrvIS01S::connect(const Variant& request)
     m_pendingRowLimit = 0;
     LoginState state;
     const ConnectResult result = checkLogin(db(), login, m_authenticatedUser, state);
-    if (result == kLoginAccepted) {
-        m_login = state;
-        m_schemeUser = state.user;
-        m_schemeProgram = state.program;
+    if (result != kLoginAccepted) {
+        qInfo().noquote() << QStringLiteral("Connect of user '%1' to company '%2' refused: %3")
+                                 .arg(login.user, login.company, connectRefusalReason(result));
+        return Variant(int(result));
     }
+    m_login = state;
+    m_schemeUser = state.user;
+    m_schemeProgram = state.program;
     return Variant(int(result));
 }
 

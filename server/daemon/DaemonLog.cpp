@@ -10,6 +10,12 @@ namespace {
 
 thread_local int t_session = 0;
 
+LogWriter& logWriter()
+{
+    static LogWriter writer;
+    return writer;
+}
+
 const char* levelName(QtMsgType type)
 {
     switch (type) {
@@ -22,21 +28,48 @@ const char* levelName(QtMsgType type)
     return "INFO ";
 }
 
+QString escapedControls(const QString& message)
+{
+    QString out;
+    out.reserve(message.size());
+    for (const QChar c : message) {
+        if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\\r");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("\\t");
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+                 c.category() == QChar::Separator_Paragraph)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 void writeLine(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     const QString session = t_session > 0 ? QString::number(t_session) : QStringLiteral("-");
-    // One write per line, so that lines of sessions logging at once do not mix.
     const QByteArray line = QStringLiteral("srvis01s %1 [session %2] %3\n")
-                                .arg(QLatin1String(levelName(type)), session, message)
+                                .arg(QLatin1String(levelName(type)), session, escapedControls(message))
                                 .toLocal8Bit();
+    if (logWriter()) {
+        logWriter()(line);
+        return;
+    }
+    // One write per line, so that lines of sessions logging at once do not mix.
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
 }
 
 }  // namespace
 
-void installDaemonLog()
+void installDaemonLog(LogWriter writer)
 {
+    logWriter() = std::move(writer);
     qInstallMessageHandler(writeLine);
 }
 

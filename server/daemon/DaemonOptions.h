@@ -16,6 +16,7 @@ struct ProcessLimits {
     qint64 decodeBudgetBytes = 512LL * 1024 * 1024;  // decoded requests held at once, all sessions together
     int statementCacheSize = 200;                    // prepared statements kept per database connection
     int maxTablesInText = 6;                         // tables one client text may name
+    int databaseConnections = 32;                    // shared by all sessions and login look-ups
 };
 
 struct DaemonOptions {

@@ -6,7 +6,7 @@
 // go to standard error (DaemonLog).
 
 #include "core/DaemonLock.h"
-#include "core/Database.h"
+#include "core/DatabasePool.h"
 #include "core/ServerConfig.h"
 #include "core/UserCredentialStore.h"
 #include "daemon/ApplicationServer.h"
@@ -127,6 +127,7 @@ void applyProcessLimits(const ProcessLimits& limits)
 {
     wire::DecodeBudget::process().setCapacity(limits.decodeBudgetBytes);
     server::Database::setMaxPreparedStatements(limits.statementCacheSize);
+    server::DatabasePool::setMaxConnections(limits.databaseConnections);
     server::ServerConfig::overrideStatementSeconds(limits.statementSeconds);
     sql::setMaxTablesInText(limits.maxTablesInText);
 }
