@@ -11,8 +11,9 @@ The allowed edges come from the tables of docs/architecture.md whose columns
 are "target | folder | what | links": each row is one folder (the longest
 folder that holds a file owns it), and its sources may include, and its
 targets link, only the rows its "links" cell names by a target in backticks
-(or single headers named there, such as `hosting/DLLBaseCtrller.h`). Words
-outside backticks (Qt Core, pugixml) are documentation. The link edges file
+(or single headers named there, such as `hosting/DLLBaseCtrller.h`), and no
+row may reach itself through them. Words outside backticks (Qt Core,
+pugixml) are documentation. The link edges file
 is written by CMake (cmake/LinkEdges.cmake).
 
 Each check prints what breaks the rule and exits non-zero when anything does.
@@ -84,9 +85,25 @@ class Layers:
             self.allowed[r] = reached | {r}
             self.headers[r] = {n for n in r.links if SOURCE.search(n)}
 
-    def unknown_links(self):
-        return [f"{DOCUMENT}: {r.folder} links `{n}`, which no row builds"
-                for r in self.rows for n in r.links if n not in self.by_target and not SOURCE.search(n)]
+    def table_problems(self):
+        unknown = [f"{DOCUMENT}: {r.folder} links `{n}`, which no row builds"
+                   for r in self.rows for n in r.links if n not in self.by_target and not SOURCE.search(n)]
+        return unknown + self.loops()
+
+    def loops(self):
+        """Rows that reach themselves through others: an edge running back up."""
+        problems = []
+        for start in self.rows:
+            seen, todo = set(), [r for r in self.allowed[start] if r is not start]
+            while todo:
+                row = todo.pop()
+                if row is start:
+                    problems.append(f"{DOCUMENT}: {start.folder} reaches itself through the rows it links")
+                    break
+                if row not in seen:
+                    seen.add(row)
+                    todo += [r for r in self.allowed[row] if r is not row]
+        return problems
 
     def owner(self, path):
         """The row of the longest folder holding `path` (relative to the root)."""
@@ -126,7 +143,7 @@ def resolve(root, path, included):
 
 def check_includes(root):
     layers = Layers(read_table(root))
-    problems = layers.unknown_links()
+    problems = layers.table_problems()
     for folder in PRODUCT:
         for path in sources(root, folder):
             row = layers.owner(path)
@@ -155,7 +172,7 @@ def read_link_edges(path):
 
 def check_links(root, edges_file):
     layers = Layers(read_table(root))
-    problems = layers.unknown_links()
+    problems = layers.table_problems()
     edges = read_link_edges(edges_file)
     built = {name for name, _, _ in edges}
     problems += [f"{DOCUMENT}: {r.folder} names `{t}`, which the build does not make"

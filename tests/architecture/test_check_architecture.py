@@ -68,6 +68,18 @@ class BadEdge(unittest.TestCase):
         self.assertEqual(lines, ["docs/architecture.md: src/high names `high`, which the build does not make",
                                  "docs/architecture.md: src/high/inner names `inner`, which the build does not make"])
 
+    def test_a_table_whose_rows_loop_is_refused(self):
+        self.allow_high_to_use_low()
+        table = os.path.join(self.root, "docs", "architecture.md")
+        with open(table, encoding="utf-8") as f:
+            text = f.read()
+        with open(table, "w", encoding="utf-8") as f:
+            f.write(text.replace("| the bottom | Qt Core |", "| the bottom | `inner` |"))
+        code, lines = run("includes", self.root)
+        self.assertEqual(code, 1)
+        self.assertEqual(lines, ["docs/architecture.md: src/low reaches itself through the rows it links",
+                                 "docs/architecture.md: src/high/inner reaches itself through the rows it links"])
+
 
 if __name__ == "__main__":
     unittest.main()
