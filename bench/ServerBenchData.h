@@ -5,9 +5,9 @@
 // types each. A cached file of an older schema version is migrated rather
 // than generated again; an interrupted generation leaves no file behind.
 
+#include "admin/DemoData.h"
 #include "core/Database.h"
 #include "core/SrvIS01S.h"
-#include "demo/DemoData.h"
 #include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"
 

@@ -17,9 +17,9 @@
 
 #include "Goals.h"
 
+#include "admin/DemoData.h"
 #include "core/Database.h"
 #include "core/SrvIS01S.h"
-#include "demo/DemoData.h"
 #include "platform/core/CodePage.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"

@@ -14,9 +14,9 @@
 #include "Goals.h"
 #include "ServerBenchData.h"
 
+#include "admin/DemoData.h"
 #include "core/Database.h"
 #include "core/SrvIS01S.h"
-#include "demo/DemoData.h"
 #include "platform/wire/DataPacket.h"
 #include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"

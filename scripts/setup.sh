@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache clang-format
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
   fonts-wqy-microhei libopencc-dev opencc
   libpugixml-dev libxlsxwriter-dev

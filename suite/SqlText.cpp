@@ -2,17 +2,11 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/SqlLiteral.h"
 
 #include <QRegularExpression>
 
 namespace qx::suite {
-
-QString quoteLiteral(const QString& text)
-{
-    QString doubled = text;
-    doubled.replace(u'\'', QLatin1String("''"));
-    return u'\'' + doubled + u'\'';
-}
 
 QString fillQueryText(const QString& templateText, const QStringList& values)
 {
@@ -31,12 +25,12 @@ QString fillQueryText(const QString& templateText, const QStringList& values)
                                     .arg(values.size()));
         if (kind == QLatin1String("+")) {
             QStringList literals;
-            for (int i = index; i < values.size(); ++i) literals << quoteLiteral(values[i]);
+            for (int i = index; i < values.size(); ++i) literals << QuotedSqlText(values[i]);
             out += literals.join(u',');
         } else if (kind == QLatin1String("%")) {
-            out += quoteLiteral(values[index] + u'%');
+            out += QuotedSqlText(values[index] + u'%');
         } else {
-            out += quoteLiteral(values[index]);
+            out += QuotedSqlText(values[index]);
         }
     }
     out += templateText.mid(last);

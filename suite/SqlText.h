@@ -15,7 +15,6 @@
 
 namespace qx::suite {
 
-QString quoteLiteral(const QString& text);
 QString fillQueryText(const QString& templateText, const QStringList& values);
 // A name fit to stand in a text as a table or column name.
 bool isPlainIdentifier(const QString& name);

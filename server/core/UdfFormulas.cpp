@@ -3,6 +3,7 @@
 #include "core/GrammarDialect.h"
 #include "schema/Migrations.h"
 #include "schema/SchemaCatalog.h"
+#include "sql/SqlQuoting.h"
 
 #include <QRegularExpression>
 
@@ -19,11 +20,6 @@ const QRegularExpression& placeholderPattern()
 {
     static const QRegularExpression placeholder(QStringLiteral("\\{(\\d+)([%+]?)\\}"));
     return placeholder;
-}
-
-QString literal(const QString& text)
-{
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
 }  // namespace
@@ -47,12 +43,12 @@ QString fillUdfFormula(const QString& formula, const QStringList& values)
         const int index = m.captured(1).toInt();
         if (m.captured(2) == QLatin1String("+")) {
             QStringList literals;
-            for (int i = index; i < values.size(); ++i) literals << literal(values[i]);
+            for (int i = index; i < values.size(); ++i) literals << qx::sql::quoteLiteral(values[i]);
             text += literals.join(QLatin1Char(','));
         } else if (m.captured(2) == QLatin1String("%")) {
-            text += literal(values.value(index) + QLatin1Char('%'));
+            text += qx::sql::quoteLiteral(values.value(index) + QLatin1Char('%'));
         } else {
-            text += literal(values.value(index));
+            text += qx::sql::quoteLiteral(values.value(index));
         }
     }
     return text + formula.mid(last);

@@ -115,23 +115,6 @@ void rollbackQuietly(QSqlDatabase& db)
 
 }  // namespace
 
-QString quoteIdentifier(const QString& name)
-{
-    QString quoted;
-    appendQuotedIdentifier(quoted, name);
-    return quoted;
-}
-
-void appendQuotedIdentifier(QString& out, const QString& name)
-{
-    out += QLatin1Char('"');
-    for (const QChar c : name) {
-        if (c == QLatin1Char('"')) out += QLatin1Char('"');
-        out += c;
-    }
-    out += QLatin1Char('"');
-}
-
 QStringList ddlForStep(const SchemaStep& step, SqlDialect dialect)
 {
     switch (step.kind) {

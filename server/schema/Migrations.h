@@ -6,6 +6,7 @@
 // as new migrations.
 
 #include "schema/SchemaModel.h"
+#include "sql/SqlQuoting.h"
 
 #include <QSqlDatabase>
 
@@ -50,9 +51,9 @@ void migrateDatabase(QSqlDatabase& db, SqlDialect dialect);
 // The statements of one step in a dialect (exposed for tests and the admin
 // command's "--print-ddl").
 QStringList ddlForStep(const SchemaStep& step, SqlDialect dialect);
-QString quoteIdentifier(const QString& name);
-// The same, appended to `out` without temporaries (select lists built per packet).
-void appendQuotedIdentifier(QString& out, const QString& name);
+// The server's code writes names by the SQL layer's rule.
+using sql::appendQuotedIdentifier;
+using sql::quoteIdentifier;
 
 // The migration steps of each version (one function per version file).
 QList<SchemaStep> schemaVersion1Steps();

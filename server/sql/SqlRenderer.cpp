@@ -1,15 +1,9 @@
 #include "sql/SqlRenderer.h"
 
 #include "sql/LikePattern.h"
+#include "sql/SqlQuoting.h"
 
 namespace qx::sql {
-
-QString quoteIdentifier(const QString& name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 namespace {
 

@@ -12,7 +12,4 @@ BoundSql renderOrderTree(const std::vector<OrderItem>& items, Dialect dialect);
 BoundSql renderSelectTree(const Select& select, Dialect dialect);
 BoundSql renderStatementTree(const ChangeStatement& statement, Dialect dialect);
 
-// "name" with inner quotes doubled.
-QString quoteIdentifier(const QString& name);
-
 }  // namespace qx::sql

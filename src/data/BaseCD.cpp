@@ -14,6 +14,7 @@
 #include "lib/Variants.h"
 #include "platform/core/Abort.h"
 #include "platform/core/Exception.h"
+#include "platform/core/SqlLiteral.h"
 #include "platform/core/ValueFormat.h"
 
 using qx::ClientDataSet;
@@ -419,15 +420,12 @@ int TdmBase::CurrencyDecimals(const QString& Code, TCurrencyDigitType DigitType)
     const QString code = Code.trimmed();
     if (!FCurrencySettings.contains(code)) {
         FCurrencySettings.insert(code, TCurrencySetting{code, {-1, -1, -1, -1}});
-        // The code comes from a field the user typed: its quotes are doubled
-        // so that it stays one literal of the statement.
-        QString quoted = code;
-        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        // The code comes from a field the user typed: it stays one literal of the statement.
         const Variant answer = CounterCall(
             QStringLiteral("SimpleSql"),
             Variant::array(
-                {QStringLiteral("select top 1 MF001,MF003,MF004,MF005,MF006 from $$CMSMF CMSMF where MF001='%1'")
-                     .arg(quoted),
+                {QStringLiteral("select top 1 MF001,MF003,MF004,MF005,MF006 from $$CMSMF CMSMF where MF001=%1")
+                     .arg(qx::QuotedSqlText(code)),
                  QStringLiteral("MF001,MF003,MF004,MF005,MF006"), ThirdLogin(), QStringLiteral("N")}));
         for (const QList<Variant>& cells : AnswerRows(answer)) {
             if (cells.size() < 5) continue;

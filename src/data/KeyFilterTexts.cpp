@@ -1,6 +1,7 @@
 #include "data/KeyFilterTexts.h"
 
 #include "lib/FieldWidth.h"
+#include "platform/core/SqlLiteral.h"
 
 #include <QRegularExpression>
 
@@ -20,9 +21,7 @@ QString withoutPadding(const QString& key)
 QString KeyFilterValue(const QString& text, bool bare)
 {
     if (bare) return text.isEmpty() ? QStringLiteral("NULL") : text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    return qx::QuotedSqlText(text);
 }
 
 QString KeyFilterTerm(int termIndex, const QString& alias, const QString& defaultPrefix, const QString& value)

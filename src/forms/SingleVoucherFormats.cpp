@@ -2,6 +2,7 @@
 
 #include "forms/SingleCF.h"
 #include "platform/core/Presenter.h"
+#include "platform/core/SqlLiteral.h"
 #include "platform/core/Variant.h"
 #include "settings/Brokers.h"
 #include "settings/UserDefINI.h"
@@ -61,14 +62,13 @@ QStringList TSingleVoucherFormats::QueryFormats() const
     if (!brokers || m_form.FReportProgram.isEmpty()) return {};
     // The program code comes from the server's own master data; its quotes
     // are doubled all the same so it stays one literal.
-    QString program = ReportKey();
-    program.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QString program = qx::QuotedSqlText(QLatin1Char('%') + ReportKey() + QLatin1Char('%'));
     QStringList formats;
     try {
         const qx::Variant answer = brokers->CallCounter(
             QStringLiteral("SimpleSql"),
             qx::Variant::array({qx::Variant(QStringLiteral("select NT001,NT002 from WARRANT where UPPER(NT001) like "
-                                                           "'%%1%' order by NT002")
+                                                           "%1 order by NT002")
                                                 .arg(program)),
                                 qx::Variant(QStringLiteral("NT001,NT002")), qx::Variant(brokers->ThirdLogin()),
                                 qx::Variant(QStringLiteral("N"))}));

@@ -50,13 +50,6 @@ bool IsWholeWordIn(const QString& name, const QString& list)
     return startsWord && endsWord;
 }
 
-QString QuotedSqlText(const QString& value)
-{
-    QString doubled = value;
-    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}
-
 QString NormalisedNumberText(const QString& value)
 {
     const QString text = value.trimmed();

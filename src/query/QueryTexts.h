@@ -3,6 +3,8 @@
 // the extra-column list, SQL quoting, the number normalisation of numeric
 // values and the row connectives.
 
+#include "platform/core/SqlLiteral.h"
+
 #include <QString>
 
 // True when the first occurrence of `name` in `list` starts the list or
@@ -11,9 +13,8 @@
 // counts; an empty name never occurs.
 bool IsWholeWordIn(const QString& name, const QString& list);
 
-// Encloses in single quotes, doubling embedded single quotes. "%" and "_"
-// are left as they are: they are the user's wildcards.
-QString QuotedSqlText(const QString& value);
+// Values are quoted by the platform's one rule; "%" and "_" stay the user's wildcards.
+using qx::QuotedSqlText;
 
 // The value read as a floating-point number and written back in the default
 // float format ("007" -> "7", "1e3" -> "1000", "0.5" -> "0.5"); empty when the

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Presenter.h"
+#include "platform/core/SqlLiteral.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "settings/MessageDialogKinds.h"
@@ -23,13 +24,6 @@ void beepThreeTimes()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     for (int i = 0; i < 3; ++i) QApplication::beep();
-}
-
-QString quoted(const QString& text)
-{
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
 
 // Fills the "%s" places of a message in order; places without an argument
@@ -158,7 +152,7 @@ QString TBrokers::GetProgramName(const QString& code)
 {
     const QString columns = QStringLiteral("MB002,MB011,MB012,MB013");
     const Variant params = Variant::array(
-        {Variant(QStringLiteral("SELECT MB002,MB011,MB012,MB013 FROM ADMMB WHERE MB001=") + quoted(code)),
+        {Variant(QStringLiteral("SELECT MB002,MB011,MB012,MB013 FROM ADMMB WHERE MB001=") + qx::QuotedSqlText(code)),
          Variant(columns), Variant(m_thirdLogin), Variant(QStringLiteral("N"))});
     const Variant answer = CallCounter(QStringLiteral("SimpleSQL"), params);
     if (!answer.isArray()) return code;

@@ -1,7 +1,7 @@
 #include "DataModuleFixture.h"
 
+#include "admin/DemoData.h"
 #include "core/SrvIS01S.h"
-#include "demo/DemoData.h"
 #include "platform/core/Abort.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Presenter.h"

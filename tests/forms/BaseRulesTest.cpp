@@ -3,9 +3,9 @@
 // merging and the small condition texts.
 
 #include "forms/BaseFieldLists.h"
-#include "platform/core/BaseRights.h"
 #include "forms/BaseTexts.h"
 #include "forms/CommandStates.h"
+#include "platform/core/BaseRights.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "../data/DataModuleFixture.h"
 #include "data/BaseCD.h"
-#include "platform/core/UserRights.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/UserRights.h"
 #include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 #include "suite/SuiteRegistration.h"

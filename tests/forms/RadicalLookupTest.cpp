@@ -4,8 +4,8 @@
 #include "RadicalScreenFixture.h"
 
 #include "controls/QrxEdit.h"
-#include "platform/core/UserRights.h"
 #include "platform/core/Component.h"
+#include "platform/core/UserRights.h"
 #include "platform/widgets/ScriptedPresenter.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ServerTestSupport.h"
 
-#include "demo/DemoData.h"
+#include "admin/DemoData.h"
 #include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"
 

@@ -1,7 +1,7 @@
 #include "SuiteTestSupport.h"
 
+#include "admin/DemoData.h"
 #include "core/SrvIS01S.h"
-#include "demo/DemoData.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Registry.h"
 #include "platform/wire/PasswordHash.h"

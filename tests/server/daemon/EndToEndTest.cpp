@@ -3,9 +3,9 @@
 // table, the login array checked against the authenticated user, and a record
 // packet fetched over the wire.
 
+#include "admin/DemoData.h"
 #include "core/Database.h"
 #include "core/ServerConfig.h"
-#include "demo/DemoData.h"
 #include "platform/wire/DataPacket.h"
 #include "platform/wire/PasswordHash.h"
 #include "platform/wire/SocketConnection.h"

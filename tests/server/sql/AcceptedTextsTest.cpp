@@ -407,6 +407,8 @@ TEST_P(AcceptedText, HasOnePlaceholderPerParameter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AcceptedText, ::testing::ValuesIn(acceptedTexts()),
-                         [](const ::testing::TestParamInfo<Accepted>& testCase) { return std::string(testCase.param.name); });
+                         [](const ::testing::TestParamInfo<Accepted>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
 
 }  // namespace

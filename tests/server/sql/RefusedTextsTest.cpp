@@ -161,7 +161,9 @@ TEST_P(RefusedText, RaisesWithPositionOnBothEngines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grammar, RefusedText, ::testing::ValuesIn(refusedTexts()),
-                         [](const ::testing::TestParamInfo<Refused>& testCase) { return std::string(testCase.param.name); });
+                         [](const ::testing::TestParamInfo<Refused>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
 
 TEST(NestingLimit, DeepestAllowedNestingIsAccepted)
 {

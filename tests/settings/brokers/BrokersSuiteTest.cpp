@@ -5,8 +5,8 @@
 
 #include "settings/Brokers.h"
 
+#include "admin/DemoData.h"
 #include "core/Database.h"
-#include "demo/DemoData.h"
 #include "lib/ButtonCaptions.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dispatch.h"

@@ -2,8 +2,8 @@
 // names the suite's classes: the screen it runs gets the real work centre,
 // logged in with the shell's login, and reaches the services through it.
 
+#include "admin/DemoData.h"
 #include "core/Database.h"
-#include "demo/DemoData.h"
 #include "platform/wire/PasswordHash.h"
 
 #include <gtest/gtest.h>

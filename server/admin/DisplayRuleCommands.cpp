@@ -1,10 +1,10 @@
-#include "demo/DisplayRuleCommands.h"
+#include "admin/DisplayRuleCommands.h"
 
+#include "admin/AdminCommands.h"
+#include "admin/AdminWrites.h"
 #include "core/GrammarDialect.h"
 #include "core/LoginService.h"
 #include "core/ValueCodec.h"
-#include "demo/AdminCommands.h"
-#include "demo/AdminWrites.h"
 #include "schema/Migrations.h"
 
 namespace qx::server::admin {

@@ -1,6 +1,6 @@
-#include "demo/AdminWrites.h"
+#include "admin/AdminWrites.h"
 
-#include "demo/AdminCommands.h"
+#include "admin/AdminCommands.h"
 #include "schema/Migrations.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
-#include "demo/AdminCommands.h"
+#include "admin/AdminCommands.h"
 
-#include "demo/AdminWrites.h"
+#include "admin/AdminWrites.h"
 
 #include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"

@@ -1,4 +1,4 @@
-#include "demo/DemoData.h"
+#include "admin/DemoData.h"
 
 #include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"

@@ -1,7 +1,7 @@
-#include "demo/DatabaseMaintenance.h"
+#include "admin/DatabaseMaintenance.h"
 
+#include "admin/AdminCommands.h"
 #include "core/DaemonLock.h"
-#include "demo/AdminCommands.h"
 #include "schema/Migrations.h"
 
 #include <QFile>

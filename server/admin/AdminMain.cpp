@@ -21,13 +21,13 @@
 // FILE (a StagehandS.ini), else the server configuration (QX_SERVER_CONFIG or
 // the registry's ServerPath).
 
+#include "admin/AdminCommands.h"
+#include "admin/DatabaseMaintenance.h"
+#include "admin/DemoData.h"
+#include "admin/DisplayRuleCommands.h"
 #include "core/Database.h"
 #include "core/DocumentFiles.h"
 #include "core/ServerConfig.h"
-#include "demo/AdminCommands.h"
-#include "demo/DatabaseMaintenance.h"
-#include "demo/DemoData.h"
-#include "demo/DisplayRuleCommands.h"
 #include "schema/Migrations.h"
 
 #include <QCommandLineParser>
