@@ -3,7 +3,12 @@
 // manager's journal to keep:
 //   srvis01s INFO  [session 7] session 127.0.0.1:40120: user 'ADMIN' logged in
 // The level comes from the message's kind; the session number is the one of
-// the session whose thread logs ("-" for the daemon itself).
+// the session whose thread logs ("-" for the daemon itself). Every line is
+// written with its control characters escaped, so that no client text in it
+// can begin a line of its own; a session writes at most 20 lines a second
+// (LogRateLimit), the rest are counted.
+
+#include <QString>
 
 namespace qx::daemon {
 
@@ -11,5 +16,11 @@ namespace qx::daemon {
 void installDaemonLog();
 // The session the calling thread serves, for the lines it logs.
 void setLogSession(int session);
+// Writes what the calling thread's session left out, and ends its lines.
+void endLogSession();
+
+// The text with control characters written as escapes ("\n", "\x1b") and
+// the backslash doubled.
+QString escapedForLog(const QString& text);
 
 }  // namespace qx::daemon

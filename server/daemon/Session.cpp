@@ -1,5 +1,6 @@
 #include "daemon/Session.h"
 
+#include "core/AnswerSize.h"
 #include "daemon/CallDispatcher.h"
 #include "daemon/ClientWatch.h"
 #include "platform/wire/ChallengeResponse.h"
@@ -26,6 +27,7 @@ QDeadlineTimer deadlineAfter(int ms)
 }
 
 const QString kLoginRefused = QStringLiteral("Invalid user name or password");
+constexpr qint64 kSocketReadBufferBytes = 256 * 1024;
 }  // namespace
 
 Session::Session(qintptr socketDescriptor, const SessionSettings& settings, auth::CredentialStore& credentials,
@@ -52,9 +54,14 @@ void Session::run()
     if (!socket.setSocketDescriptor(m_descriptor)) return;
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);  // notices vanished peers
+    // Received bytes wait in the frame buffer, counted against the decode
+    // budget, rather than in the socket's own unbounded buffer.
+    socket.setReadBufferSize(kSocketReadBufferBytes);
     m_peer = QStringLiteral("%1:%2").arg(socket.peerAddress().toString()).arg(socket.peerPort());
 
     WireChannel channel(socket, kMaxLoginFrameBytes);
+    channel.setBudget(&DecodeBudget::process());
+    channel.setFrameTimeout(m_settings.frameTimeoutMs);
     try {
         std::optional<Login> login;
         try {
@@ -67,6 +74,8 @@ void Session::run()
         if (login) {
             log(QStringLiteral("user '%1' logged in").arg(login->user));
             channel.setMaxFrameBytes(kMaxFrameBytes);
+            // One frame never takes the whole budget of all sessions.
+            channel.setMaxReceivedFrameBytes(qMin(m_settings.maxRequestBytes, DecodeBudget::process().capacity() / 2));
             serveCalls(channel, *login);
         }
     } catch (const WireError& e) {
@@ -166,6 +175,8 @@ void Session::serveCalls(WireChannel& channel, const Login& login)
         DecodeClaim claim;
         const auto request = expectMessage<CallRequest>(
             channel.receive(deadlineAfter(m_settings.idleTimeoutMs), &m_stop, &claim), "a call");
+        // So does the answer's, until it is sent.
+        const server::AnswerClaimScope answerMemory(claim);
         CallReply reply;
         {
             const ClientWatch watch(channel.socket().socketDescriptor(), QThread::currentThread());

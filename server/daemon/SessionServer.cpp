@@ -77,6 +77,7 @@ void SessionServer::incomingConnection(qintptr socketDescriptor)
     QThread* thread = QThread::create([this, socketDescriptor, address, number] {
         setLogSession(number);
         Session(socketDescriptor, m_settings, *m_credentials, m_factory, m_stop, m_slots, m_throttle, address).run();
+        endLogSession();
         --m_running;
     });
     m_threads.append(thread);
