@@ -248,6 +248,7 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
     QStringList sets;
     QVariantList setParams;
     QStringList compared;
+    bool flagTouched = false;  // a change of FLAG alone still counts as a change
     QVariantList whereParams;
     QString where = keyWhere(delta, record, whereParams);
     auto compareOriginal = [&](int f) {
@@ -267,12 +268,15 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
             checkScope(record.current[f], c);
             continue;
         }
-        if (f == m_flagField) continue;  // raised below, whatever the client sent
+        if (f == m_flagField) {  // raised below, whatever the client sent
+            flagTouched = true;
+            continue;
+        }
         sets << quoteIdentifier(name) + QStringLiteral(" = ?");
         setParams << stored(record.current[f], c);
         compareOriginal(f);
     }
-    if (sets.isEmpty()) return;
+    if (sets.isEmpty() && !flagTouched) return;
     for (const ScopeValue& s : m_layout.stampedOnChange) {
         sets << quoteIdentifier(s.column) + QStringLiteral(" = ?");
         setParams << s.value;
