@@ -15,14 +15,6 @@ using namespace qx::server::test;
 
 namespace {
 
-QList<FieldDef> fields()
-{
-    return {FieldDef{"MB001", FieldType::String, 2, true, false, true},
-            FieldDef{"MB002", FieldType::String, 4, true, false, true},
-            FieldDef{"MB020", FieldType::String, 1, true, false, true}, FieldDef{"MB019", FieldType::String, 255},
-            FieldDef{"FLAG", FieldType::Float}};
-}
-
 // The administrator's demo setting 5102 as both clients read it.
 VariantList asRead()
 {
@@ -38,18 +30,15 @@ class FlagCounter : public ServedOverTcp {
 protected:
     void SetUp() override
     {
-        ServerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        startDaemon();
-        if (HasFatalFailure()) return;
+        if (!setUpDaemon()) return;
         logIn(m_first, "ADMIN", "admin");
         logIn(m_second, "ADMIN", "admin");
     }
 
     static ApplyResult apply(SocketConnection& connection, const DeltaRecord& record)
     {
-        return ApplyResult::fromVariant(
-            connection.AppServer()->call("AS_ApplyUpdates", {"pvdMain", Delta{fields(), {record}}.toVariant(), 0}));
+        return ApplyResult::fromVariant(connection.AppServer()->call(
+            "AS_ApplyUpdates", {"pvdMain", Delta{keyNoteAndFlagFields(), {record}}.toVariant(), 0}));
     }
 
     double storedFlag()

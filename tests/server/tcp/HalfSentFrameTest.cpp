@@ -35,12 +35,10 @@ class HalfSentFrames : public ServedOverTcp {
 protected:
     void SetUp() override
     {
-        ServerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
         DecodeBudget::process().setCapacity(kBudgetBytes);
         daemon::SessionSettings sessions = RealServerDaemon::quickSettings();
         sessions.frameTimeoutMs = 3000;
-        startDaemon(sessions);
+        setUpDaemon(sessions);
     }
 
     void TearDown() override

@@ -19,11 +19,7 @@ class SmallFaults : public ServedOverTcp {
 protected:
     void SetUp() override
     {
-        ServerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        startDaemon();
-        if (HasFatalFailure()) return;
-        logIn(m_clerk, "CLERK", "clerk");
+        if (setUpDaemon()) logIn(m_clerk, "CLERK", "clerk");
     }
 
     QString refusal(const QString& member, const VariantList& args)
