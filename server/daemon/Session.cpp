@@ -182,15 +182,15 @@ void Session::serveCalls(WireChannel& channel, const Login& login)
             const ClientWatch watch(channel.socket().socketDescriptor(), QThread::currentThread());
             reply = dispatchCall(*login.server, request, login.user);
         }
-        sendReply(channel, std::move(reply), request.member);
+        sendReply(channel, std::move(reply), request.member, claim);
     }
 }
 
-void Session::sendReply(WireChannel& channel, CallReply reply, const QString& member)
+void Session::sendReply(WireChannel& channel, CallReply reply, const QString& member, DecodeClaim& claim)
 {
     const QDeadlineTimer deadline = deadlineAfter(m_settings.sendTimeoutMs);
     try {
-        channel.send(reply, deadline);
+        channel.send(reply, deadline, &claim);  // the frame counts too, until it is sent
     } catch (const VariantError& e) {
         // The result (an automation object, an oversized value) cannot travel:
         // the caller learns why instead.

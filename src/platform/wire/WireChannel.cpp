@@ -1,5 +1,7 @@
 #include "platform/wire/WireChannel.h"
 
+#include "platform/wire/DecodeBudget.h"
+
 #include <QTcpSocket>
 #include <QThread>
 
@@ -34,9 +36,10 @@ void WireChannel::checkConnected() const
         throw WireError(QStringLiteral("Connection closed (%1)").arg(m_socket.errorString()));
 }
 
-void WireChannel::send(const Message& message, QDeadlineTimer deadline)
+void WireChannel::send(const Message& message, QDeadlineTimer deadline, DecodeClaim* claim)
 {
     const QByteArray frame = encodeFrame(message, m_maxFrameBytes);
+    if (claim) claim->take(frame.size());
     checkConnected();
     if (m_socket.write(frame) != frame.size())
         throw WireError(QStringLiteral("Cannot send: %1").arg(m_socket.errorString()));

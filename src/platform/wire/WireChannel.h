@@ -33,10 +33,10 @@ public:
     // a peer cannot hold a half-sent frame for as long as it may stay idle.
     void setFrameTimeout(int ms) { m_frameTimeoutMs = ms; }
 
-    // Raises VariantError when the message cannot be encoded (nothing is
-    // sent then) and WireError when the connection fails or the deadline
-    // passes.
-    void send(const Message& message, QDeadlineTimer deadline);
+    // Raises VariantError when the message cannot be encoded or, with a
+    // claim, its frame not be held in the claim's budget (nothing is sent
+    // then), and WireError when the connection fails or the deadline passes.
+    void send(const Message& message, QDeadlineTimer deadline, DecodeClaim* claim = nullptr);
     // Raises WireError on close, timeout, an oversized frame, a frame not
     // completed in time or when *stop becomes true; VariantError for a malformed message.
     // With a claim, the message's memory is taken from its budget.
