@@ -160,7 +160,7 @@ void backupDatabase(const DatabaseSettings& settings, const QString& backupFile)
 void restoreDatabase(const DatabaseSettings& settings, const QString& backupFile)
 {
     requireSqlite(settings, QStringLiteral("restore"));
-    DaemonLock lock(settings);
+    DaemonLock lock(settings, DaemonLock::Purpose::Replace);
     if (!lock.tryLock())
         throw AdminRefusal(QStringLiteral("The database %1 is served by %2; stop the daemon before restoring.")
                                .arg(settings.databaseName, lock.holder()));

@@ -1,5 +1,6 @@
 #include "core/BaseDataRights.h"
 
+#include "core/AnswerSize.h"
 #include "core/LoginService.h"
 #include "core/ProviderLayout.h"
 #include "core/ValueCodec.h"
@@ -75,9 +76,19 @@ AllowedRecords baseLimitedRecords(Database& db, const LoginState& login, const Q
         where += QStringLiteral(" AND (") + condition.sql + ')';
         params << condition.params;
     }
-    const QList<QVariantList> rows = db.selectRows(
+    QList<QVariantList> rows;
+    AnswerMeter meter(QStringLiteral("GetBaseLimitedRecs"));
+    db.forEachRow(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selected.join(", "), quoteIdentifier(table->name), where),
-        params);
+        params, [&](const SqlRow& source) {
+            QVariantList row;
+            for (int i = 0; i < selected.size(); ++i) {
+                row << source.value(i);
+                meter.add(row.last());
+            }
+            rows << row;
+            return true;
+        });
 
     const bool limited = login.baseLimited.trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
     const QSet<QString> listed = limited ? listedKeys(db, login, prefix) : QSet<QString>();

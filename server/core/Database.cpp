@@ -1,5 +1,6 @@
 #include "core/Database.h"
 
+#include "core/BoundedGlob.h"
 #include "core/StatementCancel.h"
 #include "core/ValueCodec.h"
 #include "core/WriteGate.h"
@@ -26,9 +27,14 @@ Variant SqlRow::packetValue(int column, ColumnKind kind) const
 namespace {
 QAtomicInt g_connectionCounter;
 
-// SQLite asks the progress handler after this many virtual machine steps
-// (well under a millisecond of work).
-constexpr int kProgressSteps = 10000;
+// SQLite asks the progress handler after this many virtual machine steps:
+// well under a millisecond of work for most, and few enough that steps
+// costing milliseconds each (functions over texts of megabytes) still stop
+// soon after the bound.
+constexpr int kProgressSteps = 1000;
+
+// Longest text or row SQLite builds (SQLITE_LIMIT_LENGTH).
+constexpr int kMaxValueBytes = 2 * 1024 * 1024;
 
 // Longest a writer waits for another one, in this process or another.
 constexpr int kWriteWaitMs = 15000;
@@ -56,11 +62,27 @@ bool isDuplicateKey(const QSqlError& error, SqlDialect dialect)
            code == QLatin1String("2067");
 }
 // A null QString binds as SQL NULL; every text we bind is a value, so an
-// empty one must bind as the empty text.
+// empty one must bind as the empty text. NUL ends a text for PostgreSQL and
+// for SQLite's text functions: it is refused on both, before any driver sees it.
 QVariant bindable(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QString && value.toString().isNull()) return QVariant(QString(""));
+    if (value.typeId() != QMetaType::QString) return value;
+    const QString text = value.toString();
+    if (text.isNull()) return QVariant(QString(""));
+    if (text.contains(QChar(0)))
+        throw DatabaseError(DatabaseError::Kind::General,
+                            QStringLiteral("A text holds the character NUL, which cannot be stored; remove it."));
     return value;
+}
+
+// The database's own message, first line: what the driver adds (its own
+// words, the statement it sent with the values written in, the position
+// marker) is not for clients.
+QString databaseMessage(const QSqlError& error)
+{
+    const QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) return error.text();
+    return text.section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 }  // namespace
 
@@ -90,7 +112,7 @@ DatabaseError Database::errorOf(const QSqlError& error, const QString& sql) cons
                                  .arg(m_settings.statementTimeLimitMs / 1000.0));
     }
     if (isDuplicateKey(error, m_settings.dialect))
-        return DatabaseError(DatabaseError::Kind::DuplicateKey, error.text());
+        return DatabaseError(DatabaseError::Kind::DuplicateKey, databaseMessage(error));
     // PostgreSQL errors without a state come from the client library: the
     // connection is gone.
     if (error.type() == QSqlError::ConnectionError ||
@@ -98,8 +120,9 @@ DatabaseError Database::errorOf(const QSqlError& error, const QString& sql) cons
         m_connectionLost = true;
         return DatabaseError(DatabaseError::Kind::Connection, error.text());
     }
+    const QString message = databaseMessage(error);
     return DatabaseError(DatabaseError::Kind::General,
-                         sql.isEmpty() ? error.text() : QStringLiteral("%1 [%2]").arg(error.text(), sql.simplified()));
+                         sql.isEmpty() ? message : QStringLiteral("%1 [%2]").arg(message, sql.simplified()));
 }
 
 void Database::open()
@@ -135,6 +158,7 @@ void Database::open()
         // Readers never block the writer and the writer never blocks readers.
         q.exec("PRAGMA journal_mode=WAL");
     }
+    q.finish();  // no statement may be active while functions are defined
     m_db = db;
     limitStatements(db);
 }
@@ -150,6 +174,17 @@ void Database::limitStatements(QSqlDatabase& db)
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
             m_sqlite = *static_cast<sqlite3* const*>(handle.constData());
             sqlite3_progress_handler(static_cast<sqlite3*>(m_sqlite), kProgressSteps, &Database::progress, this);
+            // The progress handler is not asked within one function call:
+            // bounding every text bounds what one call can cost, and LIKE
+            // asks itself.
+            sqlite3_limit(static_cast<sqlite3*>(m_sqlite), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+            if (!installBoundedGlob(static_cast<sqlite3*>(m_sqlite), &Database::mustStop, this)) {
+                const QString text = QString::fromUtf8(sqlite3_errmsg(static_cast<sqlite3*>(m_sqlite)));
+                close();
+                throw DatabaseError(
+                    DatabaseError::Kind::Connection,
+                    QStringLiteral("Cannot bound the statements of %1: %2").arg(m_settings.databaseName, text));
+            }
         }
     }
     registerRunningConnection(this, m_thread);
@@ -160,6 +195,11 @@ int Database::progress(void* database)
     const auto* self = static_cast<const Database*>(database);
     const qint64 deadline = self->m_deadlineMs.load(std::memory_order_relaxed);
     return deadline > 0 && steadyMs() >= deadline ? 1 : 0;
+}
+
+bool Database::mustStop(void* database)
+{
+    return static_cast<const Database*>(database)->m_cancelled || progress(database) != 0;
 }
 
 void Database::startClock()
@@ -445,8 +485,13 @@ void Database::forEachRow(const QString& sql, const QVariantList& params,
     if (m_sqlite) return forEachNativeRow(sql, params, onRow);
     QSqlQuery& q = run(sql, params);
     const QueryRow row(q);
-    while (q.next())
-        if (!onRow(row)) break;
+    try {
+        while (q.next())
+            if (!onRow(row)) break;
+    } catch (...) {
+        q.finish();  // the rows not read are not fetched
+        throw;
+    }
     q.finish();
 }
 

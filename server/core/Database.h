@@ -145,6 +145,7 @@ private:
     DatabaseError nativeError(int code, const QString& sql) const;
     DatabaseError errorOf(const class QSqlError& error, const QString& sql) const;
     static int progress(void* database);
+    static bool mustStop(void* database);
 
     DatabaseSettings m_settings;
     QString m_connectionName;

@@ -1,5 +1,6 @@
 #include "core/RecordCursor.h"
 
+#include "core/AnswerSize.h"
 #include "core/ValueCodec.h"
 #include "schema/Migrations.h"
 
@@ -142,6 +143,7 @@ DataPacket RecordCursor::fetch(Database& db, int count)
     bool more = false;
     QVariantList lastOrder;
     if (wanted > 0) packet.rows.reserve(qMin<qint64>(wanted, 1000));  // a client may ask for billions
+    AnswerMeter meter(QStringLiteral("The records of %1").arg(m_layout.table->name));
     db.forEachRow(sql, params, [&](const SqlRow& source) {
         if (wanted >= 0 && packet.rows.size() >= wanted) {
             more = true;
@@ -149,7 +151,10 @@ DataPacket RecordCursor::fetch(Database& db, int count)
         }
         VariantList row;
         row.reserve(width);
-        for (int i = 0; i < width; ++i) row << source.packetValue(i, kinds[i]);
+        for (int i = 0; i < width; ++i) {
+            row << source.packetValue(i, kinds[i]);
+            meter.add(row.last());
+        }
         packet.rows << std::move(row);
         lastOrder.clear();
         for (int i = 0; i < m_order.size(); ++i) lastOrder << source.value(firstOrderColumn() + i);

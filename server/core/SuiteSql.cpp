@@ -1,7 +1,9 @@
 #include "core/SuiteSql.h"
 
+#include "core/AnswerSize.h"
 #include "core/AttachmentRights.h"
 #include "core/DocumentFiles.h"
+#include "core/ServerConfig.h"
 #include "core/UdfFormulas.h"
 #include "core/ValueCodec.h"
 #include "schema/Migrations.h"
@@ -26,7 +28,7 @@ namespace {
 
 namespace sql = qx::sql;
 
-constexpr int kMaxSettingsLength = 1024 * 1024;
+constexpr int kMaxSettingsBytes = 1024 * 1024;
 
 QString q(const char* name)
 {
@@ -101,17 +103,19 @@ Variant simpleSql(Database& db, const LoginState& login, const QString& selectTe
     const sql::BoundSql bound = renderCompanySelect(selectText, login, dialectOf(db));
     const QList<int> columns = projection(columnList, bound.columns);
     QList<QList<Variant>> rows;
-    QSqlQuery& query = db.run(bound.sql, bound.params);
-    while (query.next()) {
-        if (rows.size() >= kMaxSuiteRows) {
-            query.finish();
+    AnswerMeter meter(QStringLiteral("SimpleSql"));
+    db.forEachRow(bound.sql, bound.params, [&](const SqlRow& source) {
+        if (rows.size() >= kMaxSuiteRows)
             throw DispatchError(QStringLiteral("SimpleSql: more than %1 rows; narrow the select").arg(kMaxSuiteRows));
-        }
         QList<Variant> row;
-        for (int c : columns) row << toVariant(query.value(c));
+        for (int c : columns) {
+            const QVariant value = source.value(c);
+            meter.add(value);
+            row << toVariant(value);
+        }
         rows << row;
-    }
-    query.finish();
+        return true;
+    });
     if (rows.isEmpty() || columns.isEmpty()) return Variant();
     VariantArray table(0, int(rows.size()) - 1, 0, int(columns.size()) - 1);
     for (int r = 0; r < rows.size(); ++r)
@@ -128,12 +132,12 @@ Variant queryUdfData(Database& db, const LoginState& login, const QString& formu
     QStringList values;
     if (valueArray.isArray())
         for (const Variant& v : valueArray.toArray().raw()) values << argumentText(v);
-    const int needed = udfValuesNeeded(formula);
-    if (needed > values.size())
-        throw DispatchError(QStringLiteral("QueryUDFData: the formula needs %1 related values, %2 were given")
-                                .arg(needed)
-                                .arg(values.size()));
     try {
+        const int needed = udfValuesNeeded(formula);
+        if (needed > values.size())
+            throw DispatchError(QStringLiteral("QueryUDFData: the formula needs %1 related values, %2 were given")
+                                    .arg(needed)
+                                    .arg(values.size()));
         return simpleSql(db, login, fillUdfFormula(formula, values), QString());
     } catch (const sql::SqlGrammarError& e) {
         QString name = udfNameOfFormula(db, login.company, login.program, formula);
@@ -199,8 +203,11 @@ Variant setUserSettings(Database& db, const LoginState& login, const QString& pr
     requireFits(QStringLiteral("The program"), program, 10);
     requireFits(QStringLiteral("The section"), section, 60);
     if (section.isEmpty()) throw DispatchError(QStringLiteral("SetUserSettings: no section named"));
-    if (xml.size() > kMaxSettingsLength)
-        throw DispatchError(QStringLiteral("SetUserSettings: the settings are too long"));
+    if (databaseByteLength(xml) > kMaxSettingsBytes)
+        throw DispatchError(QStringLiteral("SetUserSettings: the settings of %1 take more than %2 bytes; nothing was "
+                                           "stored")
+                                .arg(section)
+                                .arg(kMaxSettingsBytes));
     const QString now = compactNow();
     db.begin();
     try {
@@ -245,6 +252,10 @@ Variant storeAttachment(Database& db, const LoginState& login, const VariantList
     const auto decoded = QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) throw DispatchError(QStringLiteral("The content of %1 is not base64").arg(fileName));
     const QByteArray content = decoded.decoded;
+    // The text's length allows up to two bytes more than the limit.
+    if (content.size() > kMaxAttachmentBytes)
+        throw DispatchError(
+            QStringLiteral("The file %1 is larger than %2 bytes").arg(fileName).arg(kMaxAttachmentBytes));
     requireAttachmentRight(db, login,
                            {parent, keyValues, UpdateKind::Modify, QStringLiteral("Adding %1 to").arg(fileName)});
 

@@ -22,13 +22,27 @@ const QRegularExpression& placeholderPattern()
     return placeholder;
 }
 
+// The n of {n}, raising for one beyond the values a formula may use.
+int placeholderIndex(const QRegularExpressionMatch& match)
+{
+    bool ok = false;
+    const qint64 index = match.captured(1).toLongLong(&ok);
+    if (!ok || index >= kMaxUdfValues)
+        throw qx::sql::SqlGrammarError(QStringLiteral("The placeholder {%1} is beyond the %2 related values a formula "
+                                                      "may use")
+                                           .arg(match.captured(1).left(20))
+                                           .arg(kMaxUdfValues),
+                                       int(match.capturedStart()) + 1);
+    return int(index);
+}
+
 }  // namespace
 
 int udfValuesNeeded(const QString& formula)
 {
     int needed = 0;
     for (auto it = placeholderPattern().globalMatch(formula); it.hasNext();)
-        needed = qMax(needed, it.next().captured(1).toInt() + 1);
+        needed = qMax(needed, placeholderIndex(it.next()) + 1);
     return needed;
 }
 
@@ -40,7 +54,7 @@ QString fillUdfFormula(const QString& formula, const QStringList& values)
         const QRegularExpressionMatch m = it.next();
         text += formula.mid(last, m.capturedStart() - last);
         last = m.capturedEnd();
-        const int index = m.captured(1).toInt();
+        const int index = placeholderIndex(m);
         if (m.captured(2) == QLatin1String("+")) {
             QStringList literals;
             for (int i = index; i < values.size(); ++i) literals << qx::sql::quoteLiteral(values[i]);
@@ -65,14 +79,14 @@ QStringList udfRelatedNames(const QString& related)
 QString udfFormulaProblem(const QString& formula, int relatedCount, const QString& company, qx::sql::Dialect dialect)
 {
     if (formula.trimmed().isEmpty()) return QStringLiteral("The formula is empty.");
-    const int needed = udfValuesNeeded(formula);
-    if (needed > relatedCount)
-        return QStringLiteral("The formula uses {%1} but the definition names %2 related field(s).")
-            .arg(needed - 1)
-            .arg(relatedCount);
-    // Empty texts stand for the values: the grammar reads the text as it will be computed.
-    const QString text = fillUdfFormula(formula, QStringList(needed, QString()));
     try {
+        const int needed = udfValuesNeeded(formula);
+        if (needed > relatedCount)
+            return QStringLiteral("The formula uses {%1} but the definition names %2 related field(s).")
+                .arg(needed - 1)
+                .arg(relatedCount);
+        // Empty texts stand for the values: the grammar reads the text as it will be computed.
+        const QString text = fillUdfFormula(formula, QStringList(needed, QString()));
         const qx::sql::BoundSql bound = qx::sql::renderSelect(text, clientCatalog({company, QString()}), dialect);
         if (bound.columns.isEmpty()) return QStringLiteral("The formula selects no column.");
     } catch (const qx::sql::SqlGrammarError& e) {

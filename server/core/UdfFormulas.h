@@ -26,7 +26,11 @@ struct UdfDefinition {
     QString formula;  // TL013
 };
 
-// How many related values a formula uses (the highest {n} plus one).
+// Related values a formula may use: {0} to {999}.
+inline constexpr int kMaxUdfValues = 1000;
+
+// How many related values a formula uses (the highest {n} plus one); raises
+// SqlGrammarError for a placeholder beyond kMaxUdfValues.
 int udfValuesNeeded(const QString& formula);
 // The formula with the values written in as quoted literals; the caller
 // gives at least udfValuesNeeded of them.

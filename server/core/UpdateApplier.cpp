@@ -10,10 +10,25 @@ namespace qx::server {
 namespace {
 const QString kSavepoint = QStringLiteral("qx_record");
 
+// The modification counter: 1 when a record is added, one more with every
+// change, wrapping from 999 to 0 as the screens count it.
+const QString kFlagColumn = QStringLiteral("FLAG");
+constexpr double kFirstFlag = 1.0;
+constexpr int kFlagWrap = 1000;
+
 struct Failure {
     int code;
     QString message;
 };
+
+}  // namespace
+
+bool UpdateApplier::hasFlag() const
+{
+    return m_layout.table->column(kFlagColumn) != nullptr;
+}
+
+namespace {
 
 QString kindName(UpdateKind kind)
 {
@@ -151,12 +166,13 @@ void UpdateApplier::prepareInsert(const Delta& delta)
     m_insertFields.clear();
     for (int f = 0; f < delta.fields.size(); ++f) {
         const int c = m_map.columnOfField[f];
-        if (c < 0 || m_layout.scopeFor(m_layout.table->columns[c].name)) continue;
+        if (c < 0 || f == m_flagField || m_layout.scopeFor(m_layout.table->columns[c].name)) continue;
         columns << quoteIdentifier(m_layout.table->columns[c].name);
         m_insertFields << f;
     }
     for (const ScopeValue& s : m_layout.scope) columns << quoteIdentifier(s.column);
     for (const ScopeValue& s : m_layout.stampedOnInsert) columns << quoteIdentifier(s.column);
+    if (hasFlag()) columns << quoteIdentifier(kFlagColumn);
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
     m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -175,6 +191,7 @@ void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record)
     for (int f : m_insertFields) params << stored(record.current[f], m_map.columnOfField[f]);
     for (const ScopeValue& s : m_layout.scope) params << s.value;
     for (const ScopeValue& s : m_layout.stampedOnInsert) params << s.value;
+    if (hasFlag()) params << kFirstFlag;
     m_db.runAffected(m_insertSql, params);
 }
 
@@ -231,6 +248,7 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
     QStringList sets;
     QVariantList setParams;
     QStringList compared;
+    bool flagTouched = false;  // a change of FLAG alone still counts as a change
     QVariantList whereParams;
     QString where = keyWhere(delta, record, whereParams);
     auto compareOriginal = [&](int f) {
@@ -250,15 +268,25 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
             checkScope(record.current[f], c);
             continue;
         }
+        if (f == m_flagField) {  // raised below, whatever the client sent
+            flagTouched = true;
+            continue;
+        }
         sets << quoteIdentifier(name) + QStringLiteral(" = ?");
         setParams << stored(record.current[f], c);
         compareOriginal(f);
     }
-    if (sets.isEmpty()) return;
+    if (sets.isEmpty() && !flagTouched) return;
     for (const ScopeValue& s : m_layout.stampedOnChange) {
         sets << quoteIdentifier(s.column) + QStringLiteral(" = ?");
         setParams << s.value;
     }
+    // Every change raises the counter, so that a delete or change checking
+    // FLAG alone notices it, even when the client left FLAG as it was.
+    if (hasFlag())
+        sets << QStringLiteral("%1 = (CAST(COALESCE(%1, 0) AS integer) + 1) % %2")
+                    .arg(quoteIdentifier(kFlagColumn))
+                    .arg(kFlagWrap);
     if (m_flagField >= 0) compareOriginal(m_flagField);
     const int affected = m_db.runAffected(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteIdentifier(m_layout.table->name), sets.join(", "), where),

@@ -13,7 +13,9 @@
 // - Columns that are not the table's (looked-up names, computed fields) are
 //   ignored; scope columns always hold the login's values; stamped columns
 //   (creator, group, dates, modifier) are written from the login, whatever
-//   the client sent.
+//   the client sent. FLAG is 1 for an added record and raised by one with
+//   every change the server applies; the client's value only serves as the
+//   original to compare.
 // - With the layout's rights, a record the login may not add, change or
 //   delete fails with kNoRight; the owner of a changed or deleted record is
 //   the stored one. So does a record that writes an amount field the login
@@ -67,6 +69,7 @@ private:
     [[noreturn]] void failMissingRow(const Delta& delta, const DeltaRecord& record, bool deleting) const;
     VariantList serverValues(const Delta& delta, const DeltaRecord& record) const;
     int fieldOfColumn(const QString& column) const;
+    bool hasFlag() const;  // the table has FLAG, which the server keeps
     void checkScope(const Variant& value, int column) const;
     void checkRights(const Delta& delta, const DeltaRecord& record) const;
     [[noreturn]] void failNoRight(const QString& why, const Delta& delta, const DeltaRecord& record) const;

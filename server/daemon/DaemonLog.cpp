@@ -1,6 +1,8 @@
 #include "daemon/DaemonLog.h"
 
-#include <QString>
+#include "daemon/LogRateLimit.h"
+
+#include <QDateTime>
 
 #include <cstdio>
 
@@ -9,6 +11,8 @@ namespace qx::daemon {
 namespace {
 
 thread_local int t_session = 0;
+constexpr int kSessionLinesPerSecond = 20;
+thread_local LogRateLimit t_sessionLines(kSessionLinesPerSecond);
 
 LogWriter& logWriter()
 {
@@ -28,33 +32,11 @@ const char* levelName(QtMsgType type)
     return "INFO ";
 }
 
-QString escapedControls(const QString& message)
-{
-    QString out;
-    out.reserve(message.size());
-    for (const QChar c : message) {
-        if (c == QLatin1Char('\\'))
-            out += QLatin1String("\\\\");
-        else if (c == QLatin1Char('\n'))
-            out += QLatin1String("\\n");
-        else if (c == QLatin1Char('\r'))
-            out += QLatin1String("\\r");
-        else if (c == QLatin1Char('\t'))
-            out += QLatin1String("\\t");
-        else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
-                 c.category() == QChar::Separator_Paragraph)
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
-}
-
-void writeLine(QtMsgType type, const QMessageLogContext&, const QString& message)
+void writeText(QtMsgType type, const QString& message)
 {
     const QString session = t_session > 0 ? QString::number(t_session) : QStringLiteral("-");
     const QByteArray line = QStringLiteral("srvis01s %1 [session %2] %3\n")
-                                .arg(QLatin1String(levelName(type)), session, escapedControls(message))
+                                .arg(QLatin1String(levelName(type)), session, escapedForLog(message))
                                 .toLocal8Bit();
     if (logWriter()) {
         logWriter()(line);
@@ -63,6 +45,17 @@ void writeLine(QtMsgType type, const QMessageLogContext&, const QString& message
     // One write per line, so that lines of sessions logging at once do not mix.
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
+}
+
+void writeLine(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (t_session > 0) {
+        QString leftOut;
+        const bool admitted = t_sessionLines.admit(QDateTime::currentMSecsSinceEpoch(), leftOut);
+        if (!leftOut.isEmpty()) writeText(QtWarningMsg, leftOut);
+        if (!admitted) return;
+    }
+    writeText(type, message);
 }
 
 }  // namespace
@@ -76,6 +69,35 @@ void installDaemonLog(LogWriter writer)
 void setLogSession(int session)
 {
     t_session = session;
+}
+
+void endLogSession()
+{
+    const QString leftOut = t_sessionLines.takeSummary();
+    if (!leftOut.isEmpty() && t_session > 0) writeText(QtWarningMsg, leftOut);
+    t_session = 0;
+}
+
+QString escapedForLog(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\\': escaped += QLatin1String("\\\\"); continue;
+        case u'\n': escaped += QLatin1String("\\n"); continue;
+        case u'\r': escaped += QLatin1String("\\r"); continue;
+        case u'\t': escaped += QLatin1String("\\t"); continue;
+        default: break;
+        }
+        // C0 and C1 controls, DEL and the Unicode line and paragraph separators.
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029)
+            escaped += QStringLiteral("\\x%1").arg(unsigned(u), u > 0xff ? 4 : 2, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
 }
 
 }  // namespace qx::daemon

@@ -14,6 +14,7 @@ namespace qx::daemon {
 struct ProcessLimits {
     int statementSeconds = -1;                       // -1: as the server configuration says (60 unless set)
     qint64 decodeBudgetBytes = 512LL * 1024 * 1024;  // decoded requests held at once, all sessions together
+    qint64 maxAnswerBytes = 32LL * 1024 * 1024;      // one answer while it is built
     int statementCacheSize = 200;                    // prepared statements kept per database connection
     int maxTablesInText = 6;                         // tables one client text may name
     int databaseConnections = 32;                    // shared by all sessions and login look-ups

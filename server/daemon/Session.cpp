@@ -1,5 +1,6 @@
 #include "daemon/Session.h"
 
+#include "core/AnswerSize.h"
 #include "daemon/CallDispatcher.h"
 #include "daemon/ClientWatch.h"
 #include "platform/wire/ChallengeResponse.h"
@@ -27,6 +28,7 @@ QDeadlineTimer deadlineAfter(int ms)
 
 const QString kLoginRefused = QStringLiteral("Invalid user name or password");
 const QString kDatabaseUnreachable = QStringLiteral("The server cannot reach its database; try again later");
+constexpr qint64 kSocketReadBufferBytes = 256 * 1024;
 }  // namespace
 
 Session::Session(qintptr socketDescriptor, const SessionSettings& settings, auth::CredentialStore& credentials,
@@ -57,9 +59,14 @@ void Session::run()
     }
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);  // notices vanished peers
+    // Received bytes wait in the frame buffer, counted against the decode
+    // budget, rather than in the socket's own unbounded buffer.
+    socket.setReadBufferSize(kSocketReadBufferBytes);
     m_peer = QStringLiteral("%1:%2").arg(socket.peerAddress().toString()).arg(socket.peerPort());
 
     WireChannel channel(socket, kMaxLoginFrameBytes);
+    channel.setBudget(&DecodeBudget::process());
+    channel.setFrameTimeout(m_settings.frameTimeoutMs);
     try {
         std::optional<Login> login;
         try {
@@ -72,6 +79,8 @@ void Session::run()
         if (login) {
             log(QStringLiteral("user '%1' logged in").arg(login->user));
             channel.setMaxFrameBytes(kMaxFrameBytes);
+            // One frame never takes the whole budget of all sessions.
+            channel.setMaxReceivedFrameBytes(qMin(m_settings.maxRequestBytes, DecodeBudget::process().capacity() / 2));
             serveCalls(channel, *login);
         }
     } catch (const WireError& e) {
@@ -205,20 +214,22 @@ void Session::serveCalls(WireChannel& channel, const Login& login)
         DecodeClaim claim;
         const auto request = expectMessage<CallRequest>(
             channel.receive(deadlineAfter(m_settings.idleTimeoutMs), &m_stop, &claim), "a call");
+        // So does the answer's, until it is sent.
+        const server::AnswerClaimScope answerMemory(claim);
         CallReply reply;
         {
             const ClientWatch watch(channel.socket().socketDescriptor(), QThread::currentThread());
             reply = dispatchCall(*login.server, request, login.user);
         }
-        sendReply(channel, std::move(reply), request.member);
+        sendReply(channel, std::move(reply), request.member, claim);
     }
 }
 
-void Session::sendReply(WireChannel& channel, CallReply reply, const QString& member)
+void Session::sendReply(WireChannel& channel, CallReply reply, const QString& member, DecodeClaim& claim)
 {
     const QDeadlineTimer deadline = deadlineAfter(m_settings.sendTimeoutMs);
     try {
-        channel.send(reply, deadline);
+        channel.send(reply, deadline, &claim);  // the frame counts too, until it is sent
     } catch (const VariantError& e) {
         // The result (an automation object, an oversized value) cannot travel:
         // the caller learns why instead.

@@ -46,7 +46,7 @@ private:
     QString whyNoVerifier(const QString& user);
     DispatchPtr createServer(const QString& className, const QString& user, QString& error);
     void serveCalls(wire::WireChannel& channel, const Login& login);
-    void sendReply(wire::WireChannel& channel, wire::CallReply reply, const QString& member);
+    void sendReply(wire::WireChannel& channel, wire::CallReply reply, const QString& member, wire::DecodeClaim& claim);
     void log(const QString& text) const;
 
     qintptr m_descriptor;

@@ -80,6 +80,7 @@ void SessionServer::incomingConnection(qintptr socketDescriptor)
         setLogSession(number);
         Session(socketDescriptor, m_settings, *m_credentials, m_factory, m_stop, m_slots, ticket, m_throttle, address)
             .run();
+        endLogSession();
         --m_running;
     });
     m_threads.append(thread);

@@ -33,6 +33,10 @@ struct SessionSettings {
     int handshakeTimeoutMs = 5000;  // from accepting to the first frame
     int idleTimeoutMs = 43200000;   // between calls; 0: never close for idleness
     int sendTimeoutMs = 60000;      // writing one answer to a slow reader
+    // One request's frame, far below the decode budget of all sessions, and
+    // the time from its first byte to its last.
+    qint64 maxRequestBytes = 64LL * 1024 * 1024;
+    int frameTimeoutMs = 30000;
     // The wait after a user's or an address's first failed login, doubled
     // after every further one (LoginThrottle); 0: no wait.
     int failedLoginDelayMs = 1000;

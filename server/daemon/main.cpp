@@ -5,6 +5,7 @@
 // (an apply commits or rolls back whole), then the sessions close. Log lines
 // go to standard error (DaemonLog).
 
+#include "core/AnswerSize.h"
 #include "core/DaemonLock.h"
 #include "core/DatabasePool.h"
 #include "core/ServerConfig.h"
@@ -67,7 +68,8 @@ int ping(const DaemonOptions& options)
 }
 
 // Holds the database's daemon lock while the daemon runs, so that a restore
-// is refused meanwhile. A second daemon on the same database may still run.
+// is refused meanwhile. A second daemon on the same database may still run,
+// and holds its share of the lock too.
 std::unique_ptr<server::DaemonLock> lockDatabase(const DaemonOptions& options)
 {
     if (!options.usersPath.isEmpty()) return nullptr;  // a stand-in server object without a database
@@ -128,6 +130,7 @@ void applyProcessLimits(const ProcessLimits& limits)
     wire::DecodeBudget::process().setCapacity(limits.decodeBudgetBytes);
     server::Database::setMaxPreparedStatements(limits.statementCacheSize);
     server::DatabasePool::setMaxConnections(limits.databaseConnections);
+    server::setMaxAnswerBytes(limits.maxAnswerBytes);
     server::ServerConfig::overrideStatementSeconds(limits.statementSeconds);
     sql::setMaxTablesInText(limits.maxTablesInText);
 }

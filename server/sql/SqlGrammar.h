@@ -37,6 +37,7 @@
 //   wildcards and no escape character ("[" is an ordinary character):
 //   PostgreSQL gets LIKE ... ESCAPE '', SQLite gets GLOB with the pattern
 //   translated. A LIKE on a numeric expression compares its text form.
+//   Patterns are at most kMaxLikePatternLength characters long.
 // - SUBSTRING(x, a, b) → substr(x, a, b) / substring(x from a for b);
 //   LEN(x) → length(rtrim(x)); ISNULL → coalesce; TOP n → LIMIT n.
 // - ORDER BY places NULLs first when ascending and last when descending, as
@@ -75,6 +76,10 @@ struct TableInScope {
 // (--max-tables) for the whole process.
 inline constexpr int kMaxTextLength = 64 * 1024;
 inline constexpr int kMaxNestingDepth = 64;
+// Matching costs up to the pattern's length times the text's, in one step
+// the engine cannot interrupt: a longer literal pattern is refused, a longer
+// pattern computed from the rows matches nothing.
+inline constexpr int kMaxLikePatternLength = 100;
 inline constexpr int kDefaultMaxTablesInText = 6;
 int maxTablesInText();
 void setMaxTablesInText(int tables);

@@ -262,7 +262,13 @@ private:
         if (postgres()) {
             textOperand(subject);
             m_sql += e.negated ? QLatin1String(" NOT LIKE ") : QLatin1String(" LIKE ");
-            textOperand(pattern);
+            if (pattern.kind == ExprKind::Literal) {
+                textOperand(pattern);
+            } else {
+                Renderer inner(m_dialect);
+                inner.textOperand(pattern);
+                m_sql += boundedPattern(inner);
+            }
             m_sql += QLatin1String(" ESCAPE ''");
             return;
         }
@@ -274,8 +280,17 @@ private:
         }
         Renderer inner(m_dialect);
         inner.operand(pattern);
-        m_sql += likeToGlobSql(inner.m_sql);
+        m_sql += likeToGlobSql(boundedPattern(inner));
+    }
+
+    // A pattern computed from the rows, NULL (matching nothing) when longer
+    // than a literal pattern may be.
+    QString boundedPattern(const Renderer& inner)
+    {
+        // The expression is rendered twice: its parameters are bound twice.
         m_params += inner.m_params;
+        m_params += inner.m_params;
+        return QStringLiteral("(CASE WHEN length(%1) <= %2 THEN %1 END)").arg(inner.m_sql).arg(kMaxLikePatternLength);
     }
 
     void function(const Expr& e)

@@ -310,6 +310,9 @@ void Resolver::condition(Expr& e, const Context& ctx)
         value(*e.operands[1], ctx);
         bindLiteral(*e.operands[0], ValueType::Text, false);
         bindLiteral(*e.operands[1], ValueType::Text, false);
+        if (isLiteral(*e.operands[1]) && e.operands[1]->literalText.size() > kMaxLikePatternLength)
+            fail(QStringLiteral("A LIKE pattern may have at most %1 characters").arg(kMaxLikePatternLength),
+                 e.operands[1]->position);
         return;
     case ExprKind::InList: {
         const ValueType left = value(*e.operands[0], ctx);

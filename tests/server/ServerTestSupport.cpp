@@ -140,6 +140,14 @@ QStringList column(const DataPacket& packet, const QString& field)
     return values;
 }
 
+QList<FieldDef> keyNoteAndFlagFields()
+{
+    return {FieldDef{"MB001", FieldType::String, 2, true, false, true},
+            FieldDef{"MB002", FieldType::String, 4, true, false, true},
+            FieldDef{"MB020", FieldType::String, 1, true, false, true}, FieldDef{"MB019", FieldType::String, 255},
+            FieldDef{"FLAG", FieldType::Float}};
+}
+
 QStringList tableRows(Database& db, const QString& tableName)
 {
     const TableDef* table = currentSchema().table(tableName);

@@ -63,6 +63,9 @@ ApplyResult applyDelta(const std::shared_ptr<SrvIS01S>& server, const QString& p
                        int maxErrors = 0);
 
 QStringList column(const DataPacket& packet, const QString& field);
+// The key fields of a voucher setting, its note MB019 and FLAG: the least a
+// change log of the main provider carries.
+QList<FieldDef> keyNoteAndFlagFields();
 // A whole-table fingerprint: every row of the table as text, in key order.
 QStringList tableRows(Database& db, const QString& table);
 

@@ -1,6 +1,9 @@
 #include "platform/wire/WireChannel.h"
 
+#include "platform/wire/DecodeBudget.h"
+
 #include <QTcpSocket>
+#include <QThread>
 
 #include <algorithm>
 
@@ -33,9 +36,10 @@ void WireChannel::checkConnected() const
         throw WireError(QStringLiteral("Connection closed (%1)").arg(m_socket.errorString()));
 }
 
-void WireChannel::send(const Message& message, QDeadlineTimer deadline)
+void WireChannel::send(const Message& message, QDeadlineTimer deadline, DecodeClaim* claim)
 {
     const QByteArray frame = encodeFrame(message, m_maxFrameBytes);
+    if (claim) claim->take(frame.size());
     checkConnected();
     if (m_socket.write(frame) != frame.size())
         throw WireError(QStringLiteral("Cannot send: %1").arg(m_socket.errorString()));
@@ -52,14 +56,40 @@ bool WireChannel::readAvailable()
     return true;
 }
 
+void WireChannel::checkFrameTime()
+{
+    if (m_frameTimeoutMs <= 0 || m_frames.pendingBytes() == 0) {
+        m_frameDeadline.reset();
+        return;
+    }
+    if (!m_frameDeadline) m_frameDeadline = QDeadlineTimer(m_frameTimeoutMs);
+    if (m_frameDeadline->hasExpired())
+        throw WireError(QStringLiteral("A frame was not completed within %1 seconds").arg(m_frameTimeoutMs / 1000.0));
+}
+
+void WireChannel::waitForBytes(const QDeadlineTimer& deadline)
+{
+    // Bytes the budget cannot hold yet stay with the socket: wait for the
+    // budget, not for the peer.
+    if (m_frames.starved()) {
+        QThread::msleep(quint64(sliceOf(deadline)));
+        return;
+    }
+    if (!m_socket.waitForReadyRead(sliceOf(deadline)) && m_socket.bytesAvailable() == 0) checkConnected();
+}
+
 Message WireChannel::receive(QDeadlineTimer deadline, const std::atomic_bool* stop, DecodeClaim* claim)
 {
     for (;;) {
         readAvailable();
-        if (auto payload = m_frames.takeFrame()) return decodeMessage(*payload, m_maxFrameBytes, claim);
+        if (auto payload = m_frames.takeFrame()) {
+            m_frameDeadline.reset();
+            return decodeMessage(*payload, m_maxFrameBytes, claim);
+        }
         if (stop && stop->load()) throw WireError(QStringLiteral("Stopped"));
+        checkFrameTime();
         if (deadline.hasExpired()) throw WireError(QStringLiteral("Timed out waiting for an answer"));
-        if (!m_socket.waitForReadyRead(sliceOf(deadline)) && m_socket.bytesAvailable() == 0) checkConnected();
+        waitForBytes(deadline);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QIODevice>
 #include <QtEndian>
+#include <algorithm>
 
 namespace qx {
 
@@ -201,13 +202,53 @@ QByteArray framed(const QByteArray& payload)
     return frame + payload;
 }
 
+FrameBuffer::~FrameBuffer()
+{
+    if (m_budget) m_budget->give(m_drawn);
+}
+
+// How many of `bytes` more the buffer may hold: all of them, or what the
+// budget can still spare. Drawn in slices so that reads do not contend for it.
+qint64 FrameBuffer::grant(qint64 bytes)
+{
+    if (!m_budget) return bytes;
+    constexpr qint64 kSliceBytes = 64 * 1024;
+    const qint64 spare = m_drawn - m_buffer.size();
+    const qint64 missing = bytes - spare;
+    if (missing <= 0) return bytes;
+    for (const qint64 draw : {std::max(missing, kSliceBytes), missing}) {
+        if (m_budget->tryTake(draw)) {
+            m_drawn += draw;
+            return bytes;
+        }
+    }
+    return spare;
+}
+
+void FrameBuffer::release()
+{
+    if (!m_budget || m_drawn <= m_buffer.size()) return;
+    m_budget->give(m_drawn - m_buffer.size());
+    m_drawn = m_buffer.size();
+}
+
+void FrameBuffer::append(const QByteArray& bytes)
+{
+    if (grant(bytes.size()) < bytes.size())
+        throw WireError(QStringLiteral("The server is busy with other large requests; try again later"));
+    m_buffer.append(bytes);
+}
+
 void FrameBuffer::readFrom(QIODevice& device)
 {
     const qint64 available = device.bytesAvailable();
     if (available <= 0) return;
+    const qint64 wanted = grant(available);
+    m_starved = wanted < available;
+    if (wanted <= 0) return;
     const qsizetype held = m_buffer.size();
-    m_buffer.resize(held + available);
-    const qint64 read = device.read(m_buffer.data() + held, available);
+    m_buffer.resize(held + wanted);
+    const qint64 read = device.read(m_buffer.data() + held, wanted);
     m_buffer.resize(held + qMax<qint64>(read, 0));
 }
 
@@ -218,14 +259,17 @@ std::optional<QByteArray> FrameBuffer::takeFrame()
     if (length > m_maxFrameBytes)
         throw WireError(QStringLiteral("Frame of %1 bytes exceeds the limit of %2").arg(length).arg(m_maxFrameBytes));
     if (m_buffer.size() - 4 < length) return std::nullopt;
+    QByteArray payload;
     if (m_buffer.size() - 4 == length) {  // the usual case: one whole frame, taken without a copy
-        QByteArray payload = std::move(m_buffer);
+        payload = std::move(m_buffer);
         m_buffer = QByteArray();
         payload.remove(0, 4);
-        return payload;
+    } else {
+        payload = m_buffer.mid(4, length);
+        m_buffer.remove(0, 4 + length);
     }
-    QByteArray payload = m_buffer.mid(4, length);
-    m_buffer.remove(0, 4 + length);
+    // The payload is the decoder's to account for from here on.
+    release();
     return payload;
 }
 

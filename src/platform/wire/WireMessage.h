@@ -92,22 +92,44 @@ QByteArray framed(const QByteArray& payload);
 // framed(encodeMessage(...)) written at once, without copying the payload.
 QByteArray encodeFrame(const Message& message, qint64 maxBytes = kMaxFrameBytes);
 
-// Collects received bytes and cuts them into frames.
+class DecodeBudget;
+
+// Collects received bytes and cuts them into frames. With a budget, the bytes
+// held until their frame is complete are taken from it: what the budget
+// cannot spare stays unread (starved() tells), so that many half-sent frames
+// cannot hold more memory than the budget allows.
 class FrameBuffer {
 public:
     explicit FrameBuffer(qint64 maxFrameBytes) : m_maxFrameBytes(maxFrameBytes) {}
-    void setMaxFrameBytes(qint64 bytes) { m_maxFrameBytes = bytes; }
+    ~FrameBuffer();
+    FrameBuffer(const FrameBuffer&) = delete;
+    FrameBuffer& operator=(const FrameBuffer&) = delete;
 
-    void append(const QByteArray& bytes) { m_buffer.append(bytes); }
-    // Reads what the device has straight into the buffer.
+    void setMaxFrameBytes(qint64 bytes) { m_maxFrameBytes = bytes; }
+    void setBudget(DecodeBudget* budget) { m_budget = budget; }
+
+    // Raises WireError when the budget cannot hold the bytes.
+    void append(const QByteArray& bytes);
+    // Reads what the device has (and the budget can hold) straight into the buffer.
     void readFrom(QIODevice& device);
     // The next complete payload, if any. Raises WireError as soon as a frame
     // announces more than the limit, before its bytes are collected.
     std::optional<QByteArray> takeFrame();
 
+    // Bytes received of a frame not yet complete.
+    qint64 pendingBytes() const { return m_buffer.size(); }
+    // The last read left bytes unread because the budget was spent.
+    bool starved() const { return m_starved; }
+
 private:
+    qint64 grant(qint64 bytes);
+    void release();
+
     qint64 m_maxFrameBytes;
     QByteArray m_buffer;
+    DecodeBudget* m_budget = nullptr;
+    qint64 m_drawn = 0;  // taken from the budget: at least the buffer's size
+    bool m_starved = false;
 };
 
 }  // namespace wire

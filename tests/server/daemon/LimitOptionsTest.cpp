@@ -45,6 +45,9 @@ const Limit kLimits[] = {
      [](const DaemonOptions& o) { return o.sessions.longestLoginDelayMs; }},
     {"statement-seconds", -1, "5", 5, [](const DaemonOptions& o) { return o.limits.statementSeconds; }},
     {"decode-budget", 512LL << 20, "64", 64LL << 20, [](const DaemonOptions& o) { return o.limits.decodeBudgetBytes; }},
+    {"max-request-mb", 64LL << 20, "8", 8LL << 20, [](const DaemonOptions& o) { return o.sessions.maxRequestBytes; }},
+    {"frame-timeout", 30000, "5", 5000, [](const DaemonOptions& o) { return o.sessions.frameTimeoutMs; }},
+    {"max-answer-mb", 32LL << 20, "4", 4LL << 20, [](const DaemonOptions& o) { return o.limits.maxAnswerBytes; }},
     {"statement-cache", 200, "50", 50, [](const DaemonOptions& o) { return o.limits.statementCacheSize; }},
     {"max-tables", 6, "3", 3, [](const DaemonOptions& o) { return o.limits.maxTablesInText; }},
 };
@@ -82,6 +85,9 @@ TEST(LimitOptions, ValuesOutsideTheirRangeAreRefusedByName)
         {{"--decode-budget", "2097152"}, "--decode-budget: 2097152"},
         {{"--statement-cache", "5"}, "--statement-cache: 5"},
         {{"--max-tables", "33"}, "--max-tables: 33"},
+        {{"--max-request-mb", "65"}, "--max-request-mb: 65"},
+        {{"--frame-timeout", "0"}, "--frame-timeout: 0"},
+        {{"--max-answer-mb", "0"}, "--max-answer-mb: 0"},
         {{"--statement-seconds", "1.5"}, "--statement-seconds: 1.5"},
         {{"--failed-login-delay", "2000", "--failed-login-delay-max", "1000"}, "--failed-login-delay-max"},
     };

@@ -1,4 +1,5 @@
 #include "platform/core/Dispatch.h"
+#include "platform/wire/DecodeBudget.h"
 #include "platform/wire/WireMessage.h"
 
 #include <QtEndian>
@@ -162,4 +163,30 @@ TEST(FrameBuffer, OversizedFrameIsRefusedFromItsHeaderAlone)
     FrameBuffer atLimit(16);
     atLimit.append(le32(16) + QByteArray(16, 'x'));
     EXPECT_EQ(atLimit.takeFrame(), QByteArray(16, 'x'));
+}
+
+TEST(FrameBuffer, BytesHeldCountAgainstItsBudgetUntilTheirFrameIsTaken)
+{
+    DecodeBudget budget(100);
+    {
+        FrameBuffer buffer(kMaxFrameBytes);
+        buffer.setBudget(&budget);
+        buffer.append(le32(60) + QByteArray(40, 'x'));
+        EXPECT_EQ(budget.inUse(), 44);
+        // What the budget cannot hold is refused, and the bytes held stay.
+        FrameBuffer other(kMaxFrameBytes);
+        other.setBudget(&budget);
+        EXPECT_THROW(other.append(QByteArray(57, 'y')), WireError);
+        other.append(QByteArray(56, 'y'));
+        EXPECT_EQ(budget.inUse(), 100);
+        buffer.append(QByteArray(0, 'x'));
+        EXPECT_THROW(buffer.append(QByteArray(20, 'x')), WireError);
+        EXPECT_FALSE(buffer.takeFrame());
+    }
+    EXPECT_EQ(budget.inUse(), 0);  // buffers give back what they held
+    FrameBuffer buffer(kMaxFrameBytes);
+    buffer.setBudget(&budget);
+    buffer.append(le32(20) + QByteArray(20, 'x'));
+    EXPECT_EQ(buffer.takeFrame(), QByteArray(20, 'x'));
+    EXPECT_EQ(budget.inUse(), 0);  // the payload is the decoder's to count
 }

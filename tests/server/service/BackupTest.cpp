@@ -106,6 +106,32 @@ TEST_F(Backup, RestoreIsRefusedWhileADaemonServesTheDatabase)
     EXPECT_NE(companies(), current);
 }
 
+TEST_F(Backup, RestoreIsRefusedWhileAnyDaemonServesTheDatabase)
+{
+    const QString file = m_dir.filePath("copy.db");
+    ASSERT_EQ(admin({"backup", file}).exitCode, 0);
+    ASSERT_EQ(admin({"company", "add", "LATER", "Added after the backup"}).exitCode, 0);
+    const QStringList current = companies();
+    {
+        // The first daemon holds the lock file; when it ends, the second
+        // still serves the database.
+        auto first = std::make_unique<DaemonProcess>(m_config);
+        ASSERT_NE(first->port(), 0) << first->log().toStdString();
+        DaemonProcess second(m_config);
+        ASSERT_NE(second.port(), 0) << second.log().toStdString();
+        EXPECT_EQ(first->terminate(), 0);
+        first.reset();
+        const ProgramRun refused = admin({"restore", file});
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_TRUE(refused.err.contains("stop the daemon before restoring")) << refused.err.toStdString();
+        EXPECT_EQ(companies(), current);
+        EXPECT_EQ(second.terminate(), 0);
+    }
+    const ProgramRun restore = admin({"restore", file});
+    EXPECT_EQ(restore.exitCode, 0) << restore.err.toStdString();
+    EXPECT_NE(companies(), current);
+}
+
 // Ten clients keep applying new rows through the daemon while the backup is
 // taken: the backup restores to a database that passes the check and holds
 // every row whose apply was acknowledged before the backup began.

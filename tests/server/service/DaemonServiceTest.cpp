@@ -89,6 +89,32 @@ TEST_P(DaemonService, LogsEachLineWithLevelAndSession)
     EXPECT_TRUE(lines.last().contains("[session -] stopped")) << lines.last().toStdString();
 }
 
+TEST_P(DaemonService, AClientTextForgesNoLineAndAFloodOfRefusalsIsCounted)
+{
+    DaemonProcess daemon(m_config);
+    ASSERT_NE(daemon.port(), 0) << daemon.log().toStdString();
+    constexpr int kRefusals = 500;
+    {
+        RemoteClient client(QStringLiteral("127.0.0.1"), daemon.port());
+        const QString forged = QStringLiteral("SELECT x FROM NOWHERE\x1b[2J\nsrvis01s INFO  [session 9] user 'ADMIN' forged");
+        for (int i = 0; i < kRefusals; ++i)
+            EXPECT_THROW(client.call("QueryUDFData", {forged, Variant::array({})}), DispatchError);
+        // The client is still served.
+        EXPECT_FALSE(client.call("Whatis", {"TODAY"}).toString().isEmpty());
+    }
+    EXPECT_EQ(daemon.terminate(), 0);
+
+    const QStringList lines = daemon.log().split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.filter("forged").size() > 0);
+    for (const QString& line : lines.filter("forged"))
+        EXPECT_TRUE(line.contains("NOWHERE\\x1b[2J")) << line.toStdString();  // escaped, within its line
+    EXPECT_TRUE(lines.filter(QRegularExpression(R"(^srvis01s INFO  \[session 9\])")).isEmpty());
+    // Far fewer lines than refusals, and one at least that counts the rest.
+    EXPECT_LT(lines.filter("refused").size(), kRefusals / 2);
+    EXPECT_FALSE(lines.filter(QRegularExpression(R"(\d+ more line\(s\) of this session not written)")).isEmpty())
+        << lines.join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DaemonService, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 ProgramRun ping(const QString& target)

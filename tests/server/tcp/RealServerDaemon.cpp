@@ -30,6 +30,14 @@ void ServedOverTcp::startDaemon(const daemon::SessionSettings& sessions, std::op
     ASSERT_TRUE(m_daemon->isListening());
 }
 
+bool ServedOverTcp::setUpDaemon(const daemon::SessionSettings& sessions, std::optional<DatabaseSettings> database)
+{
+    ServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return false;
+    startDaemon(sessions, std::move(database));
+    return !HasFatalFailure();
+}
+
 void ServedOverTcp::logIn(SocketConnection& connection, const QString& user, const QString& password)
 {
     connection.setAddress("127.0.0.1");

@@ -35,6 +35,10 @@ private:
 // A test over both backends against the daemon serving the test database.
 class ServedOverTcp : public ServerTest {
 protected:
+    // ServerTest::SetUp, then startDaemon; false when the test is skipped
+    // or has failed, so that SetUp ends there.
+    bool setUpDaemon(const daemon::SessionSettings& sessions = RealServerDaemon::quickSettings(),
+                     std::optional<DatabaseSettings> database = std::nullopt);
     // The test database unless another is given.
     void startDaemon(const daemon::SessionSettings& sessions = RealServerDaemon::quickSettings(),
                      std::optional<DatabaseSettings> database = std::nullopt);

@@ -12,18 +12,10 @@ using namespace qx::server::test;
 
 namespace {
 
-QList<FieldDef> fields()
-{
-    return {FieldDef{"MB001", FieldType::String, 2, true, false, true},
-            FieldDef{"MB002", FieldType::String, 4, true, false, true},
-            FieldDef{"MB020", FieldType::String, 1, true, false, true}, FieldDef{"MB019", FieldType::String, 255},
-            FieldDef{"FLAG", FieldType::Float}};
-}
-
 // The administrator's setting 5102 as read at FLAG 1, changed to `note`.
 Variant change(const QString& note)
 {
-    return Delta{fields(),
+    return Delta{keyNoteAndFlagFields(),
                  {DeltaRecord{UpdateKind::Modify,
                               {"5A", "5102", "5", "委外入库汇总", 1.0},
                               {Variant(), Variant(), Variant(), note, 2.0}}}}

@@ -1,0 +1,74 @@
+#include "core/AnswerSize.h"
+
+#include "platform/core/Dispatch.h"
+#include "platform/core/Variant.h"
+
+#include <atomic>
+
+namespace qx::server {
+
+namespace {
+std::atomic<qint64> g_maxAnswerBytes{kDefaultMaxAnswerBytes};
+thread_local wire::DecodeClaim* t_callClaim = nullptr;
+
+// What a value holds in memory: its text as UTF-16, and its own cell.
+constexpr qint64 kValueBytes = 32;
+}  // namespace
+
+qint64 maxAnswerBytes()
+{
+    return g_maxAnswerBytes.load(std::memory_order_relaxed);
+}
+
+void setMaxAnswerBytes(qint64 bytes)
+{
+    g_maxAnswerBytes = bytes;
+}
+
+AnswerClaimScope::AnswerClaimScope(wire::DecodeClaim& claim) : m_previous(t_callClaim)
+{
+    t_callClaim = &claim;
+}
+
+AnswerClaimScope::~AnswerClaimScope()
+{
+    t_callClaim = m_previous;
+}
+
+AnswerMeter::AnswerMeter(QString what) : m_what(std::move(what)), m_claim(t_callClaim ? *t_callClaim : m_ownClaim) {}
+
+void AnswerMeter::add(const Variant& value)
+{
+    switch (value.type()) {
+    case VarType::String: addBytes(kValueBytes + 2 * qint64(value.toString().size())); break;
+    case VarType::CodePage: addBytes(kValueBytes + value.codePageText().bytes.size()); break;
+    default: addBytes(kValueBytes); break;
+    }
+}
+
+void AnswerMeter::add(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString: addBytes(kValueBytes + 2 * qint64(value.toString().size())); break;
+    case QMetaType::QByteArray: addBytes(kValueBytes + value.toByteArray().size()); break;
+    default: addBytes(kValueBytes); break;
+    }
+}
+
+void AnswerMeter::addBytes(qint64 bytes)
+{
+    m_bytes += bytes;
+    const qint64 bound = maxAnswerBytes();
+    if (m_bytes > bound)
+        throw DispatchError(QStringLiteral("%1: the answer would hold more than %2 MB; narrow the request")
+                                .arg(m_what)
+                                .arg(bound / (1024.0 * 1024.0)));
+    try {
+        m_claim.take(bytes);
+    } catch (const VariantError&) {
+        throw DispatchError(
+            QStringLiteral("%1: the server is busy with other large answers; try again later").arg(m_what));
+    }
+}
+
+}  // namespace qx::server

@@ -1,0 +1,56 @@
+#pragma once
+// What one answer may hold while it is built: the rows of SimpleSql and
+// QueryUDFData, a record packet. The values are counted as they are read,
+// against a bound per answer (the daemon's --max-answer-mb) and against the
+// process's decode budget, so that the answers being built for all sessions
+// stay within the memory that requests may hold. A query whose answer would
+// grow beyond stops reading and is refused with a clear message.
+
+#include "platform/wire/DecodeBudget.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace qx {
+class Variant;
+}
+
+namespace qx::server {
+
+inline constexpr qint64 kDefaultMaxAnswerBytes = 32LL * 1024 * 1024;
+qint64 maxAnswerBytes();
+void setMaxAnswerBytes(qint64 bytes);
+
+// While it lives, the answers built on this thread stay counted in `claim`
+// (the daemon holds one per call until the answer is sent); without one, an
+// answer counts while it is built.
+class AnswerClaimScope {
+public:
+    explicit AnswerClaimScope(wire::DecodeClaim& claim);
+    ~AnswerClaimScope();
+    AnswerClaimScope(const AnswerClaimScope&) = delete;
+    AnswerClaimScope& operator=(const AnswerClaimScope&) = delete;
+
+private:
+    wire::DecodeClaim* m_previous;
+};
+
+class AnswerMeter {
+public:
+    // `what` names the answer in the refusal ("SimpleSql").
+    explicit AnswerMeter(QString what);
+
+    // Raises DispatchError when the answer outgrows its bound or the budget.
+    void add(const Variant& value);
+    void add(const QVariant& value);
+
+private:
+    void addBytes(qint64 bytes);
+
+    QString m_what;
+    qint64 m_bytes = 0;
+    wire::DecodeClaim m_ownClaim;
+    wire::DecodeClaim& m_claim;
+};
+
+}  // namespace qx::server
