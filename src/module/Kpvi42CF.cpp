@@ -69,7 +69,7 @@ void TfrmKpvi42::FormCreate(QObject* Sender)
     CreateDataModule();
     BuildScreen();
     TfrmSingle::FormCreate(Sender);
-    FVersion = QString::fromLatin1(kVersion);
+    SetVersion(QString::fromLatin1(kVersion));
 }
 
 void TfrmKpvi42::BuildScreen()
@@ -94,7 +94,7 @@ void TfrmKpvi42::ReadHostConfiguration()
 {
     TfrmSingle::ReadHostConfiguration();
     // The voucher settings keep their supporting documents as attachments.
-    FAttachmentsOn = true;
+    SetAttachmentsOn(true);
     // A new record starts at the document type; a changed one at the
     // voucher type, because the key fields are locked while changing.
     FFocusAfterAdd = m_page.edMB002;
@@ -200,7 +200,7 @@ void TfrmKpvi42::LookUpAccount(qx::Field* Field, QWidget* Control)
     const qx::Variant request = qx::Variant::array({
         qx::Variant(QStringLiteral("ACTMA")),
         qx::Variant(FBrokers->CompanyCode()),
-        qx::Variant(FThirdLogin),
+        qx::Variant(Session().thirdLogin),
         qx::Variant(current),
         qx::Variant::array({qx::Variant(QStringLiteral("ACTMA")), qx::Variant(QStringLiteral("09")),
                             qx::Variant::array({qx::Variant(QString())})}),

@@ -23,6 +23,10 @@ PLATFORM = {
 }
 ALL_PLATFORM = set(PLATFORM)
 
+# The forms are four families, each its own area.
+FORMS = {"forms/framework", "forms/dialogs", "forms/query", "forms/single"}
+FORMS_BELOW = {"lib", "settings", "lang", "data", "query", "export", "display", "controls"}
+
 # What an area of the module may include: itself and the areas below it.
 AREAS = {
     "lib": ({"lib"}, {"core"}),
@@ -33,11 +37,12 @@ AREAS = {
     "export": ({"lib", "export"}, ALL_PLATFORM),
     "display": ({"lib", "display"}, ALL_PLATFORM),
     "controls": ({"lib", "display", "controls"}, ALL_PLATFORM),
-    "forms": ({"lib", "settings", "lang", "data", "query", "export", "display", "controls", "forms"}, ALL_PLATFORM),
-    "hosting": ({"lib", "settings", "lang", "data", "query", "export", "display", "controls", "forms", "hosting"},
-                ALL_PLATFORM),
-    "module": ({"lib", "settings", "lang", "data", "query", "export", "display", "controls", "forms", "hosting",
-                "module"}, ALL_PLATFORM),
+    "forms/framework": (FORMS_BELOW | {"forms/framework"}, ALL_PLATFORM),
+    "forms/dialogs": (FORMS_BELOW | {"forms/framework", "forms/dialogs"}, ALL_PLATFORM),
+    "forms/query": (FORMS_BELOW | {"forms/framework", "forms/query"}, ALL_PLATFORM),
+    "forms/single": (FORMS_BELOW | FORMS, ALL_PLATFORM),
+    "hosting": (FORMS_BELOW | {"forms/framework", "hosting"}, ALL_PLATFORM),
+    "module": (FORMS_BELOW | FORMS | {"hosting", "module"}, ALL_PLATFORM),
 }
 SRC_AREAS = set(AREAS) | {"platform"}
 
@@ -65,6 +70,13 @@ def includes(path):
         return INCLUDE.findall(f.read())
 
 
+def area_of(parts):
+    """The area an include path names: its first folder, or the family of the forms."""
+    if parts[0] == "forms" and len(parts) > 2:
+        return "forms/" + parts[1]
+    return parts[0]
+
+
 def breach(included, areas, platform_parts, extra=()):
     """Why the include crosses a layer, or None when it may stand."""
     if included in extra:
@@ -72,8 +84,9 @@ def breach(included, areas, platform_parts, extra=()):
     parts = included.split("/")
     if parts[0] == "platform" and len(parts) > 2:
         return None if parts[1] in platform_parts else f"platform/{parts[1]} is not below"
-    if parts[0] in SRC_AREAS and len(parts) > 1:
-        return None if parts[0] in areas else f"{parts[0]} is not below"
+    area = area_of(parts)
+    if area in SRC_AREAS and len(parts) > 1:
+        return None if area in areas else f"{area} is not below"
     return None
 
 

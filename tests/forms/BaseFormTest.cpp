@@ -7,7 +7,7 @@
 
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
-#include "forms/BaseImages.h"
+#include "forms/framework/BaseImages.h"
 #include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -202,7 +202,7 @@ TEST_F(BaseFormTest, HostMaskSwitchesCommandsOffWhateverTheRights)
                  {0x1EF, {true, true, true, true, false, true, true}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
-        screen->FCommandMask = c.mask;
+        screen->SetCommandMask(c.mask);
         screen->UpdateCommandStates();
         EXPECT_ENABLED(*screen, c.expected.add, c.expected.query, c.expected.edit, c.expected.del, c.expected.print,
                        c.expected.nav, c.expected.exit);

@@ -1,7 +1,7 @@
 #include "FormFixtureSupport.h"
 
 #include "data/RadicalCD.h"
-#include "forms/RadicalCF.h"
+#include "forms/framework/RadicalCF.h"
 #include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 

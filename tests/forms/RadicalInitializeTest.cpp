@@ -70,13 +70,13 @@ TEST_F(RadicalInitialize, LoginPreparesTheScreenFromTheServerAndServices)
     EXPECT_TRUE(form->FDataModule->AppServer().isObject());
     EXPECT_EQ(form->FBrokers->ProgramCode(), "KPVI42");
     EXPECT_EQ(form->FBrokers->UserID(), "ADMIN");
-    EXPECT_EQ(form->FThirdLogin, "DEMO");
+    EXPECT_EQ(form->Session().thirdLogin, "DEMO");
     EXPECT_EQ(qx::varToStr(form->FLoginExtra), "extra");
     EXPECT_EQ(form->FDateFormat, 1);
     EXPECT_EQ(form->FDateSeparator, "/");
     EXPECT_EQ(form->FDataModule->DateSeparator(), "/");
     EXPECT_EQ(form->Caption(), QStringLiteral("凭证设置(按单别)[示范公司]"));
-    EXPECT_EQ(form->FReportProgram, "KPVR42");
+    EXPECT_EQ(form->Session().reportProgram, "KPVR42");
     EXPECT_FALSE(form->isVisible());
     // Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY: everything but the group records
     // flag (31) and the read-only amount groups (34, 35).

@@ -10,9 +10,9 @@
 #include "controls/FDBGrid.h"
 #include "controls/QrxEdit.h"
 #include "display/SingleFieldColors.h"
-#include "forms/OptionsCF.h"
-#include "forms/QXDialogControls.h"
-#include "forms/SingleGridTitles.h"
+#include "forms/dialogs/OptionsCF.h"
+#include "forms/framework/QXDialogControls.h"
+#include "forms/single/SingleGridTitles.h"
 #include "lang/CodeConverter.h"
 #include "platform/core/Component.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -308,12 +308,12 @@ TEST_F(SingleFormTest, CalculatorKeysOpenTheCalculatorOnlyOnNumericFields)
 
 TEST_F(SingleFormTest, StartModeEightChangesWithValuesAndClosesAfterSavingWithResultCodeOne)
 {
-    screen->FStartMode = 8;
-    screen->FStartKey = QStringLiteral("MB002='5201'");
+    screen->SetStartMode(8);
+    screen->SetStartKey(QStringLiteral("MB002='5201'"));
     qx::VariantArray values(0, 1, 0, 0);  // row 0 names, row 1 values
     values.at(0, 0) = qx::Variant(QStringLiteral("MB019"));
     values.at(1, 0) = qx::Variant(QStringLiteral("主机给的值"));
-    screen->FStartParam = qx::Variant(values);
+    screen->SetStartParam(qx::Variant(values));
     screen->show();
     EXPECT_TRUE(screen->FConditionApplied);
     EXPECT_EQ(main()->recordCount(), 1);
@@ -323,32 +323,32 @@ TEST_F(SingleFormTest, StartModeEightChangesWithValuesAndClosesAfterSavingWithRe
     EXPECT_EQ(s(serverValue("MB019", "MB002='5201'")), "主机给的值");
     ASSERT_TRUE(screen) << "freed only once the event has been handled";
     EXPECT_FALSE(screen->isVisible());
-    EXPECT_EQ(screen->FResultCode, 1);
+    EXPECT_EQ(screen->Result().code, 1);
     QApplication::processEvents();
     EXPECT_FALSE(screen) << "the form frees itself";
 }
 
 TEST_F(SingleFormTest, StartModeSevenCancelledClosesAndClearsTheResultValue)
 {
-    screen->FStartMode = 7;
-    screen->FResultValue = qx::Variant(QStringLiteral("old"));
+    screen->SetStartMode(7);
+    screen->SetResultValue(qx::Variant(QStringLiteral("old")));
     screen->show();
     EXPECT_EQ(screen->FFormState, fsAdd);
     ASSERT_TRUE(screen->DoCancel(false));
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->isVisible());
-    EXPECT_TRUE(screen->FResultValue.isEmpty());
-    EXPECT_EQ(screen->FResultCode, 1);
+    EXPECT_TRUE(screen->Result().value.isEmpty());
+    EXPECT_EQ(screen->Result().code, 1);
 }
 
 TEST_F(SingleFormTest, ImportOfTwoRowsAddsTwoRecordsAndCloses)
 {
-    screen->FStartMode = 11;
-    screen->FStartKey = QStringLiteral(
+    screen->SetStartMode(11);
+    screen->SetStartKey(QStringLiteral(
         "<dataimport headfields=\"MB001|MB002|MB020|MB003|MB019\" bodyfields=\"\">"
         "<record><head><row MB001=\"D2\" MB002=\"T911\" MB020=\"5\" MB003=\"9101\" MB019=\"导入一\"/></head></record>"
         "<record><head><row MB001=\"D2\" MB002=\"T912\" MB020=\"5\" MB003=\"9102\" MB019=\"导入二\"/></head></record>"
-        "</dataimport>");
+        "</dataimport>"));
     screen->show();
     EXPECT_EQ(serverCount(QStringLiteral("MB002 IN ('T911','T912')")), 2);
     EXPECT_EQ(s(serverValue("MB019", "MB002='T912'")), "导入二");
@@ -382,8 +382,8 @@ TEST_F(SingleFormTest, MalformedImportTextAddsNothingAndSaysWhy)
 
 TEST_F(SingleFormTest, EmptyImportAddsNothingAndStillCloses)
 {
-    screen->FStartMode = 11;
-    screen->FStartKey = QStringLiteral("<dataimport headfields=\"MB002\"/>");
+    screen->SetStartMode(11);
+    screen->SetStartKey(QStringLiteral("<dataimport headfields=\"MB002\"/>"));
     const int before = serverCount(QStringLiteral("1=1"));
     screen->show();
     EXPECT_EQ(serverCount(QStringLiteral("1=1")), before);
