@@ -278,7 +278,7 @@ void TfrmBase::ReadHostConfiguration()
 
 void TfrmBase::SetFormState(quint8 State)
 {
-    FFormState = State;
+    m_formState = State;
     const int shown = ShownFormState(State);
     if (shown != 0) ShowFormState(quint8(shown));
 }

@@ -142,7 +142,10 @@ public:
     QString GetHelpContext(const QString& Prefix) override;
 
     // ---- what the data module asks of its form
-    int FormState() const override { return FFormState; }
+    int FormState() const override { return m_formState; }
+    // What the user's rights permit (see BaseRights.h), for the whole
+    // program and, once a record is current, for that record.
+    const TBasePermissions& Permissions() const { return m_permissions; }
     bool CheckRequiredFields(qx::ClientDataSet& dataSet) override { return CheckRequiredFields(&dataSet); }
     void RecordChanged() override;
 
@@ -206,7 +209,6 @@ public:
     QString FRightFields1;    // governed by rights 32 and 34
     QString FSettingFields1;  // disabled when SYS024 is "1" or "3"
     QString FSettingFields2;  // disabled when SYS024 is "1" or "2"
-    quint8 FFormState = fsBrowse;
     bool FCloseOnCancel = false;
     QString FItemFields;
     bool FItemDocuments = true;
@@ -217,24 +219,6 @@ public:
     QString FOrder;
     TQXForm* FQBEForm = nullptr;  // the query form, once made
     bool FPreview = false;
-
-    // Permission flags derived from FRights (see BaseRights.h); the named
-    // flags below are views of it.
-    TBasePermissions FPermissions;
-    bool& FCanAdd = FPermissions.CanAdd;
-    bool& FCanQuery = FPermissions.CanQuery;
-    bool& FCanEdit = FPermissions.CanEdit;
-    bool& FCanDelete = FPermissions.CanDelete;
-    bool& FCanOwn4 = FPermissions.CanOwn4;
-    bool& FCanOwn5 = FPermissions.CanOwn5;
-    bool& FCanPrint = FPermissions.CanPrint;
-    bool& FAmount1Full = FPermissions.Amount1Full;
-    bool& FAmount1ReadOnly = FPermissions.Amount1ReadOnly;
-    bool& FAmount2Full = FPermissions.Amount2Full;
-    bool& FAmount2ReadOnly = FPermissions.Amount2ReadOnly;
-    bool& FCanOwn10 = FPermissions.CanOwn10;
-    bool& FCanOwn11 = FPermissions.CanOwn11;
-    bool& FCanOwn12 = FPermissions.CanOwn12;
 
 protected:
     void FormCreate(QObject* Sender) override;
@@ -271,6 +255,8 @@ private:
     TFDBGrid* ActiveGrid() const;
     void FocusFieldControl(qx::Field* Field);
 
+    quint8 m_formState = fsBrowse;
+    TBasePermissions m_permissions;
     std::unique_ptr<TMT_Doc> FUserSettings;
     std::unique_ptr<TBaseQuickLocate> m_quickLocate;
     QVBoxLayout* m_layout = nullptr;

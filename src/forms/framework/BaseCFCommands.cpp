@@ -131,12 +131,12 @@ bool TfrmBase::DoCancel(bool Ask)
 {
     ClientDataSet* ds = MainDataSet();
     if (!ds) return false;
-    if (Ask && HasChanges(ds) && (FFormState == fsAdd || FFormState == fsChange)) {
-        const QString msgId = FFormState == fsAdd ? QStringLiteral("000004") : QStringLiteral("000002");
+    if (Ask && HasChanges(ds) && (FormState() == fsAdd || FormState() == fsChange)) {
+        const QString msgId = FormState() == fsAdd ? QStringLiteral("000004") : QStringLiteral("000002");
         if (ShowBrokerMessage(QStringLiteral("C"), msgId) != qx::mrOk) {
             // A record whose save failed and that cannot pass the checks is
             // not kept in change when the user declines.
-            const bool cancelAnyway = FFormState == fsChange && FSaveFailed && !ValidateRecord();
+            const bool cancelAnyway = FormState() == fsChange && FSaveFailed && !ValidateRecord();
             if (!cancelAnyway) return false;
         }
     }
@@ -240,8 +240,8 @@ void TfrmBase::miManagerClick(QObject*)
 
 void TfrmBase::FormCloseQuery(QObject*, bool& CanClose)
 {
-    if (FFormState != fsChange && FFormState != fsAdd) return;
-    const QString msgId = FFormState == fsChange ? QStringLiteral("000002") : QStringLiteral("000001");
+    if (FormState() != fsChange && FormState() != fsAdd) return;
+    const QString msgId = FormState() == fsChange ? QStringLiteral("000002") : QStringLiteral("000001");
     switch (ShowBrokerMessage(QStringLiteral("D"), msgId)) {
     case qx::mrYes: CanClose = DoSave(); break;
     case qx::mrNo:
@@ -256,10 +256,10 @@ void TfrmBase::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shif
 {
     TfrmRadical::FormKeyDown(Sender, Key, Shift);
     if (Key != Qt::Key_Escape) return;
-    if (FFormState == fsBrowse) {
+    if (FormState() == fsBrowse) {
         Key = 0;
         DoExit();
-    } else if (FFormState == fsChange || FFormState == fsAdd) {
+    } else if (FormState() == fsChange || FormState() == fsAdd) {
         Key = 0;
         DoCancel(true);
     }
@@ -277,7 +277,7 @@ void TfrmBase::UpdateCommandStates()
     context.DataSetEmpty = !ds->isActive() || ds->isEmpty();
     context.HasItemFields = !FItemFields.isEmpty();
     context.Mask = CommandMask();
-    context.Permissions = FPermissions;
+    context.Permissions = m_permissions;
     ApplyCommandStates(ComputeCommandStates(context));
     FSaveFailed = false;
     ApplyExtraRights();
@@ -305,7 +305,7 @@ void TfrmBase::ApplyCommandStates(const TCommandStates& s)
 
 void TfrmBase::ApplyExtraRights()
 {
-    for (const auto& [name, enabled] : ParseExtraRights(FExPower)) {
+    for (const auto& [name, enabled] : ParseExtraRights(Session().exPower)) {
         QObject* component = qx::findComponent(this, name);
         if (component && qx::hasProperty(component, QStringLiteral("Enabled")))
             qx::setProperty(component, QStringLiteral("Enabled"), enabled);

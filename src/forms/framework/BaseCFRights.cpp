@@ -47,7 +47,7 @@ bool IsBoundTo(const QObject* component, const QString& fieldName)
 
 void TfrmBase::ApplyRights()
 {
-    FPermissions = BaseRights::Apply(FRights, FPermissions);
+    m_permissions = BaseRights::Apply(FRights, m_permissions);
     UpdateCommandStates();
 }
 
@@ -60,8 +60,8 @@ void TfrmBase::RecordChanged(ClientDataSet* DataSet)
         const QString userID = FBrokers ? FBrokers->UserID() : QString();
         const auto owner =
             BaseRights::ClassifyRecord(creator ? creator->asString().trimmed() : QString(),
-                                       group ? group->asString().trimmed() : QString(), userID, FGroupList);
-        FPermissions = BaseRights::ForRecord(FRights, owner, FPermissions);
+                                       group ? group->asString().trimmed() : QString(), userID, Session().groupList);
+        m_permissions = BaseRights::ForRecord(FRights, owner, m_permissions);
     }
     ApplyRights();
     if (DataSet) {
@@ -198,7 +198,7 @@ bool TfrmBase::GetUserDefine(const QString& Section, const QString& Key, bool De
 
 bool TfrmBase::CheckRequiredFields(ClientDataSet* DataSet)
 {
-    if (!DataSet || (FFormState != fsChange && FFormState != fsAdd)) return true;
+    if (!DataSet || (FormState() != fsChange && FormState() != fsAdd)) return true;
     Field* missing = FindEmptyRequiredField(DataSet, FRequiredFields);
     if (!missing) return true;
     ShowBrokerMessage(QStringLiteral("E"), QStringLiteral("000003"), {missing->displayLabel()});
@@ -294,7 +294,7 @@ void TfrmBase::LoadSystemSettings()
 
 QString TfrmBase::GetHelpContext(const QString& Prefix)
 {
-    if (FFormState == fsBrowse) return Prefix + QStringLiteral("0000");
+    if (FormState() == fsBrowse) return Prefix + QStringLiteral("0000");
     return TfrmRadical::GetHelpContext(Prefix);
 }
 

@@ -187,7 +187,7 @@ void TfrmBase::DoF11Key(quint16& Key, QWidget* Control)
     if (!FieldSpecFieldsOf(FItemFields, ds->objectName()).contains(field->fieldName(), Qt::CaseInsensitive)) return;
 
     const QString picked = FBrokers->ShowCharacters(2);
-    if (picked.isEmpty() || (FFormState != fsChange && FFormState != fsAdd)) return;
+    if (picked.isEmpty() || (FormState() != fsChange && FormState() != fsAdd)) return;
     if (ds->state() != qx::dsEdit && ds->state() != qx::dsInsert) ds->edit();
     field->setAsString(picked);
 }

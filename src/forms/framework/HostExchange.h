@@ -1,6 +1,7 @@
 #pragma once
-// What the host and a screen hand each other through the controller: the
-// request the screen starts with, and the result it ends with.
+// What the host and a screen hand each other: the request the screen starts
+// with, what the login, the server and the host's configuration told it,
+// and the result it ends with.
 
 #include "platform/core/Variant.h"
 
@@ -18,6 +19,16 @@ struct TSessionFacts {
     QString thirdLogin;        // the third login string
     quint8 serverSqlType = 0;  // the server's WhatIs("SQLTYPE"): 0 the default dialect
     QString reportProgram;     // print formats come from this program
+    QString groupList;         // GROUP_LIST of the login
+    QString exPower;           // EX_POWER of the login: extra field rights
+};
+
+// What the host's configuration file tells the screen.
+struct THostConfiguration {
+    QString profilePath;
+    QString configFile;
+    QString createGifBeforeSendEF;
+    bool extraFlag = false;
 };
 
 struct TFormResult {

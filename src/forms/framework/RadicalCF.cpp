@@ -42,7 +42,7 @@ int g_controllerCreations = 0;
 
 }  // namespace
 
-TfrmRadical::TfrmRadical(QWidget* parent) : TQXForm(parent), FHostedByController(g_controllerCreations > 0)
+TfrmRadical::TfrmRadical(QWidget* parent) : TQXForm(parent), m_hostedByController(g_controllerCreations > 0)
 {
     OnClose = [this](QObject* sender, qx::CloseAction& action) { FormClose(sender, action); };
 }
@@ -70,7 +70,7 @@ TfrmRadical::ControllerCreation::~ControllerCreation()
 bool TfrmRadical::IsHostedByShell()
 {
     const HostCheck check =
-        checkHostedByShell(FModulePath, QCoreApplication::applicationFilePath(), FHostedByController);
+        checkHostedByShell(FModulePath, QCoreApplication::applicationFilePath(), m_hostedByController);
     FModulePath = check.modulePath;
     return check.hosted;
 }
@@ -195,10 +195,10 @@ void TfrmRadical::ShowNumberedMessage(const QString& Type, const QString& MsgId)
 void TfrmRadical::ReadHostConfiguration()
 {
     const TStagehandIniC configuration = TStagehandIniC::Current();
-    FProfilePath = configuration.ProfilePath;
-    FConfigFile = configuration.IniFileName;
-    FCreateGifBeforeSendEF = configuration.CreateGifBeforeSendEF;
-    FExtraFlag = false;
+    m_hostConfiguration.profilePath = configuration.ProfilePath;
+    m_hostConfiguration.configFile = configuration.IniFileName;
+    m_hostConfiguration.createGifBeforeSendEF = configuration.CreateGifBeforeSendEF;
+    m_hostConfiguration.extraFlag = false;
 }
 
 void TfrmRadical::FillLoginIdentity(const qx::Variant& Params)
@@ -243,8 +243,8 @@ void TfrmRadical::LoadSystemSettings()
 
 void TfrmRadical::ParseRights(const QString& PowerData, const QString& GroupList, const QString& ExPower)
 {
-    FGroupList = GroupList;
-    FExPower = ExPower;
+    m_session.groupList = GroupList;
+    m_session.exPower = ExPower;
     FRights = UserRights::parsePowerData(PowerData);
     if (PowerData.isEmpty()) ShowNumberedMessage(QStringLiteral("E"), QStringLiteral("000004"));
 }

@@ -153,7 +153,8 @@ public:
     // A numbered message of the suite (type letter and six-digit id); when
     // the suite cannot give its text, the user is told the number.
     void ShowNumberedMessage(const QString& Type, const QString& MsgId);
-    // Parses the login's rights into FRights, FGroupList and FExPower;
+    // Parses the login's rights into FRights and the session's group list
+    // and extra rights;
     // an empty PowerData shows E 000004 and leaves nothing permitted.
     void ParseRights(const QString& PowerData, const QString& GroupList, const QString& ExPower);
 
@@ -201,17 +202,10 @@ public:
     TdmRadical* FDataModule = nullptr;  // owned by the form
     qx::Variant FLoginExtra;            // element 4 of the login array
     qx::WindowHandle FHostWindow = 0;   // the shell's main window
-    QString FGroupList;                 // GROUP_LIST of the login
     TBrokers* FBrokers = nullptr;       // owned; created by FormCreate
     // The platform's numbered errors read from this screen's message table.
     std::unique_ptr<qx::NumberedMessageTextsScope> m_numberedTexts;
-    QString FProfilePath;
-    QString FConfigFile;
-    QString FCreateGifBeforeSendEF;
-    bool FExtraFlag = false;
     QString FModulePath;
-    bool FHostedByController = false;
-    QString FExPower;         // EX_POWER of the login: extra field rights
     quint8 FLookupState = 0;  // 0 normal, 1 in GetBaseClassParam, 2 in SetReturn
     bool FFastInput = false;
     bool FCloseOnPaint = false;  // standalone start-up failed
@@ -256,6 +250,8 @@ private:
     quint16 m_commandMask = kAllCommands;
     TStartRequest m_start;
     TSessionFacts m_session;
+    THostConfiguration m_hostConfiguration;
+    bool m_hostedByController = false;
     TFormResult m_result;
 
     // The control of a look-up message, found among the form's widgets.

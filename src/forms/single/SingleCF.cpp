@@ -487,7 +487,7 @@ void TfrmSingle::RequireComboFields()
 
 void TfrmSingle::UpdateBatchMenu()
 {
-    const bool browsing = FFormState == fsBrowse;
+    const bool browsing = FormState() == fsBrowse;
     miBBPrint->setEnabled(btnPrint->isEnabled() && !Session().reportProgram.isEmpty());
     miBBSelectAll->setEnabled(browsing && miBBPrint->isEnabled());
     miBBUnSelectAll->setEnabled(miBBSelectAll->isEnabled());

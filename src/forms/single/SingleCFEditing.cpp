@@ -51,7 +51,7 @@ int TfrmSingle::BrowsePageIndex() const
 
 bool TfrmSingle::IsEditing() const
 {
-    return FFormState == fsChange || FFormState == fsAdd;
+    return FormState() == fsChange || FormState() == fsAdd;
 }
 
 TTabSheet* TfrmSingle::AddRecordPage(const char* Name, const QString& Caption)
@@ -153,10 +153,10 @@ void TfrmSingle::UpdateCommandStates()
     TdmSingle* dm = SingleDataModule();
     if (!dm) return;
     ClientDataSet* ds = dm->cdsMain;
-    const bool browsing = FFormState == fsBrowse;
+    const bool browsing = FormState() == fsBrowse;
     const bool editing = IsEditing();
     const bool printable = btnPrint->isEnabled() && !Session().reportProgram.isEmpty() && browsing && ds->isActive() &&
-                           ds->recordCount() > 0 && FCanPrint && (CommandMask() & 0x10);
+                           ds->recordCount() > 0 && Permissions().CanPrint && (CommandMask() & 0x10);
     btnPrint->setEnabled(printable);
     for (QAction* item : {miPrint, miPreview, miVoucherFormats}) item->setEnabled(printable);
     btnOK->setEnabled(editing);
@@ -244,7 +244,7 @@ bool TfrmSingle::DoSave()
     TdmSingle* dm = SingleDataModule();
     if (!dm) return false;
     ClientDataSet* ds = dm->cdsMain;
-    const bool adding = FFormState == fsAdd;
+    const bool adding = FormState() == fsAdd;
     try {
         if (adding && ds->state() == qx::dsInsert) NumberNewRecord();
         if (ds->state() == qx::dsEdit || ds->state() == qx::dsInsert) ds->post();

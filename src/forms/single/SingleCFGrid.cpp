@@ -70,7 +70,7 @@ void TfrmSingle::ToggleRowSelection()
 
 void TfrmSingle::gdHeadKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 {
-    if (FFormState == fsBrowse && (Shift & Qt::ControlModifier))
+    if (FormState() == fsBrowse && (Shift & Qt::ControlModifier))
         gdHead->viewport()->setCursor(m_links->Armed() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (Key == Qt::Key_Space && IsSelectionField(gdHead->GetField(gdHead->SelectedIndex()))) {
         ToggleRowSelection();
@@ -124,7 +124,7 @@ void TfrmSingle::gdHeadCalcCellColors(QObject*, qx::Field* Field, bool, QFont& A
     AFont.setBold(false);
     AFont.setItalic(false);
     AFontColor = Qt::black;
-    if (FFormState != fsBrowse) return;
+    if (FormState() != fsBrowse) return;
     if (Field && m_links->IsLinkField(Field->fieldName())) {
         AFontColor = Qt::blue;
         AFont.setUnderline(true);
@@ -147,7 +147,7 @@ void TfrmSingle::CreateGridLinks()
         return AnswerTexts(answer);
     };
     context.runProgram = [this](const QString& program, const QString& condition) { RunProgram(program, condition); };
-    context.browsing = [this] { return FFormState == fsBrowse; };
+    context.browsing = [this] { return FormState() == fsBrowse; };
     context.rowHint = [this](int row) {
         return m_views.colorManage && m_colors ? FromDBText(m_colors->RowMessage(row)) : QString();
     };

@@ -47,7 +47,7 @@ public:
 
     // ---- TSingleAttachmentsHost
     bool AttachmentsOn() const override { return m_form.m_views.attachmentsOn; }
-    quint8 FormState() const override { return m_form.FFormState; }
+    quint8 FormState() const override { return quint8(m_form.FormState()); }
     QString NewRecordKey() const override { return m_form.m_views.newRecordKey; }
     QString ProgramCode() const override { return m_form.GetProgramCode(); }
 
