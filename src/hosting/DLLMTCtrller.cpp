@@ -87,7 +87,7 @@ int TDLLMTCtrller::Initialize(const qx::Variant& Params)
         CreateForm();
         FForm->SetModulePath(thisLibraryFile());
         CheckHostVersion();
-        if (FForm->FBrokers) FForm->FBrokers->SetWorkCenter(FWorkCenter);
+        if (FForm->Brokers()) FForm->Brokers()->SetWorkCenter(FWorkCenter);
         DoCreate();
     }
     HookFormEvents();
@@ -208,7 +208,7 @@ int TDLLMTCtrller::GetConnectInfo(qx::Variant& Info)
     if (!FForm) return -1;
     qx::VariantArray info(0, 3);
     for (int i = 0; i <= 3; ++i) info.at(i) = QString();
-    if (const TBrokers* brokers = FForm->FBrokers) {
+    if (const TBrokers* brokers = FForm->Brokers()) {
         info.at(0) = brokers->UserID();
         info.at(1) = brokers->CompanyCode();
         info.at(2) = brokers->ProgramCode().toUpper();

@@ -199,12 +199,12 @@ void TfrmKpvi42::LookUpAccount(qx::Field* Field, QWidget* Control)
     const QString current = edit ? edit->text() : Field->asString();
     const qx::Variant request = qx::Variant::array({
         qx::Variant(QStringLiteral("ACTMA")),
-        qx::Variant(FBrokers->CompanyCode()),
+        qx::Variant(Brokers()->CompanyCode()),
         qx::Variant(Session().thirdLogin),
         qx::Variant(current),
         qx::Variant::array({qx::Variant(QStringLiteral("ACTMA")), qx::Variant(QStringLiteral("09")),
                             qx::Variant::array({qx::Variant(QString())})}),
-        qx::Variant(FBrokers->UserID()),
+        qx::Variant(Brokers()->UserID()),
     });
     QString chosen;
     {

@@ -548,8 +548,8 @@ TEST_F(BaseFormTest, AmountRightsMakeFieldsReadOnlyOrDisabled)
 TEST_F(BaseFormTest, AmountFieldsTheProgramNamesAreGovernedAlike)
 {
     openScreen("ADMIN", "Y,N,N,YYYYYYRNYYYY,YYYYYYY,YYYYYYY");
-    screen->FBrokers->SetSysValue("M11_AMOUNT1", "MB006");
-    screen->FBrokers->SetSysValue("M11_AMOUNT2", " MB019 ");
+    screen->Brokers()->SetSysValue("M11_AMOUNT1", "MB006");
+    screen->Brokers()->SetSysValue("M11_AMOUNT2", " MB019 ");
     screen->ApplyFieldRights();
     EXPECT_TRUE(main()->findField("MB006")->isReadOnly());
     EXPECT_TRUE(screen->edMB006->ReadOnly());
@@ -561,8 +561,8 @@ TEST_F(BaseFormTest, AmountFieldsTheProgramNamesAreGovernedAlike)
 TEST_F(BaseFormTest, FullAmountRightsLeaveTheNamedFieldsAlone)
 {
     openScreen("ADMIN", fullPowerData());
-    screen->FBrokers->SetSysValue("M11_AMOUNT1", "MB006");
-    screen->FBrokers->SetSysValue("M11_AMOUNT2", "MB019");
+    screen->Brokers()->SetSysValue("M11_AMOUNT1", "MB006");
+    screen->Brokers()->SetSysValue("M11_AMOUNT2", "MB019");
     screen->ApplyFieldRights();
     EXPECT_FALSE(main()->findField("MB006")->isReadOnly());
     EXPECT_TRUE(main()->findField("MB019")->isVisible());
@@ -574,7 +574,7 @@ TEST_F(BaseFormTest, SystemSettingDisablesTheSettingFields)
     openScreen("ADMIN", fullPowerData());
     screen->FSettingFields1 = "cdsMain:MB006";
     screen->FSettingFields2 = "cdsMain:MB019";
-    screen->FBrokers->SetSysValue("SYS024", "2");
+    screen->Brokers()->SetSysValue("SYS024", "2");
     screen->ApplyFieldRights();
     EXPECT_TRUE(main()->findField("MB006")->isVisible());
     EXPECT_FALSE(main()->findField("MB019")->isVisible());

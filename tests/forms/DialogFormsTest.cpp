@@ -103,9 +103,9 @@ protected:
 
 TEST_F(DialogFormsTest, DialogTakesTheScreensBrokersDateSettingsAndCaption)
 {
-    ASSERT_NE(screen->FBrokers, nullptr);
+    ASSERT_NE(screen->Brokers(), nullptr);
     auto* dialog = CreateForm<TfrmQXDialog>(screen.data());
-    EXPECT_EQ(dialog->Brokers(), screen->FBrokers);
+    EXPECT_EQ(dialog->Brokers(), screen->Brokers());
     EXPECT_EQ(dialog->DateFormat(), 3);
     EXPECT_EQ(dialog->DateSeparator(), "/");
     EXPECT_EQ(dialog->Caption(), "凭证设置");

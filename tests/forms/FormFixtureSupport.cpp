@@ -33,7 +33,7 @@ void prepareTestProgram(const char* programName)
     dm.SetDateFormat(1, QStringLiteral("/"));
     screen.FDateSeparator = QStringLiteral("/");
 
-    TBrokers* brokers = screen.FBrokers;
+    TBrokers* brokers = screen.Brokers();
     brokers->SetUserID(user);
     brokers->SetCompanyCode(QStringLiteral("DEMO"));
     brokers->SetProgramCode(QStringLiteral("KPVI42"));

@@ -276,8 +276,8 @@ TEST_F(StandaloneStart, LogsInWithTheTestLoginThroughItsOwnWorkCentre)
     EXPECT_EQ(connects, 1);
     EXPECT_FALSE(form->FCloseOnPaint);
     EXPECT_EQ(form->FModulePath, QCoreApplication::applicationFilePath());
-    EXPECT_EQ(form->FBrokers->UserID(), "QX");
-    EXPECT_EQ(form->FBrokers->CompanyCode(), "IUKbyk37");
+    EXPECT_EQ(form->Brokers()->UserID(), "QX");
+    EXPECT_EQ(form->Brokers()->CompanyCode(), "IUKbyk37");
     EXPECT_EQ(form->Session().thirdLogin, "IUKbyk37");
     ASSERT_TRUE(form->FLoginExtra.isArray());
     EXPECT_EQ(form->FLoginExtra.toArray().count(), 12);

@@ -6,9 +6,9 @@
 
 #include "../data/DataModuleFixture.h"
 #include "data/BaseCD.h"
-#include "platform/core/UserRights.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/UserRights.h"
 #include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 #include "suite/SuiteRegistration.h"
@@ -48,7 +48,7 @@ protected:
         workCenter = qx::CreateOleObject(QStringLiteral("OstrelWorkCenter.Manager"));
         qx::oleInvoke(workCenter, QStringLiteral("Connect"), {Variant::array({user, "DEMO", "DEMO", password})});
         form = CreateForm<TfrmRadicalTest>();
-        form->FBrokers->SetWorkCenter(workCenter);
+        form->Brokers()->SetWorkCenter(workCenter);
         return form->InitializeForm(login);
     }
     static Variant login(const QString& user, bool withExtra = true)
@@ -68,8 +68,8 @@ TEST_F(RadicalInitialize, LoginPreparesTheScreenFromTheServerAndServices)
     ASSERT_TRUE(open("ADMIN", "admin", login("ADMIN")));
     ASSERT_NE(form->FDataModule, nullptr);
     EXPECT_TRUE(form->FDataModule->AppServer().isObject());
-    EXPECT_EQ(form->FBrokers->ProgramCode(), "KPVI42");
-    EXPECT_EQ(form->FBrokers->UserID(), "ADMIN");
+    EXPECT_EQ(form->Brokers()->ProgramCode(), "KPVI42");
+    EXPECT_EQ(form->Brokers()->UserID(), "ADMIN");
     EXPECT_EQ(form->Session().thirdLogin, "DEMO");
     EXPECT_EQ(qx::varToStr(form->FLoginExtra), "extra");
     EXPECT_EQ(form->FDateFormat, 1);
@@ -96,7 +96,7 @@ TEST_F(RadicalInitialize, LoginWithoutItsExtraElementTellsTheUserAndCloses)
 {
     open("ADMIN", "admin", login("ADMIN", false));
     ASSERT_EQ(presenter->messages().size(), 1);
-    EXPECT_EQ(presenter->messages().first().text, form->FBrokers->MessageDialogText("E", "000038"));
+    EXPECT_EQ(presenter->messages().first().text, form->Brokers()->MessageDialogText("E", "000038"));
     form->show();
     QApplication::processEvents();
     QApplication::processEvents();

@@ -43,11 +43,11 @@ TEST_F(Controller, InitializeCreatesTheFormHandsItTheLoginAndNotifiesOnce)
     HostTestForm* form = HostTestForm::last;
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(QFileInfo(form->FModulePath).canonicalFilePath(), QFileInfo(libraryPath()).canonicalFilePath());
-    EXPECT_EQ(form->FBrokers->UserID(), QString("DS"));
-    EXPECT_EQ(form->FBrokers->CompanyCode(), QString("TEST01"));
-    EXPECT_EQ(form->FBrokers->ThirdLogin(), QString("login-3"));
-    EXPECT_EQ(form->FBrokers->ProgramCode(), QString("KPVI42"));
-    EXPECT_EQ(form->FBrokers->WorkCenter(), controller->FWorkCenter);
+    EXPECT_EQ(form->Brokers()->UserID(), QString("DS"));
+    EXPECT_EQ(form->Brokers()->CompanyCode(), QString("TEST01"));
+    EXPECT_EQ(form->Brokers()->ThirdLogin(), QString("login-3"));
+    EXPECT_EQ(form->Brokers()->ProgramCode(), QString("KPVI42"));
+    EXPECT_EQ(form->Brokers()->WorkCenter(), controller->FWorkCenter);
     EXPECT_EQ(form->FHostWindow, qx::WindowHandle(4711));
     EXPECT_EQ(form->FLoginExtra, qx::Variant("extra"));
     EXPECT_EQ(form->Session().thirdLogin, QString("login-3"));
@@ -58,7 +58,7 @@ TEST_F(Controller, ConnectInfoHasExactlyFourElements)
 {
     auto controller = newController();
     ASSERT_EQ(controller->Initialize(login()), 0);
-    HostTestForm::last->FBrokers->SetProgramName(QStringLiteral("凭证设置"));
+    HostTestForm::last->Brokers()->SetProgramName(QStringLiteral("凭证设置"));
     qx::Variant info;
     ASSERT_EQ(controller->GetConnectInfo(info), 0);
     ASSERT_TRUE(info.isArray());

@@ -68,7 +68,7 @@ void TfrmQXDialog::takeOwnerSettings()
 {
     auto* screen = qobject_cast<TfrmRadical*>(qx::ownerOf(this));
     if (!screen) return;
-    FBrokers = screen->FBrokers;
+    FBrokers = screen->Brokers();
     FDateFormat = screen->FDateFormat;
     FDateSeparator = screen->FDateSeparator;
 }

@@ -59,8 +59,8 @@ ClientDataSet* TfrmBase::MainDataSet() const
 
 int TfrmBase::ShowBrokerMessage(const QString& Type, const QString& MsgId, const QStringList& Args)
 {
-    if (!FBrokers) return qx::mrNone;
-    return FBrokers->ShowMessage(Type, MsgId, 2, false, Args);
+    if (!Brokers()) return qx::mrNone;
+    return Brokers()->ShowMessage(Type, MsgId, 2, false, Args);
 }
 
 // ---------------------------------------------------------------- commands

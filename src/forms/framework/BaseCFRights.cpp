@@ -57,7 +57,7 @@ void TfrmBase::RecordChanged(ClientDataSet* DataSet)
         // Without a record the fields read blank: the user's own rights.
         const Field* creator = DataSet->findField(QStringLiteral("CREATOR"));
         const Field* group = DataSet->findField(QStringLiteral("USR_GROUP"));
-        const QString userID = FBrokers ? FBrokers->UserID() : QString();
+        const QString userID = Brokers() ? Brokers()->UserID() : QString();
         const auto owner =
             BaseRights::ClassifyRecord(creator ? creator->asString().trimmed() : QString(),
                                        group ? group->asString().trimmed() : QString(), userID, Session().groupList);
@@ -85,7 +85,7 @@ void TfrmBase::ApplyFieldRights()
     ApplyAmountRights(AmountGroupFields(FRightFields1, 1), 1);
     ApplyAmountRights(AmountGroupFields(FRightFields2, 2), 2);
 
-    const QString setting = FBrokers ? FBrokers->GetSysValue(QStringLiteral("SYS024")).trimmed() : QString();
+    const QString setting = Brokers() ? Brokers()->GetSysValue(QStringLiteral("SYS024")).trimmed() : QString();
     if (setting == QLatin1String("1") || setting == QLatin1String("3"))
         SetFieldAccess(FSettingFields1, QStringLiteral("Disabled"));
     if (setting == QLatin1String("1") || setting == QLatin1String("2"))
@@ -108,8 +108,8 @@ void TfrmBase::ApplyFieldRights()
 // saving as well.
 QString TfrmBase::AmountGroupFields(const QString& Own, int Group) const
 {
-    if (!Own.isEmpty() || !FBrokers) return Own;
-    const QString named = FBrokers->GetSysValue(QStringLiteral("M11_AMOUNT%1").arg(Group)).trimmed();
+    if (!Own.isEmpty() || !Brokers()) return Own;
+    const QString named = Brokers()->GetSysValue(QStringLiteral("M11_AMOUNT%1").arg(Group)).trimmed();
     return named.isEmpty() ? QString() : QStringLiteral("cdsMain:") + named;
 }
 
@@ -165,12 +165,12 @@ void TfrmBase::SetFieldAccess(const QString& Spec, const QString& Mode)
 
 bool TfrmBase::GetUserDefine(const QString& Section, const QString& Key, bool Default)
 {
-    if (!FBrokers) return Default;
+    if (!Brokers()) return Default;
     try {
-        const qx::Variant answer = FBrokers->CallCounter(
+        const qx::Variant answer = Brokers()->CallCounter(
             QStringLiteral("GetUserDefine"),
-            qx::Variant::array({qx::Variant(FBrokers->CompanyCode()), qx::Variant(FBrokers->UserID()),
-                                qx::Variant(FBrokers->ProgramCode()), qx::Variant(Section)}));
+            qx::Variant::array({qx::Variant(Brokers()->CompanyCode()), qx::Variant(Brokers()->UserID()),
+                                qx::Variant(Brokers()->ProgramCode()), qx::Variant(Section)}));
         if (answer.isEmptyOrNull()) return Default;
         const QString text = answer.toString();
         if (text.trimmed().isEmpty()) return Default;
@@ -181,7 +181,7 @@ bool TfrmBase::GetUserDefine(const QString& Section, const QString& Key, bool De
             // The default applies, but nobody is left wondering why the
             // setting was not taken.
             const QString problem = QStringLiteral("The user settings \"%1\" of %2 cannot be read: %3")
-                                        .arg(Section, FBrokers->UserID(), QString::fromUtf8(parsed.description()));
+                                        .arg(Section, Brokers()->UserID(), QString::fromUtf8(parsed.description()));
             WriteAlertLog(QStringLiteral("UserSettings"), problem);
             ShowBrokerMessage(QStringLiteral("E"), QStringLiteral("000032"), {problem});
             return Default;

@@ -54,9 +54,10 @@ TMT_Doc* TfrmBase::UserSettings()
     QString text;
     try {
         const TdmBase* dm = BaseDataModule();
-        if (dm && FBrokers && dm->AppServer().isObject()) {
-            const Variant answer = qx::oleInvoke(dm->AppServer(), QStringLiteral("GetFormat"),
-                                                 {Variant(FBrokers->CompanyCode()), Variant(FBrokers->ProgramCode())});
+        if (dm && Brokers() && dm->AppServer().isObject()) {
+            const Variant answer =
+                qx::oleInvoke(dm->AppServer(), QStringLiteral("GetFormat"),
+                              {Variant(Brokers()->CompanyCode()), Variant(Brokers()->ProgramCode())});
             if (!answer.isEmptyOrNull()) text = FromDBCodePage(answer).toString();
         }
     } catch (const std::exception&) {
@@ -68,7 +69,7 @@ TMT_Doc* TfrmBase::UserSettings()
         // A document that cannot be read counts as none; the log says why.
         WriteAlertLog(QStringLiteral("UserSettings"),
                       QStringLiteral("The settings document of %1 cannot be read: %2")
-                          .arg(FBrokers ? FBrokers->ProgramCode() : QString(), qx::exceptionText(error)));
+                          .arg(Brokers() ? Brokers()->ProgramCode() : QString(), qx::exceptionText(error)));
         FUserSettings = std::make_unique<TMT_Doc>();
     }
     return FUserSettings.get();
@@ -111,19 +112,19 @@ QString ViewFolder(const TBrokers* brokers)
 void TfrmBase::SaveGridViews()
 {
     const TdmBase* dm = BaseDataModule();
-    if (!dm || !FBrokers) return;
+    if (!dm || !Brokers()) return;
     const QList<ClientDataSet*> dataSets = dm->ClientDataSets();
     for (int i = 0; i < dataSets.size(); ++i)
-        ::SaveGridLayout(ViewFolder(FBrokers), ViewFileBase(FBrokers), dataSets[i], i);
+        ::SaveGridLayout(ViewFolder(Brokers()), ViewFileBase(Brokers()), dataSets[i], i);
 }
 
 void TfrmBase::LoadGridViews()
 {
     const TdmBase* dm = BaseDataModule();
-    if (!dm || !FBrokers) return;
+    if (!dm || !Brokers()) return;
     const QList<ClientDataSet*> dataSets = dm->ClientDataSets();
     for (int i = 0; i < dataSets.size(); ++i)
-        ::LoadGridLayout(ViewFolder(FBrokers), ViewFileBase(FBrokers), dataSets[i], i);
+        ::LoadGridLayout(ViewFolder(Brokers()), ViewFileBase(Brokers()), dataSets[i], i);
 }
 
 void TfrmBase::AfterLoadGridViews() {}
@@ -131,9 +132,9 @@ void TfrmBase::AfterLoadGridViews() {}
 void TfrmBase::SaveGridLayout(TFDBGrid* Grid)
 {
     const TdmBase* dm = BaseDataModule();
-    if (!Grid || !Grid->DataSet() || !dm || !FBrokers) return;
+    if (!Grid || !Grid->DataSet() || !dm || !Brokers()) return;
     const int index = int(dm->ClientDataSets().indexOf(Grid->DataSet()));
-    ::SaveGridLayout(ViewFolder(FBrokers), ViewFileBase(FBrokers), Grid->DataSet(), index);
+    ::SaveGridLayout(ViewFolder(Brokers()), ViewFileBase(Brokers()), Grid->DataSet(), index);
 }
 
 // ---------------------------------------------------------------- documents
@@ -142,7 +143,7 @@ bool TfrmBase::ViewDocument()
 {
     const TdmBase* dm = BaseDataModule();
     const QList<FieldSpecGroup> items = ParseFieldSpec(FItemFields);
-    if (!dm || !FBrokers || items.isEmpty() || items.first().fieldNames.isEmpty()) return false;
+    if (!dm || !Brokers() || items.isEmpty() || items.first().fieldNames.isEmpty()) return false;
     ClientDataSet* ds = dm->DataSetNamed(items.first().dataSetName);
     Field* field = ds ? ds->findField(items.first().fieldNames.first()) : nullptr;
     if (!field) return false;
@@ -150,11 +151,11 @@ bool TfrmBase::ViewDocument()
     Variant keys;
     const QString table = FItemDocuments ? QStringLiteral("INVMB") : QStringLiteral("CMSMV");
     const QString kind = FItemDocuments ? QStringLiteral("12") : QStringLiteral("07");
-    FBrokers->CheckValue(table, kind, keys, Variant::array({field->value()}));
+    Brokers()->CheckValue(table, kind, keys, Variant::array({field->value()}));
     if (ElementText(keys, 0).isEmpty()) return false;
 
     const Variant server = qx::CreateOleObject(QStringLiteral("DocVaultC.DVClass1"));
-    qx::VariantList args{Variant(FBrokers->UserID()), Variant(QStringLiteral("R")), Variant(ElementText(keys, 0)),
+    qx::VariantList args{Variant(Brokers()->UserID()), Variant(QStringLiteral("R")), Variant(ElementText(keys, 0)),
                          Variant(ElementText(keys, 1)), Variant(QString())};
     const Variant code = server.toObject()->invoke(QStringLiteral("CheckOut"), args);
     if (code.isEmptyOrNull() || code.toInt() < 0) return false;
@@ -168,7 +169,7 @@ void TfrmBase::DoF11Key(quint16& Key, QWidget* Control)
 {
     TfrmRadical::DoF11Key(Key, Control);
     Key = 0;
-    if (StartRequest().mode == 10 || !Control || !FBrokers) return;
+    if (StartRequest().mode == 10 || !Control || !Brokers()) return;
     const QVariant readOnly = qx::getProperty(Control, QStringLiteral("ReadOnly"));
     if (readOnly.isValid() && readOnly.toBool()) return;
 
@@ -186,7 +187,7 @@ void TfrmBase::DoF11Key(quint16& Key, QWidget* Control)
     if (!ds || !field || field->isReadOnly()) return;
     if (!FieldSpecFieldsOf(FItemFields, ds->objectName()).contains(field->fieldName(), Qt::CaseInsensitive)) return;
 
-    const QString picked = FBrokers->ShowCharacters(2);
+    const QString picked = Brokers()->ShowCharacters(2);
     if (picked.isEmpty() || (FormState() != fsChange && FormState() != fsAdd)) return;
     if (ds->state() != qx::dsEdit && ds->state() != qx::dsInsert) ds->edit();
     field->setAsString(picked);

@@ -98,10 +98,10 @@ void TfrmRadical::FormCreate(QObject* Sender)
     // The data module exists before anything of the form is prepared.
     CreateDataModule();
     TQXForm::FormCreate(Sender);
-    FBrokers = new TBrokers(this);
-    FBrokers->SetHost(this);
+    m_brokers = new TBrokers(this);
+    m_brokers->SetHost(this);
     m_numberedTexts =
-        std::make_unique<qx::NumberedMessageTextsScope>([brokers = FBrokers](const qx::NumberedMessage& message) {
+        std::make_unique<qx::NumberedMessageTextsScope>([brokers = m_brokers](const qx::NumberedMessage& message) {
             return brokers->MessageText(message.type, message.id, message.args);
         });
     FTranslateOnShow = false;
@@ -119,7 +119,7 @@ void TfrmRadical::StartStandalone()
 {
     try {
         const qx::Variant workCenter = qx::CreateOleObject(QStringLiteral("OstrelWorkCenter.Manager"));
-        FBrokers->SetWorkCenter(workCenter);
+        m_brokers->SetWorkCenter(workCenter);
         qx::oleInvoke(workCenter, QStringLiteral("Connect"), {});
         FCloseOnPaint = !InitializeForm(standaloneLogin());
     } catch (const std::exception& e) {
@@ -150,7 +150,7 @@ bool TfrmRadical::InitializeForm(const qx::Variant& Params)
     ApplyFieldRights();
     FHostWindow = qx::WindowHandle(loginCount(Params) > 3 ? Params[3].toInt64() : 0);
     TakeReportProgram();
-    m_session.thirdLogin = FBrokers->ThirdLogin();
+    m_session.thirdLogin = m_brokers->ThirdLogin();
     return true;
 }
 
@@ -179,7 +179,7 @@ void TfrmRadical::LoginExtraMissing()
 void TfrmRadical::ShowNumberedMessage(const QString& Type, const QString& MsgId)
 {
     try {
-        FBrokers->ShowMessage(Type, MsgId);
+        m_brokers->ShowMessage(Type, MsgId);
     } catch (const std::exception& e) {
         // Without the suite's message texts the user still learns which
         // message it was.
@@ -207,32 +207,33 @@ void TfrmRadical::FillLoginIdentity(const qx::Variant& Params)
     // failing on an index.
     const int count = loginCount(Params);
     const auto text = [&](int i) { return i < count ? qx::varToStr(Params[i]) : QString(); };
-    FBrokers->SetUserID(text(0));
-    FBrokers->SetCompanyCode(text(1));
-    FBrokers->SetThirdLogin(text(2));
-    FBrokers->SetProgramCode(GetProgramCode().toUpper());
+    m_brokers->SetUserID(text(0));
+    m_brokers->SetCompanyCode(text(1));
+    m_brokers->SetThirdLogin(text(2));
+    m_brokers->SetProgramCode(GetProgramCode().toUpper());
 }
 
 void TfrmRadical::ConnectServices()
 {
-    FBrokers->Connect();
-    FBrokers->LoadSysInfo();
+    m_brokers->Connect();
+    m_brokers->LoadSysInfo();
 }
 
 void TfrmRadical::LoadSystemSettings()
 {
     bool numeric = false;
-    const int dateFormat = FBrokers->GetSysValue(QStringLiteral("SYS001")).trimmed().toInt(&numeric);
+    const int dateFormat = m_brokers->GetSysValue(QStringLiteral("SYS001")).trimmed().toInt(&numeric);
     FDateFormat = numeric ? dateFormat : 1;
-    FDateSeparator = FBrokers->GetSysValue(QStringLiteral("SYS002"));
+    FDateSeparator = m_brokers->GetSysValue(QStringLiteral("SYS002"));
     if (!FDataModule) return;
-    FDataModule->SetBrokers(FBrokers);
+    FDataModule->SetBrokers(m_brokers);
     // A refused or failed login must not leave the screen with the rights
     // it starts with: nothing is permitted until the server accepts it.
     FRights = UserRights::kNoRights;
     if (!FDataModule->ConnectServer()) return;
-    ParseRights(FBrokers->GetSysValue(QStringLiteral("POWER_DATA")),
-                FBrokers->GetSysValue(QStringLiteral("GROUP_LIST")), FBrokers->GetSysValue(QStringLiteral("EX_POWER")));
+    ParseRights(m_brokers->GetSysValue(QStringLiteral("POWER_DATA")),
+                m_brokers->GetSysValue(QStringLiteral("GROUP_LIST")),
+                m_brokers->GetSysValue(QStringLiteral("EX_POWER")));
     FDataModule->SetDateFormat(FDateFormat, FDateSeparator);
     const qx::Variant sqlType =
         qx::oleInvoke(FDataModule->AppServer(), QStringLiteral("WhatIs"), {qx::Variant(QStringLiteral("SQLTYPE"))});
@@ -273,15 +274,15 @@ void TfrmRadical::PrepareDataModule()
 
 void TfrmRadical::UpdateCaption()
 {
-    QString caption = FBrokers->ProgramName() + QStringLiteral("[") + FBrokers->GetSysValue(QStringLiteral("QRX002")) +
-                      QStringLiteral("]");
+    QString caption = m_brokers->ProgramName() + QStringLiteral("[") +
+                      m_brokers->GetSysValue(QStringLiteral("QRX002")) + QStringLiteral("]");
     if (CodePageId(SystemCodePage()).isBig5()) caption = QxConverter->ConvertText(kGBToBig5, caption);
     SetCaption(caption);
 }
 
 void TfrmRadical::TakeReportProgram()
 {
-    const QString reportProgram = FBrokers->ReportProgram().trimmed();
+    const QString reportProgram = m_brokers->ReportProgram().trimmed();
     if (!reportProgram.isEmpty()) m_session.reportProgram = reportProgram;
 }
 
@@ -299,12 +300,12 @@ int TfrmRadical::RunProgram(const QString& ProgramCode, const QString& Param)
     start.raw()[0] = qx::Variant(0);
     start.raw()[1] = qx::Variant(0);
     qx::Variant result;
-    return FBrokers->ExecWork(ProgramCode, qx::Variant(Param), true, result, qx::Variant(start));
+    return m_brokers->ExecWork(ProgramCode, qx::Variant(Param), true, result, qx::Variant(start));
 }
 
 void TfrmRadical::GetProgramName(const QString& Code, QString& Name)
 {
-    Name = FBrokers->GetProgramName(Code);
+    Name = m_brokers->GetProgramName(Code);
 }
 
 // ---- show and close

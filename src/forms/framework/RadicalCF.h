@@ -86,6 +86,8 @@ public:
     virtual QString GetHelpContext(const QString& Prefix);
 
     // ---- host and module
+    // The suite's services of this screen: owned, made by FormCreate.
+    TBrokers* Brokers() const { return m_brokers; }
     // The version the screen reports to the host.
     const QString& Version() const { return m_version; }
     void SetVersion(const QString& Version) { m_version = Version; }
@@ -202,7 +204,6 @@ public:
     TdmRadical* FDataModule = nullptr;  // owned by the form
     qx::Variant FLoginExtra;            // element 4 of the login array
     qx::WindowHandle FHostWindow = 0;   // the shell's main window
-    TBrokers* FBrokers = nullptr;       // owned; created by FormCreate
     // The platform's numbered errors read from this screen's message table.
     std::unique_ptr<qx::NumberedMessageTextsScope> m_numberedTexts;
     QString FModulePath;
@@ -248,6 +249,7 @@ protected:
 private:
     QString m_version;
     quint16 m_commandMask = kAllCommands;
+    TBrokers* m_brokers = nullptr;
     TStartRequest m_start;
     TSessionFacts m_session;
     THostConfiguration m_hostConfiguration;

@@ -165,7 +165,7 @@ void TfrmRadical::ShowHelp()
     const QString programCode = GetProgramCode();
     const std::optional<QString> topic = RadicalHelp::topic(programCode);
     if (!topic) return;
-    const qx::Variant workCenter = FBrokers->WorkCenter();
+    const qx::Variant workCenter = Brokers()->WorkCenter();
     if (!workCenter.isObject()) return;
     const qx::Variant request =
         qx::Variant::array({qx::Variant(RadicalHelp::helpFile(programCode)), qx::Variant(GetHelpContext(*topic))});

@@ -126,13 +126,13 @@ void TfrmRadical::FillFieldsFromLookup(qx::Field* Field, const QString& FieldLis
 
 QList<QList<qx::Variant>> TfrmRadical::LookupRows(const TLookupRequest& Request)
 {
-    return answerRows(FBrokers->LookupData(Request));
+    return answerRows(Brokers()->LookupData(Request));
 }
 
 void TfrmRadical::FillPhrase(qx::Field* Field)
 {
     if (!Field) return;
-    const QString phrase = FBrokers->GetPhrase(Field->asString());
+    const QString phrase = Brokers()->GetPhrase(Field->asString());
     if (!phrase.isEmpty()) Field->setAsString(phrase);
 }
 

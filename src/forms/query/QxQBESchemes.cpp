@@ -47,9 +47,8 @@ QString TQBEForm::CallServer(const QString& Method, const QList<qx::Variant>& Ar
 
 void TQBEForm::ReloadSchemeData()
 {
-    CallServer(
-        QStringLiteral("LoadTable"),
-        {qx::Variant::array({qx::Variant(FOwner->FBrokers->UserID()), qx::Variant(FOwner->FBrokers->ProgramCode())})});
+    CallServer(QStringLiteral("LoadTable"), {qx::Variant::array({qx::Variant(FOwner->Brokers()->UserID()),
+                                                                 qx::Variant(FOwner->Brokers()->ProgramCode())})});
     qx::ClientDataSet* schemes = FOwner->FDataModule->cdsSaveCondition;
     schemes->close();
     schemes->open();
@@ -57,7 +56,7 @@ void TQBEForm::ReloadSchemeData()
 
 void TQBEForm::RefreshSchemes()
 {
-    if (!FOwner || !FOwner->FDataModule || !FOwner->FBrokers) return;
+    if (!FOwner || !FOwner->FDataModule || !FOwner->Brokers()) return;
     qx::ClientDataSet* schemes = FOwner->FDataModule->cdsSaveCondition;
     if (!schemes) return;
     const TWaitCursor wait;
@@ -86,13 +85,13 @@ void TQBEForm::RefreshSchemes()
 
 bool TQBEForm::SchemeExists(const QString& Name) const
 {
-    if (!FOwner || !FOwner->FBrokers) return false;
+    if (!FOwner || !FOwner->Brokers()) return false;
     try {
         qx::Variant found;
-        return FOwner->FBrokers->CheckValue(
+        return FOwner->Brokers()->CheckValue(
             QStringLiteral("DOCUS"), QStringLiteral("01"), found,
-            qx::Variant::array({qx::Variant(ToDatabase(Name)), qx::Variant(FOwner->FBrokers->UserID()),
-                                qx::Variant(FOwner->FBrokers->ProgramCode())}));
+            qx::Variant::array({qx::Variant(ToDatabase(Name)), qx::Variant(FOwner->Brokers()->UserID()),
+                                qx::Variant(FOwner->Brokers()->ProgramCode())}));
     } catch (const std::exception&) {
         // No check possible: the server decides when the scheme is stored.
         return false;
@@ -119,9 +118,9 @@ bool TQBEForm::SaveScheme(const QString& Name, bool Replace)
     const double now = QDateTime::currentDateTime().toMSecsSinceEpoch() / 86400000.0 + 25569.0;
     const QString answer =
         CallServer(QStringLiteral("InsertConTable"),
-                   {qx::Variant::array({qx::Variant(ToDatabase(Name)), qx::Variant(FOwner->FBrokers->UserID()),
+                   {qx::Variant::array({qx::Variant(ToDatabase(Name)), qx::Variant(FOwner->Brokers()->UserID()),
                                         qx::Variant(DateTimeToFmtStr(1, QStringLiteral("/"), now)),
-                                        qx::Variant(FOwner->FBrokers->ProgramCode()), qx::Variant(SchemeContent()),
+                                        qx::Variant(FOwner->Brokers()->ProgramCode()), qx::Variant(SchemeContent()),
                                         qx::Variant(ExtPageControl1->ActivePageIndex()), qx::Variant(Replace)})});
     return answer.isEmpty();
 }
@@ -129,7 +128,7 @@ bool TQBEForm::SaveScheme(const QString& Name, bool Replace)
 void TQBEForm::btnInsertClick(QObject*)
 {
     if (sg1->hasFocus() || sg1->IsEditing()) sg1->EndEdit();
-    if (!FOwner || !FOwner->FBrokers) return;
+    if (!FOwner || !FOwner->Brokers()) return;
     const QVariantList answer = AskSchemeName(this, [this](const QString& Name) { return SchemeExists(Name); });
     const QString name = answer.value(0).toString();
     if (name.isEmpty()) return;
@@ -201,14 +200,14 @@ void TQBEForm::btnOpenClick(QObject*)
 void TQBEForm::btnDeleteClick(QObject*)
 {
     QTreeWidgetItem* item = lstCondition->currentItem();
-    if (!item || !FOwner || !FOwner->FBrokers) return;
+    if (!item || !FOwner || !FOwner->Brokers()) return;
     const QString name = item->text(0);
     if (CodePageMessageDlg(MessageLine(5) + name, qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo) != qx::mrYes)
         return;
     const QString answer =
         CallServer(QStringLiteral("DeleteConTable"),
-                   {qx::Variant::array({qx::Variant(ToDatabase(name)), qx::Variant(FOwner->FBrokers->UserID()),
-                                        qx::Variant(FOwner->FBrokers->ProgramCode())})});
+                   {qx::Variant::array({qx::Variant(ToDatabase(name)), qx::Variant(FOwner->Brokers()->UserID()),
+                                        qx::Variant(FOwner->Brokers()->ProgramCode())})});
     if (!answer.isEmpty()) throw std::runtime_error(answer.toStdString());
     RefreshSchemes();
     if (OnSchemesChanged) OnSchemesChanged();
@@ -231,8 +230,8 @@ bool TQBEForm::RenameScheme(QTreeWidgetItem* Item, const QString& NewName)
         if (other != Item && other->data(0, Qt::UserRole).toString() == NewName) return refuse(10);
     }
     const auto key = [this](const QString& name) {
-        return qx::Variant::array({qx::Variant(ToDatabase(name)), qx::Variant(FOwner->FBrokers->UserID()),
-                                   qx::Variant(FOwner->FBrokers->ProgramCode())});
+        return qx::Variant::array({qx::Variant(ToDatabase(name)), qx::Variant(FOwner->Brokers()->UserID()),
+                                   qx::Variant(FOwner->Brokers()->ProgramCode())});
     };
     QString answer;
     try {

@@ -455,8 +455,8 @@ void TfrmSingle::ApplyOptions(const TSingleOptions& Options)
 qx::Field* TfrmSingle::FieldOfTable(const QString& Table, const QString& Field)
 {
     TdmSingle* dm = SingleDataModule();
-    if (!dm || !FBrokers) return nullptr;
-    if (Table.compare(FBrokers->GetSysValue(QStringLiteral("M11_TABLE")), Qt::CaseInsensitive) != 0) return nullptr;
+    if (!dm || !Brokers()) return nullptr;
+    if (Table.compare(Brokers()->GetSysValue(QStringLiteral("M11_TABLE")), Qt::CaseInsensitive) != 0) return nullptr;
     return dm->cdsMain->findField(Field);
 }
 
@@ -518,9 +518,9 @@ void TfrmSingle::ApplyColorFilter()
     const QString previous = FCondition;
     TQueryRequest request;
     request.condition = ColorFilterCondition(ColorFilter().ChosenValues(), ColorFilter().BaseCondition(FCondition),
-                                             FBrokers ? FBrokers->CompanyCode() : QString());
+                                             Brokers() ? Brokers()->CompanyCode() : QString());
     request.order = FOrder;
-    request.topRows = FBrokers ? FBrokers->GetSysValue(QStringLiteral("SYS151")).trimmed().toInt() : 0;
+    request.topRows = Brokers() ? Brokers()->GetSysValue(QStringLiteral("SYS151")).trimmed().toInt() : 0;
     if (ApplyQueryRequest(request)) {
         ColorFilter().Applied(FCondition);
         return;

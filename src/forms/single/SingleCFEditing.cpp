@@ -196,7 +196,7 @@ bool TfrmSingle::DoEdit()
 
 bool TfrmSingle::DoQuery()
 {
-    const int defaultTopRows = FBrokers ? FBrokers->GetSysValue(QStringLiteral("SYS151")).trimmed().toInt() : 0;
+    const int defaultTopRows = Brokers() ? Brokers()->GetSysValue(QStringLiteral("SYS151")).trimmed().toInt() : 0;
     TQueryRequest request;
     if (!RunQueryForm(defaultTopRows, request)) return true;
     ApplyQueryRequest(request);

@@ -140,7 +140,7 @@ void TfrmSingle::CreateGridLinks()
 {
     TGridLinks::Context context;
     context.query = [this](const QString& statement, const QString& fields) {
-        const qx::Variant answer = FBrokers->CallCounter(
+        const qx::Variant answer = Brokers()->CallCounter(
             QStringLiteral("SimpleSql"),
             qx::Variant::array({qx::Variant(statement), qx::Variant(fields), qx::Variant(Session().thirdLogin),
                                 qx::Variant(QStringLiteral("N"))}));
@@ -157,7 +157,7 @@ void TfrmSingle::CreateGridLinks()
 void TfrmSingle::LoadGridLinks()
 {
     TGridLinks::Context& context = m_links->Settings();
-    context.programCode = FBrokers ? FBrokers->ProgramCode() : QString();
+    context.programCode = Brokers() ? Brokers()->ProgramCode() : QString();
     context.serverSqlType = Session().serverSqlType;
     context.hint = FromDBText(LanguageText(QStringLiteral("TfrmSingle"), QStringLiteral("sGridHint"),
                                            QStringLiteral("按住CTRL并单击鼠标以跟踪链接")));

@@ -160,7 +160,7 @@ void TfrmSingle::miCaclClick(QObject*)
 
 void TfrmSingle::RunCalculator(QWidget* Control)
 {
-    if (!FBrokers) return;
+    if (!Brokers()) return;
     try {
         qx::Field* field = nullptr;
         QWidget* enabledControl = Control;
@@ -172,7 +172,7 @@ void TfrmSingle::RunCalculator(QWidget* Control)
             enabledControl = owner;
         }
         if (field) {
-            const QString answer = FBrokers->GetCalcValue(field->displayText());
+            const QString answer = Brokers()->GetCalcValue(field->displayText());
             const bool writable = field->canModify() && !field->isReadOnly() && enabledControl &&
                                   enabledControl->isEnabled() && enabledControl->property("ReadOnly").toBool() == false;
             const std::optional<QString> text = CalculatorFieldText(answer, field->text(), field->displayText());
@@ -183,7 +183,7 @@ void TfrmSingle::RunCalculator(QWidget* Control)
             return;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(Control)) {
-            const QString answer = FBrokers->GetCalcValue(edit->text());
+            const QString answer = Brokers()->GetCalcValue(edit->text());
             if (!answer.isEmpty() && !edit->isReadOnly()) edit->setText(answer);
         }
     } catch (const std::exception&) {

@@ -32,7 +32,7 @@ public:
 
     // ---- TSingleFormServices
     QWidget& Window() const override { return m_form; }
-    TBrokers* Brokers() const override { return m_form.FBrokers; }
+    TBrokers* Brokers() const override { return m_form.Brokers(); }
     TdmSingle* DataModule() const override { return m_form.SingleDataModule(); }
     QString FromDBText(const QString& Text) const override { return m_form.FromDBText(Text); }
     QString ToDBText(const QString& Text) const override { return m_form.ToDBText(Text); }
@@ -125,7 +125,7 @@ TUDFFields TfrmSingle::Side::UserDefinedFields(const QString& kind, const QStrin
     // Those computed without related fields were read once the data was open.
     TSingleUDF& fields = m_form.UserFields();
     if (kind == QLatin1String("Z01") && relatedMode == QLatin1String("N")) return fields.WithoutRelatedFields();
-    return m_form.FBrokers ? fields.Load(m_form.FBrokers->ProgramCode(), kind, relatedMode) : TUDFFields{};
+    return m_form.Brokers() ? fields.Load(m_form.Brokers()->ProgramCode(), kind, relatedMode) : TUDFFields{};
 }
 
 void TfrmSingle::SideDeleter::operator()(Side* side) const

@@ -79,7 +79,7 @@ void TfrmSingle::LoadSystemSettings()
     PreparePages();
     if (!SingleDataModule()) return;
     SetupUserDefinedFields();
-    if (FBrokers) m_udf->Hook(FBrokers->ProgramCode(), QStringLiteral("Z01"));
+    if (Brokers()) m_udf->Hook(Brokers()->ProgramCode(), QStringLiteral("Z01"));
 }
 
 void TfrmSingle::SetupUserDefinedFields()
@@ -184,8 +184,8 @@ qx::NumberedMessage importStoppedMessage(int saved)
 QString TfrmSingle::ImportStoppedText(int Saved) const
 {
     const qx::NumberedMessage message = importStoppedMessage(Saved);
-    if (FBrokers)
-        if (std::optional<QString> text = FBrokers->MessageText(message.type, message.id, message.args)) return *text;
+    if (Brokers())
+        if (std::optional<QString> text = Brokers()->MessageText(message.type, message.id, message.args)) return *text;
     return QStringLiteral(
                "Record %1 of the import text could not be saved; %2 record(s) were imported, the rest were not.")
         .arg(Saved + 1)
@@ -255,7 +255,7 @@ void TfrmSingle::AddImportedRecord(const ImportRecord& Record)
 void TfrmSingle::WarnImportFailed(const QString& Text)
 {
     WriteAlertLog(QStringLiteral("SingleCF-Import"), Text);
-    if (FBrokers) {
+    if (Brokers()) {
         ShowBrokerMessage(QStringLiteral("E"), QStringLiteral("000032"), {Text});
         return;
     }
@@ -272,7 +272,7 @@ void TfrmSingle::GenerateDocumentNumber(QString& Number)
     Number.clear();
     TdmSingle* dm = SingleDataModule();
     try {
-        if (!dm || !FBrokers) throw std::runtime_error("no data module or services");
+        if (!dm || !Brokers()) throw std::runtime_error("no data module or services");
         QString date = dm->Today();
         if (qx::Field* field =
                 m_views.documentDateField.isEmpty() ? nullptr : dm->cdsMain->findField(m_views.documentDateField)) {
@@ -281,7 +281,7 @@ void TfrmSingle::GenerateDocumentNumber(QString& Number)
             else
                 date = DateToFmtStr(FDateFormat, FDateSeparator, YMDToDate(field->asString().trimmed()));
         }
-        Number = FBrokers->QueryMaxSeq(dm->cdsMain, dm->MainTable(), date, dm->KeyFields());
+        Number = Brokers()->QueryMaxSeq(dm->cdsMain, dm->MainTable(), date, dm->KeyFields());
         // The services answer "unKnow" rather than raise.
         if (Number.trimmed().isEmpty() || Number == QLatin1String("unKnow"))
             throw std::runtime_error("no sequence number");

@@ -547,7 +547,7 @@ TEST_F(SingleFormTest, PlainExportWritesTheBrowseSetIntoTheUsersFolder)
 
 TEST_F(SingleFormTest, QueryOpensTheBrowseSetOrTellsWhyNot)
 {
-    screen->FBrokers->SetSysValue(QStringLiteral("SYS151"), QStringLiteral("200"));
+    screen->Brokers()->SetSysValue(QStringLiteral("SYS151"), QStringLiteral("200"));
     screen->ShowRecordPage();
     screen->DoQuery();  // cancelled: nothing changes
     EXPECT_EQ(screen->queryDefaultTopRows, 200);

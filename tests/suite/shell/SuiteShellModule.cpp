@@ -27,7 +27,7 @@ protected:
         TfrmRadical::FormShow(Sender);
         QStringList answers;
         try {
-            const qx::Variant centre = FBrokers->WorkCenter();
+            const qx::Variant centre = Brokers()->WorkCenter();
             answers << qx::varToStr(qx::oleGet(centre, QStringLiteral("DependencyVersion")));
             const qx::Variant validator = qx::oleGet(centre, QStringLiteral("Com_Validator"));
             qx::VariantList args{QStringLiteral("ACTMA"), QStringLiteral("06"), QStringLiteral("DEMO"),
