@@ -58,7 +58,7 @@ TDataModuleClass TfrmKpvi42::DataModuleClass() const
 
 TdmKpvi42* TfrmKpvi42::Kpvi42DataModule() const
 {
-    return qobject_cast<TdmKpvi42*>(FDataModule);
+    return qobject_cast<TdmKpvi42*>(DataModule());
 }
 
 void TfrmKpvi42::FormCreate(QObject* Sender)

@@ -28,7 +28,7 @@ void prepareTestProgram(const char* programName)
 {
     dm.SetServices(&services);
     dm.SetHost(&screen);
-    screen.FDataModule = &dm;
+    screen.UseDataModule(&dm);
     if (!dm.ConnectServer()) return ::testing::AssertionFailure() << "the data module did not connect to the server";
     dm.SetDateFormat(1, QStringLiteral("/"));
     screen.FDateSeparator = QStringLiteral("/");

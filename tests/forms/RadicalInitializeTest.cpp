@@ -66,15 +66,15 @@ protected:
 TEST_F(RadicalInitialize, LoginPreparesTheScreenFromTheServerAndServices)
 {
     ASSERT_TRUE(open("ADMIN", "admin", login("ADMIN")));
-    ASSERT_NE(form->FDataModule, nullptr);
-    EXPECT_TRUE(form->FDataModule->AppServer().isObject());
+    ASSERT_NE(form->DataModule(), nullptr);
+    EXPECT_TRUE(form->DataModule()->AppServer().isObject());
     EXPECT_EQ(form->Brokers()->ProgramCode(), "KPVI42");
     EXPECT_EQ(form->Brokers()->UserID(), "ADMIN");
     EXPECT_EQ(form->Session().thirdLogin, "DEMO");
     EXPECT_EQ(qx::varToStr(form->FLoginExtra), "extra");
     EXPECT_EQ(form->FDateFormat, 1);
     EXPECT_EQ(form->FDateSeparator, "/");
-    EXPECT_EQ(form->FDataModule->DateSeparator(), "/");
+    EXPECT_EQ(form->DataModule()->DateSeparator(), "/");
     EXPECT_EQ(form->Caption(), QStringLiteral("凭证设置(按单别)[示范公司]"));
     EXPECT_EQ(form->Session().reportProgram, "KPVR42");
     EXPECT_FALSE(form->isVisible());

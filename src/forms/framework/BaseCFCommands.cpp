@@ -48,7 +48,7 @@ bool HasChanges(const ClientDataSet* ds)
 
 TdmBase* TfrmBase::BaseDataModule() const
 {
-    return dynamic_cast<TdmBase*>(FDataModule);
+    return dynamic_cast<TdmBase*>(DataModule());
 }
 
 ClientDataSet* TfrmBase::MainDataSet() const

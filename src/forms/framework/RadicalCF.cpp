@@ -87,8 +87,8 @@ TDataModuleClass TfrmRadical::DataModuleClass() const
 
 void TfrmRadical::CreateDataModule()
 {
-    if (FDataModule) return;
-    if (const TDataModuleClass makeDataModule = DataModuleClass()) FDataModule = makeDataModule(this);
+    if (m_dataModule) return;
+    if (const TDataModuleClass makeDataModule = DataModuleClass()) m_dataModule = makeDataModule(this);
 }
 
 // ---- creation
@@ -225,18 +225,18 @@ void TfrmRadical::LoadSystemSettings()
     const int dateFormat = m_brokers->GetSysValue(QStringLiteral("SYS001")).trimmed().toInt(&numeric);
     FDateFormat = numeric ? dateFormat : 1;
     FDateSeparator = m_brokers->GetSysValue(QStringLiteral("SYS002"));
-    if (!FDataModule) return;
-    FDataModule->SetBrokers(m_brokers);
+    if (!m_dataModule) return;
+    m_dataModule->SetBrokers(m_brokers);
     // A refused or failed login must not leave the screen with the rights
     // it starts with: nothing is permitted until the server accepts it.
     FRights = UserRights::kNoRights;
-    if (!FDataModule->ConnectServer()) return;
+    if (!m_dataModule->ConnectServer()) return;
     ParseRights(m_brokers->GetSysValue(QStringLiteral("POWER_DATA")),
                 m_brokers->GetSysValue(QStringLiteral("GROUP_LIST")),
                 m_brokers->GetSysValue(QStringLiteral("EX_POWER")));
-    FDataModule->SetDateFormat(FDateFormat, FDateSeparator);
+    m_dataModule->SetDateFormat(FDateFormat, FDateSeparator);
     const qx::Variant sqlType =
-        qx::oleInvoke(FDataModule->AppServer(), QStringLiteral("WhatIs"), {qx::Variant(QStringLiteral("SQLTYPE"))});
+        qx::oleInvoke(m_dataModule->AppServer(), QStringLiteral("WhatIs"), {qx::Variant(QStringLiteral("SQLTYPE"))});
     bool sqlNumeric = false;
     const int type = qx::varToStr(sqlType).trimmed().toInt(&sqlNumeric);
     SetServerSqlType(sqlNumeric ? quint8(type) : 0);
@@ -267,9 +267,9 @@ void TfrmRadical::LocalizeForm()
 
 void TfrmRadical::PrepareDataModule()
 {
-    if (!FDataModule) return;
-    FDataModule->TranslateLabels();
-    ApplyLanguageBelowRoot(FDataModule, true);
+    if (!m_dataModule) return;
+    m_dataModule->TranslateLabels();
+    ApplyLanguageBelowRoot(m_dataModule, true);
 }
 
 void TfrmRadical::UpdateCaption()
@@ -321,8 +321,8 @@ void TfrmRadical::FormShow(QObject* Sender)
 
 void TfrmRadical::FormClose(QObject*, qx::CloseAction& Action)
 {
-    if (FDataModule) {
-        for (qx::SocketConnection* connection : {FDataModule->MIDAS, FDataModule->scLookUpData})
+    if (m_dataModule) {
+        for (qx::SocketConnection* connection : {m_dataModule->MIDAS, m_dataModule->scLookUpData})
             if (connection && connection->connected()) connection->Close();
     }
     Action = qx::caFree;

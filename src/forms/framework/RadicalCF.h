@@ -86,6 +86,11 @@ public:
     virtual QString GetHelpContext(const QString& Prefix);
 
     // ---- host and module
+    // The screen's data module, owned by the form; null before FormCreate.
+    TdmRadical* DataModule() const { return m_dataModule; }
+    // A data module made elsewhere (a test's own), which the form then
+    // uses instead of making one; the form does not own it.
+    void UseDataModule(TdmRadical* DataModule) { m_dataModule = DataModule; }
     // The suite's services of this screen: owned, made by FormCreate.
     TBrokers* Brokers() const { return m_brokers; }
     // The version the screen reports to the host.
@@ -198,12 +203,11 @@ public:
     static constexpr quint16 VK_F2 = 113, VK_F3 = 114, VK_F4 = 115, VK_F11 = 122;
 
     // ---- fields (read and written by the controller and descendants)
-    int FDateFormat = 1;                // SYS001
-    QString FDateSeparator;             // SYS002
-    quint64 FRights = 0;                // bit n: rights element n
-    TdmRadical* FDataModule = nullptr;  // owned by the form
-    qx::Variant FLoginExtra;            // element 4 of the login array
-    qx::WindowHandle FHostWindow = 0;   // the shell's main window
+    int FDateFormat = 1;               // SYS001
+    QString FDateSeparator;            // SYS002
+    quint64 FRights = 0;               // bit n: rights element n
+    qx::Variant FLoginExtra;           // element 4 of the login array
+    qx::WindowHandle FHostWindow = 0;  // the shell's main window
     // The platform's numbered errors read from this screen's message table.
     std::unique_ptr<qx::NumberedMessageTextsScope> m_numberedTexts;
     QString FModulePath;
@@ -250,6 +254,7 @@ private:
     QString m_version;
     quint16 m_commandMask = kAllCommands;
     TBrokers* m_brokers = nullptr;
+    TdmRadical* m_dataModule = nullptr;
     TStartRequest m_start;
     TSessionFacts m_session;
     THostConfiguration m_hostConfiguration;

@@ -198,12 +198,12 @@ void TQBEForm::FillKeyFieldRows()
 
 QString TQBEForm::DateMask() const
 {
-    return FOwner && FOwner->FDataModule ? FOwner->FDataModule->DateFieldEditMask() : QString();
+    return FOwner && FOwner->DataModule() ? FOwner->DataModule()->DateFieldEditMask() : QString();
 }
 
 QString TQBEForm::YearMonthMask() const
 {
-    return FOwner && FOwner->FDataModule ? FOwner->FDataModule->YMFieldEditMask() : QString();
+    return FOwner && FOwner->DataModule() ? FOwner->DataModule()->YMFieldEditMask() : QString();
 }
 
 TGridConditionSettings TQBEForm::ConditionSettings() const

@@ -38,10 +38,10 @@ QString fieldText(const qx::ClientDataSet& dataSet, const char* name)
 
 QString TQBEForm::CallServer(const QString& Method, const QList<qx::Variant>& Arguments)
 {
-    if (!FOwner || !FOwner->FDataModule) throw std::runtime_error("no application server");
+    if (!FOwner || !FOwner->DataModule()) throw std::runtime_error("no application server");
     qx::VariantList args;
     for (const qx::Variant& argument : Arguments) args << VarToCodePage(argument, 936);
-    const qx::Variant answer = qx::oleInvoke(FOwner->FDataModule->AppServer(), Method, args);
+    const qx::Variant answer = qx::oleInvoke(FOwner->DataModule()->AppServer(), Method, args);
     return answer.isText() ? answer.toString() : QString();
 }
 
@@ -49,15 +49,15 @@ void TQBEForm::ReloadSchemeData()
 {
     CallServer(QStringLiteral("LoadTable"), {qx::Variant::array({qx::Variant(FOwner->Brokers()->UserID()),
                                                                  qx::Variant(FOwner->Brokers()->ProgramCode())})});
-    qx::ClientDataSet* schemes = FOwner->FDataModule->cdsSaveCondition;
+    qx::ClientDataSet* schemes = FOwner->DataModule()->cdsSaveCondition;
     schemes->close();
     schemes->open();
 }
 
 void TQBEForm::RefreshSchemes()
 {
-    if (!FOwner || !FOwner->FDataModule || !FOwner->Brokers()) return;
-    qx::ClientDataSet* schemes = FOwner->FDataModule->cdsSaveCondition;
+    if (!FOwner || !FOwner->DataModule() || !FOwner->Brokers()) return;
+    qx::ClientDataSet* schemes = FOwner->DataModule()->cdsSaveCondition;
     if (!schemes) return;
     const TWaitCursor wait;
     const bool sorting = lstCondition->isSortingEnabled();
@@ -184,8 +184,8 @@ bool TQBEForm::LoadScheme(int Page, const QString& Content)
 void TQBEForm::btnOpenClick(QObject*)
 {
     QTreeWidgetItem* item = lstCondition->currentItem();
-    if (!item || !FOwner || !FOwner->FDataModule) return;
-    qx::ClientDataSet* schemes = FOwner->FDataModule->cdsSaveCondition;
+    if (!item || !FOwner || !FOwner->DataModule()) return;
+    qx::ClientDataSet* schemes = FOwner->DataModule()->cdsSaveCondition;
     const QString stored = ToDatabase(item->text(0));
     for (schemes->first(); !schemes->eof(); schemes->next()) {
         if (fieldText(*schemes, "NCONDITION") != stored) continue;

@@ -360,7 +360,7 @@ void TfrmSingle::FormClose(QObject* Sender, qx::CloseAction& Action)
 
 TdmSingle* TfrmSingle::SingleDataModule() const
 {
-    auto* dm = dynamic_cast<TdmSingle*>(FDataModule);
+    auto* dm = dynamic_cast<TdmSingle*>(DataModule());
     if (!dm) return nullptr;
     // The data module reaches the grid through the form's host, and the
     // grid shows the data module's main dataset.

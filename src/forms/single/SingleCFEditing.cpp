@@ -109,7 +109,7 @@ void TfrmSingle::pgHeadChanging(QObject*, bool&)
 
 void TfrmSingle::pgHeadChange(QObject*)
 {
-    if (!FDataModule) return;
+    if (!DataModule()) return;
     const int previous = FPreviousPage ? FPreviousPage->PageIndex() : 0;
     const int back = SinglePageAfterChange(FRights, pgHead->ActivePageIndex(), previous, pgHead->PageCount(),
                                            IsEditing(), FFocusPageOne);
