@@ -146,11 +146,11 @@ void TfrmKpvi42::LocalizeForm()
 bool TfrmKpvi42::DoQuery()
 {
     // The query form's key rows 1 and 3 mean nothing for this table.
-    if (FQBEForm) {
+    if (QueryForm()) {
         for (const char* prefix : {"lblKeyField", "cboKeyFilter", "edKeyValue"})
             for (int row : {1, 3})
                 if (auto* control = qobject_cast<QWidget*>(
-                        qx::findComponent(FQBEForm, QString::fromLatin1(prefix) + QString::number(row))))
+                        qx::findComponent(QueryForm(), QString::fromLatin1(prefix) + QString::number(row))))
                     control->hide();
     }
     return TfrmSingle::DoQuery();

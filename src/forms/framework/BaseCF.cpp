@@ -259,9 +259,9 @@ void TfrmBase::FormShow(QObject* Sender)
 void TfrmBase::FormClose(QObject* Sender, qx::CloseAction& Action)
 {
     TfrmRadical::FormClose(Sender, Action);
-    if (FQBEForm && qx::ownerOf(FQBEForm) == this) {
-        TQXForm* queryForm = FQBEForm;
-        FQBEForm = nullptr;
+    if (m_queryForm && qx::ownerOf(m_queryForm) == this) {
+        TQXForm* queryForm = m_queryForm;
+        m_queryForm = nullptr;
         qx::freeComponent(queryForm);
     }
 }

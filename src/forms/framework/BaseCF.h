@@ -217,7 +217,6 @@ public:
     bool FKeepOnAdd = true;
     QString FCondition;
     QString FOrder;
-    TQXForm* FQBEForm = nullptr;  // the query form, once made
     bool FPreview = false;
 
 protected:
@@ -233,6 +232,10 @@ protected:
     // Whether the screen has a query form and a quick locate dialog to
     // offer: a command without its window is disabled, not silent.
     virtual bool HasQueryForm() const { return false; }
+    // The query form once a descendant made it (owned by the form), whose
+    // condition and order a refresh reads by name.
+    TQXForm* QueryForm() const { return m_queryForm; }
+    void SetQueryForm(TQXForm* Form) { m_queryForm = Form; }
     virtual bool HasSearchDialog() const { return qxSearchDialog1 != nullptr; }
     // The brokers' numbered message; 0 without brokers.
     int ShowBrokerMessage(const QString& Type, const QString& MsgId, const QStringList& Args = {});
@@ -256,6 +259,7 @@ private:
     void FocusFieldControl(qx::Field* Field);
 
     quint8 m_formState = fsBrowse;
+    TQXForm* m_queryForm = nullptr;
     TBasePermissions m_permissions;
     std::unique_ptr<TMT_Doc> FUserSettings;
     std::unique_ptr<TBaseQuickLocate> m_quickLocate;

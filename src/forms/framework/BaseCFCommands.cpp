@@ -331,9 +331,9 @@ void TfrmBase::SetQueryCondition(ClientDataSet* DataSet, const QString& Conditio
 
 void TfrmBase::ApplyQueryCondition()
 {
-    if (!FQBEForm) return;
-    const QString condition = qx::getProperty(FQBEForm, QStringLiteral("Condition")).toString();
-    const QString order = qx::getProperty(FQBEForm, QStringLiteral("Order")).toString();
+    if (!m_queryForm) return;
+    const QString condition = qx::getProperty(m_queryForm, QStringLiteral("Condition")).toString();
+    const QString order = qx::getProperty(m_queryForm, QStringLiteral("Order")).toString();
     SetQueryCondition(MainDataSet(), condition, order);
 }
 

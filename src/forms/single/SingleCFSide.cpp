@@ -82,7 +82,7 @@ public:
 
     // ---- TSingleQueryHost
     TfrmRadical* QueryOwner() override { return &m_form; }
-    void QueryFormMade(TQXForm* QueryForm) override { m_form.FQBEForm = QueryForm; }
+    void QueryFormMade(TQXForm* QueryForm) override { m_form.SetQueryForm(QueryForm); }
     quint8 ServerSqlType() const override { return m_form.Session().serverSqlType; }
     QToolButton* QueryButton() const override { return m_form.btnQuery; }
     QMenu* SchemeMenu() const override { return m_form.mnCondition; }
