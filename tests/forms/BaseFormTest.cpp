@@ -530,8 +530,10 @@ TEST_F(BaseFormTest, AmountRightsMakeFieldsReadOnlyOrDisabled)
     // Position 7 "R": first amount group read-only; position 8 "N": the
     // second amount group neither full nor read-only.
     openScreen("ADMIN", "Y,N,N,YYYYYYRNYYYY,YYYYYYY,YYYYYYY");
-    screen->FRightFields1 = "cdsMain:MB006";
-    screen->FRightFields2 = "cdsMain:MB019";
+    TGovernedFields governed;
+    governed.amount1 = "cdsMain:MB006";
+    governed.amount2 = "cdsMain:MB019";
+    screen->SetGovernedFields(governed);
     screen->ApplyFieldRights();
     EXPECT_TRUE(main()->findField("MB006")->isReadOnly());
     EXPECT_TRUE(screen->edMB006->ReadOnly());
@@ -572,8 +574,10 @@ TEST_F(BaseFormTest, FullAmountRightsLeaveTheNamedFieldsAlone)
 TEST_F(BaseFormTest, SystemSettingDisablesTheSettingFields)
 {
     openScreen("ADMIN", fullPowerData());
-    screen->FSettingFields1 = "cdsMain:MB006";
-    screen->FSettingFields2 = "cdsMain:MB019";
+    TGovernedFields governed;
+    governed.setting1 = "cdsMain:MB006";
+    governed.setting2 = "cdsMain:MB019";
+    screen->SetGovernedFields(governed);
     screen->Brokers()->SetSysValue("SYS024", "2");
     screen->ApplyFieldRights();
     EXPECT_TRUE(main()->findField("MB006")->isVisible());

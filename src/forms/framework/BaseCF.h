@@ -37,6 +37,15 @@ class ClientDataSet;
 class Field;
 }  // namespace qx
 
+// The fields ApplyFieldRights governs, as required-field lists
+// ("cdsMain:A,B").
+struct TGovernedFields {
+    QString amount1;   // governed by rights 32 and 34
+    QString amount2;   // governed by rights 33 and 35
+    QString setting1;  // disabled when SYS024 is "1" or "3"
+    QString setting2;  // disabled when SYS024 is "1" or "2"
+};
+
 class TfrmBase : public TfrmRadical, public TQuickLocateHost {
     Q_OBJECT
     Q_PROPERTY(QString RequiredFields READ RequiredFields WRITE SetRequiredFields)
@@ -143,6 +152,8 @@ public:
 
     // ---- what the data module asks of its form
     int FormState() const override { return m_formState; }
+    const TGovernedFields& GovernedFields() const { return m_governedFields; }
+    void SetGovernedFields(const TGovernedFields& Fields) { m_governedFields = Fields; }
     // What the user's rights permit (see BaseRights.h), for the whole
     // program and, once a record is current, for that record.
     const TBasePermissions& Permissions() const { return m_permissions; }
@@ -205,10 +216,6 @@ public:
 
     // ---- fields
     QString FRequiredFields;
-    QString FRightFields2;    // governed by rights 33 and 35
-    QString FRightFields1;    // governed by rights 32 and 34
-    QString FSettingFields1;  // disabled when SYS024 is "1" or "3"
-    QString FSettingFields2;  // disabled when SYS024 is "1" or "2"
     bool FCloseOnCancel = false;
     QString FItemFields;
     bool FItemDocuments = true;
@@ -260,6 +267,7 @@ private:
 
     quint8 m_formState = fsBrowse;
     TQXForm* m_queryForm = nullptr;
+    TGovernedFields m_governedFields;
     TBasePermissions m_permissions;
     std::unique_ptr<TMT_Doc> FUserSettings;
     std::unique_ptr<TBaseQuickLocate> m_quickLocate;

@@ -82,14 +82,14 @@ void TfrmBase::RecordChanged()
 void TfrmBase::ApplyFieldRights()
 {
     TfrmRadical::ApplyFieldRights();
-    ApplyAmountRights(AmountGroupFields(FRightFields1, 1), 1);
-    ApplyAmountRights(AmountGroupFields(FRightFields2, 2), 2);
+    ApplyAmountRights(AmountGroupFields(m_governedFields.amount1, 1), 1);
+    ApplyAmountRights(AmountGroupFields(m_governedFields.amount2, 2), 2);
 
     const QString setting = Brokers() ? Brokers()->GetSysValue(QStringLiteral("SYS024")).trimmed() : QString();
     if (setting == QLatin1String("1") || setting == QLatin1String("3"))
-        SetFieldAccess(FSettingFields1, QStringLiteral("Disabled"));
+        SetFieldAccess(m_governedFields.setting1, QStringLiteral("Disabled"));
     if (setting == QLatin1String("1") || setting == QLatin1String("2"))
-        SetFieldAccess(FSettingFields2, QStringLiteral("Disabled"));
+        SetFieldAccess(m_governedFields.setting2, QStringLiteral("Disabled"));
 
     // A hint whose short part is blank gets a leading space, so that the
     // hint window shows the long part.
