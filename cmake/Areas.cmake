@@ -14,7 +14,8 @@
 # The sources are listed relative to the calling folder; every target sees
 # the tree's src/ folder, so includes read "area/File.h".
 
-set(QX_MODULE_AREAS qxlib qxsettings qxlang qxdata qxquery qxexport qxdisplay qxcontrols qxforms
+set(QX_MODULE_AREAS qxlib qxsettings qxlang qxdata qxquery qxexport qxdisplay qxcontrols qxformframework
+    qxformdialogs qxqueryform qxsingleform
     qxhosting kpvi42)
 
 function(qx_library name kind)

@@ -5,6 +5,7 @@
 #include "controls/QxSearch.h"
 #include "platform/core/ApplicationErrors.h"
 #include "platform/core/Presenter.h"
+#include "platform/widgets/NamedControl.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -16,25 +17,16 @@
 
 namespace {
 
-template <class T>
-T* Named(QWidget* parent, const char* name, const QRect& place)
-{
-    auto* control = new T(parent);
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(place);
-    return control;
-}
-
 TBitCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, const QRect& place)
 {
-    auto* box = Named<TBitCheckBox>(parent, name, place);
+    auto* box = qx::createNamed<TBitCheckBox>(parent, nullptr, name, place);
     box->SetCaption(caption);
     return box;
 }
 
 TQxRadioButton* RadioButton(QWidget* parent, const char* name, const QString& caption, const QRect& place)
 {
-    auto* button = Named<TQxRadioButton>(parent, name, place);
+    auto* button = qx::createNamed<TQxRadioButton>(parent, nullptr, name, place);
     button->setText(caption);
     // The two buttons of a group exclude each other.
     button->setAutoExclusive(true);
@@ -43,7 +35,7 @@ TQxRadioButton* RadioButton(QWidget* parent, const char* name, const QString& ca
 
 QGroupBox* Group(QWidget* parent, const char* name, const QString& caption, const QRect& place)
 {
-    auto* group = Named<QGroupBox>(parent, name, place);
+    auto* group = qx::createNamed<QGroupBox>(parent, nullptr, name, place);
     group->setTitle(caption);
     return group;
 }
@@ -73,9 +65,9 @@ TfrmSearchDlg::TfrmSearchDlg(TqxSearchDialog* SearchDialog, TFDBGrid* Grid)
 
 void TfrmSearchDlg::CreateControls()
 {
-    lblText = Named<QLabel>(this, "lblText", {8, 12, 76, 16});
+    lblText = qx::createNamed<QLabel>(this, nullptr, "lblText", {8, 12, 76, 16});
     lblText->setText(QStringLiteral("&Text to find"));
-    cbbText = Named<QComboBox>(this, "cbbText", {88, 8, 243, 22});
+    cbbText = qx::createNamed<QComboBox>(this, nullptr, "cbbText", {88, 8, 243, 22});
     cbbText->setEditable(true);
     cbbText->setInsertPolicy(QComboBox::NoInsert);
     lblText->setBuddy(cbbText);
@@ -87,7 +79,7 @@ void TfrmSearchDlg::CreateControls()
     chkWholeWords = CheckBox(grpOptions, "chkWholeWords", QStringLiteral("&Whole words only"), {8, 40, 146, 17});
 
     grpFields = Group(this, "grpFields", QStringLiteral("&Search Field"), {176, 36, 155, 64});
-    cbbFields = Named<QComboBox>(grpFields, "cbbFields", {8, 26, 139, 22});
+    cbbFields = qx::createNamed<QComboBox>(grpFields, nullptr, "cbbFields", {8, 26, 139, 22});
     connect(cbbFields, &QComboBox::currentIndexChanged, this, [this] { cbbFieldsChange(); });
 
     grpDirection = Group(this, "grpDirection", QStringLiteral("Direction"), {8, 104, 160, 64});
@@ -99,11 +91,11 @@ void TfrmSearchDlg::CreateControls()
     rbBeginning = RadioButton(grpOrigin, "rbBeginning", QStringLiteral("From b&eginning"), {8, 40, 139, 17});
     connect(rbBeginning, &QAbstractButton::clicked, this, [this] { rbBeginningClick(); });
 
-    btnNext = Named<QPushButton>(this, "btnNext", {176, 182, 75, 25});
+    btnNext = qx::createNamed<QPushButton>(this, nullptr, "btnNext", {176, 182, 75, 25});
     btnNext->setText(QStringLiteral("&Next"));
     btnNext->setDefault(true);
     connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
-    btnClose = Named<QPushButton>(this, "btnClose", {256, 182, 75, 25});
+    btnClose = qx::createNamed<QPushButton>(this, nullptr, "btnClose", {256, 182, 75, 25});
     btnClose->setText(QStringLiteral("Cl&ose"));
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
 }

@@ -2,6 +2,7 @@
 
 #include "data/FieldGroups.h"
 #include "data/KnlRadical.h"
+#include "data/WaitCursor.h"
 #include "lib/AlertLog.h"
 #include "lib/HostPath.h"
 #include "lib/Variants.h"
@@ -10,10 +11,8 @@
 #include "platform/dataset/Field.h"
 #include "settings/StagehandINI.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <pugixml.hpp>
 
@@ -21,23 +20,6 @@ using qx::ClientDataSet;
 using qx::Field;
 
 namespace {
-
-// The busy cursor while a query runs, when there is a screen.
-class HourglassCursor {
-public:
-    HourglassCursor()
-    {
-        m_shown = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-        if (m_shown) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~HourglassCursor()
-    {
-        if (m_shown) QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_shown = false;
-};
 
 void deleteNestedRecords(ClientDataSet* dataSet, bool suspendEvents)
 {
@@ -60,7 +42,7 @@ bool OpenWithCondition(ClientDataSet* DataSet, const QString& Condition, const q
         DataSet->close();
         const QString condition =
             Condition.trimmed().compare(QLatin1String("All"), Qt::CaseInsensitive) == 0 ? QString() : Condition;
-        HourglassCursor busy;
+        TWaitCursor busy;
         DataSet->dataRequest(qx::Variant::array({VarToCodePage(qx::Variant(condition), 936), Extra}));
         DataSet->open();
         return DataSet->isActive();

@@ -1,6 +1,6 @@
 #include "hosting/DLLMTCtrller.h"
 
-#include "forms/RadicalCF.h"
+#include "forms/framework/RadicalCF.h"
 #include "hosting/DLLFunc.h"
 #include "hosting/HostActions.h"
 #include "platform/core/Dispatch.h"
@@ -58,7 +58,7 @@ TDLLMTCtrller::~TDLLMTCtrller()
 
 void TDLLMTCtrller::GetVersion(QString& Version)
 {
-    if (FForm) Version = FForm->FVersion;
+    if (FForm) Version = FForm->Version();
 }
 
 bool TDLLMTCtrller::GetVisible()
@@ -87,7 +87,7 @@ int TDLLMTCtrller::Initialize(const qx::Variant& Params)
         CreateForm();
         FForm->SetModulePath(thisLibraryFile());
         CheckHostVersion();
-        if (FForm->FBrokers) FForm->FBrokers->SetWorkCenter(FWorkCenter);
+        if (FForm->Brokers()) FForm->Brokers()->SetWorkCenter(FWorkCenter);
         DoCreate();
     }
     HookFormEvents();
@@ -158,10 +158,9 @@ int TDLLMTCtrller::SetParams(const qx::Variant& Params)
             // previous start key and value.
             QString key = element[0].toString();
             qx::Variant value = element[1];
-            FForm->FStartKey = key;
-            FForm->FStartValue = value;
+            FForm->SetStartKey(key, value);
         } else {
-            FForm->FStartKey = element.toString();
+            FForm->SetStartKey(element.toString());
         }
     } catch (const std::exception&) {
         return -1;
@@ -172,12 +171,12 @@ int TDLLMTCtrller::SetParams(const qx::Variant& Params)
 int TDLLMTCtrller::SetAction(int Action, int Rights, const qx::Variant& Param)
 {
     if (!FForm) return -1;
-    FForm->FCommandMask = restrictCommandMask(FForm->FCommandMask, Rights);
+    FForm->SetCommandMask(restrictCommandMask(FForm->CommandMask(), Rights));
     FForm->UpdateCommandStates();
     if (!FForm) return 0;
     const StartModeChoice choice = startModeForAction(Action);
-    FForm->FStartMode = choice.mode;
-    if (choice.carriesParam) FForm->FStartParam = Param;
+    FForm->SetStartMode(choice.mode);
+    if (choice.carriesParam) FForm->SetStartParam(Param);
     return 0;
 }
 
@@ -187,7 +186,7 @@ void TDLLMTCtrller::ShowModalForm(qx::Variant& Result)
     FForm->ShowModal();
     // A form that freed itself while its modal loop ended has already
     // handed its result over through DoDestroy.
-    Result = FForm ? FForm->FResultValue : FResultValue;
+    Result = FForm ? FForm->Result().value : FResultValue;
     FreeForm(0);
 }
 
@@ -209,7 +208,7 @@ int TDLLMTCtrller::GetConnectInfo(qx::Variant& Info)
     if (!FForm) return -1;
     qx::VariantArray info(0, 3);
     for (int i = 0; i <= 3; ++i) info.at(i) = QString();
-    if (const TBrokers* brokers = FForm->FBrokers) {
+    if (const TBrokers* brokers = FForm->Brokers()) {
         info.at(0) = brokers->UserID();
         info.at(1) = brokers->CompanyCode();
         info.at(2) = brokers->ProgramCode().toUpper();
@@ -239,8 +238,8 @@ void TDLLMTCtrller::DoHide(QObject* Sender)
 void TDLLMTCtrller::DoDestroy(QObject* Sender)
 {
     if (FForm) {
-        FResultCode = FForm->FResultCode;
-        FResultValue = FForm->FResultValue;
+        FResultCode = FForm->Result().code;
+        FResultValue = FForm->Result().value;
         if (FOldOnDestroy) FOldOnDestroy(Sender);
         TDLLBaseController::DoDestroy(Sender);
     }

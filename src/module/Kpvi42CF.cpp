@@ -58,7 +58,7 @@ TDataModuleClass TfrmKpvi42::DataModuleClass() const
 
 TdmKpvi42* TfrmKpvi42::Kpvi42DataModule() const
 {
-    return qobject_cast<TdmKpvi42*>(FDataModule);
+    return qobject_cast<TdmKpvi42*>(DataModule());
 }
 
 void TfrmKpvi42::FormCreate(QObject* Sender)
@@ -69,7 +69,7 @@ void TfrmKpvi42::FormCreate(QObject* Sender)
     CreateDataModule();
     BuildScreen();
     TfrmSingle::FormCreate(Sender);
-    FVersion = QString::fromLatin1(kVersion);
+    SetVersion(QString::fromLatin1(kVersion));
 }
 
 void TfrmKpvi42::BuildScreen()
@@ -94,7 +94,7 @@ void TfrmKpvi42::ReadHostConfiguration()
 {
     TfrmSingle::ReadHostConfiguration();
     // The voucher settings keep their supporting documents as attachments.
-    FAttachmentsOn = true;
+    SetAttachmentsOn(true);
     // A new record starts at the document type; a changed one at the
     // voucher type, because the key fields are locked while changing.
     FFocusAfterAdd = m_page.edMB002;
@@ -146,11 +146,11 @@ void TfrmKpvi42::LocalizeForm()
 bool TfrmKpvi42::DoQuery()
 {
     // The query form's key rows 1 and 3 mean nothing for this table.
-    if (FQBEForm) {
+    if (QueryForm()) {
         for (const char* prefix : {"lblKeyField", "cboKeyFilter", "edKeyValue"})
             for (int row : {1, 3})
                 if (auto* control = qobject_cast<QWidget*>(
-                        qx::findComponent(FQBEForm, QString::fromLatin1(prefix) + QString::number(row))))
+                        qx::findComponent(QueryForm(), QString::fromLatin1(prefix) + QString::number(row))))
                     control->hide();
     }
     return TfrmSingle::DoQuery();
@@ -199,12 +199,12 @@ void TfrmKpvi42::LookUpAccount(qx::Field* Field, QWidget* Control)
     const QString current = edit ? edit->text() : Field->asString();
     const qx::Variant request = qx::Variant::array({
         qx::Variant(QStringLiteral("ACTMA")),
-        qx::Variant(FBrokers->CompanyCode()),
-        qx::Variant(FThirdLogin),
+        qx::Variant(Brokers()->CompanyCode()),
+        qx::Variant(Session().thirdLogin),
         qx::Variant(current),
         qx::Variant::array({qx::Variant(QStringLiteral("ACTMA")), qx::Variant(QStringLiteral("09")),
                             qx::Variant::array({qx::Variant(QString())})}),
-        qx::Variant(FBrokers->UserID()),
+        qx::Variant(Brokers()->UserID()),
     });
     QString chosen;
     {

@@ -5,7 +5,7 @@
 // rules of the two summary-source fields and the switch between one debit
 // account and four split by cost element (subsystem parameter MA006).
 
-#include "forms/SingleCF.h"
+#include "forms/single/SingleCF.h"
 #include "module/Kpvi42Page.h"
 
 class TMemo;

@@ -10,6 +10,7 @@
 #include "platform/widgets/DBComboBox.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBText.h"
+#include "platform/widgets/NamedControl.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,15 +21,6 @@ namespace {
 constexpr int kEditHeight = 21;
 constexpr int kAccountGlyph = 84;
 constexpr int kPhraseGlyph = 11;
-
-template <class Control>
-Control* create(QWidget* parent, QObject* owner, const char* name)
-{
-    auto* control = new Control(parent);
-    control->setObjectName(QLatin1String(name));
-    qx::setOwner(control, owner);
-    return control;
-}
 
 struct ButtonEditSpec {
     const char* name;
@@ -42,7 +34,7 @@ struct ButtonEditSpec {
 
 TQxBtnDBEdit* buttonEdit(QWidget* page, QObject* owner, qx::DataSource* source, const ButtonEditSpec& spec)
 {
-    auto* edit = create<TQxBtnDBEdit>(page, owner, spec.name);
+    auto* edit = qx::createNamed<TQxBtnDBEdit>(page, owner, spec.name);
     edit->SetDataSource(source);
     edit->SetDataField(QLatin1String(spec.field));
     edit->SetCaption(QString::fromUtf8(spec.caption));
@@ -57,7 +49,7 @@ TQxBtnDBEdit* buttonEdit(QWidget* page, QObject* owner, qx::DataSource* source, 
 qx::DBEdit* nameEdit(QWidget* page, QObject* owner, qx::DataSource* source, const char* name, const char* field,
                      int top)
 {
-    auto* edit = create<qx::DBEdit>(page, owner, name);
+    auto* edit = qx::createNamed<qx::DBEdit>(page, owner, name);
     edit->SetDataSource(source);
     edit->SetDataField(QLatin1String(field));
     edit->SetReadOnly(true);
@@ -72,7 +64,7 @@ qx::DBEdit* nameEdit(QWidget* page, QObject* owner, qx::DataSource* source, cons
 qx::DBText* nameText(QWidget* page, QObject* owner, qx::DataSource* source, const char* name, const char* field,
                      int left, int top)
 {
-    auto* text = create<qx::DBText>(page, owner, name);
+    auto* text = qx::createNamed<qx::DBText>(page, owner, name);
     text->SetDataSource(source);
     text->SetDataField(QLatin1String(field));
     text->SetAutoSize(true);
@@ -110,7 +102,7 @@ TKpvi42EntryPage BuildKpvi42EntryPage(QWidget* page, qx::DataSource* dsMain, QOb
                    {"edMB003", "MB003", "凭证单别", 178, 28, 44, kDocumentTypeHint, kDocumentTypeButtonHint, 0});
     p.txtMB003C = nameText(page, owner, dsMain, "txtMB003C", "MB003C", 245, 31);
 
-    p.rgMB048 = create<TQxDBRadioGroup>(page, owner, "rgMB048");
+    p.rgMB048 = qx::createNamed<TQxDBRadioGroup>(page, owner, "rgMB048");
     p.rgMB048->SetColumns(2);
     p.rgMB048->SetItems({QStringLiteral("逐张"), QStringLiteral("汇总")});
     p.rgMB048->SetValues({QStringLiteral("1"), QStringLiteral("2")});
@@ -119,7 +111,7 @@ TKpvi42EntryPage BuildKpvi42EntryPage(QWidget* page, qx::DataSource* dsMain, QOb
     p.rgMB048->setGeometry(178, 49, 163, 32);
 
     // Made after the group it labels, so that it sits outside the tab order.
-    p.lblMB004 = create<TDBLabel>(page, owner, "lblMB004");
+    p.lblMB004 = qx::createNamed<TDBLabel>(page, owner, "lblMB004");
     p.lblMB004->SetCaption(QStringLiteral("凭证开立方式"));
     p.lblMB004->move(96, 59);
     p.lblMB004->SetGap(4);
@@ -128,7 +120,7 @@ TKpvi42EntryPage BuildKpvi42EntryPage(QWidget* page, qx::DataSource* dsMain, QOb
     p.lblMB004->SetAutoAlign(true);
     p.lblMB004->SetFocusControl(p.rgMB048);
 
-    p.chkMB021 = create<TFDbCheckBox>(page, owner, "chkMB021");
+    p.chkMB021 = qx::createNamed<TFDbCheckBox>(page, owner, "chkMB021");
     p.chkMB021->SetCaption(QStringLiteral("同单号科目汇总"));
     p.chkMB021->SetValueChecked(QStringLiteral("Y"));
     p.chkMB021->SetValueUnchecked(QStringLiteral("N"));
@@ -164,7 +156,7 @@ TKpvi42EntryPage BuildKpvi42EntryPage(QWidget* page, qx::DataSource* dsMain, QOb
     p.edMB019 = buttonEdit(page, owner, dsMain,
                            {"edMB019", "MB019", "备注", 180, 392, 232, "[F2] 常用语查询", "常用语查询", kPhraseGlyph});
 
-    p.Memo1 = create<TMemo>(page, owner, "Memo1");
+    p.Memo1 = qx::createNamed<TMemo>(page, owner, "Memo1");
     p.Memo1->SetLines({QStringLiteral("借方会计科目(在产品)"), QStringLiteral("借方会计科目(在产品_材料)")});
     p.Memo1->setFocusPolicy(Qt::NoFocus);
     p.Memo1->hide();
@@ -177,7 +169,7 @@ TKpvi42EntryPage BuildKpvi42EntryPage(QWidget* page, qx::DataSource* dsMain, QOb
 
 qx::DBComboBox* BuildKpvi42GridCombo(QWidget* browsePage, qx::DataSource* dsMain, QObject* owner)
 {
-    auto* combo = create<qx::DBComboBox>(browsePage, owner, "cboMB048G");
+    auto* combo = qx::createNamed<qx::DBComboBox>(browsePage, owner, "cboMB048G");
     combo->SetMapList(true);
     combo->SetItems({QStringLiteral("1:逐张\t1"), QStringLiteral("2:汇总\t2")});
     combo->SetDropDownList(false);
@@ -191,7 +183,7 @@ qx::DBComboBox* BuildKpvi42GridCombo(QWidget* browsePage, qx::DataSource* dsMain
 
 TMemo* BuildKpvi42SourceCaptions(QWidget* form)
 {
-    auto* memo = create<TMemo>(form, form, "memolng");
+    auto* memo = qx::createNamed<TMemo>(form, form, "memolng");
     memo->SetLines(SummarySourceCaptions());
     memo->setFocusPolicy(Qt::NoFocus);
     memo->hide();

@@ -107,8 +107,8 @@ void BaseFormTest::connectSuiteServices()
     BaseSuiteLog* log = &suite;
     qx::ClassRegistry::registerClass(QStringLiteral("DocVaultC.DVClass1"),
                                      [log] { return std::make_shared<StandInDocVault>(*log); });
-    screen->FBrokers->SetWorkCenter(qx::Variant(qx::DispatchPtr(workCenter)));
-    screen->FBrokers->Connect();
+    screen->Brokers()->SetWorkCenter(qx::Variant(qx::DispatchPtr(workCenter)));
+    screen->Brokers()->Connect();
 }
 
 void BaseFormTest::TearDown()
@@ -124,7 +124,7 @@ void BaseFormTest::openScreen(const QString& user, const QString& powerData, con
     screen = CreateForm<TBaseTestScreen>();
     dm = new datatest::TdmTestMain(screen);
     ASSERT_TRUE(formtest::connectScreen(*screen, *dm, services, user));
-    screen->FBrokers->SetWorkCenter(qx::Variant(qx::DispatchPtr(makeWorkCenter())));
+    screen->Brokers()->SetWorkCenter(qx::Variant(qx::DispatchPtr(makeWorkCenter())));
     screen->ParseRights(powerData, groupList, exPower);
     screen->BindControls(dm);
     screen->ShowFormState(1);

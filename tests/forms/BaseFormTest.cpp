@@ -7,7 +7,7 @@
 
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
-#include "forms/BaseImages.h"
+#include "forms/framework/BaseImages.h"
 #include "platform/core/Abort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -176,7 +176,7 @@ TEST_F(BaseFormTest, CommandsFollowTheFormState)
     openScreen("ADMIN", fullPowerData());
     EXPECT_ENABLED(*screen, true, true, true, true, true, true, true);
     ASSERT_TRUE(screen->DoEdit());
-    EXPECT_EQ(screen->FFormState, fsChange);
+    EXPECT_EQ(screen->FormState(), fsChange);
     EXPECT_EQ(s(screen->StatusText(0)), "更改");
     EXPECT_ENABLED(*screen, false, false, false, false, false, false, false);
     ASSERT_TRUE(screen->DoCancel(false));
@@ -202,7 +202,7 @@ TEST_F(BaseFormTest, HostMaskSwitchesCommandsOffWhateverTheRights)
                  {0x1EF, {true, true, true, true, false, true, true}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
-        screen->FCommandMask = c.mask;
+        screen->SetCommandMask(c.mask);
         screen->UpdateCommandStates();
         EXPECT_ENABLED(*screen, c.expected.add, c.expected.query, c.expected.edit, c.expected.del, c.expected.print,
                        c.expected.nav, c.expected.exit);
@@ -214,9 +214,9 @@ TEST_F(BaseFormTest, RightsOfTheLoginGovernTheCommands)
     // Query, add and change; no delete, no print.
     openScreen("CLERK", "Y,N,N,NYNNNNYYYNNN,NNNNNNN,NNNNNNN");
     EXPECT_ENABLED(*screen, true, true, true, false, false, true, true);
-    EXPECT_TRUE(screen->FCanQuery);
-    EXPECT_TRUE(screen->FAmount1Full);
-    EXPECT_TRUE(screen->FAmount2Full);
+    EXPECT_TRUE(screen->Permissions().CanQuery);
+    EXPECT_TRUE(screen->Permissions().Amount1Full);
+    EXPECT_TRUE(screen->Permissions().Amount2Full);
 }
 
 TEST_F(BaseFormTest, ExtraRightsSwitchNamedComponents)
@@ -272,20 +272,20 @@ TEST_F(BaseFormTest, F5AddsAndEscAsksBeforeDroppingTheNewRecord)
     openScreen("ADMIN", fullPowerData());
     showActive();
     key(Qt::Key_F5);
-    ASSERT_EQ(screen->FFormState, fsAdd);
+    ASSERT_EQ(screen->FormState(), fsAdd);
     EXPECT_EQ(main()->state(), qx::dsInsert);
     main()->findField("MB002")->setAsString("7777");
 
     presenter->answer(qx::mrCancel);
     key(Qt::Key_Escape);
     EXPECT_EQ(takeMessageIds(), QStringList{"C000004"});
-    EXPECT_EQ(screen->FFormState, fsAdd);
+    EXPECT_EQ(screen->FormState(), fsAdd);
     EXPECT_EQ(main()->state(), qx::dsInsert);
 
     presenter->answer(qx::mrOk);
     key(Qt::Key_Escape);
     EXPECT_EQ(takeMessageIds(), QStringList{"C000004"});
-    EXPECT_EQ(screen->FFormState, fsBrowse);
+    EXPECT_EQ(screen->FormState(), fsBrowse);
     EXPECT_EQ(main()->state(), qx::dsBrowse);
     EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(s(dbText(db, "SELECT COUNT(*) FROM \"KPVMB\" WHERE \"MB002\" = '7777'")), "0");
@@ -297,7 +297,7 @@ TEST_F(BaseFormTest, F7ChangesStampsAndEscRestoresAfterConfirmation)
     locate("5102");
     showActive();
     key(Qt::Key_F7);
-    ASSERT_EQ(screen->FFormState, fsChange);
+    ASSERT_EQ(screen->FormState(), fsChange);
     ASSERT_EQ(main()->state(), qx::dsEdit);
     EXPECT_EQ(s(main()->findField("MODIFIER")->asString()), "ADMIN");  // stamped in state change
     main()->findField("MB019")->setAsString(QStringLiteral("改过"));
@@ -305,7 +305,7 @@ TEST_F(BaseFormTest, F7ChangesStampsAndEscRestoresAfterConfirmation)
     presenter->answer(qx::mrOk);
     key(Qt::Key_Escape);
     EXPECT_EQ(takeMessageIds(), QStringList{"C000002"});
-    EXPECT_EQ(screen->FFormState, fsBrowse);
+    EXPECT_EQ(screen->FormState(), fsBrowse);
     EXPECT_EQ(s(main()->findField("MB019")->asString()), "委外入库汇总");
 }
 
@@ -325,7 +325,7 @@ TEST_F(BaseFormTest, F8DeletesOnlyAfterConfirmation)
     EXPECT_EQ(main()->recordCount(), 3);
     EXPECT_EQ(main()->changeCount(), 0);
     EXPECT_EQ(s(dbText(db, "SELECT COUNT(*) FROM \"KPVMB\" WHERE \"MB002\" = '5102'")), "0");
-    EXPECT_EQ(screen->FFormState, fsBrowse);
+    EXPECT_EQ(screen->FormState(), fsBrowse);
 }
 
 TEST_F(BaseFormTest, FailedDeleteIsToldLoggedAndTheRecordStays)
@@ -340,7 +340,7 @@ TEST_F(BaseFormTest, FailedDeleteIsToldLoggedAndTheRecordStays)
     EXPECT_EQ(datatest::hostInstallation().alertLog("BaseCF-484").size(), logged + 1);
     EXPECT_EQ(main()->recordCount(), 4);
     EXPECT_EQ(main()->changeCount(), 0);
-    EXPECT_EQ(screen->FFormState, fsBrowse);
+    EXPECT_EQ(screen->FormState(), fsBrowse);
 }
 
 TEST_F(BaseFormTest, EscInBrowseClosesTheScreen)
@@ -365,7 +365,7 @@ TEST_F(BaseFormTest, ClosingWhileChangingAsksToSave)
     screen->close();
     EXPECT_EQ(takeMessageIds(), QStringList{"D000002"});
     EXPECT_TRUE(screen->isVisible());
-    EXPECT_EQ(screen->FFormState, fsChange);
+    EXPECT_EQ(screen->FormState(), fsChange);
 
     int saved = 0;
     screen->saveCounter = &saved;
@@ -406,13 +406,13 @@ TEST_F(BaseFormTest, F12WithAnEmptyRequiredFieldShowsItsPageAndFocusesIt)
     EXPECT_TRUE(texts.first().contains(main()->findField("MB019")->displayLabel()));
     EXPECT_EQ(screen->pcMain->currentWidget(), screen->tbsHead2);
     EXPECT_EQ(QApplication::focusWidget(), screen->edMB019);
-    EXPECT_EQ(screen->FFormState, fsChange);
+    EXPECT_EQ(screen->FormState(), fsChange);
     EXPECT_EQ(main()->state(), qx::dsEdit);
 
     main()->findField("MB019")->setAsString(QStringLiteral("补上"));
     key(Qt::Key_F12);
     EXPECT_TRUE(takeMessageIds().isEmpty());
-    EXPECT_EQ(screen->FFormState, fsBrowse);
+    EXPECT_EQ(screen->FormState(), fsBrowse);
     EXPECT_EQ(s(dbText(db, "SELECT \"MB019\" FROM \"KPVMB\" WHERE \"MB002\" = '5101'")), "补上");
 }
 
@@ -530,8 +530,10 @@ TEST_F(BaseFormTest, AmountRightsMakeFieldsReadOnlyOrDisabled)
     // Position 7 "R": first amount group read-only; position 8 "N": the
     // second amount group neither full nor read-only.
     openScreen("ADMIN", "Y,N,N,YYYYYYRNYYYY,YYYYYYY,YYYYYYY");
-    screen->FRightFields1 = "cdsMain:MB006";
-    screen->FRightFields2 = "cdsMain:MB019";
+    TGovernedFields governed;
+    governed.amount1 = "cdsMain:MB006";
+    governed.amount2 = "cdsMain:MB019";
+    screen->SetGovernedFields(governed);
     screen->ApplyFieldRights();
     EXPECT_TRUE(main()->findField("MB006")->isReadOnly());
     EXPECT_TRUE(screen->edMB006->ReadOnly());
@@ -548,8 +550,8 @@ TEST_F(BaseFormTest, AmountRightsMakeFieldsReadOnlyOrDisabled)
 TEST_F(BaseFormTest, AmountFieldsTheProgramNamesAreGovernedAlike)
 {
     openScreen("ADMIN", "Y,N,N,YYYYYYRNYYYY,YYYYYYY,YYYYYYY");
-    screen->FBrokers->SetSysValue("M11_AMOUNT1", "MB006");
-    screen->FBrokers->SetSysValue("M11_AMOUNT2", " MB019 ");
+    screen->Brokers()->SetSysValue("M11_AMOUNT1", "MB006");
+    screen->Brokers()->SetSysValue("M11_AMOUNT2", " MB019 ");
     screen->ApplyFieldRights();
     EXPECT_TRUE(main()->findField("MB006")->isReadOnly());
     EXPECT_TRUE(screen->edMB006->ReadOnly());
@@ -561,8 +563,8 @@ TEST_F(BaseFormTest, AmountFieldsTheProgramNamesAreGovernedAlike)
 TEST_F(BaseFormTest, FullAmountRightsLeaveTheNamedFieldsAlone)
 {
     openScreen("ADMIN", fullPowerData());
-    screen->FBrokers->SetSysValue("M11_AMOUNT1", "MB006");
-    screen->FBrokers->SetSysValue("M11_AMOUNT2", "MB019");
+    screen->Brokers()->SetSysValue("M11_AMOUNT1", "MB006");
+    screen->Brokers()->SetSysValue("M11_AMOUNT2", "MB019");
     screen->ApplyFieldRights();
     EXPECT_FALSE(main()->findField("MB006")->isReadOnly());
     EXPECT_TRUE(main()->findField("MB019")->isVisible());
@@ -572,9 +574,11 @@ TEST_F(BaseFormTest, FullAmountRightsLeaveTheNamedFieldsAlone)
 TEST_F(BaseFormTest, SystemSettingDisablesTheSettingFields)
 {
     openScreen("ADMIN", fullPowerData());
-    screen->FSettingFields1 = "cdsMain:MB006";
-    screen->FSettingFields2 = "cdsMain:MB019";
-    screen->FBrokers->SetSysValue("SYS024", "2");
+    TGovernedFields governed;
+    governed.setting1 = "cdsMain:MB006";
+    governed.setting2 = "cdsMain:MB019";
+    screen->SetGovernedFields(governed);
+    screen->Brokers()->SetSysValue("SYS024", "2");
     screen->ApplyFieldRights();
     EXPECT_TRUE(main()->findField("MB006")->isVisible());
     EXPECT_FALSE(main()->findField("MB019")->isVisible());

@@ -2,9 +2,9 @@
 // owners, command enabling, form state texts, extra rights, required-field
 // merging and the small condition texts.
 
-#include "forms/BaseFieldLists.h"
-#include "forms/BaseTexts.h"
-#include "forms/CommandStates.h"
+#include "forms/framework/BaseFieldLists.h"
+#include "forms/framework/BaseTexts.h"
+#include "forms/framework/CommandStates.h"
 #include "platform/core/BaseRights.h"
 
 #include <gtest/gtest.h>

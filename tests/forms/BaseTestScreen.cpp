@@ -78,7 +78,7 @@ bool TBaseTestScreen::DoSave()
 void TBaseTestScreen::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)
 {
     // Saving is the screen's own key.
-    if (Key == Qt::Key_F12 && (FFormState == fsChange || FFormState == fsAdd)) {
+    if (Key == Qt::Key_F12 && (FormState() == fsChange || FormState() == fsAdd)) {
         Key = 0;
         DoSave();
         return;

@@ -3,7 +3,7 @@
 // settings' main dataset in a grid on a page and two edits on two pages,
 // saving by post and apply (F12), over a data module on the demo database.
 
-#include "forms/BaseCF.h"
+#include "forms/framework/BaseCF.h"
 
 #include "data/BaseCD.h"
 

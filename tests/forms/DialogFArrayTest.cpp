@@ -2,11 +2,11 @@
 // is no array), the sort page's lists and order text, and that the picker
 // is freed however it ends.
 
-#include "forms/FArray.h"
-#include "forms/FArraySizing.h"
-#include "forms/FArraySortOrder.h"
-#include "forms/QXDialogCF.h"
-#include "forms/QXDialogControls.h"
+#include "forms/dialogs/QXDialogCF.h"
+#include "forms/framework/FArray.h"
+#include "forms/framework/FArraySizing.h"
+#include "forms/framework/FArraySortOrder.h"
+#include "forms/framework/QXDialogControls.h"
 
 #include "controls/ChkList.h"
 #include "controls/SGSpdBtn.h"

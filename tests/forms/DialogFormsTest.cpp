@@ -2,11 +2,11 @@
 // from its screen, its look-up keys and messages, Enter moving on except in
 // memos, and the status window's text, gauge range and steps.
 
-#include "forms/QXDialogCF.h"
-#include "forms/QXDialogControls.h"
-#include "forms/RadicalCF.h"
-#include "forms/ShowStatusCF.h"
-#include "forms/ShowStatusGauge.h"
+#include "forms/dialogs/QXDialogCF.h"
+#include "forms/dialogs/ShowStatusCF.h"
+#include "forms/dialogs/ShowStatusGauge.h"
+#include "forms/framework/QXDialogControls.h"
+#include "forms/framework/RadicalCF.h"
 #include "lang/CodeConverter.h"
 #include "platform/core/Component.h"
 #include "platform/widgets/ScriptedPresenter.h"
@@ -103,9 +103,9 @@ protected:
 
 TEST_F(DialogFormsTest, DialogTakesTheScreensBrokersDateSettingsAndCaption)
 {
-    ASSERT_NE(screen->FBrokers, nullptr);
+    ASSERT_NE(screen->Brokers(), nullptr);
     auto* dialog = CreateForm<TfrmQXDialog>(screen.data());
-    EXPECT_EQ(dialog->Brokers(), screen->FBrokers);
+    EXPECT_EQ(dialog->Brokers(), screen->Brokers());
     EXPECT_EQ(dialog->DateFormat(), 3);
     EXPECT_EQ(dialog->DateSeparator(), "/");
     EXPECT_EQ(dialog->Caption(), "凭证设置");

@@ -3,9 +3,9 @@
 
 #include "controls/BtChkBox.h"
 #include "controls/ExtPage.h"
-#include "forms/OptionsCF.h"
-#include "forms/OptionsControls.h"
-#include "forms/QXDialogControls.h"
+#include "forms/dialogs/OptionsCF.h"
+#include "forms/dialogs/OptionsControls.h"
+#include "forms/framework/QXDialogControls.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>

@@ -2,11 +2,11 @@
 // build folder (kept for people to look at) and checks that the texts were
 // drawn: the glyph areas carry ink and the images are not blank.
 
-#include "forms/FArray.h"
-#include "forms/QXDialogCF.h"
-#include "forms/QXDialogControls.h"
-#include "forms/ShowStatusCF.h"
-#include "forms/ShowStatusGauge.h"
+#include "forms/dialogs/QXDialogCF.h"
+#include "forms/dialogs/ShowStatusCF.h"
+#include "forms/dialogs/ShowStatusGauge.h"
+#include "forms/framework/FArray.h"
+#include "forms/framework/QXDialogControls.h"
 #include "platform/core/Component.h"
 #include "platform/core/Variant.h"
 #include "platform/widgets/ScriptedPresenter.h"

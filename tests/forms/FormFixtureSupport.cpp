@@ -1,7 +1,7 @@
 #include "FormFixtureSupport.h"
 
 #include "data/RadicalCD.h"
-#include "forms/RadicalCF.h"
+#include "forms/framework/RadicalCF.h"
 #include "platform/widgets/ScriptedPresenter.h"
 #include "settings/Brokers.h"
 
@@ -28,12 +28,12 @@ void prepareTestProgram(const char* programName)
 {
     dm.SetServices(&services);
     dm.SetHost(&screen);
-    screen.FDataModule = &dm;
+    screen.UseDataModule(&dm);
     if (!dm.ConnectServer()) return ::testing::AssertionFailure() << "the data module did not connect to the server";
     dm.SetDateFormat(1, QStringLiteral("/"));
     screen.FDateSeparator = QStringLiteral("/");
 
-    TBrokers* brokers = screen.FBrokers;
+    TBrokers* brokers = screen.Brokers();
     brokers->SetUserID(user);
     brokers->SetCompanyCode(QStringLiteral("DEMO"));
     brokers->SetProgramCode(QStringLiteral("KPVI42"));

@@ -4,8 +4,8 @@
 // this program runs an English interface (UI code page 437).
 
 #include "controls/SGSpdBtn.h"
-#include "forms/QXFormGlyph.h"
-#include "forms/RadicalCF.h"
+#include "forms/framework/QXFormGlyph.h"
+#include "forms/framework/RadicalCF.h"
 #include "lang/CodeConverter.h"
 #include "lang/FontCharset.h"
 #include "lang/LanguageController.h"
@@ -276,9 +276,9 @@ TEST_F(StandaloneStart, LogsInWithTheTestLoginThroughItsOwnWorkCentre)
     EXPECT_EQ(connects, 1);
     EXPECT_FALSE(form->FCloseOnPaint);
     EXPECT_EQ(form->FModulePath, QCoreApplication::applicationFilePath());
-    EXPECT_EQ(form->FBrokers->UserID(), "QX");
-    EXPECT_EQ(form->FBrokers->CompanyCode(), "IUKbyk37");
-    EXPECT_EQ(form->FThirdLogin, "IUKbyk37");
+    EXPECT_EQ(form->Brokers()->UserID(), "QX");
+    EXPECT_EQ(form->Brokers()->CompanyCode(), "IUKbyk37");
+    EXPECT_EQ(form->Session().thirdLogin, "IUKbyk37");
     ASSERT_TRUE(form->FLoginExtra.isArray());
     EXPECT_EQ(form->FLoginExtra.toArray().count(), 12);
     qx::freeComponent(form.data());

@@ -62,8 +62,8 @@ protected:
     void SetUp() override
     {
         form = CreateForm<TfrmRadicalTest>(false);
-        form->FBrokers->SetWorkCenter(Variant(qx::DispatchPtr(std::make_shared<ServicesWorkCenter>(window))));
-        form->FBrokers->Connect();  // the program data is not there; the services are
+        form->Brokers()->SetWorkCenter(Variant(qx::DispatchPtr(std::make_shared<ServicesWorkCenter>(window))));
+        form->Brokers()->Connect();  // the program data is not there; the services are
         data.addField(QStringLiteral("CODE"), qx::FieldType::String, 10);
         data.addField(QStringLiteral("NAME"), qx::FieldType::String, 20);
         data.addField(QStringLiteral("AMOUNT"), qx::FieldType::Float);

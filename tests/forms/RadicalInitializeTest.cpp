@@ -48,7 +48,7 @@ protected:
         workCenter = qx::CreateOleObject(QStringLiteral("OstrelWorkCenter.Manager"));
         qx::oleInvoke(workCenter, QStringLiteral("Connect"), {Variant::array({user, "DEMO", "DEMO", password})});
         form = CreateForm<TfrmRadicalTest>();
-        form->FBrokers->SetWorkCenter(workCenter);
+        form->Brokers()->SetWorkCenter(workCenter);
         return form->InitializeForm(login);
     }
     static Variant login(const QString& user, bool withExtra = true)
@@ -66,17 +66,17 @@ protected:
 TEST_F(RadicalInitialize, LoginPreparesTheScreenFromTheServerAndServices)
 {
     ASSERT_TRUE(open("ADMIN", "admin", login("ADMIN")));
-    ASSERT_NE(form->FDataModule, nullptr);
-    EXPECT_TRUE(form->FDataModule->AppServer().isObject());
-    EXPECT_EQ(form->FBrokers->ProgramCode(), "KPVI42");
-    EXPECT_EQ(form->FBrokers->UserID(), "ADMIN");
-    EXPECT_EQ(form->FThirdLogin, "DEMO");
+    ASSERT_NE(form->DataModule(), nullptr);
+    EXPECT_TRUE(form->DataModule()->AppServer().isObject());
+    EXPECT_EQ(form->Brokers()->ProgramCode(), "KPVI42");
+    EXPECT_EQ(form->Brokers()->UserID(), "ADMIN");
+    EXPECT_EQ(form->Session().thirdLogin, "DEMO");
     EXPECT_EQ(qx::varToStr(form->FLoginExtra), "extra");
     EXPECT_EQ(form->FDateFormat, 1);
     EXPECT_EQ(form->FDateSeparator, "/");
-    EXPECT_EQ(form->FDataModule->DateSeparator(), "/");
+    EXPECT_EQ(form->DataModule()->DateSeparator(), "/");
     EXPECT_EQ(form->Caption(), QStringLiteral("凭证设置(按单别)[示范公司]"));
-    EXPECT_EQ(form->FReportProgram, "KPVR42");
+    EXPECT_EQ(form->Session().reportProgram, "KPVR42");
     EXPECT_FALSE(form->isVisible());
     // Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY: everything but the group records
     // flag (31) and the read-only amount groups (34, 35).
@@ -96,7 +96,7 @@ TEST_F(RadicalInitialize, LoginWithoutItsExtraElementTellsTheUserAndCloses)
 {
     open("ADMIN", "admin", login("ADMIN", false));
     ASSERT_EQ(presenter->messages().size(), 1);
-    EXPECT_EQ(presenter->messages().first().text, form->FBrokers->MessageDialogText("E", "000038"));
+    EXPECT_EQ(presenter->messages().first().text, form->Brokers()->MessageDialogText("E", "000038"));
     form->show();
     QApplication::processEvents();
     QApplication::processEvents();

@@ -136,7 +136,7 @@ public:
 TEST_F(RadicalKeys, F1OpensTheProgramsHelpTopicForTheActiveControl)
 {
     auto workCenter = std::make_shared<HelpWorkCenter>();
-    form->FBrokers->SetWorkCenter(qx::Variant(qx::DispatchPtr(workCenter)));
+    form->Brokers()->SetWorkCenter(qx::Variant(qx::DispatchPtr(workCenter)));
     form->edFirst->setFocus();
     pressKey(form->edFirst, Qt::Key_F1);
     form->edSecond->setProperty("HelpContext", 7702);
@@ -148,7 +148,7 @@ TEST_F(RadicalKeys, F1OpensTheProgramsHelpTopicForTheActiveControl)
 TEST_F(RadicalKeys, ProgramWithoutHelpBookAsksForNoHelp)
 {
     auto workCenter = std::make_shared<HelpWorkCenter>();
-    form->FBrokers->SetWorkCenter(qx::Variant(qx::DispatchPtr(workCenter)));
+    form->Brokers()->SetWorkCenter(qx::Variant(qx::DispatchPtr(workCenter)));
     form->SetModulePath(QStringLiteral("/opt/suite/KPVX42C.so"));
     pressKey(form->edFirst, Qt::Key_F1);
     EXPECT_TRUE(workCenter->calls.isEmpty());

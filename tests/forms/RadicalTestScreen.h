@@ -3,7 +3,7 @@
 // and a grid, a data module of the voucher-setting kind, and a record of
 // every function-key hook it was asked to run.
 
-#include "forms/RadicalCF.h"
+#include "forms/framework/RadicalCF.h"
 
 #include <QLineEdit>
 #include <QList>

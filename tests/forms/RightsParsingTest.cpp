@@ -1,7 +1,7 @@
 // The login's POWER_DATA turned into the rights set, and the F1 help topics
 // of program codes and fields.
 
-#include "forms/RadicalHelp.h"
+#include "forms/framework/RadicalHelp.h"
 #include "platform/core/UserRights.h"
 
 #include <gtest/gtest.h>

@@ -43,14 +43,14 @@ TEST_F(Controller, InitializeCreatesTheFormHandsItTheLoginAndNotifiesOnce)
     HostTestForm* form = HostTestForm::last;
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(QFileInfo(form->FModulePath).canonicalFilePath(), QFileInfo(libraryPath()).canonicalFilePath());
-    EXPECT_EQ(form->FBrokers->UserID(), QString("DS"));
-    EXPECT_EQ(form->FBrokers->CompanyCode(), QString("TEST01"));
-    EXPECT_EQ(form->FBrokers->ThirdLogin(), QString("login-3"));
-    EXPECT_EQ(form->FBrokers->ProgramCode(), QString("KPVI42"));
-    EXPECT_EQ(form->FBrokers->WorkCenter(), controller->FWorkCenter);
+    EXPECT_EQ(form->Brokers()->UserID(), QString("DS"));
+    EXPECT_EQ(form->Brokers()->CompanyCode(), QString("TEST01"));
+    EXPECT_EQ(form->Brokers()->ThirdLogin(), QString("login-3"));
+    EXPECT_EQ(form->Brokers()->ProgramCode(), QString("KPVI42"));
+    EXPECT_EQ(form->Brokers()->WorkCenter(), controller->FWorkCenter);
     EXPECT_EQ(form->FHostWindow, qx::WindowHandle(4711));
     EXPECT_EQ(form->FLoginExtra, qx::Variant("extra"));
-    EXPECT_EQ(form->FThirdLogin, QString("login-3"));
+    EXPECT_EQ(form->Session().thirdLogin, QString("login-3"));
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -58,7 +58,7 @@ TEST_F(Controller, ConnectInfoHasExactlyFourElements)
 {
     auto controller = newController();
     ASSERT_EQ(controller->Initialize(login()), 0);
-    HostTestForm::last->FBrokers->SetProgramName(QStringLiteral("凭证设置"));
+    HostTestForm::last->Brokers()->SetProgramName(QStringLiteral("凭证设置"));
     qx::Variant info;
     ASSERT_EQ(controller->GetConnectInfo(info), 0);
     ASSERT_TRUE(info.isArray());
@@ -72,7 +72,7 @@ TEST_F(Controller, VersionAndVisibilityComeFromTheForm)
 {
     auto controller = newController();
     ASSERT_EQ(controller->Initialize(login()), 0);
-    HostTestForm::last->FVersion = QStringLiteral("890412-1.00.01");
+    HostTestForm::last->SetVersion(QStringLiteral("890412-1.00.01"));
     QString version;
     controller->GetVersion(version);
     EXPECT_EQ(version, QString("890412-1.00.01"));
@@ -104,7 +104,7 @@ TEST_F(Controller, FreeFormClosesFirstUnlessSilent)
         auto controller = newController();
         ASSERT_EQ(controller->Initialize(login()), 0);
         QPointer<HostTestForm> form = HostTestForm::last;
-        form->FResultCode = 3;
+        form->SetResultCode(3);
         controller->FreeForm(c.silent);
         EXPECT_EQ(codes, c.expected) << "Silent " << c.silent;
         EXPECT_EQ(HostTestForm::ownCloses, c.ownCloses);
@@ -122,8 +122,8 @@ TEST_F(Controller, AFormClosingItselfHandsBackItsResult)
     auto controller = newController();
     ASSERT_EQ(controller->Initialize(login()), 0);
     QPointer<HostTestForm> form = HostTestForm::last;
-    form->FResultCode = 42;
-    form->FResultValue = QStringLiteral("done");
+    form->SetResultCode(42);
+    form->SetResultValue(QStringLiteral("done"));
     form->close();
     processEvents();  // the form frees itself once the close has been handled
     EXPECT_TRUE(form.isNull());
@@ -139,7 +139,7 @@ TEST_F(Controller, ShowModalFormReturnsTheResultValueAndFreesTheForm)
     auto controller = newController();
     ASSERT_EQ(controller->Initialize(login()), 0);
     presenter->onModal([](QWidget* window) {
-        static_cast<HostTestForm*>(window)->FResultValue = QStringLiteral("picked");
+        static_cast<HostTestForm*>(window)->SetResultValue(QStringLiteral("picked"));
         return int(qx::mrOk);
     });
     qx::Variant result;
@@ -157,7 +157,7 @@ TEST_F(Controller, AModalFormThatFreesItselfStillHandsBackItsResult)
     ASSERT_EQ(controller->Initialize(login()), 0);
     presenter->onModal([](QWidget* window) {
         auto* form = static_cast<HostTestForm*>(window);
-        form->FResultValue = 9;
+        form->SetResultValue(9);
         form->close();
         processEvents();  // freed before the modal run returns
         return int(qx::mrCancel);

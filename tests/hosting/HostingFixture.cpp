@@ -20,7 +20,7 @@ void HostTestForm::resetCounters()
 
 void HostTestForm::UpdateCommandStates()
 {
-    masksAtUpdate.append(FCommandMask);
+    masksAtUpdate.append(CommandMask());
 }
 
 bool HostTestForm::InitializeForm(const qx::Variant& Params)

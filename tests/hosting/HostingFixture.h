@@ -5,7 +5,7 @@
 // answer the version handshake, a scripted presenter and a log of the
 // notifications the controller sends.
 
-#include "forms/RadicalCF.h"
+#include "forms/framework/RadicalCF.h"
 #include "hosting/DLLFunc.h"
 #include "platform/core/Dispatch.h"
 #include "platform/widgets/ScriptedPresenter.h"

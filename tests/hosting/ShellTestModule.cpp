@@ -3,7 +3,7 @@
 // itself once shown when its start key is "close". With the start key "tell"
 // it first shows a numbered message, with "ask" a question without a default.
 
-#include "forms/RadicalCF.h"
+#include "forms/framework/RadicalCF.h"
 #include "hosting/DLLFunc.h"
 #include "platform/core/Presenter.h"
 #include "platform/core/Variant.h"
@@ -29,13 +29,14 @@ protected:
     void FormShow(QObject* Sender) override
     {
         TfrmRadical::FormShow(Sender);
-        FResultCode = FCommandMask;
-        FResultValue = QStringLiteral("%1|%2|%3").arg(FStartMode).arg(FStartKey, qx::varToStr(FStartParam));
-        if (FStartKey == QLatin1String("tell")) ShowNumberedMessage(QStringLiteral("I"), QStringLiteral("000123"));
-        if (FStartKey == QLatin1String("ask"))
-            FResultValue = qx::messageDlg(QStringLiteral("Keep the shell test screen open?"),
-                                          qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo);
-        if (FStartKey == QLatin1String("close") || FStartKey == QLatin1String("tell"))
+        const TStartRequest& start = StartRequest();
+        SetResultCode(CommandMask());
+        SetResultValue(QStringLiteral("%1|%2|%3").arg(start.mode).arg(start.key, qx::varToStr(start.param)));
+        if (start.key == QLatin1String("tell")) ShowNumberedMessage(QStringLiteral("I"), QStringLiteral("000123"));
+        if (start.key == QLatin1String("ask"))
+            SetResultValue(qx::messageDlg(QStringLiteral("Keep the shell test screen open?"),
+                                          qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo));
+        if (start.key == QLatin1String("close") || start.key == QLatin1String("tell"))
             QTimer::singleShot(0, this, [this] { close(); });
     }
 };

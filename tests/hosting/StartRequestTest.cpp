@@ -32,7 +32,7 @@ TEST_F(StartRequest, SetActionRestrictsTheMaskBeforeTheCommandsAreUpdated)
     auto controller = newController();
     ASSERT_EQ(controller->Initialize(login()), 0);
     HostTestForm* form = HostTestForm::last;
-    EXPECT_EQ(form->FCommandMask, TfrmRadical::kAllCommands);
+    EXPECT_EQ(form->CommandMask(), TfrmRadical::kAllCommands);
     EXPECT_EQ(controller->SetAction(0, 0xF5, qx::Variant()), 0);  // no change, no delete
     EXPECT_EQ(controller->SetAction(0, 0xFF, qx::Variant()), 0);  // cannot grant them back
     EXPECT_EQ(form->masksAtUpdate, QList<quint16>({0x1F5, 0x1F5}));
@@ -54,11 +54,11 @@ TEST_F(StartRequest, ActionsMapToStartModes)
     ASSERT_EQ(controller->Initialize(login()), 0);
     HostTestForm* form = HostTestForm::last;
     for (const Case& c : cases) {
-        form->FStartMode = 99;
-        form->FStartParam = QStringLiteral("before");
+        form->SetStartMode(99);
+        form->SetStartParam(QStringLiteral("before"));
         EXPECT_EQ(controller->SetAction(c.action, 0xFF, QStringLiteral("param")), 0);
-        EXPECT_EQ(form->FStartMode, c.mode) << "action " << c.action;
-        EXPECT_EQ(form->FStartParam, qx::Variant(c.copiesParam ? "param" : "before")) << "action " << c.action;
+        EXPECT_EQ(form->StartRequest().mode, c.mode) << "action " << c.action;
+        EXPECT_EQ(form->StartRequest().param, qx::Variant(c.copiesParam ? "param" : "before")) << "action " << c.action;
     }
 }
 
@@ -89,10 +89,9 @@ TEST_F(StartRequest, SetParamsReadsTheStartKeyAndValue)
     ASSERT_EQ(controller->Initialize(login()), 0);
     HostTestForm* form = HostTestForm::last;
     for (const Case& c : cases) {
-        form->FStartKey = QStringLiteral("old");
-        form->FStartValue = previousValue;
+        form->SetStartKey(QStringLiteral("old"), previousValue);
         EXPECT_EQ(controller->SetParams(c.params), c.result) << c.what;
-        EXPECT_EQ(form->FStartKey, c.key) << c.what;
-        EXPECT_EQ(form->FStartValue, c.value) << c.what;
+        EXPECT_EQ(form->StartRequest().key, c.key) << c.what;
+        EXPECT_EQ(form->StartRequest().value, c.value) << c.what;
     }
 }

@@ -101,10 +101,11 @@ bool invokeMethod(QObject* object, const QString& name);
 // handler may take the sender first (any QObject pointer type the component
 // is) followed by leading arguments of the signal, or only leading signal
 // arguments, or nothing. The binding ends with either object. False when
-// the target has no such method or no overload of the signal fits it.
-bool bindHandler(QObject* component, const char* signal, QObject* target, const QString& handlerName);
+// the target has no such method or no overload of the signal fits it; a
+// caller that cannot go on without the binding must not ignore that.
+[[nodiscard]] bool bindHandler(QObject* component, const char* signal, QObject* target, const QString& handlerName);
 // The handler named after the component and the event: Name + event.
 QString handlerName(const QObject* component, const QString& event);
-bool bindHandlerByName(QObject* component, const char* signal, const QString& event, QObject* target);
+[[nodiscard]] bool bindHandlerByName(QObject* component, const char* signal, const QString& event, QObject* target);
 
 }  // namespace qx

@@ -1,6 +1,6 @@
 // Reading the import text of start mode 11.
 
-#include "forms/ImportText.h"
+#include "forms/single/ImportText.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "controls/StringAlignGrid.h"
 #include "core/Database.h"
 #include "core/SrvIS01S.h"
-#include "forms/QxQBE.h"
+#include "forms/query/QxQBE.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dispatch.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -206,11 +206,11 @@ TEST_F(QueryFormTest, RowLimitGoesOnlyToAServerOfSqlType0)
 {
     const int all = serverCount(QStringLiteral("1=1"));
     ASSERT_GT(all, 1);
-    screen->FServerSqlType = 1;
+    screen->SetServerSqlType(1);
     ASSERT_TRUE(screen->ApplyQueryRequest({QStringLiteral("1=1"), QString(), 1}));
     main()->fetchAll();
     EXPECT_EQ(main()->recordCount(), all);
-    screen->FServerSqlType = 0;
+    screen->SetServerSqlType(0);
     ASSERT_TRUE(screen->ApplyQueryRequest({QStringLiteral("1=1"), QString(), 1}));
     main()->fetchAll();
     EXPECT_EQ(main()->recordCount(), 1);

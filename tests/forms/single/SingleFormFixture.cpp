@@ -51,7 +51,7 @@ void SingleFormTest::SetUp()
     screen = CreateForm<TSingleTestScreen>();
     dm = new TdmSingleTest(screen);
     ASSERT_TRUE(formtest::connectScreen(*screen, *dm, services, QStringLiteral("ADMIN")));
-    TBrokers* brokers = screen->FBrokers;
+    TBrokers* brokers = screen->Brokers();
     brokers->SetWorkCenter(qx::Variant(qx::DispatchPtr(std::make_shared<StandInWorkCenter>(&standIns))));
     brokers->SetServiceFlags(TBrokers::sfValidator | TBrokers::sfLookupWindow);
     brokers->Connect();

@@ -10,9 +10,9 @@
 #include "controls/FDBGrid.h"
 #include "controls/QrxEdit.h"
 #include "display/SingleFieldColors.h"
-#include "forms/OptionsCF.h"
-#include "forms/QXDialogControls.h"
-#include "forms/SingleGridTitles.h"
+#include "forms/dialogs/OptionsCF.h"
+#include "forms/framework/QXDialogControls.h"
+#include "forms/single/SingleGridTitles.h"
 #include "lang/CodeConverter.h"
 #include "platform/core/Component.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -79,7 +79,7 @@ TEST_F(SingleFormTest, AddingCarriesValuesAndKeepsAdding)
     dm->SetCarryFields({"MB003", "MB019"});
     screen->FKeepOnAdd = true;
     ASSERT_TRUE(screen->DoAdd(true));
-    EXPECT_EQ(screen->FFormState, fsAdd);
+    EXPECT_EQ(screen->FormState(), fsAdd);
     EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsHead1);
     EXPECT_TRUE(screen->tbsHead1->isEnabled());
     EXPECT_FALSE(screen->tbsBrowse->TabVisible());
@@ -89,7 +89,7 @@ TEST_F(SingleFormTest, AddingCarriesValuesAndKeepsAdding)
 
     // Saved, and the next new record follows at once with the carried values.
     EXPECT_EQ(serverCount(QStringLiteral("MB002='T901'")), 1);
-    EXPECT_EQ(screen->FFormState, fsAdd);
+    EXPECT_EQ(screen->FormState(), fsAdd);
     EXPECT_EQ(main()->state(), qx::dsInsert);
     EXPECT_EQ(s(field("MB003").asString()), "9102");
     EXPECT_EQ(s(field("MB019").asString()), "测试分录");
@@ -99,7 +99,7 @@ TEST_F(SingleFormTest, AddingCarriesValuesAndKeepsAdding)
     ASSERT_TRUE(screen->DoSave());
     EXPECT_EQ(serverCount(QStringLiteral("MB002 IN ('T901','T902')")), 2);
     ASSERT_TRUE(screen->DoCancel(false));
-    EXPECT_EQ(screen->FFormState, fsBrowse);
+    EXPECT_EQ(screen->FormState(), fsBrowse);
 
     // A fresh add carries nothing.
     ASSERT_TRUE(screen->DoAdd(true));
@@ -114,7 +114,7 @@ TEST_F(SingleFormTest, WithoutKeepOnAddSavingReturnsToBrowsing)
     ASSERT_TRUE(screen->DoAdd(true));
     fillNew(QStringLiteral("T903"));
     ASSERT_TRUE(screen->DoSave());
-    EXPECT_EQ(screen->FFormState, fsBrowse);
+    EXPECT_EQ(screen->FormState(), fsBrowse);
     EXPECT_EQ(main()->state(), qx::dsBrowse);
     EXPECT_TRUE(screen->tbsBrowse->TabVisible());
 }
@@ -123,14 +123,14 @@ TEST_F(SingleFormTest, ChangingLocksTheKeyAndSavesToTheServer)
 {
     locate(QStringLiteral("5201"));
     ASSERT_TRUE(screen->DoEdit());
-    EXPECT_EQ(screen->FFormState, fsChange);
+    EXPECT_EQ(screen->FormState(), fsChange);
     EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsHead1);
     EXPECT_FALSE(screen->edMB001->isEnabled()) << "key fields are not changed";
     EXPECT_TRUE(screen->edMB003->isEnabled());
     EXPECT_TRUE(screen->tbsHead1->isEnabled());
     field("MB019").setAsString(QStringLiteral("改过的说明"));
     ASSERT_TRUE(screen->DoSave());
-    EXPECT_EQ(screen->FFormState, fsBrowse);
+    EXPECT_EQ(screen->FormState(), fsBrowse);
     EXPECT_EQ(s(serverValue("MB019", "MB002='5201'")), "改过的说明");
     EXPECT_TRUE(screen->edMB001->isEnabledTo(screen->tbsHead1)) << "the key is open again for adding";
     EXPECT_FALSE(screen->tbsHead1->isEnabled());
@@ -148,7 +148,7 @@ TEST_F(SingleFormTest, RefusedSaveKeepsTheRecordBeingEditedWithE000008)
     EXPECT_FALSE(screen->DoSave());
     EXPECT_TRUE(takeMessageIds().contains(QStringLiteral("E000008")));
     EXPECT_TRUE(screen->FSaveFailed);
-    EXPECT_EQ(screen->FFormState, fsAdd);
+    EXPECT_EQ(screen->FormState(), fsAdd);
     EXPECT_TRUE(main()->state() == qx::dsEdit || main()->state() == qx::dsInsert);
     EXPECT_EQ(s(field("MB019").asString()), "重复") << "nothing typed is lost";
     EXPECT_EQ(serverCount(QStringLiteral("MB019='重复'")), 0);
@@ -179,7 +179,7 @@ TEST_F(SingleFormTest, CancellingRestoresTheRecord)
     ASSERT_TRUE(screen->DoEdit());
     field("MB019").setAsString(QStringLiteral("不要的"));
     ASSERT_TRUE(screen->DoCancel(false));
-    EXPECT_EQ(screen->FFormState, fsBrowse);
+    EXPECT_EQ(screen->FormState(), fsBrowse);
     EXPECT_EQ(s(screen->FCondition), "1=1");
     EXPECT_EQ(field("MB019").asString(), before);
     EXPECT_EQ(main()->changeCount(), 0);
@@ -199,7 +199,7 @@ TEST_F(SingleFormTest, DeletingRemovesTheRecordOnTheServer)
     ASSERT_TRUE(screen->DoDelete(true));
     EXPECT_EQ(takeMessageIds(), QStringList({"C000001"}));
     EXPECT_EQ(serverCount(QStringLiteral("MB002='T905'")), 0);
-    EXPECT_EQ(screen->FFormState, fsBrowse);
+    EXPECT_EQ(screen->FormState(), fsBrowse);
 }
 
 TEST_F(SingleFormTest, TitleClicksSortAscendingDescendingAscendingWithTheArrow)
@@ -285,7 +285,7 @@ TEST_F(SingleFormTest, EnterMovesThroughThePagesAndSavesOnTheLastControl)
     screen->edMB019->setFocus();
     key(Qt::Key_Return);
     EXPECT_EQ(serverCount(QStringLiteral("MB002='T906'")), 1) << "the last control saves";
-    EXPECT_EQ(screen->FFormState, fsBrowse);
+    EXPECT_EQ(screen->FormState(), fsBrowse);
 }
 
 TEST_F(SingleFormTest, CalculatorKeysOpenTheCalculatorOnlyOnNumericFields)
@@ -308,47 +308,47 @@ TEST_F(SingleFormTest, CalculatorKeysOpenTheCalculatorOnlyOnNumericFields)
 
 TEST_F(SingleFormTest, StartModeEightChangesWithValuesAndClosesAfterSavingWithResultCodeOne)
 {
-    screen->FStartMode = 8;
-    screen->FStartKey = QStringLiteral("MB002='5201'");
+    screen->SetStartMode(8);
+    screen->SetStartKey(QStringLiteral("MB002='5201'"));
     qx::VariantArray values(0, 1, 0, 0);  // row 0 names, row 1 values
     values.at(0, 0) = qx::Variant(QStringLiteral("MB019"));
     values.at(1, 0) = qx::Variant(QStringLiteral("主机给的值"));
-    screen->FStartParam = qx::Variant(values);
+    screen->SetStartParam(qx::Variant(values));
     screen->show();
     EXPECT_TRUE(screen->FConditionApplied);
     EXPECT_EQ(main()->recordCount(), 1);
-    EXPECT_EQ(screen->FFormState, fsChange);
+    EXPECT_EQ(screen->FormState(), fsChange);
     EXPECT_EQ(s(field("MB019").asString()), "主机给的值");
     ASSERT_TRUE(screen->DoSave());
     EXPECT_EQ(s(serverValue("MB019", "MB002='5201'")), "主机给的值");
     ASSERT_TRUE(screen) << "freed only once the event has been handled";
     EXPECT_FALSE(screen->isVisible());
-    EXPECT_EQ(screen->FResultCode, 1);
+    EXPECT_EQ(screen->Result().code, 1);
     QApplication::processEvents();
     EXPECT_FALSE(screen) << "the form frees itself";
 }
 
 TEST_F(SingleFormTest, StartModeSevenCancelledClosesAndClearsTheResultValue)
 {
-    screen->FStartMode = 7;
-    screen->FResultValue = qx::Variant(QStringLiteral("old"));
+    screen->SetStartMode(7);
+    screen->SetResultValue(qx::Variant(QStringLiteral("old")));
     screen->show();
-    EXPECT_EQ(screen->FFormState, fsAdd);
+    EXPECT_EQ(screen->FormState(), fsAdd);
     ASSERT_TRUE(screen->DoCancel(false));
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->isVisible());
-    EXPECT_TRUE(screen->FResultValue.isEmpty());
-    EXPECT_EQ(screen->FResultCode, 1);
+    EXPECT_TRUE(screen->Result().value.isEmpty());
+    EXPECT_EQ(screen->Result().code, 1);
 }
 
 TEST_F(SingleFormTest, ImportOfTwoRowsAddsTwoRecordsAndCloses)
 {
-    screen->FStartMode = 11;
-    screen->FStartKey = QStringLiteral(
+    screen->SetStartMode(11);
+    screen->SetStartKey(QStringLiteral(
         "<dataimport headfields=\"MB001|MB002|MB020|MB003|MB019\" bodyfields=\"\">"
         "<record><head><row MB001=\"D2\" MB002=\"T911\" MB020=\"5\" MB003=\"9101\" MB019=\"导入一\"/></head></record>"
         "<record><head><row MB001=\"D2\" MB002=\"T912\" MB020=\"5\" MB003=\"9102\" MB019=\"导入二\"/></head></record>"
-        "</dataimport>");
+        "</dataimport>"));
     screen->show();
     EXPECT_EQ(serverCount(QStringLiteral("MB002 IN ('T911','T912')")), 2);
     EXPECT_EQ(s(serverValue("MB019", "MB002='T912'")), "导入二");
@@ -375,15 +375,15 @@ TEST_F(SingleFormTest, MalformedImportTextAddsNothingAndSaysWhy)
         ASSERT_EQ(shown.size(), 1) << s(text);
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("E000032"))) << s(shown[0]);
         presenter->clear();
-        EXPECT_EQ(screen->FFormState, fsBrowse);
+        EXPECT_EQ(screen->FormState(), fsBrowse);
     }
     EXPECT_EQ(serverCount(QStringLiteral("1=1")), before);
 }
 
 TEST_F(SingleFormTest, EmptyImportAddsNothingAndStillCloses)
 {
-    screen->FStartMode = 11;
-    screen->FStartKey = QStringLiteral("<dataimport headfields=\"MB002\"/>");
+    screen->SetStartMode(11);
+    screen->SetStartKey(QStringLiteral("<dataimport headfields=\"MB002\"/>"));
     const int before = serverCount(QStringLiteral("1=1"));
     screen->show();
     EXPECT_EQ(serverCount(QStringLiteral("1=1")), before);
@@ -547,7 +547,7 @@ TEST_F(SingleFormTest, PlainExportWritesTheBrowseSetIntoTheUsersFolder)
 
 TEST_F(SingleFormTest, QueryOpensTheBrowseSetOrTellsWhyNot)
 {
-    screen->FBrokers->SetSysValue(QStringLiteral("SYS151"), QStringLiteral("200"));
+    screen->Brokers()->SetSysValue(QStringLiteral("SYS151"), QStringLiteral("200"));
     screen->ShowRecordPage();
     screen->DoQuery();  // cancelled: nothing changes
     EXPECT_EQ(screen->queryDefaultTopRows, 200);

@@ -1,7 +1,7 @@
 // The keyboard rules and start modes of the single-table screen.
 
-#include "forms/SingleKeys.h"
-#include "forms/SingleStartModes.h"
+#include "forms/single/SingleKeys.h"
+#include "forms/single/SingleStartModes.h"
 
 #include <gtest/gtest.h>
 

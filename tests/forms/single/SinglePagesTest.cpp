@@ -1,6 +1,6 @@
 // Page rights and the page keys of the single-table screen.
 
-#include "forms/SinglePages.h"
+#include "forms/single/SinglePages.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // demo company with the key and two more fields on the first record page
 // and the note on a second one.
 
-#include "forms/SingleCF.h"
+#include "forms/single/SingleCF.h"
 
 #include "data/SingleCD.h"
 

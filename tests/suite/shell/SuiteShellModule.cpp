@@ -3,7 +3,7 @@
 // validator and a numbered message, reports the answers as its result value
 // and closes itself.
 
-#include "forms/RadicalCF.h"
+#include "forms/framework/RadicalCF.h"
 #include "hosting/DLLFunc.h"
 #include "platform/core/Dispatch.h"
 #include "settings/Brokers.h"
@@ -27,7 +27,7 @@ protected:
         TfrmRadical::FormShow(Sender);
         QStringList answers;
         try {
-            const qx::Variant centre = FBrokers->WorkCenter();
+            const qx::Variant centre = Brokers()->WorkCenter();
             answers << qx::varToStr(qx::oleGet(centre, QStringLiteral("DependencyVersion")));
             const qx::Variant validator = qx::oleGet(centre, QStringLiteral("Com_Validator"));
             qx::VariantList args{QStringLiteral("ACTMA"), QStringLiteral("06"), QStringLiteral("DEMO"),
@@ -39,7 +39,7 @@ protected:
         } catch (const std::exception& e) {
             answers << QStringLiteral("error: ") + QString::fromUtf8(e.what());
         }
-        FResultValue = answers.join(QLatin1Char('|'));
+        SetResultValue(answers.join(QLatin1Char('|')));
         QTimer::singleShot(0, this, [this] { close(); });
     }
 };

@@ -1,0 +1,36 @@
+#include "forms/framework/QXFormKeyPreview.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+void TFormKeyPreview::Install()
+{
+    static TFormKeyPreview* installed = nullptr;
+    if (installed || !QCoreApplication::instance()) return;
+    installed = new TFormKeyPreview(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(installed);
+}
+
+bool TFormKeyPreview::isPropagation(const QEvent* event, const QObject* receiver) const
+{
+    if (event != m_lastEvent || !m_lastReceiver) return false;
+    for (const QObject* o = m_lastReceiver->parent(); o; o = o->parent())
+        if (o == receiver) return true;
+    return false;
+}
+
+bool TFormKeyPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+        // A form whose ShowHint is off shows no hints for any of its widgets.
+        auto* form = dynamic_cast<TKeyPreviewWindow*>(static_cast<QWidget*>(watched)->window());
+        return form && !form->ShowsHints();
+    }
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    if (isPropagation(event, watched)) return false;
+    m_lastEvent = event;
+    m_lastReceiver = watched;
+    auto* form = dynamic_cast<TKeyPreviewWindow*>(static_cast<QWidget*>(watched)->window());
+    if (!form || !form->PreviewsKeys()) return false;
+    return form->PreviewKey(watched, static_cast<QKeyEvent*>(event));
+}
