@@ -4,6 +4,11 @@
 
 namespace qx::auth {
 
+QString CredentialStore::whyNoVerifier(const QString&)
+{
+    return QStringLiteral("unknown user");
+}
+
 QByteArray CredentialStore::decoySecret()
 {
     static const QByteArray secret = [] {

@@ -15,8 +15,12 @@ class CredentialStore {
 public:
     virtual ~CredentialStore() = default;
     // The verifier text as produced by hashPassword(); empty when the user is
-    // unknown or may not log in.
+    // unknown or may not log in. Raises when the store cannot answer now
+    // (its database is out of reach): that is never a wrong password.
     virtual std::optional<QString> storedHash(const QString& user) = 0;
+    // Why `user` has no verifier, for the daemon's log only ("unknown user",
+    // "disabled" ...); raises like storedHash.
+    virtual QString whyNoVerifier(const QString& user);
     // The secret decoy salts of unknown users are derived from. It must stay
     // the same across restarts and daemons, or a changing salt would tell an
     // unknown ID from a known one; this default lasts for the process.

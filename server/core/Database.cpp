@@ -113,7 +113,13 @@ DatabaseError Database::errorOf(const QSqlError& error, const QString& sql) cons
     }
     if (isDuplicateKey(error, m_settings.dialect))
         return DatabaseError(DatabaseError::Kind::DuplicateKey, databaseMessage(error));
-    if (error.type() == QSqlError::ConnectionError) return DatabaseError(DatabaseError::Kind::Connection, error.text());
+    // PostgreSQL errors without a state come from the client library: the
+    // connection is gone.
+    if (error.type() == QSqlError::ConnectionError ||
+        (m_settings.dialect == SqlDialect::PostgreSQL && error.nativeErrorCode().isEmpty())) {
+        m_connectionLost = true;
+        return DatabaseError(DatabaseError::Kind::Connection, error.text());
+    }
     const QString message = databaseMessage(error);
     return DatabaseError(DatabaseError::Kind::General,
                          sql.isEmpty() ? message : QStringLiteral("%1 [%2]").arg(message, sql.simplified()));
@@ -234,9 +240,21 @@ void Database::cancelPostgresBackend()
     QSqlDatabase::removeDatabase(name);
 }
 
+void Database::adoptCurrentThread()
+{
+    m_thread = QThread::currentThread();
+    if (!m_connectionName.isEmpty()) registerRunningConnection(this, m_thread);
+}
+
+void Database::releaseThread()
+{
+    unregisterRunningConnection(this);
+}
+
 void Database::close()
 {
     leaveWriteGate();  // an open transaction ends with the connection
+    m_inTransaction = false;
     unregisterRunningConnection(this);
     m_sqlite = nullptr;
     m_backendPid = 0;
@@ -247,6 +265,7 @@ void Database::close()
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
     m_connectionName.clear();
+    m_connectionLost = false;
 }
 
 QSqlDatabase& Database::connection()
@@ -552,6 +571,7 @@ void Database::begin()
 {
     if (m_settings.dialect == SqlDialect::PostgreSQL) {
         runAffected(QStringLiteral("BEGIN"));
+        m_inTransaction = true;
         return;
     }
     connection();  // open, so that a client who leaves can stop the wait
@@ -562,6 +582,7 @@ void Database::begin()
         leaveWriteGate();
         throw;
     }
+    m_inTransaction = true;
 }
 
 void Database::commit()
@@ -569,6 +590,7 @@ void Database::commit()
     // A failed COMMIT leaves the transaction open: the caller's rollback
     // ends it and opens the gate.
     runAffected(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
     leaveWriteGate();
 }
 
@@ -579,6 +601,7 @@ void Database::rollback()
     } catch (const DatabaseError&) {
         // Nothing was open, or the connection is gone: nothing left to undo.
     }
+    m_inTransaction = false;
     leaveWriteGate();
 }
 

@@ -9,7 +9,9 @@
 //
 // A connection belongs to the thread that opened it. It opens on first use;
 // when a later call comes from another thread it is opened anew there (the
-// prepared statements are dropped). An object is used by one thread at a time.
+// prepared statements are dropped), unless that thread adopted it from the
+// previous one (a pool's hand-over, DatabasePool). An object is used by one
+// thread at a time.
 
 #include "core/ServerConfig.h"
 
@@ -89,12 +91,20 @@ public:
     void begin();
     void commit();
     void rollback();  // never raises
+    bool inTransaction() const { return m_inTransaction; }
     void savepoint(const QString& name);
     void rollbackToSavepoint(const QString& name);
     void releaseSavepoint(const QString& name);
 
     // Stops the statement running now, from any thread; it fails with Stopped.
     void cancelRunningStatement();
+    // The calling thread uses the connection from now on, as it is; until
+    // then no thread may cancel its statements.
+    void adoptCurrentThread();
+    void releaseThread();
+    // A statement failed because the connection itself is gone (the server
+    // restarted, the network broke): it is of no further use.
+    bool connectionLost() const { return m_connectionLost; }
     // Prepared statements kept at most per connection (the daemon's
     // --statement-cache; 200 unless set), and kept now.
     static int maxPreparedStatements();
@@ -151,6 +161,8 @@ private:
     bool m_schemaChecked = false;
     std::shared_ptr<class WriteGate> m_writeGate;
     bool m_holdsWriteGate = false;
+    bool m_inTransaction = false;
+    mutable bool m_connectionLost = false;
 };
 
 }  // namespace qx::server

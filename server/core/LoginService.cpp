@@ -19,6 +19,19 @@ QString oneLine(QString value)
 }
 }  // namespace
 
+QString connectRefusalReason(ConnectResult result)
+{
+    switch (result) {
+    case kLoginAccepted: return QStringLiteral("accepted");
+    case kUnknownUser: return QStringLiteral("unknown or inactive user");
+    case kUnknownCompany: return QStringLiteral("unknown or inactive company");
+    case kNoAccess: return QStringLiteral("no rights in the company for the program");
+    case kWrongCompanyDatabase: return QStringLiteral("another company database named");
+    case kNotAuthenticatedUser: return QStringLiteral("not the user who logged in");
+    }
+    return QStringLiteral("refused (%1)").arg(int(result));
+}
+
 ConnectResult checkLogin(Database& db, const LoginRequest& request, const QString& authenticatedUser, LoginState& state)
 {
     const QString user = request.user.trimmed();
@@ -43,12 +56,7 @@ ConnectResult checkLogin(Database& db, const LoginRequest& request, const QStrin
         return kWrongCompanyDatabase;
 
     const QString program = request.program.trimmed().toUpper();
-    // A row for the program itself wins over the row for every program ("*").
-    const QList<QVariantList> rights =
-        db.selectRows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ? AND (%7 = ? OR %7 = '*') "
-                                     "ORDER BY CASE WHEN %7 = '*' THEN 1 ELSE 0 END")
-                          .arg(q("MC004"), q("MC005"), q("MC006"), q("QRXMC"), q("MC001"), q("MC002"), q("MC003")),
-                      {user, company, program});
+    const QVariantList rights = programRights(db, user, company, program);
     if (rights.isEmpty()) return kNoAccess;
 
     state = LoginState{};
@@ -60,10 +68,21 @@ ConnectResult checkLogin(Database& db, const LoginRequest& request, const QStrin
     state.userName = users.first()[0].toString();
     state.userGroup = users.first()[1].toString();
     state.groupList = users.first()[2].toString();
-    state.powerData = rights.first()[0].toString();
-    state.exPower = rights.first()[1].toString();
-    state.baseLimited = rights.first()[2].toString();
+    state.powerData = rights[0].toString();
+    state.exPower = rights[1].toString();
+    state.baseLimited = rights[2].toString();
     return kLoginAccepted;
+}
+
+QVariantList programRights(Database& db, const QString& user, const QString& company, const QString& program)
+{
+    // A row for the program itself wins over the row for every program ("*").
+    const QList<QVariantList> rows =
+        db.selectRows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ? AND (%7 = ? OR %7 = '*') "
+                                     "ORDER BY CASE WHEN %7 = '*' THEN 1 ELSE 0 END")
+                          .arg(q("MC004"), q("MC005"), q("MC006"), q("QRXMC"), q("MC001"), q("MC002"), q("MC003")),
+                      {user, company, program});
+    return rows.value(0);
 }
 
 QString programValue(Database& db, const QString& program, const QString& name)

@@ -18,6 +18,9 @@ enum ConnectResult {
     kNotAuthenticatedUser = 5,  // the connection authenticated another user
 };
 
+// Why Connect refused, for the server's log ("unknown or inactive company").
+QString connectRefusalReason(ConnectResult result);
+
 struct LoginRequest {
     QString program;
     QString user;
@@ -29,6 +32,10 @@ struct LoginRequest {
 // authenticatedUser restricts the login to that user.
 ConnectResult checkLogin(Database& db, const LoginRequest& request, const QString& authenticatedUser,
                          LoginState& state);
+
+// The user's rights in the company for the program: POWER_DATA, EX_POWER
+// and BaseLimited (QRXMC MC004 to MC006); empty when the user has none.
+QVariantList programRights(Database& db, const QString& user, const QString& company, const QString& program);
 
 // Lines "name=value": the company's system settings, the login values
 // (USER_GROUP, GROUP_LIST, POWER_DATA, EX_POWER, BaseLimited) and the

@@ -1,7 +1,9 @@
 #include "core/SrvIS01S.h"
 
+#include "core/AttachmentRights.h"
 #include "core/BaseDataRights.h"
 #include "core/ColourConditions.h"
+#include "core/DocumentFiles.h"
 #include "core/LoginService.h"
 #include "core/QuerySchemes.h"
 #include "core/SuiteSql.h"
@@ -11,6 +13,8 @@
 #include "schema/Migrations.h"
 #include "schema/SchemaCatalog.h"
 #include "sql/SqlGrammar.h"
+
+#include <QDebug>
 
 #include <stdexcept>
 
@@ -81,7 +85,12 @@ SrvIS01S::~SrvIS01S() = default;
 
 DispatchObject::Method SrvIS01S::guarded(const QString& member, Method body)
 {
-    return [member, body](VariantList& args) -> Variant {
+    return [this, member, body](VariantList& args) -> Variant {
+        // The connection the call borrowed goes back however it ends.
+        const struct CallEnd {
+            std::optional<DatabasePool::Lease>& lease;
+            ~CallEnd() { lease.reset(); }
+        } callEnd{m_lease};
         try {
             return body(args);
         } catch (const DispatchError&) {
@@ -181,12 +190,16 @@ void SrvIS01S::registerMembers()
 
 Database& SrvIS01S::db()
 {
-    if (!m_db) {
-        if (!m_settings) m_settings = ServerConfig::load();
-        m_db = std::make_unique<Database>(*m_settings);
+    if (!m_lease) {
+        if (!m_pool) {
+            if (!m_settings) m_settings = ServerConfig::load();
+            m_pool = DatabasePool::of(*m_settings);
+        }
+        m_lease.emplace(m_pool->borrow());
     }
-    m_db->requireCurrentSchema();
-    return *m_db;
+    Database& db = **m_lease;
+    db.requireCurrentSchema();
+    return db;
 }
 
 void SrvIS01S::requireLogin() const
@@ -271,17 +284,11 @@ std::shared_ptr<const AmountRights> SrvIS01S::amountRights()
     return rights->allowsEverything() ? nullptr : rights;
 }
 
-// The record key the screen files attachments under: the program's key
-// fields (M11_KEY, as the screen reads them), else the table's key.
+// The record key the screen files attachments under.
 void SrvIS01S::attachRecordKey(ProviderLayout& layout)
 {
     layout.attachmentParent = m_login.program;
-    const QStringList named = programValue(db(), m_login.program, QStringLiteral("M11_KEY"))
-                                  .toUpper()
-                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& field : named)
-        if (!field.trimmed().isEmpty()) layout.attachmentKeyColumns << field.trimmed();
-    if (layout.attachmentKeyColumns.isEmpty()) layout.attachmentKeyColumns = layout.keyColumns;
+    layout.attachmentKeyColumns = attachmentKeyColumns(db(), m_login.program, *layout.table);
 }
 
 void SrvIS01S::stampAudit(ProviderLayout& layout) const
@@ -378,11 +385,14 @@ Variant SrvIS01S::connect(const Variant& request)
     m_pendingRowLimit = 0;
     LoginState state;
     const ConnectResult result = checkLogin(db(), login, m_authenticatedUser, state);
-    if (result == kLoginAccepted) {
-        m_login = state;
-        m_schemeUser = state.user;
-        m_schemeProgram = state.program;
+    if (result != kLoginAccepted) {
+        qInfo().noquote() << QStringLiteral("Connect of user '%1' to company '%2' refused: %3")
+                                 .arg(login.user, login.company, connectRefusalReason(result));
+        return Variant(int(result));
     }
+    m_login = state;
+    m_schemeUser = state.user;
+    m_schemeProgram = state.program;
     return Variant(int(result));
 }
 

@@ -8,12 +8,14 @@
 // ChangeConName, GetFormat).
 //
 // Everything that belongs to a login is kept here: the user, company and
-// program, the pending row limit, the open queries of the providers. Client
+// program, the pending row limit, the open queries of the providers. A
+// database connection is not: each call borrows one from the database's pool
+// and gives it back when it returns. Client
 // condition and order texts are rendered by the SQL grammar, never pasted
 // into SQL. Texts arriving in code page 936 are decoded; texts leave as
 // Unicode.
 
-#include "core/Database.h"
+#include "core/DatabasePool.h"
 #include "core/LoginState.h"
 #include "core/ProviderLayout.h"
 #include "core/RecordCursor.h"
@@ -78,7 +80,8 @@ private:
     Variant getFormat(const QString& company, const QString& program);
 
     std::optional<DatabaseSettings> m_settings;
-    std::unique_ptr<Database> m_db;
+    std::shared_ptr<DatabasePool> m_pool;
+    std::optional<DatabasePool::Lease> m_lease;  // during a call
     QString m_authenticatedUser;
     LoginState m_login;
     const TableDef* m_mainTable = nullptr;  // of the login's program

@@ -1,16 +1,14 @@
 #include "core/SuiteSql.h"
 
 #include "core/AnswerSize.h"
-#include "core/ServerConfig.h"
+#include "core/AttachmentRights.h"
+#include "core/DocumentFiles.h"
 #include "core/UdfFormulas.h"
 #include "core/ValueCodec.h"
 #include "schema/Migrations.h"
 #include "schema/SchemaCatalog.h"
 #include "sql/SqlLexer.h"
 #include "sql/SqlParser.h"
-#include "sql/SqlRenderer.h"
-#include "sql/SqlResolver.h"
-#include "sql/SqlTreeBuilding.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -29,11 +27,6 @@ namespace {
 
 namespace sql = qx::sql;
 
-// Tables whose rows the services change by statement.
-const char* const kChangeableTables[] = {"ATTACH"};
-const char* const kAttachTable = "ATTACH";
-const char* const kAttachScopeColumn = "CompanyID";
-const char* const kDocumentFolder = "Documents";
 constexpr int kMaxSettingsBytes = 1024 * 1024;
 
 QString q(const char* name)
@@ -55,96 +48,6 @@ const Variant& argument(const VariantList& args, int index)
 {
     static const Variant empty;
     return index < args.size() ? args[index] : empty;
-}
-
-// The column that ties a table's rows to one company; empty for shared tables.
-QString scopeColumnOf(const QString& tableName)
-{
-    const TableDef* table = currentSchema().table(tableName);
-    if (!table) return {};
-    if (table->companyData) return QStringLiteral("COMPANY");
-    if (table->name.compare(QLatin1String(kAttachTable), Qt::CaseInsensitive) == 0)
-        return QString::fromLatin1(kAttachScopeColumn);
-    return {};
-}
-
-// Columns only the server writes: the file behind an attachment, who added
-// it, and the audit columns, all from the login. A client that could name
-// a DocID could reach another company's file through a row of its own.
-const char* const kServerWrittenColumns[] = {"DocID",     "UserID",   "COMPANY",   "CREATOR",
-                                             "USR_GROUP", "MODIFIER", "MODI_DATE", "CREATE_DATE"};
-
-void refuseServerWritten(const TableDef& table, const QString& column, int position)
-{
-    for (const char* name : kServerWrittenColumns)
-        if (column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            refuse(QStringLiteral("The column %1 of %2 is written by the server only").arg(column, table.name),
-                   position);
-}
-
-QString trimmedText(const sql::Expr& e)
-{
-    return e.literalText.trimmed();
-}
-
-// ---- change statements -----------------------------------------------------
-
-void appendInsertValue(sql::ChangeStatement& s, const QString& column, const QString& value)
-{
-    sql::ColumnRef ref;
-    ref.name = column;
-    s.columns.push_back(ref);
-    s.columnPositions.push_back(0);
-    for (std::vector<sql::ExprPtr>& row : s.rows) row.push_back(sql::textLiteral(value));
-}
-
-int insertColumnIndex(const sql::ChangeStatement& s, const QString& column)
-{
-    for (size_t i = 0; i < s.columns.size(); ++i)
-        if (s.columns[i].name.compare(column, Qt::CaseInsensitive) == 0) return int(i);
-    return -1;
-}
-
-void scopeInsert(sql::ChangeStatement& s, const TableDef& table, const QString& scopeColumn, const LoginState& login)
-{
-    for (size_t i = 0; i < s.columns.size(); ++i) refuseServerWritten(table, s.columns[i].name, s.columnPositions[i]);
-    const int at = insertColumnIndex(s, scopeColumn);
-    if (at < 0) {
-        appendInsertValue(s, scopeColumn, login.company);
-    } else {
-        for (const std::vector<sql::ExprPtr>& row : s.rows) {
-            const sql::Expr& value = *row[size_t(at)];
-            if (value.kind != sql::ExprKind::Literal || value.literalType != sql::ValueType::Text ||
-                trimmedText(value).compare(login.company, Qt::CaseInsensitive) != 0)
-                refuse(QStringLiteral("Rows of %1 may only be added for the company %2").arg(table.name, login.company),
-                       value.position);
-        }
-    }
-    const QList<std::pair<const char*, QString>> stamps = {{"COMPANY", login.company},
-                                                           {"CREATOR", login.user},
-                                                           {"UserID", login.user},
-                                                           {"USR_GROUP", login.userGroup},
-                                                           {"CREATE_DATE", compactNow()}};
-    for (const auto& [column, value] : stamps)
-        if (table.column(QLatin1String(column)) && insertColumnIndex(s, QLatin1String(column)) < 0)
-            appendInsertValue(s, QLatin1String(column), value);
-}
-
-void scopeUpdate(sql::ChangeStatement& s, const TableDef& table, const QString& scopeColumn, const LoginState& login)
-{
-    for (sql::Assignment& a : s.assignments) {
-        if (a.column.name.compare(scopeColumn, Qt::CaseInsensitive) == 0)
-            refuse(QStringLiteral("Rows of %1 cannot be moved to another company").arg(table.name), a.position);
-        refuseServerWritten(table, a.column.name, a.position);
-    }
-    auto stamp = [&](const char* column, const QString& value) {
-        sql::Assignment a;
-        a.column.name = QLatin1String(column);
-        a.value = sql::textLiteral(value);
-        s.assignments.push_back(std::move(a));
-    };
-    if (table.column(QStringLiteral("MODIFIER"))) stamp("MODIFIER", login.user);
-    if (table.column(QStringLiteral("MODI_DATE"))) stamp("MODI_DATE", compactNow());
 }
 
 // ---- answers ---------------------------------------------------------------
@@ -261,24 +164,17 @@ QStringList statementTexts(const Variant& value)
     return texts;
 }
 
-Variant transactionSql(Database& db, const LoginState& login, const Variant& statements)
+// No table is changed by a client's own statement: attachments change only
+// through StoreAttachment and RemoveAttachment, which judge the record's
+// rights and keep the files in step with the rows. Each text is still read
+// by the grammar, so a malformed one is named as such.
+Variant transactionSql(const Variant& statements)
 {
-    QList<sql::BoundSql> bound;
     try {
-        for (const QString& text : statementTexts(statements))
-            bound << renderCompanyStatement(text, login, dialectOf(db));
+        for (const QString& text : statementTexts(statements)) refuseChangeStatement(text);
     } catch (const sql::SqlGrammarError& e) {
         return Variant(e.position() > 0 ? QStringLiteral("%1 (at character %2)").arg(e.message()).arg(e.position())
                                         : e.message());
-    }
-    if (bound.isEmpty()) return Variant();
-    db.begin();
-    try {
-        for (const sql::BoundSql& b : bound) db.runAffected(b.sql, b.params);
-        db.commit();
-    } catch (const DatabaseError& e) {
-        db.rollback();
-        return Variant(e.message());
     }
     return Variant();
 }
@@ -336,35 +232,6 @@ Variant setUserSettings(Database& db, const LoginState& login, const QString& pr
 
 // ---- attachments -----------------------------------------------------------
 
-QString documentFolder(const Database& db)
-{
-    QString base;
-    if (db.dialect() == SqlDialect::SQLite) {
-        base = QFileInfo(db.settings().databaseName).absolutePath();
-    } else {
-        const QString config = ServerConfig::configFilePath();
-        if (config.isEmpty())
-            throw DispatchError(QStringLiteral("No server configuration names a folder for attachments"));
-        base = QFileInfo(config).absolutePath();
-    }
-    return QDir(base).filePath(QString::fromLatin1(kDocumentFolder));
-}
-
-// A DocID is a UUID made here; anything else never reaches the file system.
-QString checkedDocId(const QString& text)
-{
-    const QString id = text.trimmed();
-    const QUuid uuid = QUuid::fromString(id);
-    if (uuid.isNull() || uuid.toString(QUuid::WithoutBraces) != id.toLower())
-        throw DispatchError(QStringLiteral("\"%1\" is no attachment document").arg(text));
-    return id.toLower();
-}
-
-QString documentPath(const Database& db, const QString& docId)
-{
-    return QDir(documentFolder(db)).filePath(checkedDocId(docId));
-}
-
 Variant storeAttachment(Database& db, const LoginState& login, const VariantList& a)
 {
     const QString parent = argumentText(argument(a, 0)).trimmed().toUpper();
@@ -388,6 +255,8 @@ Variant storeAttachment(Database& db, const LoginState& login, const VariantList
     if (content.size() > kMaxAttachmentBytes)
         throw DispatchError(
             QStringLiteral("The file %1 is larger than %2 bytes").arg(fileName).arg(kMaxAttachmentBytes));
+    requireAttachmentRight(db, login,
+                           {parent, keyValues, UpdateKind::Modify, QStringLiteral("Adding %1 to").arg(fileName)});
 
     const QString docId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString path = documentPath(db, docId);
@@ -451,11 +320,17 @@ Variant removeAttachment(Database& db, const LoginState& login, const VariantLis
     QString docId;
     db.begin();
     try {
-        const QVariant found =
-            db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(q("DocID"), q("ATTACH"), where), params);
-        if (!found.isValid())
-            throw DispatchError(QStringLiteral("There is no attachment %1 of that record").arg(seqNo));
-        docId = found.toString();
+        const QList<QVariantList> found =
+            db.selectRows(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6")
+                              .arg(q("DocID"), q("FileName"), q("CREATOR"), q("USR_GROUP"), q("ATTACH"), where),
+                          params);
+        if (found.isEmpty()) throw DispatchError(QStringLiteral("There is no attachment %1 of that record").arg(seqNo));
+        const QVariantList& row = found.first();
+        requireAttachmentRight(db, login,
+                               {parent, keyValues, UpdateKind::Delete,
+                                QStringLiteral("Removing attachment %1 (%2) of").arg(seqNo).arg(row[1].toString())},
+                               RecordOwner{row[2].toString(), row[3].toString()});
+        docId = row[0].toString();
         db.runAffected(QStringLiteral("DELETE FROM %1 WHERE %2").arg(q("ATTACH"), where), params);
         db.commit();
     } catch (...) {
@@ -465,25 +340,6 @@ Variant removeAttachment(Database& db, const LoginState& login, const VariantLis
     removeUnusedDocuments(db, {docId});
     return Variant();
 }
-
-}  // namespace
-
-void removeUnusedDocuments(Database& db, const QStringList& docIds)
-{
-    for (const QString& docId : docIds) {
-        if (docId.isEmpty()) continue;
-        const QVariant users = db.selectValue(
-            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(q("ATTACH"), q("DocID")), {docId});
-        if (users.toInt() != 0) continue;
-        try {
-            QFile::remove(documentPath(db, docId));
-        } catch (const DispatchError&) {
-            // A DocID not made here has no file of ours.
-        }
-    }
-}
-
-namespace {
 
 // ---- table keys ------------------------------------------------------------
 
@@ -504,24 +360,12 @@ sql::BoundSql renderCompanySelect(const QString& selectText, const LoginState& l
     return sql::renderSelect(selectText, clientCatalog({login.company, login.user}), dialect);
 }
 
-sql::BoundSql renderCompanyStatement(const QString& statementText, const LoginState& login, sql::Dialect dialect)
+void refuseChangeStatement(const QString& statementText)
 {
     if (statementText.size() > sql::kMaxTextLength)
         refuse(QStringLiteral("The statement is too long"), sql::kMaxTextLength + 1);
-    sql::ChangeStatement s = sql::parseChangeStatement(sql::tokenize(statementText));
-    const TableDef* table = currentSchema().table(s.table.name);
-    bool changeable = false;
-    for (const char* name : kChangeableTables)
-        changeable = changeable || (table && table->name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0);
-    if (!changeable)
-        refuse(QStringLiteral("The table '%1' cannot be changed this way").arg(s.table.name), s.table.position);
-
-    // Deleted and changed rows are limited to the login's by the catalog.
-    const QString scopeColumn = scopeColumnOf(table->name);
-    if (s.kind == sql::StatementKind::Insert) scopeInsert(s, *table, scopeColumn, login);
-    if (s.kind == sql::StatementKind::Update) scopeUpdate(s, *table, scopeColumn, login);
-    sql::Resolver(clientCatalog({login.company, login.user})).resolveStatement(s);
-    return sql::renderStatementTree(s, dialect);
+    const sql::ChangeStatement s = sql::parseChangeStatement(sql::tokenize(statementText));
+    refuse(QStringLiteral("The table '%1' cannot be changed this way").arg(s.table.name), s.table.position);
 }
 
 void addSuiteSqlMembers(const SuiteSqlHost& host)
@@ -535,8 +379,8 @@ void addSuiteSqlMembers(const SuiteSqlHost& host)
         return queryUdfData(db, host.login(), argumentText(argument(a, 0)), argument(a, 1));
     });
     host.addMethod(QStringLiteral("TransactionSQL"), [host](VariantList& a) {
-        Database& db = host.database();
-        return transactionSql(db, host.login(), argument(a, 0));
+        host.database();  // only for a logged-in caller, like every other member
+        return transactionSql(argument(a, 0));
     });
     host.addMethod(QStringLiteral("GetUserSettings"), [host](VariantList& a) {
         Database& db = host.database();

@@ -8,13 +8,17 @@
 //   QueryUDFData(formula, values)       a computed user-defined field's value:
 //                                       the formula (core/UdfFormulas) with the
 //                                       related values, answered as SimpleSql
-//   TransactionSQL(statements)          change statements in one transaction;
-//                                       Empty, or the error text (nothing kept)
+//   TransactionSQL(statements)          Empty for no statement, else the error
+//                                       text: no table is changed by a client's
+//                                       own statement
 //   GetUserSettings(program, section)   the login user's XML text of a section
 //   SetUserSettings(program, section, xml)
 //   StoreAttachment(parent, keyValues, keyFields, fileName, base64)  → DocID
 //   FetchAttachment(docId)              the file's content, base64
 //   RemoveAttachment(parent, keyValues, seqNo)
+//                                       storing and removing with the rights the
+//                                       screen asks for on the record
+//                                       (core/AttachmentRights)
 //   KeyFields(table)                    the table's key fields in key order,
 //                                       ","-separated, COMPANY left out (the
 //                                       login's company is implied)
@@ -24,12 +28,10 @@
 // every table named at any depth is limited by the login's catalog (company
 // tables to COMPANY, attachments to CompanyID, settings and query schemes to
 // the user, users and rights to the company), whether the text says so or
-// not. Change statements are accepted only for the tables the services
-// maintain (ATTACH); the server writes DocID and the audit columns.
+// not. Rows of ATTACH are written only by the attachment members, which
+// write DocID and the audit columns from the login.
 //
-// The files behind attachments live in the folder "Documents" next to the
-// SQLite database, or next to the server configuration for PostgreSQL, named
-// by their DocID (a UUID the server makes); no client text becomes a path.
+// The files behind attachments are kept by core/DocumentFiles.
 
 #include "core/Database.h"
 #include "core/LoginState.h"
@@ -50,19 +52,14 @@ struct SuiteSqlHost {
 
 void addSuiteSqlMembers(const SuiteSqlHost& host);
 
-// Removes the files of these attachment documents that no ATTACH row refers
-// to any more; called after the rows went, outside their transaction.
-void removeUnusedDocuments(Database& db, const QStringList& docIds);
-
 // Largest answer of SimpleSql and largest attachment accepted.
 inline constexpr int kMaxSuiteRows = 100000;
 inline constexpr qint64 kMaxAttachmentBytes = 16LL * 1024 * 1024;
 
 // The select rendered for one login's rows (exposed for tests).
 qx::sql::BoundSql renderCompanySelect(const QString& selectText, const LoginState& login, qx::sql::Dialect dialect);
-// A change statement rendered for one login; raises SqlGrammarError for a
-// table the services may not change or a row of another company.
-qx::sql::BoundSql renderCompanyStatement(const QString& statementText, const LoginState& login,
-                                         qx::sql::Dialect dialect);
+// Raises SqlGrammarError for every change statement: the grammar's error
+// for a malformed one, else that its table cannot be changed this way.
+[[noreturn]] void refuseChangeStatement(const QString& statementText);
 
 }  // namespace qx::server

@@ -1,6 +1,6 @@
 #include "core/UserCredentialStore.h"
 
-#include "core/Database.h"
+#include "core/DatabasePool.h"
 #include "platform/wire/ChallengeResponse.h"
 #include "platform/wire/LegacyPasswordHash.h"
 #include "schema/Migrations.h"
@@ -16,6 +16,9 @@ namespace qx::server {
 UserCredentialStore::UserCredentialStore(std::optional<DatabaseSettings> settings) : m_settings(std::move(settings)) {}
 
 namespace {
+
+// A login waits for a connection no longer than a login may take.
+constexpr std::chrono::milliseconds kLookupWait{5000};
 
 QString q(const char* name)
 {
@@ -39,7 +42,8 @@ std::optional<QString> UserCredentialStore::storedHash(const QString& user)
 {
     const QString id = qx::auth::normalisedUserId(user);
     if (id.isEmpty()) return std::nullopt;
-    Database db(settings());
+    const DatabasePool::Lease lease = DatabasePool::of(settings())->borrow(kLookupWait);
+    Database& db = *lease;
     const QVariant hash = db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = 'Y'")
                                              .arg(q("MA004"), q("QRXMA"), q("MA001"), q("MA005")),
                                          {id});
@@ -50,9 +54,22 @@ std::optional<QString> UserCredentialStore::storedHash(const QString& user)
     return hash.toString();
 }
 
+QString UserCredentialStore::whyNoVerifier(const QString& user)
+{
+    const QString id = qx::auth::normalisedUserId(user);
+    if (id.isEmpty()) return QStringLiteral("no user ID");
+    const DatabasePool::Lease lease = DatabasePool::of(settings())->borrow(kLookupWait);
+    const QList<QVariantList> rows = lease->selectRows(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?").arg(q("MA005"), q("MA004"), q("QRXMA"), q("MA001")), {id});
+    if (rows.isEmpty()) return QStringLiteral("unknown user");
+    if (rows.first()[0].toString() != QLatin1String("Y")) return QStringLiteral("disabled");
+    return QStringLiteral("no password set");
+}
+
 int UserCredentialStore::upgradeLegacyHashes()
 {
-    Database db(settings());
+    const DatabasePool::Lease lease = DatabasePool::of(settings())->borrow();
+    Database& db = *lease;
     const QList<QVariantList> rows =
         db.selectRows(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 LIKE 'pbkdf2-sha256$%'")
                           .arg(q("MA001"), q("MA004"), q("QRXMA")));

@@ -6,8 +6,9 @@
 // secret is kept in the file "srvis01s.secret" (owner-only) next to the
 // SQLite database, or next to the server configuration for PostgreSQL;
 // daemons sharing one database share that file. Safe to call
-// from several connection threads at once: each look-up uses a connection of
-// its own.
+// from several connection threads at once: each look-up borrows a connection
+// of the database's pool (DatabasePool) for as long as it reads. A database
+// that cannot be reached raises DatabaseError: never a wrong password.
 
 #include "auth/CredentialStore.h"
 #include "core/ServerConfig.h"
@@ -21,6 +22,7 @@ public:
     // Without settings the database is found through the server configuration.
     explicit UserCredentialStore(std::optional<DatabaseSettings> settings = std::nullopt);
     std::optional<QString> storedHash(const QString& user) override;
+    QString whyNoVerifier(const QString& user) override;
     QByteArray decoySecret() override;
     // Converts every old-form hash of the table; the number converted.
     int upgradeLegacyHashes();

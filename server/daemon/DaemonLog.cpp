@@ -3,6 +3,7 @@
 #include "daemon/LogRateLimit.h"
 
 #include <QDateTime>
+#include <QString>
 
 #include <cstdio>
 
@@ -13,6 +14,12 @@ namespace {
 thread_local int t_session = 0;
 constexpr int kSessionLinesPerSecond = 20;
 thread_local LogRateLimit t_sessionLines(kSessionLinesPerSecond);
+
+LogWriter& logWriter()
+{
+    static LogWriter writer;
+    return writer;
+}
 
 const char* levelName(QtMsgType type)
 {
@@ -29,10 +36,14 @@ const char* levelName(QtMsgType type)
 void writeText(QtMsgType type, const QString& message)
 {
     const QString session = t_session > 0 ? QString::number(t_session) : QStringLiteral("-");
-    // One write per line, so that lines of sessions logging at once do not mix.
     const QByteArray line = QStringLiteral("srvis01s %1 [session %2] %3\n")
                                 .arg(QLatin1String(levelName(type)), session, escapedForLog(message))
                                 .toLocal8Bit();
+    if (logWriter()) {
+        logWriter()(line);
+        return;
+    }
+    // One write per line, so that lines of sessions logging at once do not mix.
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
 }
@@ -50,8 +61,9 @@ void writeLine(QtMsgType type, const QMessageLogContext&, const QString& message
 
 }  // namespace
 
-void installDaemonLog()
+void installDaemonLog(LogWriter writer)
 {
+    logWriter() = std::move(writer);
     qInstallMessageHandler(writeLine);
 }
 
@@ -67,26 +79,26 @@ void endLogSession()
     t_session = 0;
 }
 
-QString escapedForLog(const QString& text)
+QString escapedForLog(const QString& message)
 {
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'\\': escaped += QLatin1String("\\\\"); continue;
-        case u'\n': escaped += QLatin1String("\\n"); continue;
-        case u'\r': escaped += QLatin1String("\\r"); continue;
-        case u'\t': escaped += QLatin1String("\\t"); continue;
-        default: break;
-        }
-        // C0 and C1 controls, DEL and the Unicode line and paragraph separators.
-        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029)
-            escaped += QStringLiteral("\\x%1").arg(unsigned(u), u > 0xff ? 4 : 2, 16, QLatin1Char('0'));
+    QString out;
+    out.reserve(message.size());
+    for (const QChar c : message) {
+        if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\\r");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("\\t");
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+                 c.category() == QChar::Separator_Paragraph)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
         else
-            escaped += c;
+            out += c;
     }
-    return escaped;
+    return out;
 }
 
 }  // namespace qx::daemon

@@ -17,6 +17,7 @@ struct ProcessLimits {
     qint64 maxAnswerBytes = 32LL * 1024 * 1024;      // one answer while it is built
     int statementCacheSize = 200;                    // prepared statements kept per database connection
     int maxTablesInText = 6;                         // tables one client text may name
+    int databaseConnections = 32;                    // shared by all sessions and login look-ups
 };
 
 struct DaemonOptions {

@@ -28,17 +28,19 @@ QDeadlineTimer deadlineAfter(int ms)
 
 const QString kLoginRefused = QStringLiteral("Invalid user name or password");
 constexpr qint64 kSocketReadBufferBytes = 256 * 1024;
+const QString kDatabaseUnreachable = QStringLiteral("The server cannot reach its database; try again later");
 }  // namespace
 
 Session::Session(qintptr socketDescriptor, const SessionSettings& settings, auth::CredentialStore& credentials,
                  ServerObjectFactory factory, const std::atomic_bool& stop, SessionSlots& places,
-                 LoginThrottle& throttle, QString address)
+                 SessionSlots::Ticket ticket, LoginThrottle& throttle, QString address)
     : m_descriptor(socketDescriptor),
       m_settings(settings),
       m_credentials(credentials),
       m_factory(std::move(factory)),
       m_stop(stop),
       m_slots(places),
+      m_ticket(ticket),
       m_throttle(throttle),
       m_address(std::move(address))
 {}
@@ -51,7 +53,10 @@ void Session::log(const QString& text) const
 void Session::run()
 {
     QTcpSocket socket;
-    if (!socket.setSocketDescriptor(m_descriptor)) return;
+    if (!socket.setSocketDescriptor(m_descriptor)) {
+        m_slots.leaveLogin(m_ticket);
+        return;
+    }
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);  // notices vanished peers
     // Received bytes wait in the frame buffer, counted against the decode
@@ -67,10 +72,10 @@ void Session::run()
         try {
             login = logIn(channel);
         } catch (...) {
-            m_slots.leaveLogin(m_address);
+            m_slots.leaveLogin(m_ticket);
             throw;
         }
-        m_slots.leaveLogin(m_address);
+        m_slots.leaveLogin(m_ticket);
         if (login) {
             log(QStringLiteral("user '%1' logged in").arg(login->user));
             channel.setMaxFrameBytes(kMaxFrameBytes);
@@ -79,80 +84,114 @@ void Session::run()
             serveCalls(channel, *login);
         }
     } catch (const WireError& e) {
-        log(QStringLiteral("closed: %1").arg(e.message()));
+        // Sockets that never sent a frame are only counted (SessionSlots).
+        if (m_spoke) log(QStringLiteral("closed: %1").arg(e.message()));
     } catch (const VariantError& e) {
         log(QStringLiteral("closed after a malformed message: %1").arg(e.message()));
     }
-    if (m_inSession) m_slots.leaveSession();
+    if (m_inSession) m_slots.leaveSession(m_user);
     socket.abort();
 }
 
-void Session::refuse(WireChannel& channel, const QString& reason, const QDeadlineTimer& deadline)
+void Session::refuse(WireChannel& channel, const QString& answer, const QString& why, const QDeadlineTimer& deadline)
 {
-    log(QStringLiteral("login refused: %1").arg(reason));
-    channel.send(LoginResult{false, reason, {}}, deadline);
+    log(QStringLiteral("login refused for user '%1': %2").arg(m_user, why));
+    channel.send(LoginResult{false, answer, {}}, deadline);
     // Let the refusal reach the client before the socket is dropped.
     channel.socket().disconnectFromHost();
     if (channel.socket().state() != QAbstractSocket::UnconnectedState)
         channel.socket().waitForDisconnected(int(qMax<qint64>(0, deadline.remainingTime())));
 }
 
+QString Session::whyNoVerifier(const QString& user)
+{
+    try {
+        return m_credentials.whyNoVerifier(user);
+    } catch (const std::exception& e) {
+        return QStringLiteral("no verifier (database failure: %1)").arg(QString::fromUtf8(e.what()));
+    }
+}
+
 std::optional<Session::Login> Session::logIn(WireChannel& channel)
 {
     const QDeadlineTimer deadline(m_settings.loginTimeoutMs);
-    const auto request = expectMessage<LoginRequest>(channel.receive(deadline, &m_stop), "a login request");
+    // A socket that says nothing gives its place back soon.
+    const QDeadlineTimer firstFrame(qMin(m_settings.handshakeTimeoutMs, m_settings.loginTimeoutMs));
+    const auto request = expectMessage<LoginRequest>(channel.receive(firstFrame, &m_stop), "a login request");
+    m_slots.spoke(m_ticket);
+    m_spoke = true;
+    // The ID in one form from here on: " ADMIN" is ADMIN in every respect.
+    m_user = auth::normalisedUserId(request.user);
     if (!auth::isAcceptableNonce(request.clientNonce)) {
-        refuse(channel, QStringLiteral("protocol error: the login request carries no usable nonce"), deadline);
+        const QString answer = QStringLiteral("protocol error: the login request carries no usable nonce");
+        refuse(channel, answer, answer, deadline);
         return std::nullopt;
     }
 
     std::optional<QString> stored;
-    // The ID in one form from here on: " ADMIN" is ADMIN in every respect.
-    const QString user = auth::normalisedUserId(request.user);
     QByteArray decoySecret;
     try {
-        stored = m_credentials.storedHash(user);
+        stored = m_credentials.storedHash(m_user);
         decoySecret = m_credentials.decoySecret();
     } catch (const std::exception& e) {
-        log(QStringLiteral("credential store failed: %1").arg(QString::fromUtf8(e.what())));
-    }
-    const auth::LoginChallenge challenge = auth::makeChallenge(stored, user, decoySecret);
-    channel.send(LoginChallenge{challenge.nonce, challenge.salt, challenge.iterations}, deadline);
-    const auto answer = expectMessage<LoginAnswer>(channel.receive(deadline, &m_stop), "a login answer");
-
-    // A password offered while its ID or address must wait is not checked.
-    if (const qint64 wait = m_throttle.waitFor(user, m_address); wait > 0) {
-        refuse(channel, QStringLiteral("Too many failed logins; try again in %1 seconds").arg((wait + 999) / 1000),
+        // Not the password's fault: not counted as a failed login.
+        refuse(channel, kDatabaseUnreachable, QStringLiteral("database failure: %1").arg(QString::fromUtf8(e.what())),
                deadline);
         return std::nullopt;
     }
-    const std::optional<QByteArray> serverSignature =
-        auth::checkProof(stored, auth::authMessage(user, request.clientNonce, challenge), answer.proof);
-    if (!serverSignature) {
-        m_throttle.failed(user, m_address);
-        refuse(channel, kLoginRefused, deadline);
+    const auth::LoginChallenge challenge = auth::makeChallenge(stored, m_user, decoySecret);
+    channel.send(LoginChallenge{challenge.nonce, challenge.salt, challenge.iterations}, deadline);
+    const auto answer = expectMessage<LoginAnswer>(channel.receive(deadline, &m_stop), "a login answer");
+
+    // A password offered while this ID from this address, or the address,
+    // must wait is not checked.
+    if (const qint64 wait = m_throttle.waitFor(m_user, m_address); wait > 0) {
+        refuse(channel, QStringLiteral("Too many failed logins; try again in %1 seconds").arg((wait + 999) / 1000),
+               QStringLiteral("slowed down (%1 ms still to wait)").arg(wait), deadline);
         return std::nullopt;
     }
-    m_throttle.succeeded(user, m_address);
+    const std::optional<QByteArray> serverSignature =
+        auth::checkProof(stored, auth::authMessage(m_user, request.clientNonce, challenge), answer.proof);
+    if (!serverSignature) {
+        m_throttle.failed(m_user, m_address);
+        refuse(channel, kLoginRefused, stored ? QStringLiteral("wrong password") : whyNoVerifier(m_user), deadline);
+        return std::nullopt;
+    }
+    m_throttle.succeeded(m_user, m_address);
+    return startSession(channel, m_user, request, *serverSignature, deadline);
+}
+
+// The password is proven: the session takes its place and its server object.
+std::optional<Session::Login> Session::startSession(WireChannel& channel, const QString& user,
+                                                    const LoginRequest& request, const QByteArray& serverSignature,
+                                                    const QDeadlineTimer& deadline)
+{
     const QString className =
         request.serverName.isEmpty() ? QString::fromLatin1(kApplicationServerClass) : request.serverName;
     if (!m_settings.servedClasses.contains(className, Qt::CaseInsensitive)) {
-        refuse(channel, QStringLiteral("Server class '%1' is not served here").arg(className), deadline);
+        const QString answer = QStringLiteral("Server class '%1' is not served here").arg(className);
+        refuse(channel, answer, answer, deadline);
         return std::nullopt;
     }
-    // Only a proven login takes a session's place.
-    if (!m_slots.enterSession()) {
-        refuse(channel, QStringLiteral("The server has too many sessions; try again later"), deadline);
+    switch (m_slots.enterSession(user)) {
+    case SessionSlots::SessionPlace::ServerFull:
+        refuse(channel, QStringLiteral("The server has too many sessions; try again later"),
+               QStringLiteral("too many sessions"), deadline);
         return std::nullopt;
+    case SessionSlots::SessionPlace::UserFull:
+        refuse(channel, QStringLiteral("You have too many sessions open; close one and try again"),
+               QStringLiteral("too many sessions of this user (%1)").arg(m_settings.maxSessionsPerUser), deadline);
+        return std::nullopt;
+    case SessionSlots::SessionPlace::Taken: break;
     }
     m_inSession = true;
     QString error;
     DispatchPtr server = createServer(className, user, error);
     if (!server) {
-        refuse(channel, error, deadline);
+        refuse(channel, error, error, deadline);
         return std::nullopt;
     }
-    channel.send(LoginResult{true, QString(), *serverSignature}, deadline);
+    channel.send(LoginResult{true, QString(), serverSignature}, deadline);
     return Login{user, std::move(server)};
 }
 

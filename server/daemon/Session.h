@@ -21,12 +21,12 @@ namespace qx::daemon {
 
 class Session {
 public:
-    // The connection from `address` holds a login place in `places`; the
-    // session gives it back and takes a session place once logged in.
-    // `throttle` is shared by every session of the daemon.
+    // The connection from `address` holds the login place `ticket` in
+    // `places`; the session gives it back and takes a session place once
+    // logged in. `throttle` is shared by every session of the daemon.
     Session(qintptr socketDescriptor, const SessionSettings& settings, auth::CredentialStore& credentials,
-            ServerObjectFactory factory, const std::atomic_bool& stop, SessionSlots& places, LoginThrottle& throttle,
-            QString address);
+            ServerObjectFactory factory, const std::atomic_bool& stop, SessionSlots& places,
+            SessionSlots::Ticket ticket, LoginThrottle& throttle, QString address);
 
     // Blocks until the connection ends.
     void run();
@@ -38,7 +38,12 @@ private:
     };
 
     std::optional<Login> logIn(wire::WireChannel& channel);
-    void refuse(wire::WireChannel& channel, const QString& reason, const QDeadlineTimer& deadline);
+    std::optional<Login> startSession(wire::WireChannel& channel, const QString& user,
+                                      const wire::LoginRequest& request, const QByteArray& serverSignature,
+                                      const QDeadlineTimer& deadline);
+    // Answers `answer`; the log says why (the client never learns more).
+    void refuse(wire::WireChannel& channel, const QString& answer, const QString& why, const QDeadlineTimer& deadline);
+    QString whyNoVerifier(const QString& user);
     DispatchPtr createServer(const QString& className, const QString& user, QString& error);
     void serveCalls(wire::WireChannel& channel, const Login& login);
     void sendReply(wire::WireChannel& channel, wire::CallReply reply, const QString& member, wire::DecodeClaim& claim);
@@ -51,8 +56,11 @@ private:
     const std::atomic_bool& m_stop;
     QString m_peer;
     SessionSlots& m_slots;
+    SessionSlots::Ticket m_ticket;
     LoginThrottle& m_throttle;
     QString m_address;
+    QString m_user;        // the ID the client offered, normalised
+    bool m_spoke = false;  // the client sent a frame
     bool m_inSession = false;
 };
 

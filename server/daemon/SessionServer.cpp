@@ -6,7 +6,6 @@
 #include "platform/wire/WireMessage.h"
 
 #include <QHostAddress>
-#include <QTcpSocket>
 #include <QThread>
 
 #include <sys/socket.h>
@@ -14,6 +13,9 @@
 namespace qx::daemon {
 
 namespace {
+
+constexpr int kTallyIntervalMs = 60000;
+constexpr int kFarewellCheckMs = 50;
 
 QString peerAddressOf(qintptr socketDescriptor)
 {
@@ -31,9 +33,17 @@ SessionServer::SessionServer(SessionSettings settings, std::shared_ptr<auth::Cre
       m_settings(std::move(settings)),
       m_credentials(std::move(credentials)),
       m_factory(std::move(factory)),
-      m_slots(m_settings.maxSessions, m_settings.maxLoginsPerAddress, m_settings.maxLogins),
+      m_slots(SlotLimits{m_settings.maxSessions, m_settings.maxSessionsPerUser, m_settings.maxLoginsPerAddress,
+                         m_settings.maxLogins, m_settings.handshakeTimeoutMs}),
       m_throttle(m_settings.failedLoginDelayMs, m_settings.longestLoginDelayMs)
-{}
+{
+    connect(&m_tallyTimer, &QTimer::timeout, this, &SessionServer::logTally);
+    m_tallyTimer.start(kTallyIntervalMs);
+    m_farewellTimer.setInterval(kFarewellCheckMs);
+    connect(&m_farewellTimer, &QTimer::timeout, this, [this] {
+        if (!m_farewells.closeDue()) m_farewellTimer.stop();
+    });
+}
 
 SessionServer::~SessionServer()
 {
@@ -47,17 +57,9 @@ int SessionServer::sessionCount() const
 
 void SessionServer::turnAway(qintptr socketDescriptor, const QString& reason)
 {
-    // The client learns why instead of seeing a bare close. Its login request
-    // is read first: closing with unread data would reset the connection and
-    // could discard the answer before the client reads it. The waits are
-    // short, so turning a client away never holds up the others for long.
-    QTcpSocket socket;
-    if (!socket.setSocketDescriptor(socketDescriptor)) return;
-    socket.write(wire::encodeFrame(wire::LoginResult{false, reason, {}}));
-    socket.waitForBytesWritten(100);
-    socket.waitForReadyRead(100);
-    socket.readAll();
-    socket.disconnectFromHost();
+    // The client learns why instead of seeing a bare close.
+    m_farewells.add(socketDescriptor, wire::encodeFrame(wire::LoginResult{false, reason, {}}));
+    if (!m_farewellTimer.isActive()) m_farewellTimer.start();
 }
 
 void SessionServer::incomingConnection(qintptr socketDescriptor)
@@ -67,16 +69,17 @@ void SessionServer::incomingConnection(qintptr socketDescriptor)
         return;
     }
     const QString address = peerAddressOf(socketDescriptor);
-    if (!m_slots.enterLogin(address)) {
-        qWarning("connection from %s turned away, too many logging in", qPrintable(address));
+    const SessionSlots::Ticket ticket = m_slots.enterLogin(address, socketDescriptor);
+    if (!ticket) {
         turnAway(socketDescriptor, QStringLiteral("Too many connections are logging in; try again later"));
         return;
     }
     ++m_running;
     const int number = ++m_sessionsStarted;
-    QThread* thread = QThread::create([this, socketDescriptor, address, number] {
+    QThread* thread = QThread::create([this, socketDescriptor, address, ticket, number] {
         setLogSession(number);
-        Session(socketDescriptor, m_settings, *m_credentials, m_factory, m_stop, m_slots, m_throttle, address).run();
+        Session(socketDescriptor, m_settings, *m_credentials, m_factory, m_stop, m_slots, ticket, m_throttle, address)
+            .run();
         endLogSession();
         --m_running;
     });
@@ -90,8 +93,22 @@ void SessionServer::sessionFinished(QThread* thread)
     if (m_threads.removeOne(thread)) thread->deleteLater();
 }
 
+void SessionServer::logTally()
+{
+    const SlotTally tally = m_slots.takeTally();
+    if (tally.isEmpty()) return;
+    qWarning(
+        "in the last %d s: %d connection(s) turned away (too many logging in from their address), %d silent "
+        "or stalled one(s) gave their place to a newcomer, %d closed before sending anything",
+        kTallyIntervalMs / 1000, tally.turnedAway, tally.evicted, tally.silentClosed);
+}
+
 void SessionServer::stop()
 {
+    m_tallyTimer.stop();
+    m_farewellTimer.stop();
+    m_farewells.closeDue(true);
+    logTally();
     close();  // no new connections
     m_stop = true;
     for (QThread* thread : std::as_const(m_threads)) {

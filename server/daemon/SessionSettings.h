@@ -29,9 +29,10 @@ struct SessionSettings {
     // Classes a client may ask for; anything else is refused, so that a
     // client can never make the daemon load an arbitrary library.
     QStringList servedClasses{QLatin1String(kApplicationServerClass)};
-    int loginTimeoutMs = 10000;    // from accepting to a completed login
-    int idleTimeoutMs = 43200000;  // between calls; 0: never close for idleness
-    int sendTimeoutMs = 60000;     // writing one answer to a slow reader
+    int loginTimeoutMs = 10000;     // from accepting to a completed login
+    int handshakeTimeoutMs = 5000;  // from accepting to the first frame
+    int idleTimeoutMs = 43200000;   // between calls; 0: never close for idleness
+    int sendTimeoutMs = 60000;      // writing one answer to a slow reader
     // One request's frame, far below the decode budget of all sessions, and
     // the time from its first byte to its last.
     qint64 maxRequestBytes = 64LL * 1024 * 1024;
@@ -41,10 +42,15 @@ struct SessionSettings {
     int failedLoginDelayMs = 1000;
     int longestLoginDelayMs = 60000;
     int maxSessions = 256;  // logged-in sessions; further logins are refused
+    // Logged-in sessions of one user, far below maxSessions, so that one user
+    // cannot take every place.
+    int maxSessionsPerUser = 16;
     // Connections still logging in at once, from one address and in all;
     // they never count against maxSessions. A login takes milliseconds, so
-    // these are reached only by sockets that stay silent (until the login
-    // timeout) or by many clients starting at the same moment.
+    // these are reached only by sockets that stay silent (until the handshake
+    // timeout) or by many clients starting at the same moment. When all are
+    // taken, a newcomer takes the place of the oldest socket that is silent
+    // or has been logging in longer than the handshake timeout.
     int maxLoginsPerAddress = 16;
     int maxLogins = 128;
 };

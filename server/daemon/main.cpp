@@ -7,7 +7,7 @@
 
 #include "core/AnswerSize.h"
 #include "core/DaemonLock.h"
-#include "core/Database.h"
+#include "core/DatabasePool.h"
 #include "core/ServerConfig.h"
 #include "core/UserCredentialStore.h"
 #include "daemon/ApplicationServer.h"
@@ -130,6 +130,7 @@ void applyProcessLimits(const ProcessLimits& limits)
     wire::DecodeBudget::process().setCapacity(limits.decodeBudgetBytes);
     server::Database::setMaxPreparedStatements(limits.statementCacheSize);
     server::setMaxAnswerBytes(limits.maxAnswerBytes);
+    server::DatabasePool::setMaxConnections(limits.databaseConnections);
     server::ServerConfig::overrideStatementSeconds(limits.statementSeconds);
     sql::setMaxTablesInText(limits.maxTablesInText);
 }

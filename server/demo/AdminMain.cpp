@@ -15,12 +15,14 @@
 //   srvis01s-admin udf list COMPANY [PROGRAM] | udf set COMPANY PROGRAM FIELD FORMULA [--related NAMES]
 //                 [--order N] [--description TEXT] | udf remove COMPANY PROGRAM FIELD
 //   srvis01s-admin backup FILE | restore FILE | check
+//   srvis01s-admin clean-documents         remove attachment files no row refers to
 //
 // The database is --database FILE (SQLite), else the one named by --config
 // FILE (a StagehandS.ini), else the server configuration (QX_SERVER_CONFIG or
 // the registry's ServerPath).
 
 #include "core/Database.h"
+#include "core/DocumentFiles.h"
 #include "core/ServerConfig.h"
 #include "demo/AdminCommands.h"
 #include "demo/DatabaseMaintenance.h"
@@ -30,6 +32,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -53,12 +56,21 @@ QTextStream& err()
     return stream;
 }
 
+// A configuration named by --config stands for the server configuration in
+// everything read from it, the folder of attachment files among them.
 DatabaseSettings chosenDatabase(const QCommandLineParser& parser)
 {
     if (parser.isSet("database")) return DatabaseSettings::sqliteFile(parser.value("database"));
-    if (parser.isSet("config")) return ServerConfig::fromFile(parser.value("config"));
+    if (parser.isSet("config")) {
+        qputenv("QX_SERVER_CONFIG", QFile::encodeName(parser.value("config")));
+        return ServerConfig::fromFile(parser.value("config"));
+    }
     return ServerConfig::load();
 }
+
+// A file is written before the row that names it: younger files may be on
+// their way in.
+constexpr std::chrono::hours kSettledDocumentAge{1};
 
 int init(Database& db, bool demo)
 {
@@ -161,7 +173,14 @@ int rights(Database& db, const QStringList& args)
 int check(Database& db)
 {
     CheckReport report = checkDatabase(db);
-    if (report.schemaVersion == latestSchemaVersion()) report.problems << refusedDisplayRules(db);
+    if (report.schemaVersion == latestSchemaVersion()) {
+        report.problems << refusedDisplayRules(db);
+        for (const QString& name : unusedDocuments(db, kSettledDocumentAge))
+            report.problems << QStringLiteral(
+                                   "the attachment file %1 belongs to no attachment (clean-documents "
+                                   "removes it)")
+                                   .arg(QDir(documentFolder(db)).filePath(name));
+    }
     out() << "schema version " << report.schemaVersion << " (program " << latestSchemaVersion() << ")" << Qt::endl;
     if (report.problems.isEmpty()) {
         out() << "integrity ok" << Qt::endl;
@@ -169,6 +188,15 @@ int check(Database& db)
     }
     for (const QString& problem : report.problems) err() << "problem: " << problem << Qt::endl;
     return 1;
+}
+
+int cleanDocuments(Database& db)
+{
+    db.requireCurrentSchema();
+    const QStringList removed = removeUnusedDocumentFiles(db, kSettledDocumentAge);
+    for (const QString& name : removed) out() << "removed " << QDir(documentFolder(db)).filePath(name) << '\n';
+    out() << removed.size() << " attachment file(s) no attachment refers to removed." << Qt::endl;
+    return 0;
 }
 
 // The text of FILE, or of standard input for "-".
@@ -315,8 +343,9 @@ int main(int argc, char** argv)
         "  udf remove COMPANY PROGRAM FIELD   remove a computed user-defined field's formula\n"
         "  backup FILE          copy the SQLite database to a new file, also while the daemon runs\n"
         "  restore FILE         replace the SQLite database with a backup (refused while a daemon serves it)\n"
-        "  check                integrity check, schema version, and the stored colour conditions and formulas\n"
-        "                       that the SQL grammar refuses\n\n"
+        "  check                integrity check, schema version, the stored colour conditions and formulas\n"
+        "                       that the SQL grammar refuses, and attachment files no attachment refers to\n"
+        "  clean-documents      remove the attachment files no attachment refers to (older than an hour)\n\n"
         "Colour conditions and formulas are checked by the server's SQL grammar before they are stored; a refused\n"
         "one is named. Every command that is refused changes nothing. For PostgreSQL, backups are made with "
         "pg_dump.\n\n"
@@ -326,7 +355,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addPositionalArgument("command",
                                  "init, migrate, version, set-password, print-ddl, company, user, rights, "
-                                 "colour, udf, backup, restore or check");
+                                 "colour, udf, backup, restore, check or clean-documents");
     parser.addOption({"database", "SQLite database file.", "file"});
     parser.addOption({"config", "Server configuration file (StagehandS.ini).", "file"});
     parser.addOption({"demo", "With init: load the demo data."});
@@ -375,6 +404,7 @@ int main(int argc, char** argv)
         if (command == "colour") return colour(db, args, parser);
         if (command == "udf") return udf(db, args, parser);
         if (command == "check") return check(db);
+        if (command == "clean-documents") return cleanDocuments(db);
         err() << "Unknown command \"" << command << "\".\n" << parser.helpText();
         return 2;
     } catch (const AdminRefusal& e) {

@@ -62,12 +62,13 @@ TEST_P(AttachmentTest, FilesAddedInTheWindowAreKeptByTheServer)
     EXPECT_EQ(call(openAnnex(), "ShowModal"), Variant(int(mrOk)));
 
     const QList<QVariantList> rows = direct().selectRows(
-        "SELECT \"Parent\", \"KeyValues\", \"CompanyID\", \"SeqNo\", \"UserID\", \"KeyFields\" FROM \"ATTACH\" ORDER "
-        "BY \"SeqNo\"");
+        "SELECT \"Parent\", \"KeyValues\", \"CompanyID\", \"SeqNo\", \"UserID\", \"KeyFields\", \"COMPANY\", "
+        "\"CREATOR\", \"USR_GROUP\" FROM \"ATTACH\" ORDER BY \"SeqNo\"");
     ASSERT_EQ(rows.size(), 2);
     QStringList first;
     for (const QVariant& v : rows[0]) first << v.toString();
-    EXPECT_EQ(first, (QStringList{"KPVI42", "5A||5101||5", "DEMO", "1", "ADMIN", "MB001||MB002||MB020"}));
+    EXPECT_EQ(first, (QStringList{"KPVI42", "5A||5101||5", "DEMO", "1", "ADMIN", "MB001||MB002||MB020", "DEMO", "ADMIN",
+                                  "G01"}));
     EXPECT_EQ(rows[1][3].toInt(), 2);
 
     // Opened again, the window lists them; Open checks a copy out and opens it.

@@ -76,7 +76,10 @@ TEST_P(CounterServiceTest, SimpleSqlRefusesWhatTheGrammarRefuses)
     EXPECT_THROW(getCounter("SimpleSql", Variant::array({"", "", "", "N"})), DispatchError);
 }
 
-TEST_P(CounterServiceTest, TransactionSqlChangesAttachmentsOfTheCompanyOnly)
+// Attachments change only through the attachment members, which judge the
+// record's rights: even the statement that clears a record's attachments is
+// refused.
+TEST_P(CounterServiceTest, TransactionSqlChangesNoAttachments)
 {
     direct().runAffected(
         "INSERT INTO \"ATTACH\" (\"Parent\", \"KeyValues\", \"CompanyID\", \"SeqNo\", \"FileName\") "
@@ -84,16 +87,12 @@ TEST_P(CounterServiceTest, TransactionSqlChangesAttachmentsOfTheCompanyOnly)
         "('KPVI42', '5A||5101||5', 'OTHER', 1, 'b.txt')");
     const Variant answer =
         getCounter("TransactionSQL", Variant::array({Variant::array({" DELETE FROM ATTACH  WHERE Parent = 'KPVI42' "
-                                                                     "       AND CompanyID = 'OTHER' "
+                                                                     "       AND CompanyID = 'DEMO' "
                                                                      "       AND KeyValues = '5A||5101||5' "}),
                                                      ""}));
-    EXPECT_TRUE(answer.isEmpty()) << varToStr(answer).toStdString();  // nothing of DEMO matched
+    EXPECT_EQ(varToStr(answer), QStringLiteral("The table 'ATTACH' cannot be changed this way (at character 14)"));
     EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"ATTACH\"").toInt(), 2);
-
-    EXPECT_TRUE(getCounter("TransactionSQL",
-                           Variant::array({Variant::array({"DELETE FROM ATTACH WHERE Parent = 'KPVI42'"}), ""}))
-                    .isEmpty());
-    EXPECT_EQ(direct().selectValue("SELECT \"CompanyID\" FROM \"ATTACH\"").toString(), QStringLiteral("OTHER"));
+    EXPECT_TRUE(getCounter("TransactionSQL", Variant::array({Variant::array({}), ""})).isEmpty());  // nothing asked
 }
 
 TEST_P(CounterServiceTest, TransactionSqlAnswersErrorsAndKeepsNothing)
@@ -103,12 +102,11 @@ TEST_P(CounterServiceTest, TransactionSqlAnswersErrorsAndKeepsNothing)
         {Variant::array({"DELETE FROM KPVMB WHERE MB002 = '5101'"}), "cannot be changed"},
         {Variant::array({"DELETE FROM QRXMA WHERE MA001 = 'CLERK'"}), "cannot be changed"},
         {Variant::array({"INSERT INTO ATTACH (Parent, KeyValues, CompanyID, SeqNo) VALUES ('X', 'K', 'OTHER', 1)"}),
-         "only be added"},
-        {Variant::array({"UPDATE ATTACH SET CompanyID = 'OTHER' WHERE Parent = 'X'"}), "another company"},
-        // The first statement is fine; the second fails, so neither stays.
-        {Variant::array({"INSERT INTO ATTACH (Parent, KeyValues, SeqNo) VALUES ('X', 'K', 1)",
-                         "INSERT INTO ATTACH (Parent, KeyValues, SeqNo) VALUES ('X', 'K', 1)"}),
-         ""},
+         "cannot be changed"},
+        {Variant::array({"INSERT INTO ATTACH (Parent, KeyValues, SeqNo, FileName) VALUES ('KPVI42', 'K1', 1, 'x')"}),
+         "cannot be changed"},
+        {Variant::array({"UPDATE ATTACH SET CompanyID = 'OTHER' WHERE Parent = 'X'"}), "cannot be changed"},
+        {Variant::array({"DELETE ATTACH WHERE"}), ""},  // malformed: the grammar's error
     };
     for (const auto& [statements, fragment] : refused) {
         const Variant answer = getCounter("TransactionSQL", Variant::array({statements, ""}));
@@ -117,21 +115,6 @@ TEST_P(CounterServiceTest, TransactionSqlAnswersErrorsAndKeepsNothing)
     }
     EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"ATTACH\"").toInt(), before);
     EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"KPVMB\" WHERE \"MB002\" = '5101'").toInt(), 1);
-}
-
-TEST_P(CounterServiceTest, InsertedAttachmentRowsAreStampedForTheLogin)
-{
-    ASSERT_TRUE(getCounter("TransactionSQL",
-                           Variant::array({Variant::array({"INSERT INTO ATTACH (Parent, KeyValues, SeqNo, FileName) "
-                                                           "VALUES ('KPVI42', 'K1', 1, 'x.txt')"}),
-                                           ""}))
-                    .isEmpty());
-    const QList<QVariantList> rows = direct().selectRows(
-        "SELECT \"CompanyID\", \"COMPANY\", \"CREATOR\" FROM \"ATTACH\" WHERE \"KeyValues\" = 'K1'");
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0][0].toString(), "DEMO");
-    EXPECT_EQ(rows[0][1].toString(), "DEMO");
-    EXPECT_EQ(rows[0][2].toString(), "ADMIN");
 }
 
 TEST_P(CounterServiceTest, UserSettingsByKeyAndWhole)

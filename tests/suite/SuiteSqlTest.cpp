@@ -108,16 +108,17 @@ TEST_P(SuiteSqlTest, UserSettingsBelongToTheLoginUser)
 
 TEST_P(SuiteSqlTest, AttachmentsRefuseStrangeContent)
 {
-    EXPECT_THROW(server->call("StoreAttachment", {"KPVI42", "K", "F", "a.txt", "***not base64***"}), DispatchError);
-    EXPECT_THROW(server->call("StoreAttachment", {"", "K", "F", "a.txt", ""}), DispatchError);
+    const char* const record = "5A||5101||5";
+    EXPECT_THROW(server->call("StoreAttachment", {"KPVI42", record, "F", "a.txt", "***not base64***"}), DispatchError);
+    EXPECT_THROW(server->call("StoreAttachment", {"", record, "F", "a.txt", ""}), DispatchError);
     EXPECT_THROW(server->call("FetchAttachment", {"../server.db"}), DispatchError);
-    EXPECT_THROW(server->call("RemoveAttachment", {"KPVI42", "K", 1}), DispatchError);
+    EXPECT_THROW(server->call("RemoveAttachment", {"KPVI42", record, 1}), DispatchError);
     // A path in the file name keeps only the name.
-    const Variant id = server->call("StoreAttachment", {"KPVI42", "K", "F", "..\\..\\evil.txt", "eA=="});
+    const Variant id = server->call("StoreAttachment", {"KPVI42", record, "F", "..\\..\\evil.txt", "eA=="});
     EXPECT_EQ(
         direct().selectValue("SELECT \"FileName\" FROM \"ATTACH\" WHERE \"DocID\" = ?", {varToStr(id)}).toString(),
         QStringLiteral("evil.txt"));
-    EXPECT_TRUE(server->call("RemoveAttachment", {"KPVI42", "K", 1}).isEmpty());
+    EXPECT_TRUE(server->call("RemoveAttachment", {"KPVI42", record, 1}).isEmpty());
     EXPECT_THROW(server->call("FetchAttachment", {id}), DispatchError);
 }
 

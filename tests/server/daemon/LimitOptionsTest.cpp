@@ -34,7 +34,10 @@ struct Limit {
 // The defaults as docs/server-limits.md states them.
 const Limit kLimits[] = {
     {"login-timeout", 10000, "3", 3000, [](const DaemonOptions& o) { return o.sessions.loginTimeoutMs; }},
+    {"handshake-timeout", 5000, "2", 2000, [](const DaemonOptions& o) { return o.sessions.handshakeTimeoutMs; }},
     {"max-sessions", 256, "9", 9, [](const DaemonOptions& o) { return o.sessions.maxSessions; }},
+    {"max-sessions-per-user", 16, "3", 3, [](const DaemonOptions& o) { return o.sessions.maxSessionsPerUser; }},
+    {"db-connections", 32, "7", 7, [](const DaemonOptions& o) { return o.limits.databaseConnections; }},
     {"max-logins-per-address", 16, "4", 4, [](const DaemonOptions& o) { return o.sessions.maxLoginsPerAddress; }},
     {"max-logins", 128, "40", 40, [](const DaemonOptions& o) { return o.sessions.maxLogins; }},
     {"failed-login-delay", 1000, "250", 250, [](const DaemonOptions& o) { return o.sessions.failedLoginDelayMs; }},
@@ -76,6 +79,9 @@ TEST(LimitOptions, ValuesOutsideTheirRangeAreRefusedByName)
     } cases[] = {
         {{"--login-timeout", "0"}, "--login-timeout: 0"},
         {{"--max-logins", "-1"}, "--max-logins: -1"},
+        {{"--handshake-timeout", "0"}, "--handshake-timeout: 0"},
+        {{"--max-sessions-per-user", "0"}, "--max-sessions-per-user: 0"},
+        {{"--db-connections", "0"}, "--db-connections: 0"},
         {{"--decode-budget", "2097152"}, "--decode-budget: 2097152"},
         {{"--statement-cache", "5"}, "--statement-cache: 5"},
         {{"--max-tables", "33"}, "--max-tables: 33"},

@@ -7,7 +7,10 @@
 #include "core/UserCredentialStore.h"
 #include "platform/wire/PasswordHash.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace qx;
 using namespace qx::server;
@@ -145,6 +148,47 @@ TEST_P(AdminTool, ChecksTheDatabaseAndItsSchemaVersion)
     const ProgramRun broken = admin({"check"});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_TRUE(broken.err.contains("QRXMD")) << broken.err.toStdString();
+}
+
+// A file of a document whose rows went some other way (a crash between the
+// file and its row, an older server) is named by the check and removed by
+// clean-documents; a file still named by a row and one that may be on its
+// way in (younger than an hour) stay.
+TEST_P(AdminTool, AttachmentFilesNoRowNamesAreNamedAndCleanedUp)
+{
+    const QDir base(GetParam() == Backend::SQLite ? QFileInfo(m_db->settings().databaseName).absolutePath()
+                                                  : QFileInfo(m_config).absolutePath());
+    ASSERT_TRUE(base.mkpath("Documents"));
+    const QDir documents(base.filePath("Documents"));
+    const QString named = "0d9f6a0e-3c59-4f3b-9a43-2b1f1c1d0a01";
+    const QString unnamed = "0d9f6a0e-3c59-4f3b-9a43-2b1f1c1d0a02";
+    const QString fresh = "0d9f6a0e-3c59-4f3b-9a43-2b1f1c1d0a03";
+    direct().runAffected(
+        "INSERT INTO \"ATTACH\" (\"Parent\", \"KeyValues\", \"CompanyID\", \"SeqNo\", \"FileName\", \"DocID\") "
+        "VALUES ('KPVI42', '5A||5101||5', 'DEMO', 1, 'a.txt', ?)",
+        {named});
+    for (const QString& name : {named, unnamed, fresh}) {
+        QFile file(documents.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("content");
+        file.flush();  // else closing writes it, and dates it now
+        if (name != fresh) {
+            ASSERT_TRUE(
+                file.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+        }
+    }
+
+    const ProgramRun checked = admin({"check"});
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_TRUE(checked.err.contains(unnamed + " belongs to no attachment")) << checked.err.toStdString();
+    EXPECT_FALSE(checked.err.contains(named)) << checked.err.toStdString();
+    EXPECT_FALSE(checked.err.contains(fresh)) << checked.err.toStdString();
+
+    const ProgramRun cleaned = admin({"clean-documents"});
+    ASSERT_EQ(cleaned.exitCode, 0) << cleaned.err.toStdString();
+    EXPECT_TRUE(cleaned.out.contains("1 attachment file(s)")) << cleaned.out.toStdString();
+    EXPECT_EQ(documents.entryList(QDir::Files), (QStringList{named, fresh}));
+    EXPECT_EQ(admin({"check"}).exitCode, 0);
 }
 
 // ---------------------------------------------------------------- display rules

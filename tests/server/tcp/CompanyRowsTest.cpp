@@ -169,20 +169,21 @@ TEST_P(CompanyRows, AnotherCompanysAttachmentCannotBeFetchedNorPointedAt)
     const int before = direct().selectValue("SELECT COUNT(*) FROM \"ATTACH\"").toInt();
     EXPECT_TRUE(refusal("FetchAttachment", {kAcmeDocId}).contains("There is no attachment"));
 
-    // A row of its own naming ACME's file is refused, by insert or by update.
-    const QString inserted = QStringLiteral(
-                                 "INSERT INTO ATTACH (Parent, KeyValues, SeqNo, FileName, DocID) "
-                                 "VALUES ('KPVI42', 'K', 9, 'stolen.txt', '%1')")
-                                 .arg(QLatin1String(kAcmeDocId));
-    Variant answer = server()->call("TransactionSQL", {Variant::array({inserted})});
-    EXPECT_TRUE(varToStr(answer).contains("written by the server only")) << varToStr(answer).toStdString();
-    server()->call("TransactionSQL", {Variant::array({"INSERT INTO ATTACH (Parent, KeyValues, SeqNo, FileName) "
-                                                      "VALUES ('KPVI42', 'K', 9, 'mine.txt')"})});
-    answer = server()->call(
-        "TransactionSQL",
-        {Variant::array(
-            {QStringLiteral("UPDATE ATTACH SET DocID = '%1' WHERE SeqNo = 9").arg(QLatin1String(kAcmeDocId))})});
-    EXPECT_TRUE(varToStr(answer).contains("written by the server only")) << varToStr(answer).toStdString();
+    // A row of its own naming ACME's file is refused, by insert or by
+    // update: no client writes ATTACH rows by statement.
+    direct().runAffected(
+        "INSERT INTO \"ATTACH\" (\"Parent\", \"KeyValues\", \"CompanyID\", \"SeqNo\", \"FileName\") "
+        "VALUES ('KPVI42', 'K', 'DEMO', 9, 'mine.txt')");
+    const QString statements[] = {
+        QStringLiteral("INSERT INTO ATTACH (Parent, KeyValues, SeqNo, FileName, DocID) "
+                       "VALUES ('KPVI42', 'K', 8, 'stolen.txt', '%1')"),
+        QStringLiteral("UPDATE ATTACH SET DocID = '%1' WHERE SeqNo = 9"),
+    };
+    for (const QString& statement : statements) {
+        const Variant answer =
+            server()->call("TransactionSQL", {Variant::array({statement.arg(QLatin1String(kAcmeDocId))})});
+        EXPECT_TRUE(varToStr(answer).contains("cannot be changed this way")) << varToStr(answer).toStdString();
+    }
 
     EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"ATTACH\"").toInt(), before + 1);
     EXPECT_EQ(

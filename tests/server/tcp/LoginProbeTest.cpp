@@ -1,6 +1,7 @@
 // Probing the login over TCP: the challenge does not tell which user IDs
 // exist, an ID is the same user however it is padded, and guessing passwords
-// over many connections is slowed down per user and per address.
+// over many connections is slowed down per user and address and per address,
+// never for the user everywhere.
 
 #include "RawSession.h"
 #include "RealServerDaemon.h"
@@ -74,7 +75,7 @@ TEST_P(LoginProbes, APaddedIdIsTheSameUser)
     EXPECT_TRUE(schemes.ok) << schemes.error.toStdString();
 }
 
-TEST_P(LoginProbes, GuessingIsSlowedDownPerUserAndPerAddress)
+TEST_P(LoginProbes, GuessingIsSlowedDownPerUserAndAddressAndPerAddress)
 {
     startThrottledDaemon(2000);
     for (int i = 0; i < 2; ++i) {
@@ -82,20 +83,44 @@ TEST_P(LoginProbes, GuessingIsSlowedDownPerUserAndPerAddress)
         const QString refused = guess.logIn("CLERK", "guess");
         EXPECT_FALSE(refused.isEmpty());
     }
-    // The right password, from another address, while CLERK must wait: not
-    // checked. The same from the guessing address for another user: neither.
+    // While the guessing address must wait, its passwords are not checked,
+    // for CLERK nor for another user.
+    for (const char* user : {"CLERK", "ADMIN"}) {
+        RawSession again(m_daemon->port(), loopback(1));
+        EXPECT_TRUE(again.logIn(user, QString::fromLatin1(user).toLower()).contains("Too many failed logins")) << user;
+    }
+    // CLERK from another address is not held up, nor is anybody else.
     RawSession right(m_daemon->port(), loopback(2));
-    EXPECT_TRUE(right.logIn("CLERK", "clerk").contains("Too many failed logins"));
-    RawSession other(m_daemon->port(), loopback(1));
-    EXPECT_TRUE(other.logIn("ADMIN", "admin").contains("Too many failed logins"));
-    // Others are not held up.
+    EXPECT_EQ(right.logIn("CLERK", "clerk"), QString());
     RawSession unrelated(m_daemon->port(), loopback(3));
     EXPECT_EQ(unrelated.logIn("ADMIN", "admin"), QString());
-    // Once the wait is over the right password logs in.
+    // Once the wait is over the right password logs in from there too.
     EXPECT_TRUE(eventually([this] {
-        RawSession later(m_daemon->port(), loopback(2));
+        RawSession later(m_daemon->port(), loopback(1));
         return later.logIn("CLERK", "clerk").isEmpty();
     }));
+}
+
+TEST_P(LoginProbes, GuessesFromOneAddressNeverLockTheUserOutFromAnother)
+{
+    // A wait far longer than the whole test takes, however loaded the machine.
+    startThrottledDaemon(30000);
+    int guessesSlowedDown = 0;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        RawSession guess(m_daemon->port(), loopback(1));
+        const QString refused = guess.logIn("CLERK", QStringLiteral("guess%1").arg(i));
+        EXPECT_FALSE(refused.isEmpty());
+        if (refused.contains("Too many failed logins")) ++guessesSlowedDown;
+        // The real CLERK logs in and works between the guesses.
+        RawSession clerk(m_daemon->port(), loopback(2));
+        ASSERT_EQ(clerk.logIn("CLERK", "clerk"), QString());
+        const CallReply schemes =
+            clerk.call(CallRequest{2, CallKind::Invoke, "LoadTable", {Variant::array({"CLERK", "KPVI42"})}});
+        EXPECT_TRUE(schemes.ok) << schemes.error.toStdString();
+    }
+    // Only the first guess was checked.
+    EXPECT_EQ(guessesSlowedDown, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LoginProbes, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);

@@ -75,6 +75,11 @@ bool RawSession::closedWithin(int ms)
 CallReply RawSession::call(const CallRequest& request)
 {
     send(request);
+    return reply();
+}
+
+CallReply RawSession::reply()
+{
     return std::get<CallReply>(m_channel.receive(aWhile()));
 }
 

@@ -33,6 +33,8 @@ public:
     bool closedWithin(int ms);
     wire::CallReply call(const wire::CallRequest& request);
     void send(const wire::CallRequest& request);
+    // The answer to a call sent before.
+    wire::CallReply reply();
     void sendBytes(const QByteArray& bytes);
     // The process dies: the socket goes without a word.
     void die() { m_socket.abort(); }
