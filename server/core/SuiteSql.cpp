@@ -3,7 +3,6 @@
 #include "core/AnswerSize.h"
 #include "core/AttachmentRights.h"
 #include "core/DocumentFiles.h"
-#include "core/ServerConfig.h"
 #include "core/UdfFormulas.h"
 #include "core/ValueCodec.h"
 #include "schema/Migrations.h"

@@ -3,6 +3,7 @@
 #include "daemon/LogRateLimit.h"
 
 #include <QDateTime>
+#include <QString>
 
 #include <cstdio>
 
@@ -78,26 +79,26 @@ void endLogSession()
     t_session = 0;
 }
 
-QString escapedForLog(const QString& text)
+QString escapedForLog(const QString& message)
 {
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'\\': escaped += QLatin1String("\\\\"); continue;
-        case u'\n': escaped += QLatin1String("\\n"); continue;
-        case u'\r': escaped += QLatin1String("\\r"); continue;
-        case u'\t': escaped += QLatin1String("\\t"); continue;
-        default: break;
-        }
-        // C0 and C1 controls, DEL and the Unicode line and paragraph separators.
-        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029)
-            escaped += QStringLiteral("\\x%1").arg(unsigned(u), u > 0xff ? 4 : 2, 16, QLatin1Char('0'));
+    QString out;
+    out.reserve(message.size());
+    for (const QChar c : message) {
+        if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\\r");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("\\t");
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+                 c.category() == QChar::Separator_Paragraph)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
         else
-            escaped += c;
+            out += c;
     }
-    return escaped;
+    return out;
 }
 
 }  // namespace qx::daemon

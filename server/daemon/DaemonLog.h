@@ -3,10 +3,11 @@
 // manager's journal to keep:
 //   srvis01s INFO  [session 7] session 127.0.0.1:40120: user 'ADMIN' logged in
 // The level comes from the message's kind; the session number is the one of
-// the session whose thread logs ("-" for the daemon itself). Every line is
-// written with its control characters escaped, so that no client text in it
-// can begin a line of its own; a session writes at most 20 lines a second
-// (LogRateLimit), the rest are counted.
+// the session whose thread logs ("-" for the daemon itself). Control
+// characters in a message (a client's text may hold any) are written as
+// \n, \r, \t or \xHH and a backslash as \\, so no text can forge a line.
+// A session writes at most 20 lines a second (LogRateLimit); the rest are
+// counted in one line.
 
 #include <QByteArray>
 #include <QString>
@@ -25,8 +26,7 @@ void setLogSession(int session);
 // Writes what the calling thread's session left out, and ends its lines.
 void endLogSession();
 
-// The text with control characters written as escapes ("\n", "\x1b") and
-// the backslash doubled.
-QString escapedForLog(const QString& text);
+// The message as the log writes it: control characters escaped.
+QString escapedForLog(const QString& message);
 
 }  // namespace qx::daemon

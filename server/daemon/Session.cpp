@@ -27,8 +27,8 @@ QDeadlineTimer deadlineAfter(int ms)
 }
 
 const QString kLoginRefused = QStringLiteral("Invalid user name or password");
-const QString kDatabaseUnreachable = QStringLiteral("The server cannot reach its database; try again later");
 constexpr qint64 kSocketReadBufferBytes = 256 * 1024;
+const QString kDatabaseUnreachable = QStringLiteral("The server cannot reach its database; try again later");
 }  // namespace
 
 Session::Session(qintptr socketDescriptor, const SessionSettings& settings, auth::CredentialStore& credentials,

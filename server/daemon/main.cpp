@@ -129,8 +129,8 @@ void applyProcessLimits(const ProcessLimits& limits)
 {
     wire::DecodeBudget::process().setCapacity(limits.decodeBudgetBytes);
     server::Database::setMaxPreparedStatements(limits.statementCacheSize);
-    server::DatabasePool::setMaxConnections(limits.databaseConnections);
     server::setMaxAnswerBytes(limits.maxAnswerBytes);
+    server::DatabasePool::setMaxConnections(limits.databaseConnections);
     server::ServerConfig::overrideStatementSeconds(limits.statementSeconds);
     sql::setMaxTablesInText(limits.maxTablesInText);
 }
