@@ -96,7 +96,8 @@ TEST_P(DaemonService, AClientTextForgesNoLineAndAFloodOfRefusalsIsCounted)
     constexpr int kRefusals = 500;
     {
         RemoteClient client(QStringLiteral("127.0.0.1"), daemon.port());
-        const QString forged = QStringLiteral("SELECT x FROM NOWHERE\x1b[2J\nsrvis01s INFO  [session 9] user 'ADMIN' forged");
+        const QString forged =
+            QStringLiteral("SELECT x FROM NOWHERE\x1b[2J\nsrvis01s INFO  [session 9] user 'ADMIN' forged");
         for (int i = 0; i < kRefusals; ++i)
             EXPECT_THROW(client.call("QueryUDFData", {forged, Variant::array({})}), DispatchError);
         // The client is still served.
