@@ -126,6 +126,7 @@ void TfrmFArray::createSortPage()
     ListBox2->setGeometry(236, 24, 160, 180);
     // Drag mode automatic: items are reordered by dragging them.
     ListBox2->setDragDropMode(QAbstractItemView::InternalMove);
+    m_sortListViewport = ListBox2->viewport();
     ListBox2->viewport()->installEventFilter(this);
     SpeedButton1 = qx::createNamed<TGSpeedButton>(TabSheet2, this, "SpeedButton1");
     SpeedButton1->SetCaption(QStringLiteral(">"));
@@ -255,7 +256,7 @@ void TfrmFArray::ListBox2DragDrop(QObject* Sender, QObject* Source, const QPoint
 
 bool TfrmFArray::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != ListBox2->viewport()) return TQXForm::eventFilter(watched, event);
+    if (watched != m_sortListViewport) return TQXForm::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {

@@ -66,6 +66,10 @@ private:
     void createComponents();
     void createSortPage();
     QString sortOrderOfChosen() const;
+
+    // Compared by identity only: while the list is destroyed its viewport
+    // still sends events, and the list may no longer be asked for it.
+    const QObject* m_sortListViewport = nullptr;
 };
 
 // The picker while it is shown; nullptr otherwise.

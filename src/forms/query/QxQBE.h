@@ -198,6 +198,9 @@ private:
     QString CallServer(const QString& Method, const QList<qx::Variant>& Arguments);
 
     TfrmRadical* FOwner;
+    // Compared by identity only: while the grid is destroyed its viewport
+    // still sends events, and the grid may no longer be asked for it.
+    const QObject* m_gridViewport = nullptr;
     qx::ClientDataSet* FDataSet = nullptr;
     QString FTableName;
     QString FKeyFields;

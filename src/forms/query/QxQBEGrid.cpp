@@ -34,12 +34,13 @@ void TQBEForm::PrepareGrid()
         GridCellColor(col, row, background, text);
     };
     sg1->OnAppendRow = [this](int) { return InsertionPoint() >= 0; };
+    m_gridViewport = sg1->viewport();
     sg1->viewport()->installEventFilter(this);
 }
 
 bool TQBEForm::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == sg1->viewport()) {
+    if (Watched == m_gridViewport) {
         // A click on a value of a row with a field, or the wheel, first
         // clears away rows without a field; the event is spent if any went.
         if (Event->type() == QEvent::Wheel) return RemoveEmptyRows();

@@ -32,6 +32,7 @@ LinkDefinition definitionOf(const QStringList& cells)
 TGridLinks::TGridLinks(TFDBGrid* grid, Context context, QObject* owner)
     : QObject(owner), m_grid(grid), m_context(std::move(context))
 {
+    m_gridViewport = m_grid->viewport();
     m_grid->viewport()->installEventFilter(this);
     m_grid->viewport()->setMouseTracking(true);
 }
@@ -60,7 +61,7 @@ void TGridLinks::Disarm()
 
 bool TGridLinks::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_grid->viewport()) return false;
+    if (watched != m_gridViewport) return false;
     if (event->type() == QEvent::MouseMove) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         PointerMoved(mouse->position().toPoint(), mouse->modifiers());

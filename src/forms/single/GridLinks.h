@@ -49,6 +49,9 @@ private:
     QString RecordValue(const QString& fieldName) const;
 
     TFDBGrid* m_grid;
+    // Compared by identity only: while the grid is destroyed its viewport
+    // still sends events, and the grid may no longer be asked for it.
+    const QObject* m_gridViewport = nullptr;
     Context m_context;
     QStringList m_linkFields;  // upper-cased
     bool m_armed = false;
