@@ -1,6 +1,7 @@
 #include "core/UpdateApplier.h"
 
 #include "core/ValueCodec.h"
+#include "platform/core/ModificationCounter.h"
 #include "schema/Migrations.h"
 
 #include <stdexcept>
@@ -14,7 +15,6 @@ const QString kSavepoint = QStringLiteral("qx_record");
 // change, wrapping from 999 to 0 as the screens count it.
 const QString kFlagColumn = QStringLiteral("FLAG");
 constexpr double kFirstFlag = 1.0;
-constexpr int kFlagWrap = 1000;
 
 struct Failure {
     int code;
@@ -286,7 +286,7 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
     if (hasFlag())
         sets << QStringLiteral("%1 = (CAST(COALESCE(%1, 0) AS integer) + 1) % %2")
                     .arg(quoteIdentifier(kFlagColumn))
-                    .arg(kFlagWrap);
+                    .arg(qx::kModificationCounterWrap);
     if (m_flagField >= 0) compareOriginal(m_flagField);
     const int affected = m_db.runAffected(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteIdentifier(m_layout.table->name), sets.join(", "), where),

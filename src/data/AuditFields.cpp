@@ -1,5 +1,7 @@
 #include "data/AuditFields.h"
 
+#include "platform/core/ModificationCounter.h"
+
 #include <cmath>
 
 const QStringList& AuditFieldNames()
@@ -26,5 +28,5 @@ int FlagValue(const QString& text)
 
 int ChangedFlag(int flag)
 {
-    return -((flag + 1) % 1000);
+    return -((flag + 1) % qx::kModificationCounterWrap);
 }
