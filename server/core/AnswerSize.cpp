@@ -13,6 +13,8 @@ thread_local wire::DecodeClaim* t_callClaim = nullptr;
 
 // What a value holds in memory: its text as UTF-16, and its own cell.
 constexpr qint64 kValueBytes = 32;
+// What the engine and its driver hold of the row being read, in rows as kept.
+constexpr qint64 kRowCopies = 2;
 }  // namespace
 
 qint64 maxAnswerBytes()
@@ -55,6 +57,15 @@ void AnswerMeter::add(const QVariant& value)
     }
 }
 
+void AnswerMeter::endRow()
+{
+    const qint64 copies = kRowCopies * (m_bytes - m_bytesBeforeRow);
+    m_bytesBeforeRow = m_bytes;
+    if (copies <= m_rowReserve) return;
+    takeFromBudget(copies - m_rowReserve);
+    m_rowReserve = copies;
+}
+
 void AnswerMeter::addBytes(qint64 bytes)
 {
     m_bytes += bytes;
@@ -63,6 +74,11 @@ void AnswerMeter::addBytes(qint64 bytes)
         throw DispatchError(QStringLiteral("%1: the answer would hold more than %2 MB; narrow the request")
                                 .arg(m_what)
                                 .arg(bound / (1024.0 * 1024.0)));
+    takeFromBudget(bytes);
+}
+
+void AnswerMeter::takeFromBudget(qint64 bytes)
+{
     try {
         m_claim.take(bytes);
     } catch (const VariantError&) {

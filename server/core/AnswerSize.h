@@ -43,12 +43,22 @@ public:
     // Raises DispatchError when the answer outgrows its bound or the budget.
     void add(const Variant& value);
     void add(const QVariant& value);
+    // After the values of each row. The database engine and its driver hold
+    // their own copies of the row just read: PostgreSQL's client library its
+    // receive buffer, grown to the largest message and read ahead, and the
+    // result made of it; SQLite the row's texts. Twice the largest row, as
+    // the answer keeps it, is counted in the budget besides, for as long as
+    // the answer is built.
+    void endRow();
 
 private:
     void addBytes(qint64 bytes);
+    void takeFromBudget(qint64 bytes);
 
     QString m_what;
     qint64 m_bytes = 0;
+    qint64 m_bytesBeforeRow = 0;
+    qint64 m_rowReserve = 0;
     wire::DecodeClaim m_ownClaim;
     wire::DecodeClaim& m_claim;
 };

@@ -86,6 +86,7 @@ AllowedRecords baseLimitedRecords(Database& db, const LoginState& login, const Q
                 row << source.value(i);
                 meter.add(row.last());
             }
+            meter.endRow();
             rows << row;
             return true;
         });

@@ -489,9 +489,24 @@ void Database::forEachRow(const QString& sql, const QVariantList& params,
         while (q.next())
             if (!onRow(row)) break;
     } catch (...) {
-        q.finish();  // the rows not read are not fetched
+        // A refused answer may leave many rows: what is still to come is
+        // cancelled, unless a transaction is open, which the cancel would
+        // abort. A caller who stopped on its own asked for few more.
+        if (m_backendPid > 0 && !m_inTransaction && q.at() != QSql::AfterLastRow) cancelPostgresBackend();
+        discardRest(q);
         throw;
     }
+    discardRest(q);
+}
+
+// The rows a caller did not read are taken off the connection now: the
+// PostgreSQL driver would leave them to the connection's next statement, so
+// that whoever borrows the connection next (a login's look-up) would first
+// read what a refused answer left.
+void Database::discardRest(QSqlQuery& q)
+{
+    if (m_backendPid > 0)
+        while (q.isActive() && q.next()) {}
     q.finish();
 }
 

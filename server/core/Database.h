@@ -137,6 +137,7 @@ private:
     void startClock();
     void limitStatements(QSqlDatabase& db);
     void cancelPostgresBackend();
+    void discardRest(QSqlQuery& q);
     Prepared& statement(const QString& sql);
     QSqlQuery& prepared(QSqlDatabase& db, const QString& sql);
     sqlite3_stmt* preparedNative(const QString& sql);

@@ -155,6 +155,7 @@ DataPacket RecordCursor::fetch(Database& db, int count)
             row << source.packetValue(i, kinds[i]);
             meter.add(row.last());
         }
+        meter.endRow();
         packet.rows << std::move(row);
         lastOrder.clear();
         for (int i = 0; i < m_order.size(); ++i) lastOrder << source.value(firstOrderColumn() + i);

@@ -112,6 +112,7 @@ Variant simpleSql(Database& db, const LoginState& login, const QString& selectTe
             meter.add(value);
             row << toVariant(value);
         }
+        meter.endRow();
         rows << row;
         return true;
     });

@@ -28,6 +28,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 
@@ -36,6 +38,7 @@ using namespace qx::daemon;
 
 namespace {
 volatile std::sig_atomic_t g_stopRequested = 0;
+constexpr int kLargeAllocationBytes = 256 * 1024;
 
 extern "C" void requestStop(int)
 {
@@ -133,6 +136,12 @@ void applyProcessLimits(const ProcessLimits& limits)
     server::DatabasePool::setMaxConnections(limits.databaseConnections);
     server::ServerConfig::overrideStatementSeconds(limits.statementSeconds);
     sql::setMaxTablesInText(limits.maxTablesInText);
+    // Large values (a setting's text, an answer's rows) go straight back to
+    // the system when an answer is sent or refused. With the allocator's
+    // sliding threshold they would stay in each session thread's arena after
+    // the first one, and sixteen sessions' arenas together outgrow the
+    // decode budget that bounds what they hold at once.
+    mallopt(M_MMAP_THRESHOLD, kLargeAllocationBytes);
 }
 
 // Users come from the server's users table, or from an INI file when one is

@@ -11,6 +11,7 @@
 #include "platform/wire/DecodeBudget.h"
 #include "platform/wire/SocketConnection.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 using namespace qx;
@@ -30,13 +31,15 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         setMaxAnswerBytes(kAnswerBytes);
         DatabaseSettings settings = m_db->settings();
-        settings.statementTimeLimitMs = 1000;
+        settings.statementTimeLimitMs = statementMs();
         startDaemon(RealServerDaemon::quickSettings(), settings);
         if (HasFatalFailure()) return;
         logIn(m_clerk, "CLERK", "clerk");
         logIn(m_admin, "ADMIN", "admin");
         for (int i = 0; i < 4; ++i) store(QStringLiteral("Big%1").arg(i), QString(kSettingChars, u'a'));
     }
+
+    virtual int statementMs() const { return 1000; }
 
     void TearDown() override
     {
@@ -122,6 +125,41 @@ TEST_P(AnswerBounds, ALikePatternCannotMakeOneRowOutlastTheStatementBound)
     EXPECT_EQ(refusal(m_admin, "SELECT MA001 FROM ACTMA"), QString("<answered>"));
     expectSettingsKept();
 }
+
+// Statements that may run for a minute: what a refused answer leaves on the
+// database is not ended by its own bound within the test.
+class AnswerBoundsUnhurried : public AnswerBounds {
+protected:
+    int statementMs() const override { return 60000; }
+
+    // Statements of the database still running that carry `marker`.
+    int running(const QString& marker)
+    {
+        if (m_db->settings().dialect != SqlDialect::PostgreSQL) return 0;  // SQLite stops a statement at once
+        return m_db->direct()
+            .selectValue(
+                "SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE ? "
+                "AND pid <> pg_backend_pid()",
+                {"%" + marker + "%"})
+            .toInt();
+    }
+};
+
+TEST_P(AnswerBoundsUnhurried, ARefusedAnswerLeavesNoStatementRunning)
+{
+    const QString marker = QStringLiteral("refused-answer-%1").arg(QCoreApplication::applicationPid());
+    const QString message = refusal(m_clerk, "SELECT '" + marker +
+                                                 "', a.MV004, b.MV004, c.MV004 FROM QRXMV a INNER JOIN QRXMV b ON "
+                                                 "a.MV001 = b.MV001 INNER JOIN QRXMV c ON c.MV001 = b.MV001");
+    EXPECT_TRUE(message.contains("the answer would hold more than 2 MB")) << message.toStdString();
+    // Left running, the statement would go on sending its rows until its
+    // connection's next borrower read them all first.
+    EXPECT_TRUE(eventually([&] { return running(marker) == 0; }));
+    EXPECT_EQ(refusal(m_admin, "SELECT MA001 FROM ACTMA"), QString("<answered>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AnswerBoundsUnhurried, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         backendName);
 
 INSTANTIATE_TEST_SUITE_P(Backends, AnswerBounds, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
