@@ -2,7 +2,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/SqlLiteral.h"
+#include "platform/core/SqlTemplate.h"
 
 #include <QRegularExpression>
 
@@ -10,31 +10,12 @@ namespace qx::suite {
 
 QString fillQueryText(const QString& templateText, const QStringList& values)
 {
-    static const QRegularExpression placeholder(QStringLiteral("\\{(\\d+)([%+]?)\\}"));
-    QString out;
-    qsizetype last = 0;
-    for (auto it = placeholder.globalMatch(templateText); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += templateText.mid(last, m.capturedStart() - last);
-        last = m.capturedEnd();
-        const int index = m.captured(1).toInt();
-        const QString kind = m.captured(2);
-        if (index >= values.size())
-            throw DispatchError(QStringLiteral("The query needs at least %1 key values, %2 were given")
-                                    .arg(index + 1)
-                                    .arg(values.size()));
-        if (kind == QLatin1String("+")) {
-            QStringList literals;
-            for (int i = index; i < values.size(); ++i) literals << QuotedSqlText(values[i]);
-            out += literals.join(u',');
-        } else if (kind == QLatin1String("%")) {
-            out += QuotedSqlText(values[index] + u'%');
-        } else {
-            out += QuotedSqlText(values[index]);
-        }
-    }
-    out += templateText.mid(last);
-    return out;
+    return FillSqlTemplate(templateText, values, [&values](const SqlPlaceholder& placeholder) {
+        if (placeholder.index >= 0 && placeholder.index < values.size()) return;
+        const QString needed = placeholder.index < 0 ? placeholder.digits : QString::number(placeholder.index + 1);
+        throw DispatchError(
+            QStringLiteral("The query needs at least %1 key values, %2 were given").arg(needed).arg(values.size()));
+    });
 }
 
 bool isPlainIdentifier(const QString& name)

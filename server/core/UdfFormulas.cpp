@@ -1,11 +1,10 @@
 #include "core/UdfFormulas.h"
 
 #include "core/GrammarDialect.h"
+#include "platform/core/SqlTemplate.h"
 #include "schema/Migrations.h"
 #include "schema/SchemaCatalog.h"
 #include "sql/SqlQuoting.h"
-
-#include <QRegularExpression>
 
 namespace qx::server {
 
@@ -16,24 +15,15 @@ QString q(const char* name)
     return quoteIdentifier(QString::fromLatin1(name));
 }
 
-const QRegularExpression& placeholderPattern()
+// Raises for a placeholder beyond the values a formula may use.
+void requireRelatedValue(const qx::SqlPlaceholder& placeholder)
 {
-    static const QRegularExpression placeholder(QStringLiteral("\\{(\\d+)([%+]?)\\}"));
-    return placeholder;
-}
-
-// The n of {n}, raising for one beyond the values a formula may use.
-int placeholderIndex(const QRegularExpressionMatch& match)
-{
-    bool ok = false;
-    const qint64 index = match.captured(1).toLongLong(&ok);
-    if (!ok || index >= kMaxUdfValues)
-        throw qx::sql::SqlGrammarError(QStringLiteral("The placeholder {%1} is beyond the %2 related values a formula "
-                                                      "may use")
-                                           .arg(match.captured(1).left(20))
-                                           .arg(kMaxUdfValues),
-                                       int(match.capturedStart()) + 1);
-    return int(index);
+    if (placeholder.index >= 0 && placeholder.index < kMaxUdfValues) return;
+    throw qx::sql::SqlGrammarError(
+        QStringLiteral("The placeholder {%1} is beyond the %2 related values a formula may use")
+            .arg(placeholder.digits.left(20))
+            .arg(kMaxUdfValues),
+        int(placeholder.position));
 }
 
 }  // namespace
@@ -41,31 +31,16 @@ int placeholderIndex(const QRegularExpressionMatch& match)
 int udfValuesNeeded(const QString& formula)
 {
     int needed = 0;
-    for (auto it = placeholderPattern().globalMatch(formula); it.hasNext();)
-        needed = qMax(needed, placeholderIndex(it.next()) + 1);
+    for (const qx::SqlPlaceholder& placeholder : qx::SqlPlaceholders(formula)) {
+        requireRelatedValue(placeholder);
+        needed = qMax(needed, int(placeholder.index) + 1);
+    }
     return needed;
 }
 
 QString fillUdfFormula(const QString& formula, const QStringList& values)
 {
-    QString text;
-    qsizetype last = 0;
-    for (auto it = placeholderPattern().globalMatch(formula); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        text += formula.mid(last, m.capturedStart() - last);
-        last = m.capturedEnd();
-        const int index = placeholderIndex(m);
-        if (m.captured(2) == QLatin1String("+")) {
-            QStringList literals;
-            for (int i = index; i < values.size(); ++i) literals << qx::sql::quoteLiteral(values[i]);
-            text += literals.join(QLatin1Char(','));
-        } else if (m.captured(2) == QLatin1String("%")) {
-            text += qx::sql::quoteLiteral(values.value(index) + QLatin1Char('%'));
-        } else {
-            text += qx::sql::quoteLiteral(values.value(index));
-        }
-    }
-    return text + formula.mid(last);
+    return qx::FillSqlTemplate(formula, values, requireRelatedValue);
 }
 
 QStringList udfRelatedNames(const QString& related)

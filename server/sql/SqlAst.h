@@ -128,6 +128,8 @@ struct Assignment {
 
 enum class StatementKind { Delete, Update, Insert };
 
+// A change statement as parsed: the server reads one only to refuse it by
+// the name of its table.
 struct ChangeStatement {
     StatementKind kind = StatementKind::Delete;
     TableRef table;

@@ -86,11 +86,4 @@ BoundSql renderSelect(const QString& selectText, const Catalog& catalog, Dialect
     return renderSelectTree(*select, dialect);
 }
 
-BoundSql renderStatement(const QString& statementText, const Catalog& catalog, Dialect dialect)
-{
-    ChangeStatement statement = parseChangeStatement(checkedTokens(statementText));
-    Resolver(catalog).resolveStatement(statement);
-    return renderStatementTree(statement, dialect);
-}
-
 }  // namespace qx::sql

@@ -92,7 +92,5 @@ BoundSql renderOrderBy(const QString& orderText, const QString& table, const Cat
 BoundSql renderOrderBy(const QString& orderText, const QList<TableInScope>& tables, const Catalog&, Dialect);
 // SELECT [DISTINCT] [TOP n] ... FROM ... [JOIN ... ON ...] [WHERE ...] [ORDER BY ...]
 BoundSql renderSelect(const QString& selectText, const Catalog&, Dialect);
-// DELETE FROM t WHERE ...; UPDATE t SET c = e, ... WHERE ...; INSERT INTO t (cols) VALUES (...)
-BoundSql renderStatement(const QString& statementText, const Catalog&, Dialect);
 
 }  // namespace qx::sql

@@ -29,12 +29,4 @@ void appendQuotedIdentifier(QString& out, const QString& name)
     appendQuoted(out, name, QLatin1Char('"'));
 }
 
-QString quoteLiteral(const QString& text)
-{
-    QString quoted;
-    quoted.reserve(text.size() + 2);
-    appendQuoted(quoted, text, QLatin1Char('\''));
-    return quoted;
-}
-
 }  // namespace qx::sql

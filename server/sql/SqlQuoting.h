@@ -1,10 +1,10 @@
 #pragma once
-// How the server writes names and texts into the SQL it runs itself (the
-// tables, the migrations, the administration commands, the formulas it
-// fills): a name in double quotes, a text as one string literal. Both
-// double the quote inside, so that the lexer reads the whole back as one
-// token; every other character, NUL and control characters included, stands
-// as it is. Client texts never pass through here: they are parsed and bound.
+// How the server writes names into the SQL it runs itself (the tables, the
+// migrations, the administration commands): in double quotes, each double
+// quote inside doubled; every other character, NUL and control characters
+// included, stands as it is. A text goes in as the one string literal of
+// platform/core/SqlLiteral.h. Client texts never pass through here: they
+// are parsed and bound.
 
 #include <QString>
 
@@ -14,7 +14,5 @@ namespace qx::sql {
 QString quoteIdentifier(const QString& name);
 // The same, appended to `out` without temporaries (select lists built per packet).
 void appendQuotedIdentifier(QString& out, const QString& name);
-// 'text', inner single quotes doubled.
-QString quoteLiteral(const QString& text);
 
 }  // namespace qx::sql

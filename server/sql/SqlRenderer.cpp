@@ -121,43 +121,6 @@ public:
         }
     }
 
-    void statement(const ChangeStatement& s)
-    {
-        switch (s.kind) {
-        case StatementKind::Delete: m_sql += QLatin1String("DELETE FROM ") + quoteIdentifier(s.table.canonical); break;
-        case StatementKind::Update:
-            m_sql += QLatin1String("UPDATE ") + quoteIdentifier(s.table.canonical) + QLatin1String(" SET ");
-            for (size_t i = 0; i < s.assignments.size(); ++i) {
-                if (i > 0) m_sql += QLatin1String(", ");
-                // The target of SET is never qualified: PostgreSQL reads a
-                // qualifier there as a field of a composite column.
-                m_sql += quoteIdentifier(s.assignments[i].column.canonical) + QLatin1String(" = ");
-                expr(*s.assignments[i].value);
-            }
-            break;
-        case StatementKind::Insert:
-            m_sql += QLatin1String("INSERT INTO ") + quoteIdentifier(s.table.canonical) + QLatin1String(" (");
-            for (size_t i = 0; i < s.columns.size(); ++i) {
-                if (i > 0) m_sql += QLatin1String(", ");
-                m_sql += quoteIdentifier(s.columns[i].canonical);
-            }
-            m_sql += QLatin1String(") VALUES ");
-            for (size_t r = 0; r < s.rows.size(); ++r) {
-                m_sql += r > 0 ? QLatin1String(", (") : QLatin1String("(");
-                for (size_t i = 0; i < s.rows[r].size(); ++i) {
-                    if (i > 0) m_sql += QLatin1String(", ");
-                    expr(*s.rows[r][i]);
-                }
-                m_sql += QLatin1Char(')');
-            }
-            break;
-        }
-        if (s.where) {
-            m_sql += QLatin1String(" WHERE ");
-            expr(*s.where);
-        }
-    }
-
 private:
     bool postgres() const { return m_dialect == Dialect::PostgreSQL; }
 
@@ -387,13 +350,6 @@ BoundSql renderSelectTree(const Select& select, Dialect dialect)
     Renderer r(dialect);
     r.select(select);
     return r.result(select.resultNames);
-}
-
-BoundSql renderStatementTree(const ChangeStatement& statement, Dialect dialect)
-{
-    Renderer r(dialect);
-    r.statement(statement);
-    return r.result();
 }
 
 }  // namespace qx::sql

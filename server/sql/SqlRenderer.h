@@ -10,6 +10,5 @@ namespace qx::sql {
 BoundSql renderConditionTree(const Expr& condition, Dialect dialect);
 BoundSql renderOrderTree(const std::vector<OrderItem>& items, Dialect dialect);
 BoundSql renderSelectTree(const Select& select, Dialect dialect);
-BoundSql renderStatementTree(const ChangeStatement& statement, Dialect dialect);
 
 }  // namespace qx::sql

@@ -216,61 +216,6 @@ void Resolver::expandStar(Select& select, const Scope& scope)
     select.resultNames = names;
 }
 
-void Resolver::resolveStatement(ChangeStatement& s)
-{
-    // An insert names its rows' values itself; its caller checks them.
-    if (s.kind == StatementKind::Insert)
-        resolveTable(s.table);
-    else
-        resolveTextTable(s.table, s.where);
-    Scope scope;
-    addToScope(scope, s.table);
-    const Context inTable{&scope, false};
-    auto columnOf = [&](ColumnRef& c, int position) {
-        if (!c.qualifier.isEmpty()) findQualifier(c.qualifier, &scope, position);
-        if (!m_catalog.hasColumn(s.table.canonical, c.name))
-            fail(QStringLiteral("Unknown column '%1' at position %2").arg(c.name).arg(position), position);
-        c.canonical = m_catalog.canonicalColumn(s.table.canonical, c.name);
-        c.tableQualifier = s.table.qualifier();
-        return fromColumnType(m_catalog.columnType(s.table.canonical, c.name));
-    };
-    QStringList seen;
-    auto once = [&](const ColumnRef& c, int position) {
-        if (seen.contains(c.canonical, Qt::CaseInsensitive))
-            fail(QStringLiteral("Column '%1' is named twice at position %2").arg(c.name).arg(position), position);
-        seen.append(c.canonical);
-    };
-    switch (s.kind) {
-    case StatementKind::Delete: break;
-    case StatementKind::Update:
-        for (Assignment& a : s.assignments) {
-            const ValueType type = columnOf(a.column, a.position);
-            once(a.column, a.position);
-            value(*a.value, inTable);
-            bindLiteral(*a.value, type, true);
-            requireComparable(type, a.value->type, a.value->position);
-        }
-        break;
-    case StatementKind::Insert: {
-        std::vector<ValueType> types;
-        for (size_t i = 0; i < s.columns.size(); ++i) {
-            types.push_back(columnOf(s.columns[i], s.columnPositions[i]));
-            once(s.columns[i], s.columnPositions[i]);
-        }
-        const Scope nothing;
-        for (auto& row : s.rows) {
-            for (size_t i = 0; i < row.size(); ++i) {
-                value(*row[i], {&nothing, false});
-                bindLiteral(*row[i], types[i], true);
-                requireComparable(types[i], row[i]->type, row[i]->position);
-            }
-        }
-        break;
-    }
-    }
-    if (s.where) condition(*s.where, inTable);
-}
-
 // ---- conditions -----------------------------------------------------------------
 
 // Both sides typed; a literal takes the other side's type.

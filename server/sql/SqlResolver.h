@@ -22,7 +22,6 @@ public:
     void resolveCondition(Expr& condition, std::vector<TableRef>& tables);
     void resolveOrderBy(std::vector<OrderItem>& items, std::vector<TableRef>& tables);
     void resolveSelect(Select& select);
-    void resolveStatement(ChangeStatement& statement);
 
 private:
     struct Scope {

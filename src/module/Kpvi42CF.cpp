@@ -97,8 +97,7 @@ void TfrmKpvi42::ReadHostConfiguration()
     SetAttachmentsOn(true);
     // A new record starts at the document type; a changed one at the
     // voucher type, because the key fields are locked while changing.
-    FFocusAfterAdd = m_page.edMB002;
-    FFocusAfterEdit = m_page.edMB003;
+    SetFocusAfter(m_page.edMB002, m_page.edMB003);
     SetRequiredFields(DefaultKpvi42RequiredFields());
 }
 

@@ -25,7 +25,7 @@ TEST_F(BaseFormTest, DocumentViewerOpensTheCheckedOutFileOfTheItem)
 {
     openScreen("ADMIN", fullPowerData());
     connectSuiteServices();
-    screen->FItemFields = "cdsMain:MB001";
+    screen->SetItemFields({"cdsMain:MB001"});
     screen->UpdateCommandStates();
     EXPECT_TRUE(screen->miViewItem->isVisible());
     EXPECT_TRUE(screen->miViewItem->isEnabled());
@@ -43,8 +43,7 @@ TEST_F(BaseFormTest, DocumentViewerByEmployeeAndWithoutADocument)
 {
     openScreen("ADMIN", fullPowerData());
     connectSuiteServices();
-    screen->FItemFields = "cdsMain:MB001";
-    screen->FItemDocuments = false;
+    screen->SetItemFields({"cdsMain:MB001", false});
     locate("5201");  // MB001 "D2": the validator knows no document
     suite.calls.clear();
     EXPECT_FALSE(screen->ViewDocument());
@@ -56,7 +55,7 @@ TEST_F(BaseFormTest, F11WritesThePickedCharacteristicOnlyWhileEditing)
 {
     openScreen("ADMIN", fullPowerData());
     connectSuiteServices();
-    screen->FItemFields = "cdsMain:MB019";
+    screen->SetItemFields({"cdsMain:MB019"});
     suite.characters = QStringLiteral("红色");
     locate("5101");
     const QString before = main()->findField("MB019")->asString();
@@ -86,8 +85,8 @@ TEST_F(BaseFormTest, InputSettingsComeFromTheCounterServiceWithDefaults)
     suite.userDefines["InputSettings001"] = "<Settings><IsFocusPageOne>False</IsFocusPageOne></Settings>";
     suite.userDefines["InputSettings002"] = "<Settings><Other>False</Other></Settings>";
     screen->ApplyFieldRights();
-    EXPECT_FALSE(screen->FFocusPageOne);
-    EXPECT_TRUE(screen->FKeepOnAdd);  // no such key: the default
+    EXPECT_FALSE(screen->EditingFlow().focusPageOne);
+    EXPECT_TRUE(screen->EditingFlow().keepOnAdd);  // no such key: the default
     EXPECT_TRUE(suite.calls.contains("GetUserDefine InputSettings001"));
 
     // A document that does not load gives the default, and says so.
@@ -144,8 +143,8 @@ TEST_F(BaseFormTest, QueryConditionIsRememberedAndReopensTheMainDataset)
 {
     openScreen("ADMIN", fullPowerData());
     screen->SetQueryCondition(main(), "MB001='5A'", "MB002");
-    EXPECT_EQ(s(screen->FCondition), "MB001='5A'");
-    EXPECT_EQ(s(screen->FOrder), "MB002");
+    EXPECT_EQ(s(screen->BrowseQuery().condition), "MB001='5A'");
+    EXPECT_EQ(s(screen->BrowseQuery().order), "MB002");
     EXPECT_EQ(main()->recordCount(), 2);
     screen->SetQueryCondition(main(), "All", "");
     EXPECT_EQ(main()->recordCount(), 4);
@@ -156,7 +155,7 @@ TEST_F(BaseFormTest, ColourConditionForTheRecordNamesItsKey)
     openScreen("ADMIN", fullPowerData());
     locate("5102");
     EXPECT_TRUE(screen->ApplyColorConditionForRecord());
-    EXPECT_EQ(s(screen->FCondition), "KPVMB.MB001='5A' and KPVMB.MB002='5102' and KPVMB.MB020='5'");
+    EXPECT_EQ(s(screen->BrowseQuery().condition), "KPVMB.MB001='5A' and KPVMB.MB002='5102' and KPVMB.MB020='5'");
 }
 
 }  // namespace

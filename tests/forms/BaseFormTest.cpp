@@ -585,8 +585,8 @@ TEST_F(BaseFormTest, SystemSettingDisablesTheSettingFields)
     EXPECT_TRUE(screen->edMB006->isEnabled());
     EXPECT_FALSE(screen->edMB019->isEnabled());
     // No counter service: the user settings keep their defaults.
-    EXPECT_TRUE(screen->FFocusPageOne);
-    EXPECT_TRUE(screen->FKeepOnAdd);
+    EXPECT_TRUE(screen->EditingFlow().focusPageOne);
+    EXPECT_TRUE(screen->EditingFlow().keepOnAdd);
 }
 
 TEST_F(BaseFormTest, DateComboHoldingOnlySeparatorsClearsItsField)

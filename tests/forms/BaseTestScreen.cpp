@@ -64,11 +64,11 @@ bool TBaseTestScreen::DoSave()
         if (ds->state() == qx::dsEdit || ds->state() == qx::dsInsert) ds->post();
         FinalizeFlags(ds, true);
         if (ds->applyUpdates(0) > 0) {
-            FSaveFailed = true;
+            m_editing.saveFailed = true;
             return false;
         }
     } catch (const std::exception&) {
-        FSaveFailed = true;
+        m_editing.saveFailed = true;
         return false;
     }
     SetFormState(fsBrowse);

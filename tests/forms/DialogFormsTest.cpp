@@ -89,8 +89,7 @@ protected:
     {
         screen = CreateRadicalForm<TfrmRadical>();
         screen->SetCaption(QStringLiteral("凭证设置"));
-        screen->FDateFormat = 3;
-        screen->FDateSeparator = "/";
+        screen->SetDateFormat(3, "/");
     }
     void TearDown() override
     {

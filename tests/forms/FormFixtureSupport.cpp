@@ -31,7 +31,7 @@ void prepareTestProgram(const char* programName)
     screen.UseDataModule(&dm);
     if (!dm.ConnectServer()) return ::testing::AssertionFailure() << "the data module did not connect to the server";
     dm.SetDateFormat(1, QStringLiteral("/"));
-    screen.FDateSeparator = QStringLiteral("/");
+    screen.SetDateFormat(1, QStringLiteral("/"));
 
     TBrokers* brokers = screen.Brokers();
     brokers->SetUserID(user);

@@ -274,13 +274,13 @@ TEST_F(StandaloneStart, LogsInWithTheTestLoginThroughItsOwnWorkCentre)
     });
     QPointer<TfrmStandaloneTest> form = CreateForm<TfrmStandaloneTest>();
     EXPECT_EQ(connects, 1);
-    EXPECT_FALSE(form->FCloseOnPaint);
-    EXPECT_EQ(form->FModulePath, QCoreApplication::applicationFilePath());
+    EXPECT_FALSE(form->ClosesOnPaint());
+    EXPECT_EQ(form->ModulePath(), QCoreApplication::applicationFilePath());
     EXPECT_EQ(form->Brokers()->UserID(), "QX");
     EXPECT_EQ(form->Brokers()->CompanyCode(), "IUKbyk37");
     EXPECT_EQ(form->Session().thirdLogin, "IUKbyk37");
-    ASSERT_TRUE(form->FLoginExtra.isArray());
-    EXPECT_EQ(form->FLoginExtra.toArray().count(), 12);
+    ASSERT_TRUE(form->Session().loginExtra.isArray());
+    EXPECT_EQ(form->Session().loginExtra.toArray().count(), 12);
     qx::freeComponent(form.data());
 }
 
@@ -290,7 +290,7 @@ TEST_F(StandaloneStart, FailureIsShownAndTheFormClosesOnFirstPaint)
     ASSERT_EQ(presenter->messages().size(), 1);
     EXPECT_EQ(presenter->messages().first().caption, "Error!!");
     EXPECT_EQ(presenter->messages().first().kind, qx::DialogKind::Error);
-    EXPECT_TRUE(form->FCloseOnPaint);
+    EXPECT_TRUE(form->ClosesOnPaint());
     form->show();
     form->repaint();
     for (int i = 0; i < 5 && form; ++i) QApplication::processEvents();

@@ -71,16 +71,16 @@ TEST_F(RadicalInitialize, LoginPreparesTheScreenFromTheServerAndServices)
     EXPECT_EQ(form->Brokers()->ProgramCode(), "KPVI42");
     EXPECT_EQ(form->Brokers()->UserID(), "ADMIN");
     EXPECT_EQ(form->Session().thirdLogin, "DEMO");
-    EXPECT_EQ(qx::varToStr(form->FLoginExtra), "extra");
-    EXPECT_EQ(form->FDateFormat, 1);
-    EXPECT_EQ(form->FDateSeparator, "/");
+    EXPECT_EQ(qx::varToStr(form->Session().loginExtra), "extra");
+    EXPECT_EQ(form->Session().dateFormat, 1);
+    EXPECT_EQ(form->Session().dateSeparator, "/");
     EXPECT_EQ(form->DataModule()->DateSeparator(), "/");
     EXPECT_EQ(form->Caption(), QStringLiteral("凭证设置(按单别)[示范公司]"));
     EXPECT_EQ(form->Session().reportProgram, "KPVR42");
     EXPECT_FALSE(form->isVisible());
     // Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY: everything but the group records
     // flag (31) and the read-only amount groups (34, 35).
-    EXPECT_EQ(form->FRights, elements({{0, 14}, {30, 30}, {32, 33}, {36, 59}}));
+    EXPECT_EQ(form->Rights(), elements({{0, 14}, {30, 30}, {32, 33}, {36, 59}}));
     EXPECT_TRUE(presenter->messages().isEmpty()) << presenter->messageTexts().join('|').toStdString();
 }
 
@@ -88,7 +88,7 @@ TEST_F(RadicalInitialize, ClerkGetsTheRightsOfItsPowerData)
 {
     ASSERT_TRUE(open("CLERK", "clerk", login("CLERK")));
     // Y,N,Y,NYNNNYRRYNNN,NYNNNYN,NNNNNYN
-    EXPECT_EQ(form->FRights, elements({{0, 14}, {31, 31}, {34, 38}, {42, 42}, {47, 47}, {51, 51}, {58, 58}}));
+    EXPECT_EQ(form->Rights(), elements({{0, 14}, {31, 31}, {34, 38}, {42, 42}, {47, 47}, {51, 51}, {58, 58}}));
     EXPECT_FALSE(form->HasRight(UserRights::kDeleteOwn));
 }
 
@@ -111,7 +111,7 @@ TEST_F(RadicalInitialize, RefusedServerLoginLeavesNothingPermitted)
         open("ADMIN", "admin", login("NOBODY"));
     } catch (const std::exception&) {}
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->FRights, UserRights::kNoRights);
+    EXPECT_EQ(form->Rights(), UserRights::kNoRights);
 }
 
 }  // namespace

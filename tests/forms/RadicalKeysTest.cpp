@@ -64,7 +64,7 @@ TEST_F(RadicalKeys, FunctionKeysRunTheirHooksForTheActiveControl)
     for (const FunctionKeyCase& c : cases) {
         SCOPED_TRACE(c.hook);
         form->keyCalls.clear();
-        form->FLookupState = 2;
+        form->SetLookupState(2);
         pressKey(form->edSecond, c.qtKey);
         ASSERT_EQ(form->keyCalls.size(), 1);
         EXPECT_EQ(form->keyCalls[0].hook, c.hook);
@@ -91,7 +91,7 @@ TEST_F(RadicalKeys, LookupMessagesOfControlsReachTheirHooks)
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.hook);
         form->keyCalls.clear();
-        form->FLookupState = 1;
+        form->SetLookupState(1);
         qx::SendMessage(form, c.message, 0, qx::objectToLParam(form->edFirst));
         ASSERT_EQ(form->keyCalls.size(), 1);
         EXPECT_EQ(form->keyCalls[0].hook, c.hook);
@@ -161,7 +161,7 @@ TEST(RadicalHosting, AProgramOfItsOwnDoesNotHostTheScreen)
     QPointer<TfrmRadicalTest> form = CreateForm<TfrmRadicalTest>(false);
     form->SetModulePath(QString());
     EXPECT_FALSE(form->IsHostedByShell());
-    EXPECT_EQ(form->FModulePath, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(form->ModulePath(), QCoreApplication::applicationFilePath());
     form->SetModulePath(TfrmRadicalTest::modulePath());
     EXPECT_TRUE(form->IsHostedByShell());
     EXPECT_EQ(form->GetProgramCode(), "KPVI42");

@@ -19,10 +19,9 @@ using RadicalLookup = RadicalScreenTest;
 TEST_F(RadicalLookup, GetBaseClassParamByNameFillsTheLookupParameters)
 {
     form->SetCaption(QStringLiteral("凭证设置"));
-    form->FDateFormat = 4;
-    form->FDateSeparator = QStringLiteral(".");
-    form->FFastInput = true;
-    form->FRights = UserRights::range(0, 14) | (quint64(1) << UserRights::kFirstAmountReadOnly);
+    form->SetDateFormat(4, QStringLiteral("."));
+    form->SetFastInput(true);
+    form->SetRights(UserRights::range(0, 14) | (quint64(1) << UserRights::kFirstAmountReadOnly));
     form->openParamToGive = qx::Variant(QStringLiteral("ACTMA;06"));
 
     QVariantList args{QVariant::fromValue<QObject*>(form->edLookup), QVariant::fromValue(TInteraParam())};
@@ -34,7 +33,7 @@ TEST_F(RadicalLookup, GetBaseClassParamByNameFillsTheLookupParameters)
     EXPECT_EQ(form->keyCalls[0].key, 113);
     EXPECT_EQ(form->keyCalls[0].lookupState, 1);
     EXPECT_EQ(form->keyCalls[0].control, form->edLookup);
-    EXPECT_EQ(form->FLookupState, 0);
+    EXPECT_EQ(form->LookupExchange().state, 0);
 
     EXPECT_EQ(qx::varToStr(param.FF2OpenParam), "ACTMA;06");
     EXPECT_EQ(param.DateFormat, 4);
@@ -66,7 +65,7 @@ TEST_F(RadicalLookup, SetReturnByNameHandsTheValueToTheF2Hook)
     ASSERT_EQ(form->keyCalls.size(), 1);
     EXPECT_EQ(form->keyCalls[0].lookupState, 2);
     EXPECT_EQ(qx::varToStr(form->returnSeen[1]), QStringLiteral("库存商品"));
-    EXPECT_EQ(form->FLookupState, 0);
+    EXPECT_EQ(form->LookupExchange().state, 0);
 }
 
 TEST_F(RadicalLookup, AFailingHookStillEndsTheLookupState)
@@ -77,13 +76,13 @@ TEST_F(RadicalLookup, AFailingHookStillEndsTheLookupState)
     };
     QPointer<Failing> failing = CreateForm<Failing>();
     EXPECT_THROW(failing->SetReturn(nullptr, qx::Variant(1)), std::runtime_error);
-    EXPECT_EQ(failing->FLookupState, 0);
+    EXPECT_EQ(failing->LookupExchange().state, 0);
     qx::freeComponent(failing.data());
 }
 
 TEST_F(RadicalLookup, NoListPickerWhileTheLookupWindowIsServed)
 {
-    form->FLookupState = 1;
+    form->SetLookupState(1);
     QString selected = QStringLiteral("unchanged");
     EXPECT_FALSE(
         form->PickFromList(qx::Variant::array({qx::Variant("A")}), qx::Variant::array({qx::Variant("a")}), selected));

@@ -13,7 +13,7 @@ TfrmRadicalTest::TfrmRadicalTest(bool withDataModule) : m_withDataModule(withDat
 {
     setObjectName(QStringLiteral("frmRadicalTest"));
     // Loaded from the module library, as under the shell.
-    FModulePath = modulePath();
+    SetModulePath(modulePath());
     auto* layout = new QVBoxLayout(this);
     edFirst = new QLineEdit(this);
     edFirst->setObjectName(QStringLiteral("edFirst"));
@@ -42,14 +42,14 @@ TDataModuleClass TfrmRadicalTest::DataModuleClass() const
 
 void TfrmRadicalTest::record(int hook, quint16 key, QWidget* control)
 {
-    keyCalls.append({hook, key, control, FLookupState});
+    keyCalls.append({hook, key, control, LookupExchange().state});
 }
 
 void TfrmRadicalTest::DoF2Key(quint16& Key, QWidget* Control)
 {
     record(2, Key, Control);
-    if (FLookupState == 1) FLookupOpenParam = openParamToGive;
-    if (FLookupState == 2) returnSeen = FLookupReturn;
+    if (LookupExchange().state == 1) SetLookupOpenParam(openParamToGive);
+    if (LookupExchange().state == 2) returnSeen = LookupExchange().returned;
     TfrmRadical::DoF2Key(Key, Control);
 }
 

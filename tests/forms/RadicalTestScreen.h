@@ -16,7 +16,7 @@ struct TKeyCall {
     int hook = 0;     // 2, 3, 4 or 11
     quint16 key = 0;  // the key code handed over
     QWidget* control = nullptr;
-    quint8 lookupState = 0;  // FLookupState during the call
+    quint8 lookupState = 0;  // the look-up state during the call
 };
 
 class TfrmRadicalTest : public TfrmRadical {
@@ -32,7 +32,7 @@ public:
     TFDBGrid* gdHead = nullptr;
 
     QList<TKeyCall> keyCalls;
-    // What DoF2Key puts into FLookupOpenParam while the look-up window asks.
+    // What DoF2Key gives as the opening parameter while the look-up window asks.
     qx::Variant openParamToGive;
     qx::Variant returnSeen;
 

@@ -42,14 +42,14 @@ TEST_F(Controller, InitializeCreatesTheFormHandsItTheLoginAndNotifiesOnce)
     ASSERT_FALSE(controller->IsFormEmpty());
     HostTestForm* form = HostTestForm::last;
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(QFileInfo(form->FModulePath).canonicalFilePath(), QFileInfo(libraryPath()).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(form->ModulePath()).canonicalFilePath(), QFileInfo(libraryPath()).canonicalFilePath());
     EXPECT_EQ(form->Brokers()->UserID(), QString("DS"));
     EXPECT_EQ(form->Brokers()->CompanyCode(), QString("TEST01"));
     EXPECT_EQ(form->Brokers()->ThirdLogin(), QString("login-3"));
     EXPECT_EQ(form->Brokers()->ProgramCode(), QString("KPVI42"));
     EXPECT_EQ(form->Brokers()->WorkCenter(), controller->FWorkCenter);
-    EXPECT_EQ(form->FHostWindow, qx::WindowHandle(4711));
-    EXPECT_EQ(form->FLoginExtra, qx::Variant("extra"));
+    EXPECT_EQ(form->Session().hostWindow, qx::WindowHandle(4711));
+    EXPECT_EQ(form->Session().loginExtra, qx::Variant("extra"));
     EXPECT_EQ(form->Session().thirdLogin, QString("login-3"));
     EXPECT_FALSE(form->isVisible());
 }

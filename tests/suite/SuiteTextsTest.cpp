@@ -33,6 +33,8 @@ TEST(SqlText, ValuesBecomeLiteralsOnly)
         EXPECT_EQ(fillQueryText(QString::fromUtf8(templ), keys), QString::fromUtf8(expected)) << templ;
     EXPECT_THROW(fillQueryText("A = {3}", keys), DispatchError);
     EXPECT_THROW(fillQueryText("A IN ({3+})", keys), DispatchError);
+    // An index too long for a number is no value the caller gave either.
+    EXPECT_THROW(fillQueryText("A = {99999999999999999999}", keys), DispatchError);
 }
 
 TEST(SqlText, TextsOfCallerValues)

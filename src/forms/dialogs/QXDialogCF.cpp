@@ -69,8 +69,8 @@ void TfrmQXDialog::takeOwnerSettings()
     auto* screen = qobject_cast<TfrmRadical*>(qx::ownerOf(this));
     if (!screen) return;
     FBrokers = screen->Brokers();
-    FDateFormat = screen->FDateFormat;
-    FDateSeparator = screen->FDateSeparator;
+    FDateFormat = screen->Session().dateFormat;
+    FDateSeparator = screen->Session().dateSeparator;
 }
 
 void TfrmQXDialog::FormShow(QObject* Sender)

@@ -269,9 +269,9 @@ void TfrmBase::FormClose(QObject* Sender, qx::CloseAction& Action)
 void TfrmBase::ReadHostConfiguration()
 {
     TfrmRadical::ReadHostConfiguration();
-    FItemDocuments = true;
-    FSaveFailed = false;
-    FPreview = false;
+    m_itemFields.itemDocuments = true;
+    m_editing.saveFailed = false;
+    m_editing.preview = false;
 }
 
 // ---------------------------------------------------------------- state
@@ -294,11 +294,11 @@ void TfrmBase::ShowFormState(quint8 State)
 
 void TfrmBase::SetRequiredFields(const QString& Spec)
 {
-    if (Spec == FRequiredFields) return;
-    FRequiredFields = MergeRequiredFields(Spec);
+    if (Spec == m_requiredFields) return;
+    m_requiredFields = MergeRequiredFields(Spec);
 }
 
 void TfrmBase::AddRequiredFields(const QString& Spec)
 {
-    SetRequiredFields(FRequiredFields + QLatin1Char(';') + Spec);
+    SetRequiredFields(m_requiredFields + QLatin1Char(';') + Spec);
 }

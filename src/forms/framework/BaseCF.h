@@ -46,6 +46,28 @@ struct TGovernedFields {
     QString setting2;  // disabled when SYS024 is "1" or "2"
 };
 
+// The item fields whose characteristics F11 picks and whose documents the
+// viewer opens, as a required-field list ("cdsMain:MB001").
+struct TItemFields {
+    QString spec;
+    bool itemDocuments = true;  // documents of items (INVMB) rather than of employees (CMSMV)
+};
+
+// How adding, saving and cancelling go on a screen.
+struct TEditingFlow {
+    bool focusPageOne = true;    // a record being added or changed starts on the record page
+    bool keepOnAdd = true;       // saving an added record adds the next one
+    bool closeOnCancel = false;  // the host started the screen for one record
+    bool saveFailed = false;     // the last save did not go through
+    bool preview = false;        // printing shows a preview
+};
+
+// The condition and order the main dataset was last opened with.
+struct TBrowseQuery {
+    QString condition;
+    QString order;
+};
+
 class TfrmBase : public TfrmRadical, public TQuickLocateHost {
     Q_OBJECT
     Q_PROPERTY(QString RequiredFields READ RequiredFields WRITE SetRequiredFields)
@@ -157,6 +179,11 @@ public:
     // What the user's rights permit (see BaseRights.h), for the whole
     // program and, once a record is current, for that record.
     const TBasePermissions& Permissions() const { return m_permissions; }
+    const TItemFields& ItemFields() const { return m_itemFields; }
+    void SetItemFields(const TItemFields& Fields) { m_itemFields = Fields; }
+    const TEditingFlow& EditingFlow() const { return m_editing; }
+    void SetKeepOnAdd(bool On) { m_editing.keepOnAdd = On; }
+    const TBrowseQuery& BrowseQuery() const { return m_browseQuery; }
     bool CheckRequiredFields(qx::ClientDataSet& dataSet) override { return CheckRequiredFields(&dataSet); }
     void RecordChanged() override;
 
@@ -166,7 +193,7 @@ public:
     // field once); AddRequiredFields merges Spec behind the current list.
     void SetRequiredFields(const QString& Spec);
     void AddRequiredFields(const QString& Spec);
-    QString RequiredFields() const { return FRequiredFields; }
+    QString RequiredFields() const { return m_requiredFields; }
     // Mode "ReadOnly" or "Disabled" for every field Spec lists.
     void SetFieldAccess(const QString& Spec, const QString& Mode);
     QString AmountGroupFields(const QString& Own, int Group) const;
@@ -214,18 +241,6 @@ public:
     // the bitmap library; 0 when the index has none.
     static int ImageGlyph(int ImageIndex);
 
-    // ---- fields
-    QString FRequiredFields;
-    bool FCloseOnCancel = false;
-    QString FItemFields;
-    bool FItemDocuments = true;
-    bool FSaveFailed = false;
-    bool FFocusPageOne = true;
-    bool FKeepOnAdd = true;
-    QString FCondition;
-    QString FOrder;
-    bool FPreview = false;
-
 protected:
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
@@ -249,6 +264,14 @@ protected:
 
     QVBoxLayout* FormLayout() const { return m_layout; }
 
+    // Whether every field Spec lists for DataSet has a value, as
+    // CheckRequiredFields asks for the required fields.
+    bool CheckFieldsFilled(qx::ClientDataSet* DataSet, const QString& Spec);
+    // The condition the colour filter narrows from now on.
+    void SetBrowseCondition(const QString& Condition) { m_browseQuery.condition = Condition; }
+
+    TEditingFlow m_editing;
+
 private:
     void CreateComponents();
     void CreateMenu();
@@ -269,6 +292,9 @@ private:
     TQXForm* m_queryForm = nullptr;
     TGovernedFields m_governedFields;
     TBasePermissions m_permissions;
+    QString m_requiredFields;
+    TItemFields m_itemFields;
+    TBrowseQuery m_browseQuery;
     std::unique_ptr<TMT_Doc> FUserSettings;
     std::unique_ptr<TBaseQuickLocate> m_quickLocate;
     QVBoxLayout* m_layout = nullptr;

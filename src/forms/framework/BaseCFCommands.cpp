@@ -136,14 +136,14 @@ bool TfrmBase::DoCancel(bool Ask)
         if (ShowBrokerMessage(QStringLiteral("C"), msgId) != qx::mrOk) {
             // A record whose save failed and that cannot pass the checks is
             // not kept in change when the user declines.
-            const bool cancelAnyway = FormState() == fsChange && FSaveFailed && !ValidateRecord();
+            const bool cancelAnyway = FormState() == fsChange && m_editing.saveFailed && !ValidateRecord();
             if (!cancelAnyway) return false;
         }
     }
     ds->cancel();
     ds->cancelUpdates();
     SetFormState(fsBrowse);
-    if (FCloseOnCancel) {
+    if (m_editing.closeOnCancel) {
         SetResultValue(qx::Variant());
         ds->close();
     }
@@ -275,11 +275,11 @@ void TfrmBase::UpdateCommandStates()
     context.Editing = IsEditing(ds);
     context.BofAndEof = !ds->isActive() || (ds->bof() && ds->eof());
     context.DataSetEmpty = !ds->isActive() || ds->isEmpty();
-    context.HasItemFields = !FItemFields.isEmpty();
+    context.HasItemFields = !m_itemFields.spec.isEmpty();
     context.Mask = CommandMask();
     context.Permissions = m_permissions;
     ApplyCommandStates(ComputeCommandStates(context));
-    FSaveFailed = false;
+    m_editing.saveFailed = false;
     ApplyExtraRights();
 }
 
@@ -322,8 +322,8 @@ void TfrmBase::SetQueryCondition(ClientDataSet* DataSet, const QString& Conditio
 {
     if (!DataSet) return;
     if (DataSet == MainDataSet()) {
-        FCondition = Condition;
-        FOrder = Order;
+        m_browseQuery.condition = Condition;
+        m_browseQuery.order = Order;
         ApplyColorCondition(Condition, Order);
     }
     OpenWithCondition(DataSet, Condition, qx::Variant(Order));

@@ -47,13 +47,13 @@ bool IsBoundTo(const QObject* component, const QString& fieldName)
 
 void TfrmBase::ApplyRights()
 {
-    m_permissions = BaseRights::Apply(FRights, m_permissions);
+    m_permissions = BaseRights::Apply(Rights(), m_permissions);
     UpdateCommandStates();
 }
 
 void TfrmBase::RecordChanged(ClientDataSet* DataSet)
 {
-    if (DataSet && BaseRights::Has(FRights, BaseRights::kRecordLevel) && DataSet->isActive()) {
+    if (DataSet && BaseRights::Has(Rights(), BaseRights::kRecordLevel) && DataSet->isActive()) {
         // Without a record the fields read blank: the user's own rights.
         const Field* creator = DataSet->findField(QStringLiteral("CREATOR"));
         const Field* group = DataSet->findField(QStringLiteral("USR_GROUP"));
@@ -61,7 +61,7 @@ void TfrmBase::RecordChanged(ClientDataSet* DataSet)
         const auto owner =
             BaseRights::ClassifyRecord(creator ? creator->asString().trimmed() : QString(),
                                        group ? group->asString().trimmed() : QString(), userID, Session().groupList);
-        m_permissions = BaseRights::ForRecord(FRights, owner, m_permissions);
+        m_permissions = BaseRights::ForRecord(Rights(), owner, m_permissions);
     }
     ApplyRights();
     if (DataSet) {
@@ -99,8 +99,8 @@ void TfrmBase::ApplyFieldRights()
             child->setToolTip(QLatin1Char(' ') + hint);
     }
 
-    FFocusPageOne = GetUserDefine(QStringLiteral("InputSettings001"), QStringLiteral("IsFocusPageOne"), true);
-    FKeepOnAdd = GetUserDefine(QStringLiteral("InputSettings002"), QStringLiteral("IsKeepOnAdd"), true);
+    m_editing.focusPageOne = GetUserDefine(QStringLiteral("InputSettings001"), QStringLiteral("IsFocusPageOne"), true);
+    m_editing.keepOnAdd = GetUserDefine(QStringLiteral("InputSettings002"), QStringLiteral("IsKeepOnAdd"), true);
 }
 
 // The form's own list of an amount group, else the main table's fields the
@@ -115,7 +115,7 @@ QString TfrmBase::AmountGroupFields(const QString& Own, int Group) const
 
 void TfrmBase::ApplyAmountRights(const QString& Spec, int Group)
 {
-    switch (UserRights::amountGroupAccess(FRights, Group)) {
+    switch (UserRights::amountGroupAccess(Rights(), Group)) {
     case UserRights::AmountAccess::ReadOnly: SetFieldAccess(Spec, QStringLiteral("ReadOnly")); break;
     case UserRights::AmountAccess::Hidden: SetFieldAccess(Spec, QStringLiteral("Disabled")); break;
     case UserRights::AmountAccess::Full: break;
@@ -198,8 +198,13 @@ bool TfrmBase::GetUserDefine(const QString& Section, const QString& Key, bool De
 
 bool TfrmBase::CheckRequiredFields(ClientDataSet* DataSet)
 {
+    return CheckFieldsFilled(DataSet, m_requiredFields);
+}
+
+bool TfrmBase::CheckFieldsFilled(ClientDataSet* DataSet, const QString& Spec)
+{
     if (!DataSet || (FormState() != fsChange && FormState() != fsAdd)) return true;
-    Field* missing = FindEmptyRequiredField(DataSet, FRequiredFields);
+    Field* missing = FindEmptyRequiredField(DataSet, Spec);
     if (!missing) return true;
     ShowBrokerMessage(QStringLiteral("E"), QStringLiteral("000003"), {missing->displayLabel()});
     FocusFieldControl(missing);
@@ -302,7 +307,7 @@ void TfrmBase::DateFieldDBComboDlgExit(QObject* Sender)
 {
     if (!Sender) return;
     const QVariant text = qx::getProperty(Sender, QStringLiteral("Text"));
-    if (!text.isValid() || !IsOnlyDateSeparators(text.toString(), FDateSeparator)) return;
+    if (!text.isValid() || !IsOnlyDateSeparators(text.toString(), Session().dateSeparator)) return;
     ClientDataSet* ds = BoundDataSet(Sender);
     const QString fieldName = qx::getProperty(Sender, QStringLiteral("DataField")).toString();
     Field* field = ds ? ds->findField(fieldName) : nullptr;

@@ -142,15 +142,15 @@ void TfrmBase::SaveGridLayout(TFDBGrid* Grid)
 bool TfrmBase::ViewDocument()
 {
     const TdmBase* dm = BaseDataModule();
-    const QList<FieldSpecGroup> items = ParseFieldSpec(FItemFields);
+    const QList<FieldSpecGroup> items = ParseFieldSpec(m_itemFields.spec);
     if (!dm || !Brokers() || items.isEmpty() || items.first().fieldNames.isEmpty()) return false;
     ClientDataSet* ds = dm->DataSetNamed(items.first().dataSetName);
     Field* field = ds ? ds->findField(items.first().fieldNames.first()) : nullptr;
     if (!field) return false;
 
     Variant keys;
-    const QString table = FItemDocuments ? QStringLiteral("INVMB") : QStringLiteral("CMSMV");
-    const QString kind = FItemDocuments ? QStringLiteral("12") : QStringLiteral("07");
+    const QString table = m_itemFields.itemDocuments ? QStringLiteral("INVMB") : QStringLiteral("CMSMV");
+    const QString kind = m_itemFields.itemDocuments ? QStringLiteral("12") : QStringLiteral("07");
     Brokers()->CheckValue(table, kind, keys, Variant::array({field->value()}));
     if (ElementText(keys, 0).isEmpty()) return false;
 
@@ -185,7 +185,8 @@ void TfrmBase::DoF11Key(quint16& Key, QWidget* Control)
         field = ds && !name.isEmpty() ? ds->findField(name) : nullptr;
     }
     if (!ds || !field || field->isReadOnly()) return;
-    if (!FieldSpecFieldsOf(FItemFields, ds->objectName()).contains(field->fieldName(), Qt::CaseInsensitive)) return;
+    if (!FieldSpecFieldsOf(m_itemFields.spec, ds->objectName()).contains(field->fieldName(), Qt::CaseInsensitive))
+        return;
 
     const QString picked = Brokers()->ShowCharacters(2);
     if (picked.isEmpty() || (FormState() != fsChange && FormState() != fsAdd)) return;
@@ -218,8 +219,8 @@ bool TfrmBase::ApplyColorConditionForRecord()
                               field->dataType() == qx::FieldType::LargeInt || field->dataType() == qx::FieldType::Float;
             parts.append({field->fieldName(), field->asString(), bare});
         }
-        FCondition = RecordKeyCondition(dm->MainTable(), parts);
-        ApplyColorCondition(FCondition, FOrder);
+        m_browseQuery.condition = RecordKeyCondition(dm->MainTable(), parts);
+        ApplyColorCondition(m_browseQuery.condition, m_browseQuery.order);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -4,6 +4,7 @@
 // and the result it ends with.
 
 #include "platform/core/Variant.h"
+#include "platform/widgets/WindowMessages.h"
 
 #include <QString>
 
@@ -16,11 +17,15 @@ struct TStartRequest {
 
 // What the login and the server told the screen while it was initialised.
 struct TSessionFacts {
-    QString thirdLogin;        // the third login string
-    quint8 serverSqlType = 0;  // the server's WhatIs("SQLTYPE"): 0 the default dialect
-    QString reportProgram;     // print formats come from this program
-    QString groupList;         // GROUP_LIST of the login
-    QString exPower;           // EX_POWER of the login: extra field rights
+    QString thirdLogin;               // the third login string
+    quint8 serverSqlType = 0;         // the server's WhatIs("SQLTYPE"): 0 the default dialect
+    QString reportProgram;            // print formats come from this program
+    QString groupList;                // GROUP_LIST of the login
+    QString exPower;                  // EX_POWER of the login: extra field rights
+    qx::Variant loginExtra;           // element 4 of the login array
+    qx::WindowHandle hostWindow = 0;  // the shell's main window
+    int dateFormat = 1;               // SYS001: the order of day, month and year
+    QString dateSeparator;            // SYS002
 };
 
 // What the host's configuration file tells the screen.

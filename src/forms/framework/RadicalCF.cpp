@@ -55,7 +55,7 @@ TfrmRadical::~TfrmRadical()
 
 void TfrmRadical::SetModulePath(const QString& Path)
 {
-    FModulePath = Path;
+    m_modulePath = Path;
 }
 
 TfrmRadical::ControllerCreation::ControllerCreation()
@@ -70,14 +70,14 @@ TfrmRadical::ControllerCreation::~ControllerCreation()
 bool TfrmRadical::IsHostedByShell()
 {
     const HostCheck check =
-        checkHostedByShell(FModulePath, QCoreApplication::applicationFilePath(), m_hostedByController);
-    FModulePath = check.modulePath;
+        checkHostedByShell(m_modulePath, QCoreApplication::applicationFilePath(), m_hostedByController);
+    m_modulePath = check.modulePath;
     return check.hosted;
 }
 
 QString TfrmRadical::GetProgramCode() const
 {
-    return programCodeFromModulePath(FModulePath);
+    return programCodeFromModulePath(m_modulePath);
 }
 
 TDataModuleClass TfrmRadical::DataModuleClass() const
@@ -105,14 +105,14 @@ void TfrmRadical::FormCreate(QObject* Sender)
             return brokers->MessageText(message.type, message.id, message.args);
         });
     FTranslateOnShow = false;
-    FRights = kDefaultRights;
+    m_rights = kDefaultRights;
     m_commandMask = kAllCommands;
     m_start.key.clear();
     m_start.mode = 0;
     if (!IsHostedByShell()) StartStandalone();
     qx::setHintTimings(kHintPauseMs, kHintShownMs);
     ClearImeNames();
-    FLookupState = 0;
+    m_lookup.state = 0;
 }
 
 void TfrmRadical::StartStandalone()
@@ -121,7 +121,7 @@ void TfrmRadical::StartStandalone()
         const qx::Variant workCenter = qx::CreateOleObject(QStringLiteral("OstrelWorkCenter.Manager"));
         m_brokers->SetWorkCenter(workCenter);
         qx::oleInvoke(workCenter, QStringLiteral("Connect"), {});
-        FCloseOnPaint = !InitializeForm(standaloneLogin());
+        m_closeOnPaint = !InitializeForm(standaloneLogin());
     } catch (const std::exception& e) {
         qx::MessageRequest request;
         request.text = qx::exceptionText(e);
@@ -129,7 +129,7 @@ void TfrmRadical::StartStandalone()
         request.kind = qx::DialogKind::Error;
         request.buttons = qx::mbOK;
         qx::presenter().showMessage(request);
-        FCloseOnPaint = true;
+        m_closeOnPaint = true;
     }
 }
 
@@ -148,7 +148,7 @@ bool TfrmRadical::InitializeForm(const qx::Variant& Params)
     PrepareDataModule();
     UpdateCaption();
     ApplyFieldRights();
-    FHostWindow = qx::WindowHandle(loginCount(Params) > 3 ? Params[3].toInt64() : 0);
+    m_session.hostWindow = qx::WindowHandle(loginCount(Params) > 3 ? Params[3].toInt64() : 0);
     TakeReportProgram();
     m_session.thirdLogin = m_brokers->ThirdLogin();
     return true;
@@ -159,11 +159,11 @@ void TfrmRadical::BeforeInitialize() {}
 void TfrmRadical::TakeLoginExtra(const qx::Variant& Params)
 {
     if (!IsHostedByShell()) {
-        FLoginExtra = qx::VariantArray(0, 11);
+        m_session.loginExtra = qx::VariantArray(0, 11);
         return;
     }
     if (loginCount(Params) > 4)
-        FLoginExtra = Params[4];
+        m_session.loginExtra = Params[4];
     else
         LoginExtraMissing();
 }
@@ -223,18 +223,18 @@ void TfrmRadical::LoadSystemSettings()
 {
     bool numeric = false;
     const int dateFormat = m_brokers->GetSysValue(QStringLiteral("SYS001")).trimmed().toInt(&numeric);
-    FDateFormat = numeric ? dateFormat : 1;
-    FDateSeparator = m_brokers->GetSysValue(QStringLiteral("SYS002"));
+    m_session.dateFormat = numeric ? dateFormat : 1;
+    m_session.dateSeparator = m_brokers->GetSysValue(QStringLiteral("SYS002"));
     if (!m_dataModule) return;
     m_dataModule->SetBrokers(m_brokers);
     // A refused or failed login must not leave the screen with the rights
     // it starts with: nothing is permitted until the server accepts it.
-    FRights = UserRights::kNoRights;
+    m_rights = UserRights::kNoRights;
     if (!m_dataModule->ConnectServer()) return;
     ParseRights(m_brokers->GetSysValue(QStringLiteral("POWER_DATA")),
                 m_brokers->GetSysValue(QStringLiteral("GROUP_LIST")),
                 m_brokers->GetSysValue(QStringLiteral("EX_POWER")));
-    m_dataModule->SetDateFormat(FDateFormat, FDateSeparator);
+    m_dataModule->SetDateFormat(m_session.dateFormat, m_session.dateSeparator);
     const qx::Variant sqlType =
         qx::oleInvoke(m_dataModule->AppServer(), QStringLiteral("WhatIs"), {qx::Variant(QStringLiteral("SQLTYPE"))});
     bool sqlNumeric = false;
@@ -246,7 +246,7 @@ void TfrmRadical::ParseRights(const QString& PowerData, const QString& GroupList
 {
     m_session.groupList = GroupList;
     m_session.exPower = ExPower;
-    FRights = UserRights::parsePowerData(PowerData);
+    m_rights = UserRights::parsePowerData(PowerData);
     if (PowerData.isEmpty()) ShowNumberedMessage(QStringLiteral("E"), QStringLiteral("000004"));
 }
 
@@ -374,5 +374,5 @@ qint64 TfrmRadical::BrokersWindowHandle() const
 int TfrmRadical::BrokersRights() const
 {
     // The amount-group elements 32..35 as the bits 1, 2, 4 and 8.
-    return int((FRights >> UserRights::kFirstAmountFull) & 0xF);
+    return int((m_rights >> UserRights::kFirstAmountFull) & 0xF);
 }

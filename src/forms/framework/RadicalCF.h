@@ -116,7 +116,24 @@ public:
     void SetResultCode(qint32 Code) { m_result.code = Code; }
     void SetResultValue(const qx::Variant& Value) { m_result.value = Value; }
     // The full file name of the library the screen was loaded from.
+    const QString& ModulePath() const { return m_modulePath; }
     void SetModulePath(const QString& Path);
+    // The date display of the server's system settings (SYS001, SYS002).
+    void SetDateFormat(int Format, const QString& Separator)
+    {
+        m_session.dateFormat = Format;
+        m_session.dateSeparator = Separator;
+    }
+    // Bit n: the user holds rights element n.
+    quint64 Rights() const { return m_rights; }
+    void SetRights(quint64 Rights) { m_rights = Rights; }
+    // The look-up window's call being served and what passes between them.
+    const TLookupExchange& LookupExchange() const { return m_lookup; }
+    void SetLookupState(quint8 State) { m_lookup.state = State; }
+    void SetFastInput(bool On) { m_lookup.fastInput = On; }
+    // Whether the screen closes as soon as it paints: its start outside the
+    // shell failed.
+    bool ClosesOnPaint() const { return m_closeOnPaint; }
     // Screens made while one lives are made by a controller, which the shell
     // obtained through the library's export: they know it before their
     // creation handlers ask whether they run inside the shell.
@@ -156,11 +173,11 @@ public:
     // Opens help for the active control (F1).
     void ShowHelp();
     // Whether the user holds rights element n.
-    bool HasRight(int Element) const { return UserRights::has(FRights, Element); }
+    bool HasRight(int Element) const { return UserRights::has(m_rights, Element); }
     // A numbered message of the suite (type letter and six-digit id); when
     // the suite cannot give its text, the user is told the number.
     void ShowNumberedMessage(const QString& Type, const QString& MsgId);
-    // Parses the login's rights into FRights and the session's group list
+    // Parses the login's rights into Rights() and the session's group list
     // and extra rights;
     // an empty PowerData shows E 000004 and leaves nothing permitted.
     void ParseRights(const QString& PowerData, const QString& GroupList, const QString& ExPower);
@@ -202,21 +219,6 @@ public:
     // Key codes handed to DoF2Key and its siblings.
     static constexpr quint16 VK_F2 = 113, VK_F3 = 114, VK_F4 = 115, VK_F11 = 122;
 
-    // ---- fields (read and written by the controller and descendants)
-    int FDateFormat = 1;               // SYS001
-    QString FDateSeparator;            // SYS002
-    quint64 FRights = 0;               // bit n: rights element n
-    qx::Variant FLoginExtra;           // element 4 of the login array
-    qx::WindowHandle FHostWindow = 0;  // the shell's main window
-    // The platform's numbered errors read from this screen's message table.
-    std::unique_ptr<qx::NumberedMessageTextsScope> m_numberedTexts;
-    QString FModulePath;
-    quint8 FLookupState = 0;  // 0 normal, 1 in GetBaseClassParam, 2 in SetReturn
-    bool FFastInput = false;
-    bool FCloseOnPaint = false;  // standalone start-up failed
-    qx::Variant FLookupOpenParam;
-    qx::Variant FLookupReturn;
-
 protected:
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
@@ -245,6 +247,9 @@ protected:
     // The data module of DataModuleClass, unless one exists already.
     void CreateDataModule();
 
+    // What a descendant's F2 hook gives the look-up window to open with.
+    void SetLookupOpenParam(const qx::Variant& Param) { m_lookup.openParam = Param; }
+
     bool windowMessage(qx::WindowMessage& message) override;
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -260,6 +265,12 @@ private:
     THostConfiguration m_hostConfiguration;
     bool m_hostedByController = false;
     TFormResult m_result;
+    quint64 m_rights = 0;
+    QString m_modulePath;
+    TLookupExchange m_lookup;
+    bool m_closeOnPaint = false;
+    // The platform's numbered errors read from this screen's message table.
+    std::unique_ptr<qx::NumberedMessageTextsScope> m_numberedTexts;
 
     // The control of a look-up message, found among the form's widgets.
     QWidget* controlOfMessage(const qx::WindowMessage& message) const;

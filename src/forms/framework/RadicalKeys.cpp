@@ -80,7 +80,7 @@ void TfrmRadical::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers S
     switch (Key) {
     case Qt::Key_F1: ShowHelp(); return;
     case Qt::Key_F2:
-        FLookupState = 0;
+        m_lookup.state = 0;
         vk = VK_F2;
         DoF2Key(vk, active);
         break;
@@ -98,7 +98,7 @@ void TfrmRadical::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers S
         break;
     case Qt::Key_V:
         if ((Shift & Qt::ControlModifier) && (Shift & Qt::AltModifier)) {
-            ShowFileProperties(FModulePath);
+            ShowFileProperties(m_modulePath);
             Key = 0;
         }
         return;
@@ -132,7 +132,7 @@ bool TfrmRadical::windowMessage(qx::WindowMessage& message)
     QWidget* control = nullptr;
     switch (message.msg) {
     case WM_LOOKUP_F2:
-        FLookupState = 0;
+        m_lookup.state = 0;
         key = VK_F2;
         control = controlOfMessage(message);
         DoF2Key(key, control);
@@ -196,8 +196,8 @@ QString TfrmRadical::GetHelpContext(const QString& Prefix)
 void TfrmRadical::paintEvent(QPaintEvent* event)
 {
     TQXForm::paintEvent(event);
-    if (FCloseOnPaint) {
-        FCloseOnPaint = false;
+    if (m_closeOnPaint) {
+        m_closeOnPaint = false;
         QMetaObject::invokeMethod(
             this, [this] { close(); }, Qt::QueuedConnection);
     }
@@ -207,13 +207,13 @@ void TfrmRadical::paintEvent(QPaintEvent* event)
 void TfrmRadical::moveEvent(QMoveEvent* event)
 {
     TQXForm::moveEvent(event);
-    if (FHostWindow)
-        if (QWidget* host = QWidget::find(WId(FHostWindow))) host->repaint();
+    if (m_session.hostWindow)
+        if (QWidget* host = QWidget::find(WId(m_session.hostWindow))) host->repaint();
 }
 
 void TfrmRadical::resizeEvent(QResizeEvent* event)
 {
     TQXForm::resizeEvent(event);
-    if (FHostWindow)
-        if (QWidget* host = QWidget::find(WId(FHostWindow))) host->repaint();
+    if (m_session.hostWindow)
+        if (QWidget* host = QWidget::find(WId(m_session.hostWindow))) host->repaint();
 }

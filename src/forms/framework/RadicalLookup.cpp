@@ -59,16 +59,16 @@ bool isFloatField(const qx::Field* field)
 
 void TfrmRadical::GetBaseClassParam(QObject* Sender, TInteraParam& Param)
 {
-    LookupStateScope scope(FLookupState, 1);
-    FLookupOpenParam = qx::Variant();
+    LookupStateScope scope(m_lookup.state, 1);
+    m_lookup.openParam = qx::Variant();
     quint16 key = VK_F2;
     DoF2Key(key, qobject_cast<QWidget*>(Sender));
-    Param.SetFF2OpenParam(FLookupOpenParam);
-    Param.DateFormat = FDateFormat;
-    Param.DateSeparator = FDateSeparator;
-    Param.FirstAmountGroup = UserRights::mayViewFirstAmountGroup(FRights);
-    Param.SecondAmountGroup = UserRights::mayViewSecondAmountGroup(FRights);
-    Param.FastInput = FFastInput;
+    Param.SetFF2OpenParam(m_lookup.openParam);
+    Param.DateFormat = m_session.dateFormat;
+    Param.DateSeparator = m_session.dateSeparator;
+    Param.FirstAmountGroup = UserRights::mayViewFirstAmountGroup(m_rights);
+    Param.SecondAmountGroup = UserRights::mayViewSecondAmountGroup(m_rights);
+    Param.FastInput = m_lookup.fastInput;
     Param.ToDBCodePage = [this](const QString& text) { return ToDBText(text); };
     Param.FromDBCodePage = [this](const QString& text) { return FromDBText(text); };
     Param.Caption = Caption();
@@ -77,8 +77,8 @@ void TfrmRadical::GetBaseClassParam(QObject* Sender, TInteraParam& Param)
 
 void TfrmRadical::SetReturn(QObject* Sender, const qx::Variant& Value)
 {
-    LookupStateScope scope(FLookupState, 2);
-    FLookupReturn = Value;
+    LookupStateScope scope(m_lookup.state, 2);
+    m_lookup.returned = Value;
     quint16 key = VK_F2;
     DoF2Key(key, qobject_cast<QWidget*>(Sender));
 }
@@ -139,6 +139,6 @@ void TfrmRadical::FillPhrase(qx::Field* Field)
 bool TfrmRadical::PickFromList(const qx::Variant& Codes, const qx::Variant& Names, QString& Selected)
 {
     // While the look-up window is being served no dialog may come up.
-    if (FLookupState != 0) return false;
+    if (m_lookup.state != 0) return false;
     return TfrmFArray::PickFromList(this, Codes, Names, Selected);
 }

@@ -30,3 +30,12 @@ struct TInteraParam {
 };
 
 Q_DECLARE_METATYPE(TInteraParam)
+
+// Where a screen stands with the look-up window: which of its calls is being
+// served and what passes between them.
+struct TLookupExchange {
+    quint8 state = 0;        // 0 normal, 1 in GetBaseClassParam, 2 in SetReturn
+    qx::Variant openParam;   // what the F2 hook gives the window to open with
+    qx::Variant returned;    // what the window handed back
+    bool fastInput = false;  // the user's fast input setting
+};

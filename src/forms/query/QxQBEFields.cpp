@@ -214,8 +214,8 @@ TGridConditionSettings TQBEForm::ConditionSettings() const
     settings.DateMask = DateMask();
     settings.YearMonthMask = YearMonthMask();
     if (FOwner) {
-        settings.DateOrder = FOwner->FDateFormat;
-        if (!FOwner->FDateSeparator.isEmpty()) settings.DateSeparator = FOwner->FDateSeparator;
+        settings.DateOrder = FOwner->Session().dateFormat;
+        if (!FOwner->Session().dateSeparator.isEmpty()) settings.DateSeparator = FOwner->Session().dateSeparator;
     }
     return settings;
 }

@@ -109,9 +109,9 @@ void TQBEForm::ValidateGridCell(int Col, int Row, QString& Text, bool& Accept)
         Text.clear();
         return;
     }
-    const int order = FOwner ? FOwner->FDateFormat : 1;
+    const int order = FOwner ? FOwner->Session().dateFormat : 1;
     const QString separator =
-        FOwner && !FOwner->FDateSeparator.isEmpty() ? FOwner->FDateSeparator : QStringLiteral("/");
+        FOwner && !FOwner->Session().dateSeparator.isEmpty() ? FOwner->Session().dateSeparator : QStringLiteral("/");
     if (mask == DateMask()) {
         if (!IsValidYMD(FmtStrToYMD(Text, order, separator))) {
             Accept = false;

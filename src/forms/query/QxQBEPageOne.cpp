@@ -71,8 +71,8 @@ void TQBEForm::BbAssignClick(QObject*)
     const bool dateField = isAuditDate(name) || (field && !DateMask().isEmpty() && field->editMask() == DateMask());
     if (dateField) {
         // Dates are stored as compact texts: the typed date is compared as one.
-        const QString compact =
-            FmtStrToYMD(value, FOwner ? FOwner->FDateFormat : 1, FOwner ? FOwner->FDateSeparator : QStringLiteral("/"));
+        const QString compact = FmtStrToYMD(value, FOwner ? FOwner->Session().dateFormat : 1,
+                                            FOwner ? FOwner->Session().dateSeparator : QStringLiteral("/"));
         if (!IsValidYMD(compact)) {
             ShowMessageLine(6);
             cboValue->setFocus();

@@ -268,14 +268,14 @@ void TfrmSingle::CreateRunTimeButtons()
     QAction* before = nullptr;
     for (QAction* action : ToolBar1->actions())
         if (ToolBar1->widgetForAction(action) == btnOK) before = action;
-    FColorButton = AddSingleToolButton("FColorButton", QString(), SingleColorFilterIcon(), before);
-    FColorButton->setMenu(pmColorCondition);
-    FColorButton->setPopupMode(QToolButton::MenuButtonPopup);
-    FColorButton->setProperty("Tag", QVariant());
-    connect(FColorButton, &QToolButton::clicked, this, [this] { btnColorQueryClick(FColorButton); });
-    FCalcButton = AddSingleToolButton("FCalcButton", QString(), SingleCalculatorIcon(), before);
-    FCalcButton->setProperty("Tag", QVariant());
-    connect(FCalcButton, &QToolButton::clicked, this, [this] { btnCalcClick(FCalcButton); });
+    m_colorButton = AddSingleToolButton("FColorButton", QString(), SingleColorFilterIcon(), before);
+    m_colorButton->setMenu(pmColorCondition);
+    m_colorButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_colorButton->setProperty("Tag", QVariant());
+    connect(m_colorButton, &QToolButton::clicked, this, [this] { btnColorQueryClick(m_colorButton); });
+    m_calcButton = AddSingleToolButton("FCalcButton", QString(), SingleCalculatorIcon(), before);
+    m_calcButton->setProperty("Tag", QVariant());
+    connect(m_calcButton, &QToolButton::clicked, this, [this] { btnCalcClick(m_calcButton); });
 }
 
 void TfrmSingle::WatchGridColumns() const
@@ -313,7 +313,7 @@ void TfrmSingle::BindSingleHandlers()
 
 void TfrmSingle::FormCreate(QObject* Sender)
 {
-    FPageLastControls.clear();
+    m_focus.pageLastControls.clear();
     CreateRunTimeButtons();
     PackToolBar(ToolBar1);
     TfrmBase::FormCreate(Sender);
@@ -321,7 +321,7 @@ void TfrmSingle::FormCreate(QObject* Sender)
 
 void TfrmSingle::FormShow(QObject* Sender)
 {
-    FConditionApplied = false;
+    m_startEffects.conditionApplied = false;
     if (m_views.colorManage) CreateColorComponents();
     PackToolBar(ToolBar1);
     TfrmBase::FormShow(Sender);
@@ -329,24 +329,24 @@ void TfrmSingle::FormShow(QObject* Sender)
     gdHead->FitColumns();
     LoadGridLinks();
     if (m_views.attachmentsOn) LoadAttachmentKeys();
-    if (FConditionApplied)
+    if (m_startEffects.conditionApplied)
         if (TdmSingle* dm = SingleDataModule()) dm->RefreshRecordColor();
     // The colour filter needs colour management and the query button.
-    SetToolButtonVisible(FColorButton, m_views.colorManage && btnQuery->isVisible() && ColorFilter().Available());
+    SetToolButtonVisible(m_colorButton, m_views.colorManage && btnQuery->isVisible() && ColorFilter().Available());
     // The command states were set before the window showed the query button.
-    FColorButton->setEnabled(btnQuery->isEnabled() && btnQuery->isVisible());
+    m_colorButton->setEnabled(btnQuery->isEnabled() && btnQuery->isVisible());
     PackToolBar(ToolBar1);
     // The run-time buttons' hints, unless a language package gave them.
-    if (FColorButton->toolTip().isEmpty()) FColorButton->setToolTip(FromDBText(QStringLiteral("颜色筛选")));
-    if (FCalcButton->toolTip().isEmpty()) FCalcButton->setToolTip(FromDBText(QStringLiteral("计算器")));
+    if (m_colorButton->toolTip().isEmpty()) m_colorButton->setToolTip(FromDBText(QStringLiteral("颜色筛选")));
+    if (m_calcButton->toolTip().isEmpty()) m_calcButton->setToolTip(FromDBText(QStringLiteral("计算器")));
     try {
         m_query->RebuildSchemeMenu();
     } catch (const std::exception& e) {
         // Without its schemes the query button still queries.
         WriteAlertLog(QStringLiteral("Class SingleCF-Schemes"), QString::fromUtf8(e.what()));
     }
-    if (FCloseAfterShow) {
-        FCloseAfterShow = false;
+    if (m_startEffects.closeAfterShow) {
+        m_startEffects.closeAfterShow = false;
         close();
     }
 }
@@ -384,15 +384,15 @@ void TfrmSingle::miCancelClick(QObject*)
 
 void TfrmSingle::miPrintClick(QObject*)
 {
-    FPreview = false;
+    m_editing.preview = false;
     DoPrint();
 }
 
 void TfrmSingle::miPreviewClick(QObject*)
 {
-    FPreview = true;
+    m_editing.preview = true;
     DoPrint();
-    FPreview = false;
+    m_editing.preview = false;
 }
 
 void TfrmSingle::miTable2ExcelClick(QObject*)
@@ -427,14 +427,20 @@ void TfrmSingle::miOptionsClick(QObject*)
     if (confirmed) ApplyOptions(options);
 }
 
+void TfrmSingle::SetFocusAfter(QWidget* Add, QWidget* Edit)
+{
+    m_focus.afterAdd = Add;
+    m_focus.afterEdit = Edit;
+}
+
 void TfrmSingle::ApplyOptions(const TSingleOptions& Options)
 {
-    FKeepOnAdd = Options.keepOnAdd;
-    FFocusPageOne = Options.focusPageOne;
+    m_editing.keepOnAdd = Options.keepOnAdd;
+    m_editing.focusPageOne = Options.focusPageOne;
     if (m_views.colorManage && !Options.colorManage) {
         Colors().Clear();
         ColorFilter().Clear();
-        SetToolButtonVisible(FColorButton, false);
+        SetToolButtonVisible(m_colorButton, false);
         m_views.colorManage = false;
         PackToolBar(ToolBar1);
     }
@@ -515,14 +521,15 @@ qx::Field* TfrmSingle::FieldOfReference(const QString& Text)
 
 void TfrmSingle::ApplyColorFilter()
 {
-    const QString previous = FCondition;
+    const QString previous = BrowseQuery().condition;
     TQueryRequest request;
-    request.condition = ColorFilterCondition(ColorFilter().ChosenValues(), ColorFilter().BaseCondition(FCondition),
-                                             Brokers() ? Brokers()->CompanyCode() : QString());
-    request.order = FOrder;
+    request.condition =
+        ColorFilterCondition(ColorFilter().ChosenValues(), ColorFilter().BaseCondition(BrowseQuery().condition),
+                             Brokers() ? Brokers()->CompanyCode() : QString());
+    request.order = BrowseQuery().order;
     request.topRows = Brokers() ? Brokers()->GetSysValue(QStringLiteral("SYS151")).trimmed().toInt() : 0;
     if (ApplyQueryRequest(request)) {
-        ColorFilter().Applied(FCondition);
+        ColorFilter().Applied(BrowseQuery().condition);
         return;
     }
     // The user has been told; the list they had comes back.
@@ -633,7 +640,7 @@ void TfrmSingle::btnColorQueryClick(QObject*)
     if (!ColorFilter().Run(colorManage)) return;
     if (!colorManage) {
         Colors().Clear();
-        SetToolButtonVisible(FColorButton, false);
+        SetToolButtonVisible(m_colorButton, false);
         m_views.colorManage = false;
         PackToolBar(ToolBar1);
     }

@@ -66,6 +66,21 @@ struct TSingleViews {
     QString documentDateField;
 };
 
+// Where the focus and Enter go on the record pages.
+struct TPageFocus {
+    QPointer<QWidget> afterAdd;        // focused after DoAdd; set by the module form
+    QPointer<QWidget> afterEdit;       // focused after DoEdit; set by the module form
+    QPointer<QWidget> lastControl;     // Enter there saves
+    QStringList pageLastControls;      // Enter on one of these goes to the next page
+    QPointer<TTabSheet> previousPage;  // the page being left
+};
+
+// What the host's start request leaves for the show.
+struct TStartEffects {
+    bool conditionApplied = false;  // the start key opened the main dataset
+    bool closeAfterShow = false;    // the start mode ends once the screen shows
+};
+
 class TfrmSingle : public TfrmBase {
     Q_OBJECT
 
@@ -256,16 +271,15 @@ public:
     // A module form turns attachments on while it reads the host's settings.
     void SetAttachmentsOn(bool On) { m_views.attachmentsOn = On; }
 
-    // ---- fields
-    QPointer<QWidget> FFocusAfterAdd;   // focused after DoAdd; set by the module form
-    QPointer<QWidget> FFocusAfterEdit;  // focused after DoEdit; set by the module form
-    QPointer<QWidget> FLastControl;     // Enter there saves
-    QStringList FPageLastControls;      // Enter on one of these goes to the next page
-    QPointer<TTabSheet> FPreviousPage;
-    QToolButton* FColorButton = nullptr;
-    QToolButton* FCalcButton = nullptr;
-    bool FConditionApplied = false;
-    bool FCloseAfterShow = false;
+    const TPageFocus& PageFocus() const { return m_focus; }
+    // The controls a new record and a changed one start on.
+    void SetFocusAfter(QWidget* Add, QWidget* Edit);
+    const TStartEffects& StartEffects() const { return m_startEffects; }
+    // Closes the screen once it has shown (or no longer does).
+    void SetCloseAfterShow(bool Close) { m_startEffects.closeAfterShow = Close; }
+    // The run-time tool buttons: the colour filter and the calculator.
+    QToolButton* ColorButton() const { return m_colorButton; }
+    QToolButton* CalcButton() const { return m_calcButton; }
 
 protected:
     void FormCreate(QObject* Sender) override;
@@ -322,6 +336,10 @@ private:
     TSingleVoucherFormats& VoucherFormats();
 
     TSingleViews m_views;
+    TPageFocus m_focus;
+    TStartEffects m_startEffects;
+    QToolButton* m_colorButton = nullptr;
+    QToolButton* m_calcButton = nullptr;
     TSingleGridTitles* m_titles = nullptr;
     TGridLinks* m_links = nullptr;  // the grid's links to other programs
     mutable QPointer<QItemSelectionModel> m_watchedSelection;

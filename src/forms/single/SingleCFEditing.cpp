@@ -68,7 +68,7 @@ void TfrmSingle::ShowPage(int Index)
 {
     if (Index < 0 || Index >= pgHead->PageCount()) return;
     if (pgHead->ActivePageIndex() == Index) return;
-    FPreviousPage = pgHead->ActivePage();
+    m_focus.previousPage = pgHead->ActivePage();
     pgHead->SetActivePageIndex(Index);
 }
 
@@ -97,22 +97,22 @@ void TfrmSingle::EnablePages(bool Editing)
     const int count = pgHead->PageCount();
     for (int page = 0; page < count; ++page) {
         if (page < count - 1 && page > kLastRightsPage) continue;
-        pgHead->Pages(page)->setEnabled(SinglePageEnabled(FRights, page, count, Editing));
+        pgHead->Pages(page)->setEnabled(SinglePageEnabled(Rights(), page, count, Editing));
     }
-    pnlHead->setEnabled(SingleHeadPanelEnabled(FRights, Editing));
+    pnlHead->setEnabled(SingleHeadPanelEnabled(Rights(), Editing));
 }
 
 void TfrmSingle::pgHeadChanging(QObject*, bool&)
 {
-    FPreviousPage = pgHead->ActivePage();
+    m_focus.previousPage = pgHead->ActivePage();
 }
 
 void TfrmSingle::pgHeadChange(QObject*)
 {
     if (!DataModule()) return;
-    const int previous = FPreviousPage ? FPreviousPage->PageIndex() : 0;
-    const int back = SinglePageAfterChange(FRights, pgHead->ActivePageIndex(), previous, pgHead->PageCount(),
-                                           IsEditing(), FFocusPageOne);
+    const int previous = m_focus.previousPage ? m_focus.previousPage->PageIndex() : 0;
+    const int back = SinglePageAfterChange(Rights(), pgHead->ActivePageIndex(), previous, pgHead->PageCount(),
+                                           IsEditing(), m_editing.focusPageOne);
     if (back >= 0 && back != pgHead->ActivePageIndex()) pgHead->SetActivePageIndex(back);
 }
 
@@ -170,7 +170,7 @@ void TfrmSingle::UpdateCommandStates()
     miAttachments->setEnabled(m_attachments->CanOpen());
     UpdateBatchMenu();
     tbsBrowse->SetTabVisible(browsing);
-    if (FColorButton) FColorButton->setEnabled(btnQuery->isEnabled() && btnQuery->isVisible());
+    if (m_colorButton) m_colorButton->setEnabled(btnQuery->isEnabled() && btnQuery->isVisible());
 }
 
 // ---------------------------------------------------------------- commands
@@ -181,16 +181,17 @@ bool TfrmSingle::DoAdd(bool Reset)
     if (Reset && dm) dm->ClearCarryValues();
     ShowRecordPage();
     if (!TfrmBase::DoAdd()) return false;
-    if (FFocusAfterAdd && FFocusAfterAdd->isEnabled() && FFocusAfterAdd->isVisible()) FFocusAfterAdd->setFocus();
+    if (m_focus.afterAdd && m_focus.afterAdd->isEnabled() && m_focus.afterAdd->isVisible())
+        m_focus.afterAdd->setFocus();
     return true;
 }
 
 bool TfrmSingle::DoEdit()
 {
-    if (FFocusPageOne || pgHead->ActivePage() == tbsBrowse) ShowRecordPage();
+    if (m_editing.focusPageOne || pgHead->ActivePage() == tbsBrowse) ShowRecordPage();
     const bool changed = TfrmBase::DoEdit();
-    if (changed && FFocusAfterEdit && FFocusAfterEdit->isEnabled() && FFocusAfterEdit->isVisible())
-        FFocusAfterEdit->setFocus();
+    if (changed && m_focus.afterEdit && m_focus.afterEdit->isEnabled() && m_focus.afterEdit->isVisible())
+        m_focus.afterEdit->setFocus();
     return changed;
 }
 
@@ -251,11 +252,11 @@ bool TfrmSingle::DoSave()
     } catch (const qx::EAbort&) {
         // A record check refused the record and has told the user why; it
         // stays being edited.
-        FSaveFailed = true;
+        m_editing.saveFailed = true;
         return false;
     } catch (const std::exception& e) {
         qx::HandleException(e);
-        FSaveFailed = true;
+        m_editing.saveFailed = true;
         return false;
     }
 
@@ -270,10 +271,10 @@ bool TfrmSingle::DoSave()
     }
 
     if (saved) {
-        if (FCloseOnCancel) {
+        if (m_editing.closeOnCancel) {
             SetFormState(fsBrowse);
             close();
-        } else if (FKeepOnAdd && adding) {
+        } else if (m_editing.keepOnAdd && adding) {
             DoAdd(false);
         } else {
             SetFormState(fsBrowse);
@@ -282,7 +283,7 @@ bool TfrmSingle::DoSave()
         ShowBrokerMessage(QStringLiteral("E"), QStringLiteral("000008"));
         if (ds->isActive() && ds->state() != qx::dsEdit && ds->state() != qx::dsInsert && !ds->isEmpty()) ds->edit();
     }
-    FSaveFailed = !saved;
+    m_editing.saveFailed = !saved;
     return saved;
 }
 
@@ -301,9 +302,9 @@ void TfrmSingle::NumberNewRecord()
 
 bool TfrmSingle::DoCancel(bool Ask)
 {
-    const bool closeAfter = FCloseOnCancel;
+    const bool closeAfter = m_editing.closeOnCancel;
     const bool cancelled = TfrmBase::DoCancel(Ask);
-    if (cancelled) FCondition = QStringLiteral("1=1");
+    if (cancelled) SetBrowseCondition(QStringLiteral("1=1"));
     if (TdmSingle* dm = SingleDataModule()) dm->RefreshRecordColor();
     // Started by the host to add or change one record: nothing is left to
     // show once that record is given up.
@@ -333,19 +334,7 @@ bool TfrmSingle::CheckRequiredFields(ClientDataSet* DataSet)
         QString numberField;
         if (dm->AutoNumber()) dm->GetNumberField(numberField);
         const QString keys = SyncKeyList(dm->KeyFields(), numberField);
-        if (!keys.isEmpty()) {
-            const QString required = FRequiredFields;
-            FRequiredFields = QStringLiteral("cdsMain:") + keys;
-            bool keysFilled = false;
-            try {
-                keysFilled = TfrmBase::CheckRequiredFields(DataSet);
-            } catch (...) {
-                FRequiredFields = required;
-                throw;
-            }
-            FRequiredFields = required;
-            if (!keysFilled) return false;
-        }
+        if (!keys.isEmpty() && !CheckFieldsFilled(DataSet, QStringLiteral("cdsMain:") + keys)) return false;
     }
     return TfrmBase::CheckRequiredFields(DataSet);
 }
@@ -360,14 +349,14 @@ void TfrmSingle::SetQueryCondition(ClientDataSet* DataSet, const QString& Condit
 
 void TfrmSingle::StartAdd(const qx::Variant& Param)
 {
-    FCloseOnCancel = true;
+    m_editing.closeOnCancel = true;
     if (TdmSingle* dm = SingleDataModule()) dm->SetStartValues(Param);
     DoAdd(true);
 }
 
 void TfrmSingle::StartEdit(const qx::Variant& Param)
 {
-    FCloseOnCancel = true;
+    m_editing.closeOnCancel = true;
     TdmSingle* dm = SingleDataModule();
     if (dm) dm->SetStartValues(Param);
     // The host's values are for the record being changed too, not only for

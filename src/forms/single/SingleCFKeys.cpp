@@ -116,10 +116,10 @@ bool TfrmSingle::HandleEnter(QWidget* Control)
     SingleEnterContext context;
     context.memo = IsMemo(Control);
     context.editing = ds && (ds->state() == qx::dsEdit || ds->state() == qx::dsInsert);
-    context.lastControl = FLastControl && (owner == FLastControl || Control == FLastControl);
-    context.pageLastControl = FPageLastControls.contains(owner->objectName());
+    context.lastControl = m_focus.lastControl && (owner == m_focus.lastControl || Control == m_focus.lastControl);
+    context.pageLastControl = m_focus.pageLastControls.contains(owner->objectName());
     context.inRadioGroup = inRadioGroup;
-    context.radioGroupListed = inRadioGroup && FPageLastControls.contains(group->objectName());
+    context.radioGroupListed = inRadioGroup && m_focus.pageLastControls.contains(group->objectName());
 
     switch (SingleEnterActionFor(context)) {
     case SingleEnterAction::Save: DoSave(); return true;

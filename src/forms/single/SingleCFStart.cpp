@@ -90,11 +90,11 @@ void TfrmSingle::SetupUserDefinedFields()
 void TfrmSingle::PreparePages()
 {
     ShowRecordPage();
-    FPageLastControls.clear();
-    FLastControl = nullptr;
+    m_focus.pageLastControls.clear();
+    m_focus.lastControl = nullptr;
     const QList<TPageLastControl> lastControls = pgHead->LastControls(this);
-    for (const TPageLastControl& last : lastControls) FPageLastControls.append(last.Name);
-    if (!lastControls.isEmpty()) FLastControl = lastControls.last().Control;
+    for (const TPageLastControl& last : lastControls) m_focus.pageLastControls.append(last.Name);
+    if (!lastControls.isEmpty()) m_focus.lastControl = lastControls.last().Control;
 }
 
 void TfrmSingle::ApplyFieldRights()
@@ -104,7 +104,7 @@ void TfrmSingle::ApplyFieldRights()
     m_query->QueryForm();
     tbsUDF->SetTabVisible(m_udf->HasPage());
     m_views.colorManage = GetUserDefine(QStringLiteral("InputSettings003"), QStringLiteral("IsColorManage"), false);
-    FFastInput = GetUserDefine(QStringLiteral("InputSettings004"), QStringLiteral("FastInputEnabled"), true);
+    SetFastInput(GetUserDefine(QStringLiteral("InputSettings004"), QStringLiteral("FastInputEnabled"), true));
 }
 
 void TfrmSingle::AfterLoadGridViews()
@@ -120,7 +120,7 @@ void TfrmSingle::ColourFieldControls()
     TdmSingle* dm = SingleDataModule();
     if (!dm) return;
     const QString keys = dm->KeyFields();
-    const QStringList required = RequiredFieldsOf(FRequiredFields, QStringLiteral("cdsMain"));
+    const QStringList required = RequiredFieldsOf(RequiredFields(), QStringLiteral("cdsMain"));
     for (QWidget* control : FieldControls()) {
         const qx::Field* field = ControlField(control);
         if (!field) continue;
@@ -139,7 +139,7 @@ void TfrmSingle::AfterFormShow()
     TdmSingle* dm = SingleDataModule();
     const SingleStartPlan plan = SingleStartPlanFor(StartRequest().mode, !StartRequest().key.isEmpty());
     if (plan.queryStartKey && dm) {
-        FConditionApplied = true;
+        m_startEffects.conditionApplied = true;
         try {
             SetQueryCondition(dm->cdsMain, StartRequest().key, QString());
         } catch (const std::exception& e) {
@@ -158,7 +158,7 @@ void TfrmSingle::AfterFormShow()
     case SingleStartAction::Add: DoAdd(true); break;
     case SingleStartAction::Edit: DoEdit(); break;
     case SingleStartAction::Print:
-        FPreview = false;
+        m_editing.preview = false;
         DoPrint();
         break;
     case SingleStartAction::StartAdd: StartAdd(StartRequest().param); break;
@@ -194,7 +194,7 @@ QString TfrmSingle::ImportStoppedText(int Saved) const
 
 void TfrmSingle::ImportData(const QString& Xml)
 {
-    FKeepOnAdd = false;
+    m_editing.keepOnAdd = false;
     int saved = 0;
     bool importing = false;  // records are being added
     try {
@@ -234,7 +234,7 @@ void TfrmSingle::ImportData(const QString& Xml)
         const QString reason = qx::exceptionText(e);
         WarnImportFailed(importing ? ImportStoppedText(saved) + QLatin1Char(' ') + reason : reason);
     }
-    FCloseAfterShow = true;
+    m_startEffects.closeAfterShow = true;
 }
 
 void TfrmSingle::AddImportedRecord(const ImportRecord& Record)
@@ -279,7 +279,8 @@ void TfrmSingle::GenerateDocumentNumber(QString& Number)
             if (field->dataType() == qx::FieldType::DateTime)
                 date = field->asDateTime().toString(QStringLiteral("yyyyMMdd"));
             else
-                date = DateToFmtStr(FDateFormat, FDateSeparator, YMDToDate(field->asString().trimmed()));
+                date =
+                    DateToFmtStr(Session().dateFormat, Session().dateSeparator, YMDToDate(field->asString().trimmed()));
         }
         Number = Brokers()->QueryMaxSeq(dm->cdsMain, dm->MainTable(), date, dm->KeyFields());
         // The services answer "unKnow" rather than raise.

@@ -166,8 +166,7 @@ TEST_F(QueryFormTest, ADamagedSchemeLoadsWhatItCan)
 
 TEST_F(QueryFormTest, DatesAndYearMonthsAreCheckedAsTheyAreTyped)
 {
-    screen->FDateFormat = 1;
-    screen->FDateSeparator = QStringLiteral("/");
+    screen->SetDateFormat(1, QStringLiteral("/"));
     const QString dateMask = dm->DateFieldEditMask();
     const QString monthMask = dm->YMFieldEditMask();
     ASSERT_FALSE(dateMask.isEmpty());

@@ -70,14 +70,14 @@ TEST_F(SingleFormTest, BrowsingShowsTheGridWithKeyTitlesAndDisabledRecordPages)
     EXPECT_EQ(screen->edMB001->palette().color(QPalette::Base), kKeyFieldColor);
     EXPECT_NE(screen->edMB003->palette().color(QPalette::Base), kKeyFieldColor);
     // The last control of the last record page saves on Enter.
-    EXPECT_EQ(screen->FLastControl, screen->edMB019);
-    EXPECT_EQ(screen->FPageLastControls, QStringList({"edAmount", "edMB019"}));
+    EXPECT_EQ(screen->PageFocus().lastControl, screen->edMB019);
+    EXPECT_EQ(screen->PageFocus().pageLastControls, QStringList({"edAmount", "edMB019"}));
 }
 
 TEST_F(SingleFormTest, AddingCarriesValuesAndKeepsAdding)
 {
     dm->SetCarryFields({"MB003", "MB019"});
-    screen->FKeepOnAdd = true;
+    screen->SetKeepOnAdd(true);
     ASSERT_TRUE(screen->DoAdd(true));
     EXPECT_EQ(screen->FormState(), fsAdd);
     EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsHead1);
@@ -110,7 +110,7 @@ TEST_F(SingleFormTest, AddingCarriesValuesAndKeepsAdding)
 
 TEST_F(SingleFormTest, WithoutKeepOnAddSavingReturnsToBrowsing)
 {
-    screen->FKeepOnAdd = false;
+    screen->SetKeepOnAdd(false);
     ASSERT_TRUE(screen->DoAdd(true));
     fillNew(QStringLiteral("T903"));
     ASSERT_TRUE(screen->DoSave());
@@ -138,7 +138,7 @@ TEST_F(SingleFormTest, ChangingLocksTheKeyAndSavesToTheServer)
 
 TEST_F(SingleFormTest, RefusedSaveKeepsTheRecordBeingEditedWithE000008)
 {
-    screen->FKeepOnAdd = true;
+    screen->SetKeepOnAdd(true);
     ASSERT_TRUE(screen->DoAdd(true));
     // The key of an existing setting: the server refuses the insert.
     field("MB001").setAsString(QStringLiteral("5A"));
@@ -147,7 +147,7 @@ TEST_F(SingleFormTest, RefusedSaveKeepsTheRecordBeingEditedWithE000008)
     field("MB019").setAsString(QStringLiteral("重复"));
     EXPECT_FALSE(screen->DoSave());
     EXPECT_TRUE(takeMessageIds().contains(QStringLiteral("E000008")));
-    EXPECT_TRUE(screen->FSaveFailed);
+    EXPECT_TRUE(screen->EditingFlow().saveFailed);
     EXPECT_EQ(screen->FormState(), fsAdd);
     EXPECT_TRUE(main()->state() == qx::dsEdit || main()->state() == qx::dsInsert);
     EXPECT_EQ(s(field("MB019").asString()), "重复") << "nothing typed is lost";
@@ -180,7 +180,7 @@ TEST_F(SingleFormTest, CancellingRestoresTheRecord)
     field("MB019").setAsString(QStringLiteral("不要的"));
     ASSERT_TRUE(screen->DoCancel(false));
     EXPECT_EQ(screen->FormState(), fsBrowse);
-    EXPECT_EQ(s(screen->FCondition), "1=1");
+    EXPECT_EQ(s(screen->BrowseQuery().condition), "1=1");
     EXPECT_EQ(field("MB019").asString(), before);
     EXPECT_EQ(main()->changeCount(), 0);
     ASSERT_TRUE(screen) << "a screen not started by the host stays open";
@@ -189,7 +189,7 @@ TEST_F(SingleFormTest, CancellingRestoresTheRecord)
 
 TEST_F(SingleFormTest, DeletingRemovesTheRecordOnTheServer)
 {
-    screen->FKeepOnAdd = false;
+    screen->SetKeepOnAdd(false);
     ASSERT_TRUE(screen->DoAdd(true));
     fillNew(QStringLiteral("T905"));
     ASSERT_TRUE(screen->DoSave());
@@ -276,7 +276,7 @@ TEST_F(SingleFormTest, CtrlTabNeverLandsOnTheBrowsePageWhileAdding)
 TEST_F(SingleFormTest, EnterMovesThroughThePagesAndSavesOnTheLastControl)
 {
     showActive();
-    screen->FKeepOnAdd = false;
+    screen->SetKeepOnAdd(false);
     ASSERT_TRUE(screen->DoAdd(true));
     fillNew(QStringLiteral("T906"));
     screen->edAmount->setFocus();
@@ -315,7 +315,7 @@ TEST_F(SingleFormTest, StartModeEightChangesWithValuesAndClosesAfterSavingWithRe
     values.at(1, 0) = qx::Variant(QStringLiteral("主机给的值"));
     screen->SetStartParam(qx::Variant(values));
     screen->show();
-    EXPECT_TRUE(screen->FConditionApplied);
+    EXPECT_TRUE(screen->StartEffects().conditionApplied);
     EXPECT_EQ(main()->recordCount(), 1);
     EXPECT_EQ(screen->FormState(), fsChange);
     EXPECT_EQ(s(field("MB019").asString()), "主机给的值");
@@ -368,9 +368,9 @@ TEST_F(SingleFormTest, MalformedImportTextAddsNothingAndSaysWhy)
                        "<body><row TB001=\"1\"/></body></r></dataimport>"),
     };
     for (const QString& text : texts) {
-        screen->FCloseAfterShow = false;
+        screen->SetCloseAfterShow(false);
         screen->ImportData(text);
-        EXPECT_TRUE(screen->FCloseAfterShow);
+        EXPECT_TRUE(screen->StartEffects().closeAfterShow);
         const QStringList shown = presenter->messageTexts();
         ASSERT_EQ(shown.size(), 1) << s(text);
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("E000032"))) << s(shown[0]);
@@ -403,7 +403,7 @@ TEST_F(SingleFormTest, CalculatorAnswerGoesIntoTheNumericFieldBeingEdited)
     EXPECT_DOUBLE_EQ(field("UDF51").asFloat(), 12.5);
     // The tool bar's calculator works on the focused control as well.
     standIns.calculatorAnswer = QStringLiteral("7");
-    screen->btnCalcClick(screen->FCalcButton);
+    screen->btnCalcClick(screen->CalcButton());
     EXPECT_DOUBLE_EQ(field("UDF51").asFloat(), 7);
     // An empty answer changes nothing.
     standIns.calculatorAnswer.clear();
@@ -488,7 +488,7 @@ TEST_F(SingleFormTest, BatchPrintPrintsEverySelectedRecord)
 TEST_F(SingleFormTest, ForbiddenPagesDoNotOpen)
 {
     screen->ShowBrowsePage();
-    screen->FRights |= quint64(1) << 16;  // forbids page 1
+    screen->SetRights(screen->Rights() | quint64(1) << 16);  // forbids page 1
     screen->ShowPage(1);
     EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsBrowse);
     screen->ShowPage(0);
@@ -501,11 +501,11 @@ TEST_F(SingleFormTest, RunTimeButtonsFollowTheLastSeparator)
     const qsizetype separator = actions.indexOf(screen->ToolButton6);
     ASSERT_GE(separator, 0);
     ASSERT_GT(actions.size(), separator + 2);
-    EXPECT_EQ(screen->ToolBar1->widgetForAction(actions[separator + 1]), screen->FColorButton);
-    EXPECT_EQ(screen->ToolBar1->widgetForAction(actions[separator + 2]), screen->FCalcButton);
+    EXPECT_EQ(screen->ToolBar1->widgetForAction(actions[separator + 1]), screen->ColorButton());
+    EXPECT_EQ(screen->ToolBar1->widgetForAction(actions[separator + 2]), screen->CalcButton());
     screen->show();
-    EXPECT_EQ(s(screen->FCalcButton->toolTip()), "计算器");
-    EXPECT_EQ(s(screen->FColorButton->toolTip()), "颜色筛选");
+    EXPECT_EQ(s(screen->CalcButton()->toolTip()), "计算器");
+    EXPECT_EQ(s(screen->ColorButton()->toolTip()), "颜色筛选");
     EXPECT_FALSE(actions[separator + 1]->isVisible()) << "no colour management, no colour filter";
     EXPECT_TRUE(actions[separator + 2]->isVisible());
 }
@@ -513,7 +513,7 @@ TEST_F(SingleFormTest, RunTimeButtonsFollowTheLastSeparator)
 TEST_F(SingleFormTest, OptionsDialogDecidesKeepOnAddAndFocusPageOne)
 {
     screen->miOptionsClick(screen);  // cancelled: nothing changes
-    EXPECT_TRUE(screen->FKeepOnAdd);
+    EXPECT_TRUE(screen->EditingFlow().keepOnAdd);
     EXPECT_TRUE(dm->MoneyThousand());
     presenter->onModal([](QWidget* window) {
         auto* dialog = qobject_cast<TfrmOptions*>(window);
@@ -527,8 +527,8 @@ TEST_F(SingleFormTest, OptionsDialogDecidesKeepOnAddAndFocusPageOne)
         return dialog->ModalResult();
     });
     screen->miOptionsClick(screen);
-    EXPECT_FALSE(screen->FKeepOnAdd);
-    EXPECT_FALSE(screen->FFocusPageOne);
+    EXPECT_FALSE(screen->EditingFlow().keepOnAdd);
+    EXPECT_FALSE(screen->EditingFlow().focusPageOne);
     EXPECT_FALSE(dm->MoneyThousand()) << "the number formats apply at once";
     EXPECT_TRUE(dm->MoneyAutoZero());
 }
@@ -556,7 +556,7 @@ TEST_F(SingleFormTest, QueryOpensTheBrowseSetOrTellsWhyNot)
     screen->queryAnswer = TfrmSingle::TQueryRequest{QStringLiteral("MB001='5A'"), QStringLiteral("MB002"), 50};
     screen->DoQuery();
     EXPECT_EQ(main()->recordCount(), 2);
-    EXPECT_EQ(s(screen->FCondition), "MB001='5A'");
+    EXPECT_EQ(s(screen->BrowseQuery().condition), "MB001='5A'");
     EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsBrowse);
     EXPECT_TRUE(takeMessageIds().isEmpty());
 

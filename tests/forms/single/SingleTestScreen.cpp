@@ -27,8 +27,7 @@ TSingleTestScreen::TSingleTestScreen(QWidget* parent) : TfrmSingle(parent)
     edMB003 = edit(tbsHead1, "edMB003", 100);
     edAmount = edit(tbsHead1, "edAmount", 130);
     edMB019 = edit(tbsHead2, "edMB019", 10);
-    FFocusAfterAdd = edMB001;
-    FFocusAfterEdit = edMB003;
+    SetFocusAfter(edMB001, edMB003);
     resize(760, 460);
 }
 

@@ -337,37 +337,6 @@ std::vector<Accepted> acceptedTexts()
          {},
          {},
          {"N", ""}},
-
-        // ---- change statements ----------------------------------------------------
-        {"AttachmentDelete",
-         Entry::Statement,
-         " DELETE FROM ATTACH  WHERE Parent = 'KPVI42'        AND CompanyID = 'IUKbyk37'        AND KeyValues = "
-         "'A1||B2' ",
-         "DELETE FROM \"ATTACH\" WHERE \"ATTACH\".\"Parent\" = ? AND \"ATTACH\".\"CompanyID\" = ? AND "
-         "\"ATTACH\".\"KeyValues\" = ?",
-         "DELETE FROM \"ATTACH\" WHERE \"ATTACH\".\"Parent\" = ?t AND \"ATTACH\".\"CompanyID\" = ?t AND "
-         "\"ATTACH\".\"KeyValues\" = ?t",
-         {"KPVI42", "IUKbyk37", "A1||B2"},
-         {}},
-        {"UpdateStoresTrimmedTextAndComputes",
-         Entry::Statement,
-         "UPDATE KPVMB SET MB019 = 'note  ', FLAG = FLAG + 1, KPVMB.MB010 = '2.5' WHERE MB002 = 'A1';",
-         "UPDATE \"KPVMB\" SET \"MB019\" = ?, \"FLAG\" = " + K + "\"FLAG\" + ?, \"MB010\" = ? WHERE " + K +
-             "\"MB002\" = ?",
-         "UPDATE \"KPVMB\" SET \"MB019\" = ?t, \"FLAG\" = " + K + "\"FLAG\" + ?i, \"MB010\" = ?n WHERE " + K +
-             "\"MB002\" = ?t",
-         {"note", 1LL, 2.5, "A1"},
-         {}},
-        {"InsertTwoRows",
-         Entry::Statement,
-         "INSERT INTO ATTACH (Parent, CompanyID, KeyValues, SeqNo) VALUES ('KPVI42', 'IUKbyk37', 'A1', '3'), "
-         "('KPVI42', 'IUKbyk37', 'B2', NULL)",
-         "INSERT INTO \"ATTACH\" (\"Parent\", \"CompanyID\", \"KeyValues\", \"SeqNo\") VALUES (?, ?, ?, ?), (?, ?, ?, "
-         "NULL)",
-         "INSERT INTO \"ATTACH\" (\"Parent\", \"CompanyID\", \"KeyValues\", \"SeqNo\") VALUES (?t, ?t, ?t, ?i), "
-         "(?t, ?t, ?t, NULL)",
-         {"KPVI42", "IUKbyk37", "A1", 3LL, "KPVI42", "IUKbyk37", "B2"},
-         {}},
     };
 }
 

@@ -93,33 +93,25 @@ public:
         }
     }
 
-    // The rows go in through rendered client statements as well.
+    // The rows go in as the server's own SQL: clients change no table by text.
     void insertRows()
     {
-        statement(
-            "INSERT INTO KPVMB (MB002, MB019, CREATE_DATE, FLAG, MB010) VALUES "
-            "('A1', 'it''s 50% off', '20040507123000000', 1, 12.5), "
-            "('a1', 'plain', '20040508000000000', 2, 100), "
-            "('B[1]', 'star*and?mark', '20031231', 3, NULL), "
-            "('C_1', NULL, '20050101', 4, 7), "
-            "('C\\Z1', 'x', '20050102', 5, 8)");
-        statement(
-            "INSERT INTO KPVMC (MC001, MC002, MC003) VALUES ('A1', '1', 'zeta'), ('a1', '1', 'alpha'), "
-            "('B[1]', '1', 'zz')");
-        statement(
-            "INSERT INTO CMSMF (MF001, MF003, MF004, MF005, MF006) VALUES ('NTD', 0, 0, 2, 2), "
-            "('USD', 2, 2, 4, 2)");
-        statement(
-            "INSERT INTO ATTACH (Parent, CompanyID, KeyValues, SeqNo) VALUES "
-            "('KPVI42', 'IUKbyk37', 'A''1||B2', 1), ('KPVI42', 'IUKbyk37', 'A1||B2', 2), "
-            "('OTHER', 'IUKbyk37', 'A''1||B2', 3)");
-    }
-
-    int statement(const QString& text)
-    {
-        const qx::sql::BoundSql bound = qx::sql::renderStatement(text, m_catalog, m_dialect);
-        QSqlQuery query = execBound(m_db, bound.sql, bound.params);
-        return query.numRowsAffected();
+        execBound(m_db,
+                  "INSERT INTO \"KPVMB\" (\"MB002\", \"MB019\", \"CREATE_DATE\", \"FLAG\", \"MB010\") VALUES "
+                  "('A1', 'it''s 50% off', '20040507123000000', 1, 12.5), "
+                  "('a1', 'plain', '20040508000000000', 2, 100), "
+                  "('B[1]', 'star*and?mark', '20031231', 3, NULL), "
+                  "('C_1', NULL, '20050101', 4, 7), "
+                  "('C\\Z1', 'x', '20050102', 5, 8)",
+                  {});
+        execBound(m_db,
+                  "INSERT INTO \"KPVMC\" (\"MC001\", \"MC002\", \"MC003\") VALUES ('A1', '1', 'zeta'), "
+                  "('a1', '1', 'alpha'), ('B[1]', '1', 'zz')",
+                  {});
+        execBound(m_db,
+                  "INSERT INTO \"CMSMF\" (\"MF001\", \"MF003\", \"MF004\", \"MF005\", \"MF006\") VALUES "
+                  "('NTD', 0, 0, 2, 2), ('USD', 2, 2, 4, 2)",
+                  {});
     }
 
     QStringList select(const QString& text)
@@ -181,25 +173,6 @@ inline void checkTopSelect(ExecutionDatabase& db)
     EXPECT_EQ(
         db.select(QStringLiteral("select top 1 MF001,MF005 from $$CMSMF CMSMF where MF003 >= 0 order by MF005 desc")),
         QStringList({"USD"}));
-}
-
-// The attachment delete of a record whose key holds a quote removes that
-// record's attachments only.
-inline void checkAttachmentDelete(ExecutionDatabase& db)
-{
-    EXPECT_EQ(db.statement(QStringLiteral(" DELETE FROM ATTACH  WHERE Parent = 'KPVI42'        AND CompanyID = "
-                                          "'IUKbyk37'        AND KeyValues = 'A''1||B2' ")),
-              1);
-    EXPECT_EQ(db.select(QStringLiteral("SELECT KeyValues FROM ATTACH ORDER BY SeqNo")),
-              QStringList({"A1||B2", "A'1||B2"}));
-}
-
-inline void checkUpdateStoresTrimmedText(ExecutionDatabase& db)
-{
-    EXPECT_EQ(db.statement(QStringLiteral("UPDATE KPVMB SET MB019 = 'note  ', FLAG = FLAG + 10 WHERE MB002 = 'a1'")),
-              1);
-    EXPECT_EQ(db.select(QStringLiteral("SELECT MB019 FROM KPVMB WHERE MB002 = 'a1'")), QStringList({"note"}));
-    EXPECT_EQ(db.keysWhere(QStringLiteral("FLAG = 12")), QStringList({"a1"}));
 }
 
 }  // namespace sqltest

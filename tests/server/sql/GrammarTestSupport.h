@@ -4,6 +4,8 @@
 
 #include "TestCatalog.h"
 #include "sql/SqlGrammar.h"
+#include "sql/SqlLexer.h"
+#include "sql/SqlParser.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@
 
 namespace sqltest {
 
+// A change statement is only read: the server refuses every one a client
+// sends, naming its table, so it never renders one.
 enum class Entry { Condition, Order, Select, Statement };
 
 // Conditions and orders are rendered for the module's table.
@@ -25,7 +29,7 @@ inline qx::sql::BoundSql render(Entry entry, const QString& text, qx::sql::Diale
     case Entry::Condition: return qx::sql::renderCondition(text, table, catalog, dialect);
     case Entry::Order: return qx::sql::renderOrderBy(text, table, catalog, dialect);
     case Entry::Select: return qx::sql::renderSelect(text, catalog, dialect);
-    case Entry::Statement: return qx::sql::renderStatement(text, catalog, dialect);
+    case Entry::Statement: qx::sql::parseChangeStatement(qx::sql::tokenize(text)); return {};
     }
     return {};
 }

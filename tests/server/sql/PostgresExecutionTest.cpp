@@ -30,8 +30,6 @@ TEST(PostgresExecution, RenderedStatementsBehaveAsOnSqlite)
         checkConditions(database);
         checkOrders(database);
         checkTopSelect(database);
-        checkAttachmentDelete(database);
-        checkUpdateStoresTrimmedText(database);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

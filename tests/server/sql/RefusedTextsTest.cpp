@@ -76,18 +76,10 @@ std::vector<Refused> refusedTexts()
          1},
         {"UnknownAlias", Entry::Condition, "X.MB001 = 'A'", "Unknown table or alias 'X' at position 1", 1},
         {"UnknownTable", Entry::Select, "SELECT * FROM NOSUCH", "Unknown table 'NOSUCH' at position 15", 15},
-        {"UnknownTableInDelete", Entry::Statement, "DELETE FROM NOSUCH WHERE A = 1",
-         "Unknown table 'NOSUCH' at position 13", 13},
-        {"UnknownColumnInUpdate", Entry::Statement, "UPDATE KPVMB SET NOPE = 1 WHERE MB002 = 'A'",
-         "Unknown column 'NOPE' at position 18", 18},
-        {"ColumnInInsertedValue", Entry::Statement, "INSERT INTO KPVMB (MB002) VALUES (MB003)",
-         "Unknown column 'MB003' at position 35", 35},
         {"AmbiguousColumn", Entry::Select, "SELECT MB002 FROM KPVMB JOIN ADMMB ON KPVMB.MB001 = ADMMB.MB001",
          "Ambiguous column 'MB002' at position 8", 8},
         {"DuplicateAlias", Entry::Select, "SELECT K.MB001 FROM KPVMB K JOIN ADMMB K ON 1=1",
          "Duplicate table alias 'K' at position 34", 34},
-        {"ColumnAssignedTwice", Entry::Statement, "UPDATE KPVMB SET MB019 = 'a', mb019 = 'b' WHERE MB002 = 'A'",
-         "Column 'mb019' is named twice at position 31", 31},
 
         // ---- syntax ---------------------------------------------------------------
         {"UnterminatedString", Entry::Condition, "MB001 = 'abc", "Unterminated string literal starting at position 9",

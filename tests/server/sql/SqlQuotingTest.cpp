@@ -1,7 +1,7 @@
-// The server's one rule for writing names and texts into its own SQL: each
-// quoted form reads back whole, through the server's lexer (literals) and
-// through SQLite (names).
+// Names and texts written into SQL: each quoted form reads back whole,
+// through the server's lexer (literals) and through SQLite (names).
 
+#include "platform/core/SqlLiteral.h"
 #include "sql/SqlLexer.h"
 #include "sql/SqlQuoting.h"
 
@@ -17,7 +17,7 @@ namespace {
 struct QuotingCase {
     const char* name;
     QString text;
-    QString literal;     // as quoteLiteral writes it
+    QString literal;     // as QuotedSqlText writes it
     QString identifier;  // as quoteIdentifier writes it
 };
 
@@ -48,7 +48,7 @@ class SqlQuoting : public ::testing::TestWithParam<QuotingCase> {};
 TEST_P(SqlQuoting, WritesTheQuotedForms)
 {
     const QuotingCase& c = GetParam();
-    EXPECT_EQ(qx::sql::quoteLiteral(c.text), c.literal);
+    EXPECT_EQ(qx::QuotedSqlText(c.text), c.literal);
     EXPECT_EQ(qx::sql::quoteIdentifier(c.text), c.identifier);
     QString appended = QStringLiteral("x.");
     qx::sql::appendQuotedIdentifier(appended, c.text);
@@ -58,7 +58,7 @@ TEST_P(SqlQuoting, WritesTheQuotedForms)
 TEST_P(SqlQuoting, TheLexerReadsTheLiteralBackAsOneToken)
 {
     const QuotingCase& c = GetParam();
-    const QList<qx::sql::Token> tokens = qx::sql::tokenize(qx::sql::quoteLiteral(c.text));
+    const QList<qx::sql::Token> tokens = qx::sql::tokenize(qx::QuotedSqlText(c.text));
     ASSERT_EQ(tokens.size(), 2);
     EXPECT_EQ(tokens[0].type, qx::sql::TokenType::String);
     EXPECT_EQ(tokens[0].text, c.text);

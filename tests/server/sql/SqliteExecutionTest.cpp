@@ -42,13 +42,5 @@ TEST_F(SqliteExecution, TopBecomesLimit)
 {
     checkTopSelect(*m_database);
 }
-TEST_F(SqliteExecution, AttachmentDeleteRemovesOnlyItsRecord)
-{
-    checkAttachmentDelete(*m_database);
-}
-TEST_F(SqliteExecution, UpdateStoresTrimmedText)
-{
-    checkUpdateStoresTrimmedText(*m_database);
-}
 
 }  // namespace
