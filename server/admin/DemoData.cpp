@@ -133,6 +133,49 @@ void loadSystemSettings(Database& db)
             {"MR009", ""},
             {"MR010", ""},
             {"MR011", 1}});
+    // Document types: a name and two settings for every second key
+    // ("****"), a row of its own for one program; the electronic forms
+    // system keeps its own (used when SYS174 is "Y").
+    const struct {
+        const char *type, *second, *name, *setting;
+    } docTypes[] = {{"5101", "****", "生产领料单", "Y"},
+                    {"5101", "KPVI42", "领料单(凭证)", "N"},
+                    {"5102", "****", "生产退料单", "Y"},
+                    {"D'1", "****", "客户'退货单", "N"}};
+    for (const auto& t : docTypes) {
+        insert(db, "ADMMQ", {{"MQ001", t.type}, {"MQ002", t.second}, {"MQ003", t.name}, {"MQ004", t.setting}});
+        insert(db, "EFSMC",
+               {{"MC001", t.type},
+                {"MC002", t.second},
+                {"MC006", QStringLiteral("电子") + QString::fromUtf8(t.name)},
+                {"MC009", t.setting}});
+    }
+    // The values the account program's links take from a voucher setting:
+    // its voucher document type (a text) and its change counter (a number).
+    insert(db, "ADMMR",
+           {{"MR001", "ACTI01"},
+            {"MR002", "V"},
+            {"MR004", "MB003"},
+            {"MR005", "KPVMB"},
+            {"MR007", "MB003"},
+            {"MR003", ""},
+            {"MR006", ""},
+            {"MR008", ""},
+            {"MR009", ""},
+            {"MR010", ""},
+            {"MR011", 1}});
+    insert(db, "ADMMR",
+           {{"MR001", "ACTI01"},
+            {"MR002", "V"},
+            {"MR004", "FLAG"},
+            {"MR005", "KPVMB"},
+            {"MR007", "FLAG"},
+            {"MR003", ""},
+            {"MR006", ""},
+            {"MR008", ""},
+            {"MR009", ""},
+            {"MR010", ""},
+            {"MR011", 2}});
     insert(db, "QRXPH", {{"PH001", ""}, {"PH002", "01"}, {"PH003", "按单据汇总"}});
     insert(db, "QRXPH", {{"PH001", ""}, {"PH002", "02"}, {"PH003", "月末结转"}});
     // A record without a credit account stands out in red, bold; summary

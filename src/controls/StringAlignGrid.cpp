@@ -15,7 +15,8 @@ QString shownPart(const QString& line)
     return tab < 0 ? line : line.left(tab);
 }
 
-// Typing in a numeric-only cell: digits, "-", "." and editing keys.
+// Typing in a numeric-only cell: digits, "." and editing keys; a sign is
+// no key of the grid's number typing.
 class TNumericKeyFilter : public QObject {
 public:
     using QObject::QObject;
@@ -27,7 +28,7 @@ protected:
         const QString text = static_cast<QKeyEvent*>(event)->text();
         if (text.isEmpty() || !text.at(0).isPrint()) return false;
         const QChar c = text.at(0);
-        return !(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-'));
+        return !(c.isDigit() || c == QLatin1Char('.'));
     }
 };
 

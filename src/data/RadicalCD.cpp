@@ -173,6 +173,7 @@ void TdmRadical::SetDateFormat(int formatNo, const QString& separator)
 {
     FDateFormat = formatNo >= 1 && formatNo <= 5 ? formatNo : 1;
     FDateSeparator = separator;
+    FDateMaskedFields.Remask(FDateFormat, FDateSeparator);
 }
 
 // ---------------------------------------------------------------- virtuals
@@ -320,9 +321,11 @@ QList<ClientDataSet*> TdmRadical::ClientDataSets() const
 
 // ---------------------------------------------------------------- handlers
 
-bool TdmRadical::BindFieldEvent(Field* field, const QString& event, const QString& handlerName) const
+bool TdmRadical::BindFieldEvent(Field* field, const QString& event, const QString& handlerName)
 {
-    return field && FHandlers.bind(*field, event, handlerName);
+    if (!field || !FHandlers.bind(*field, event, handlerName)) return false;
+    FDateMaskedFields.Mask(*field, DateMaskKindOfHandler(handlerName), FDateFormat, FDateSeparator);
+    return true;
 }
 
 void TdmRadical::RegisterHandlers()

@@ -18,6 +18,7 @@
 
 #include "data/DataModuleHost.h"
 #include "data/DataServices.h"
+#include "data/DateMaskBinding.h"
 #include "data/FieldHandlerTable.h"
 #include "platform/core/Component.h"
 #include "platform/core/Variant.h"
@@ -81,7 +82,9 @@ public:
     virtual void OpenNestedDataSets();
 
     // ---- field handlers bound by name
-    bool BindFieldEvent(qx::Field* field, const QString& event, const QString& handlerName) const;
+    // A date, year-month or year handler also gives the field that family's
+    // edit mask (DateMaskBinding.h).
+    bool BindFieldEvent(qx::Field* field, const QString& event, const QString& handlerName);
     const TFieldHandlerTable& FieldHandlers() const { return FHandlers; }
 
     void DateFieldGetText(qx::Field& Sender, QString& Text, bool DisplayText);
@@ -216,6 +219,7 @@ protected:
 
     // Descendants add their own handlers under their names.
     TFieldHandlerTable FHandlers;
+    TDateMaskedFields FDateMaskedFields;
 
     int FDateFormat = 1;
     QString FDateSeparator;

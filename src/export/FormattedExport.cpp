@@ -190,6 +190,7 @@ bool ExportFormatted(qx::ClientDataSet& dataSet, const FormattedExportSettings& 
     if (!dataSet.isActive() || dataSet.isEmpty()) return true;
 
     TOLEExcel excel;
+    if (!settings.uiCodePage.isEmpty()) excel.UICodePage = settings.uiCodePage;
     try {
         excel.Connect(true);
         excel.SetVisible(false);

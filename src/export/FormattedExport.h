@@ -35,6 +35,7 @@ struct FormattedExportSettings {
     QString clientPath;
     QString userId;
     QString programCode;
+    QString uiCodePage;     // the client configuration's; empty keeps "936"
     QDateTime moment;       // names the file; invalid means now
     bool formatted = true;  // numbers with their group decimals
     FormattedExportTexts texts;

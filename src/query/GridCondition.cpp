@@ -84,3 +84,21 @@ QString BuildGridCondition(const QList<TConditionRow>& rows, const TGridConditio
     if (!condition.isEmpty()) condition.chop(3);
     return condition;
 }
+
+int FirstRowWithUnknownChoice(const QList<TConditionRow>& rows, const TGridConditionSettings& settings, QString& Choice)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        const TConditionRow& row = rows[i];
+        if (row.Field.trimmed().isEmpty() || row.Value.trimmed().isEmpty()) continue;
+        const QString code = LookupCode(settings.OperatorPickList, row.Operator.trimmed());
+        if (code.isEmpty() || !FindOperatorByCode(code)) {
+            Choice = row.Operator.trimmed();
+            return i;
+        }
+        if (NormalisedConnective(row.Connective).isEmpty()) {
+            Choice = row.Connective.trimmed();
+            return i;
+        }
+    }
+    return -1;
+}

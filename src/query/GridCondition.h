@@ -40,3 +40,10 @@ QString GridRowCondition(const TConditionRow& row, const TGridConditionSettings&
 // before; the last connective is dropped. Two rows give
 // " (T.A = 'a' ) AND (T.B like 'b%' ) ".
 QString BuildGridCondition(const QList<TConditionRow>& rows, const TGridConditionSettings& settings);
+
+// The first row (index into rows, -1 when none) that names a field and a
+// value but whose operator or connective is not one the pick lists offer:
+// GridRowCondition gives it no term, and the user is to be told why.
+// `Choice` receives the text that is not offered.
+int FirstRowWithUnknownChoice(const QList<TConditionRow>& rows, const TGridConditionSettings& settings,
+                              QString& Choice);

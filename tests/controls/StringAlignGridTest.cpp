@@ -110,7 +110,7 @@ TEST_F(StringAlignGrid, ValidationMayChangeOrRefuseTheEdit)
 TEST_F(StringAlignGrid, NumericCellsTakeDigitsAndMaskedCellsTheirMask)
 {
     grid.SetCellNumericOnly(0, 1, true);
-    type(0, 1, QStringLiteral("1a2.5 or 1=1"));
+    type(0, 1, QStringLiteral("-1a2.5 or 1=1-"));
     EXPECT_EQ(grid.Cells(0, 1), QStringLiteral("12.511"));
     grid.SetCellEditMask(1, 1, QStringLiteral("9999/99/99;1; "));
     auto* edit = qobject_cast<QLineEdit*>(editAt(1, 1));

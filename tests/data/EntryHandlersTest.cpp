@@ -244,6 +244,33 @@ TEST_F(EntryHandlers, HandlersBindByNameWithoutCase)
     EXPECT_TRUE(dm->FieldHandlers().contains("costfieldsettext"));
 }
 
+TEST_F(EntryHandlers, DateHandlersBringTheirMasksInTheCurrentFormat)
+{
+    // Bound in SetUp under format 1 and "/"; the masks follow a new format.
+    const struct {
+        int format;
+        const char* separator;
+        const char* date;
+        const char* yearMonth;
+        const char* year;
+    } cases[] = {{1, "/", "9999/99/99;1; ", "9999/99;1; ", "9999;1; "},
+                 {3, "-", "99-99-9999;1; ", "99-9999;1; ", "9999;1; "},
+                 {5, ".", "999.99.99;1; ", "999.99;1; ", "999;1; "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        dm->SetDateFormat(c.format, QLatin1String(c.separator));
+        EXPECT_EQ(s(f("DATE1").editMask()), c.date);
+        EXPECT_EQ(s(f("DATE2").editMask()), c.date);
+        EXPECT_EQ(s(f("YM").editMask()), c.yearMonth);
+        EXPECT_EQ(s(f("YR").editMask()), c.year);
+        // Other handlers, and fields without a handler, keep no mask.
+        for (const char* other : {"TM", "MD", "PCT", "CODE"}) EXPECT_TRUE(f(other).editMask().isEmpty()) << other;
+    }
+    // A refused binding gives no mask.
+    EXPECT_FALSE(dm->BindFieldEvent(&f("CODE"), "OnValidate", "DateFieldGetText"));
+    EXPECT_TRUE(f("CODE").editMask().isEmpty());
+}
+
 TEST_F(EntryHandlers, CodeOrAbbreviationEntry)
 {
     bind("CODE", "OnSetText", "CostFieldSetText");

@@ -159,6 +159,37 @@ TEST_F(GridConditionTest, RowsWithoutConditionAddNeitherTermNorConnective)
     EXPECT_EQ(BuildGridCondition({}, m_settings), QString());
 }
 
+TEST_F(GridConditionTest, TheFirstRowWithAnOperatorOrConnectiveNotOfferedIsNamed)
+{
+    auto r = [](const char* op, const char* value, const char* connective) {
+        return TConditionRow{QStringLiteral("名称A"), QString::fromUtf8(op), QString::fromUtf8(value),
+                             QString::fromUtf8(connective)};
+    };
+    const struct {
+        QList<TConditionRow> rows;
+        int expected;
+        const char* choice;
+    } cases[] = {
+        {{r("等于", "x", "AND"), r("或许", "y", "AND")}, 1, "或许"},
+        {{r("等于", "x", "AND"), r("起始于", "y", "XOR")}, 1, "XOR"},
+        {{r("约等于", "x", "NOR"), r("等于", "y", "AND")}, 0, "约等于"},
+        {{r("大于", "x", "or"), r("等于", "y", "AND")}, -1, ""},
+        // Rows without a field or value give no condition anyway: not named.
+        {{r("或许", "", "AND"), {QString(), QStringLiteral("或许"), QStringLiteral("x"), QStringLiteral("AND")}},
+         -1,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        QString choice;
+        EXPECT_EQ(FirstRowWithUnknownChoice(c.rows, m_settings, choice), c.expected);
+        if (c.expected >= 0) {
+            EXPECT_EQ(choice, QString::fromUtf8(c.choice));
+            EXPECT_TRUE(GridRowCondition(c.rows[c.expected], m_settings).isEmpty()) << "the row gives no term";
+        }
+    }
+}
+
 TEST(RecordInfoList, LookupIgnoresCaseAndTheFirstEntryWins)
 {
     TRecordInfoList list;

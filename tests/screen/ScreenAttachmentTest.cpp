@@ -8,6 +8,9 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "suite/AttachmentWindow.h"
 
+#include <QLabel>
+#include <QStatusBar>
+
 #include <QAction>
 #include <QFile>
 
@@ -94,10 +97,23 @@ TEST_F(ScreenAttachment, TheCommandOpensTheCurrentRecordsAttachments)
     EXPECT_EQ(sqlRows(QStringLiteral("SELECT \"KeyFields\" FROM \"ATTACH\"")),
               QStringList{QStringLiteral("MB001||MB002||MB020")});
 
+    // The command is checked and the status bar says so while a record
+    // with attachments is shown.
+    auto* status = form->findChild<QStatusBar*>(QStringLiteral("Status"));
+    ASSERT_NE(status, nullptr);
+    auto* mark = status->findChild<QLabel*>(QStringLiteral("Panel1"));
+    ASSERT_NE(mark, nullptr);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(command->isChecked());
+    EXPECT_EQ(mark->text(), QStringLiteral("本资料有附件"));
+
     // Another record has none of them; the first shows its own again.
     showRecord("5102");
+    EXPECT_FALSE(command->isChecked());
+    EXPECT_TRUE(mark->text().isEmpty());
     EXPECT_TRUE(shownAttachments().isEmpty());
     showRecord("5101");
+    EXPECT_TRUE(command->isChecked());
     EXPECT_EQ(shownAttachments(), QStringList{QStringLiteral("入库说明.txt")});
     EXPECT_EQ(presenter->modalWindows().size(), 3);
 

@@ -273,6 +273,59 @@ TEST_F(ScreenQuery, ADateIsComparedAsTheStoredDate)
     EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('\n').toStdString();
 }
 
+TEST_F(ScreenQuery, TheValueBoxOffersTheEntriesOfTheFieldsComboBox)
+{
+    execSql({{QStringLiteral("UPDATE KPVMB SET MB048 = CASE WHEN FLAG = 2 THEN '1' ELSE '2' END"), {}}});
+    query([](QueryDialog& dialog) {
+        dialog.showPage(1);
+        dialog.chooseField(QStringLiteral("MB048"));
+        auto* box = dialog.part<QComboBox>("cboValue");
+        QStringList entries;
+        for (int i = 0; i < box->count(); ++i) entries << box->itemText(i);
+        EXPECT_EQ(entries, QStringList({QStringLiteral("1:逐张"), QStringLiteral("2:汇总")}));
+        box->setCurrentIndex(0);
+        dialog.click("BbAssign");
+    });
+    const QStringList want = expected(QStringLiteral("MB048 = '1'"));
+    ASSERT_FALSE(want.isEmpty());
+    ASSERT_NE(want.size(), expected(QStringLiteral("1 = 1")).size());
+    EXPECT_EQ(shown().join(' ').toStdString(), want.join(' ').toStdString());
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('\n').toStdString();
+}
+
+TEST_F(ScreenQuery, TheValueBoxRefusesAnImpossibleDateAsTheUserLeavesIt)
+{
+    query([this](QueryDialog& dialog) {
+        // The messages shown since `from`.
+        auto since = [this](qsizetype from) { return messageTexts().mid(from); };
+        dialog.showPage(1);
+        dialog.chooseField(QStringLiteral("CREATE_DATE"));
+        auto* box = dialog.part<QComboBox>("cboValue");
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QueryDialog::typeText(box->lineEdit(), QStringLiteral("2026a/13/40"));
+        EXPECT_EQ(box->currentText(), QStringLiteral("2026/13/40")) << "the mask takes digits only";
+        qsizetype from = messageTexts().size();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QueryDialog::settle();
+        ASSERT_EQ(since(from).size(), 1);
+        EXPECT_TRUE(since(from).value(0).contains(QStringLiteral("日期输入错误!")))
+            << since(from).join('\n').toStdString();
+        EXPECT_EQ(box->currentText(), QStringLiteral("2026/13/40")) << "the text stays to be corrected";
+        // Adding the line refuses it the same way, once.
+        from = messageTexts().size();
+        dialog.click("BbAssign");
+        EXPECT_EQ(since(from).size(), 1);
+        EXPECT_TRUE(dialog.part<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
+        from = messageTexts().size();
+        dialog.addLine(QStringLiteral("CREATE_DATE"), 0, QStringLiteral("2026/01/07"));
+        EXPECT_TRUE(since(from).isEmpty()) << since(from).join('\n').toStdString();
+    });
+    const QStringList want = expected(QStringLiteral("substr(CREATE_DATE, 1, 8) = '20260107'"));
+    ASSERT_FALSE(want.isEmpty());
+    EXPECT_EQ(shown().join(' ').toStdString(), want.join(' ').toStdString());
+}
+
 TEST_F(ScreenQuery, RowLimitShowsThatManyRows)
 {
     query([](QueryDialog& dialog) {

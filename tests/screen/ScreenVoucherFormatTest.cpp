@@ -73,4 +73,30 @@ TEST_F(ScreenVoucherFormat, TheDefaultFormatIsKeptPerRecordAndCanBeCancelled)
     EXPECT_FALSE(userIni().contains(QStringLiteral("KPVR42_"))) << userIni().toStdString();
 }
 
+// The batch commands follow direct printing: without it there is nothing
+// to print in a batch, nor rows to select for one.
+TEST_F(ScreenVoucherFormat, BatchMenuFollowsDirectPrinting)
+{
+    prepareRuntime(QStringLiteral("936"));
+    openScreen();
+    ASSERT_NE(form, nullptr);
+    auto action = [this](const char* name) {
+        return qobject_cast<QAction*>(qx::findComponent(form, QLatin1String(name)));
+    };
+    QAction* directPrint = action("miDirectPrint");
+    ASSERT_NE(directPrint, nullptr);
+    auto* printButton = form->findChild<QWidget*>(QStringLiteral("btnPrint"));
+    ASSERT_NE(printButton, nullptr);
+    for (const bool button : {true, false}) {
+        for (const bool direct : {true, false, true}) {
+            SCOPED_TRACE(std::to_string(button) + " " + std::to_string(direct));
+            printButton->setEnabled(button);
+            directPrint->setEnabled(direct);
+            ASSERT_TRUE(QMetaObject::invokeMethod(form, "P1Click", Q_ARG(QObject*, form)));
+            for (const char* name : {"miBBPrint", "miBBSelectAll", "miBBUnSelectAll"})
+                EXPECT_EQ(action(name)->isEnabled(), button && direct) << name;
+        }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "forms/query/QxQBE.h"
 
+#include "forms/query/LongEntryHints.h"
+#include "forms/query/QueryValueBox.h"
+
 #include "controls/ChkList.h"
 #include "controls/ExtPage.h"
 #include "controls/QrxEdit.h"
@@ -50,6 +53,7 @@ const QStringList kDefaultMessageLines = {
     QStringLiteral("方案名不可超过20个字!"),
     QStringLiteral("方案名已存在!"),
     QStringLiteral("方案更名失败!"),
+    QStringLiteral("操作符或条件关系须从列表中选择, 此行条件无法使用: 行 "),
 };
 
 }  // namespace
@@ -145,6 +149,11 @@ void TQBEForm::CreateSchemePanel()
     connect(lstCondition, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (column == 0) RenameScheme(item, item->text(0));
     });
+    m_schemeViews = new TSchemeListViews(lstCondition);
+    m_longEntryHints = new TLongEntryHints(this);
+    m_longEntryHints->Watch(lstCondition);
+    m_longEntryHints->Watch(m_schemeViews->IconView());
+    connect(m_schemeViews, &TSchemeListViews::Opened, this, [this] { btnOpenClick(lstCondition); });
 }
 
 void TQBEForm::CreatePages()
@@ -192,6 +201,9 @@ void TQBEForm::CreateFreeTextPage()
     cboValue = qx::named(new QComboBox(sheet), this, "cboValue");
     cboValue->setEditable(true);
     m_numberValidator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*\\.?\\d*")), cboValue);
+    m_valueBox = std::make_unique<TQueryValueBox>(cboValue);
+    cboValue->installEventFilter(this);
+    connect(cboValue, &QComboBox::editTextChanged, this, [this] { m_valueRefused = false; });
     cboValue->setGeometry(272, 6, 120, 21);
     ckbValue = qx::named(new QCheckBox(sheet), this, "ckbValue");
     ckbValue->setGeometry(272, 6, 120, 21);
@@ -221,6 +233,8 @@ void TQBEForm::CreateFreeTextPage()
     ListBox2 = qx::named(new TFCheckListBox(sheet), this, "ListBox2");
     ListBox2->setGeometry(250, 198, 200, 100);
     ListBox2->setDragDropMode(QAbstractItemView::InternalMove);
+    m_longEntryHints->Watch(ListBox1);
+    m_longEntryHints->Watch(ListBox2);
     SpeedButton1 = qx::named(new QToolButton(sheet), this, "SpeedButton1");
     SpeedButton1->setText(QStringLiteral(">"));
     SpeedButton1->setGeometry(212, 220, 30, 24);
@@ -313,6 +327,7 @@ void TQBEForm::FormShow(QObject* Sender)
     BBCancel->setGeometry(width() - 92, 8, 80, 25);
     pnlCondition->setGeometry(0, top, 160, height() - top - 40);
     lstCondition->setGeometry(0, 44, 160, pnlCondition->height() - 44);
+    m_schemeViews->FollowGeometry();
     ExtPageControl1->setGeometry(164, top, width() - 164, height() - top - 40);
     sg1->setGeometry(0, 0, TabSheet1->width(), TabSheet1->height());
     lstCondition->setHeaderLabels({MessageLine(2), MessageLine(3)});
@@ -435,7 +450,19 @@ void TQBEForm::GetConditionText(QString& Text) const
 void TQBEForm::BBOKClick(QObject*)
 {
     DoCondition();
+    if (ExtPageControl1->ActivePage() == TabSheet1 && RefuseUnknownGridChoice()) return;
     SetModalResult(qx::mrOk);
+}
+
+bool TQBEForm::RefuseUnknownGridChoice()
+{
+    QString choice;
+    const int index = FirstRowWithUnknownChoice(GridRows(), ConditionSettings(), choice);
+    if (index < 0) return false;
+    ShowMessageLine(kUnknownChoiceLine, QStringLiteral("%1 (%2)").arg(index + 1).arg(choice));
+    sg1->setFocus();
+    sg1->SetCurrentCell(1, index + 1);
+    return true;
 }
 
 void TQBEForm::DoCondition()

@@ -14,12 +14,14 @@
 // SQL type 0.
 
 #include "forms/framework/QXForm.h"
+#include "forms/query/SchemeListViews.h"
 #include "query/GridCondition.h"
 #include "query/RecordInfo.h"
 
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -40,9 +42,13 @@ class TQxRadioGroup;
 class TStringAlignGrid;
 class TTabSheet;
 class TfrmRadical;
+class TLongEntryHints;
+class TQueryValueBox;
 namespace qx {
 class ClientDataSet;
-}
+class DBComboBox;
+class Field;
+}  // namespace qx
 
 class TQBEForm : public TQXForm {
     Q_OBJECT
@@ -110,10 +116,13 @@ public:
     std::function<void()> OnSchemesChanged;
     std::function<void(const QString& OldName, const QString& NewName)> OnSchemeRenamed;
 
-    // One of the twelve message lines (0..11), and the line shown as an error.
+    // One of the message lines (0..12), and the line shown as an error.
     QString MessageLine(int Index) const;
     void ShowMessageLine(int Index, const QString& Suffix = {});
     static constexpr int kSchemeDamagedLine = 4;
+    static constexpr int kBadDateLine = 6;
+    static constexpr int kBadYearMonthLine = 7;
+    static constexpr int kUnknownChoiceLine = 12;
 
     // The grid as condition rows (data rows only).
     QList<TConditionRow> GridRows() const;
@@ -140,12 +149,17 @@ public:
 
     // ---- page 1
     Q_INVOKABLE void BbAssignClick(QObject* Sender);
+    // Leaving the value box: false, with message line 6 or 7 and the text
+    // kept, when the text is no valid date or year-month of the field; a
+    // blank date is cleared.
+    bool CheckValueEntry();
     Q_INVOKABLE void BBClearClick(QObject* Sender);
     Q_INVOKABLE void SpeedButton1Click(QObject* Sender);
     Q_INVOKABLE void SpeedButton2Click(QObject* Sender);
     Q_INVOKABLE void BBOKClick(QObject* Sender);
 
     TfrmRadical* OwnerForm() const { return FOwner; }
+    TSchemeListViews* SchemeViews() const { return m_schemeViews; }
 
 protected:
     void FormCreate(QObject* Sender) override;
@@ -170,6 +184,12 @@ private:
     void FillKeyFieldRows();
     QString DateMask() const;
     QString YearMonthMask() const;
+    // The date or year-month mask the field is queried with; empty for others.
+    QString DateMaskOf(const qx::Field& Field) const;
+    // The owning screen's data-aware combo box showing the field, if any.
+    const qx::DBComboBox* ComboOfField(const QString& Name) const;
+    // The message line for a date or year-month text its mask refuses; -1 when valid.
+    int DateEntryProblem(const QString& Text, const QString& Mask) const;
     TGridConditionSettings ConditionSettings() const;
 
     // Grid editing.
@@ -186,15 +206,28 @@ private:
 
     // Page 1.
     void FieldSelected(int Index);
+    // The mask of page 1's value box for the field: dates and year-months
+    // as in the grid, and years.
+    QString ValueMaskOf(const QString& Name) const;
+    // The value typed for the field as the database stores it (compact
+    // dates, year-months and years); false with the message line shown
+    // when the text is no valid date or year-month.
+    bool StoredValueOf(const QString& Text, QString& Stored);
     void UpdateLogicState();
 
     void DoCondition();
+    // A grid row whose operator or connective is not offered gives no
+    // condition: true, with the row told and made current, when there is one.
+    bool RefuseUnknownGridChoice();
     QString SchemeContent() const;
     bool SaveScheme(const QString& Name, bool Replace);
     QString ToDatabase(const QString& Text) const;
     QString FromDatabase(const QString& Text) const;
     QString FromInterface(const QString& Text) const;
-    void ShowSchemesAs(QAction* Style, int GlyphSize, bool Details);
+    void ShowSchemesAs(QAction* Item, TSchemeListViews::Style Style);
+    // The owning form's date order and separator ("/" when it has none).
+    int DateOrder() const;
+    QString DateSeparator() const;
     QString CallServer(const QString& Method, const QList<qx::Variant>& Arguments);
 
     TfrmRadical* FOwner;
@@ -217,4 +250,10 @@ private:
     bool FFirstActivate = true;
     QStringList FOperatorPickList;
     QValidator* m_numberValidator = nullptr;
+    std::unique_ptr<TQueryValueBox> m_valueBox;
+    TSchemeListViews* m_schemeViews = nullptr;
+    TLongEntryHints* m_longEntryHints = nullptr;
+    // The value box's text was refused as the focus left it, and has not
+    // changed since: the click that took the focus adds nothing.
+    bool m_valueRefused = false;
 };

@@ -155,25 +155,12 @@ void TQBEForm::BuildGridCatalogue()
         } else {
             info.ColumnExpression = table + QLatin1Char('.') + name;
         }
-        QString mask;
-        if (!field->editMask().isEmpty() && field->editMask() == DateMask())
-            mask = DateMask();
-        else if (!field->editMask().isEmpty() && field->editMask() == YearMonthMask())
-            mask = YearMonthMask();
-        else if (QStringLiteral("CREATE_DATE,MODI_DATE").contains(name, Qt::CaseInsensitive))
-            mask = DateMask();
         if (isCheckBoxField(*FDataSet, name))
             info.IsCheckBox = true;
         else
-            info.EditMask = mask;
+            info.EditMask = DateMaskOf(*field);
         // The owning form's combo box bound to the field lends its items.
-        if (FOwner) {
-            for (auto* combo : FOwner->findChildren<qx::DBComboBox*>()) {
-                if (combo->DataField().compare(name, Qt::CaseInsensitive) != 0) continue;
-                info.PickList = combo->Items();
-                break;
-            }
-        }
+        if (const qx::DBComboBox* combo = ComboOfField(name)) info.PickList = combo->Items();
         fieldPickList << info.DisplayLabel + QLatin1Char('\t') + name;
         FRecordInfos.Add(name, info);
     }
@@ -196,6 +183,22 @@ void TQBEForm::FillKeyFieldRows()
     sg1->SetCurrentCell(2, 1);
 }
 
+QString TQBEForm::DateMaskOf(const qx::Field& Field) const
+{
+    const QString mask = Field.editMask();
+    if (!mask.isEmpty() && (mask == DateMask() || mask == YearMonthMask())) return mask;
+    if (QStringLiteral("CREATE_DATE,MODI_DATE").contains(Field.fieldName(), Qt::CaseInsensitive)) return DateMask();
+    return {};
+}
+
+const qx::DBComboBox* TQBEForm::ComboOfField(const QString& Name) const
+{
+    if (!FOwner) return nullptr;
+    for (const auto* combo : FOwner->findChildren<qx::DBComboBox*>())
+        if (combo->DataField().compare(Name, Qt::CaseInsensitive) == 0) return combo;
+    return nullptr;
+}
+
 QString TQBEForm::DateMask() const
 {
     return FOwner && FOwner->DataModule() ? FOwner->DataModule()->DateFieldEditMask() : QString();
@@ -206,6 +209,16 @@ QString TQBEForm::YearMonthMask() const
     return FOwner && FOwner->DataModule() ? FOwner->DataModule()->YMFieldEditMask() : QString();
 }
 
+int TQBEForm::DateOrder() const
+{
+    return FOwner ? FOwner->Session().dateFormat : 1;
+}
+
+QString TQBEForm::DateSeparator() const
+{
+    return FOwner && !FOwner->Session().dateSeparator.isEmpty() ? FOwner->Session().dateSeparator : QStringLiteral("/");
+}
+
 TGridConditionSettings TQBEForm::ConditionSettings() const
 {
     TGridConditionSettings settings;
@@ -213,10 +226,8 @@ TGridConditionSettings TQBEForm::ConditionSettings() const
     settings.OperatorPickList = FOperatorPickList;
     settings.DateMask = DateMask();
     settings.YearMonthMask = YearMonthMask();
-    if (FOwner) {
-        settings.DateOrder = FOwner->Session().dateFormat;
-        if (!FOwner->Session().dateSeparator.isEmpty()) settings.DateSeparator = FOwner->Session().dateSeparator;
-    }
+    settings.DateOrder = DateOrder();
+    settings.DateSeparator = DateSeparator();
     return settings;
 }
 

@@ -52,6 +52,12 @@ bool TQBEForm::eventFilter(QObject* Watched, QEvent* Event)
             }
         }
     }
+    if (Watched == cboValue && Event->type() == QEvent::FocusOut) {
+        // Checked when the user moves on, not when a message takes the focus.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(Event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
+            CheckValueEntry();
+    }
     return TQXForm::eventFilter(Watched, Event);
 }
 
@@ -109,22 +115,24 @@ void TQBEForm::ValidateGridCell(int Col, int Row, QString& Text, bool& Accept)
         Text.clear();
         return;
     }
-    const int order = FOwner ? FOwner->Session().dateFormat : 1;
-    const QString separator =
-        FOwner && !FOwner->Session().dateSeparator.isEmpty() ? FOwner->Session().dateSeparator : QStringLiteral("/");
-    if (mask == DateMask()) {
-        if (!IsValidYMD(FmtStrToYMD(Text, order, separator))) {
-            Accept = false;
-            ShowMessageLine(6);
-        }
-    } else if (mask == YearMonthMask()) {
+    const int problem = DateEntryProblem(Text, mask);
+    if (problem >= 0) {
+        Accept = false;
+        ShowMessageLine(problem);
+    }
+}
+
+int TQBEForm::DateEntryProblem(const QString& Text, const QString& Mask) const
+{
+    const int order = DateOrder();
+    const QString separator = DateSeparator();
+    if (Mask == DateMask()) return IsValidYMD(FmtStrToYMD(Text, order, separator)) ? -1 : kBadDateLine;
+    if (Mask == YearMonthMask()) {
         const QString compact = YearMonthToCompact(Text, order, separator);
         const int month = compact.mid(4, 2).toInt();
-        if (compact.size() < 6 || month < 1 || month > 12) {
-            Accept = false;
-            ShowMessageLine(7);
-        }
+        return compact.size() < 6 || month < 1 || month > 12 ? kBadYearMonthLine : -1;
     }
+    return -1;
 }
 
 bool TQBEForm::RowHasField(int Row) const

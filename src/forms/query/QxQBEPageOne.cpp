@@ -3,11 +3,15 @@
 
 #include "controls/ChkList.h"
 #include "controls/QxRadioGroup.h"
+#include "data/DateFieldTexts.h"
+#include "data/RadicalCD.h"
 #include "forms/framework/RadicalCF.h"
+#include "forms/query/QueryValueBox.h"
 #include "forms/query/QxQBE.h"
 #include "lib/DateTexts.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "query/ConditionLine.h"
+#include "query/DateCondition.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,12 +19,6 @@
 #include <QPlainTextEdit>
 
 namespace {
-
-bool isAuditDate(const QString& name)
-{
-    return name.compare(QLatin1String("CREATE_DATE"), Qt::CaseInsensitive) == 0 ||
-           name.compare(QLatin1String("MODI_DATE"), Qt::CaseInsensitive) == 0;
-}
 
 // The checked and unchecked values of a "FIELD;CheckBox;Y;N" setting.
 QStringList checkBoxValues(const qx::ClientDataSet* dataSet, const QString& name)
@@ -43,11 +41,57 @@ void TQBEForm::FieldSelected(int Index)
     const QStringList values = checkBoxValues(FDataSet, name);
     ckbValue->setVisible(!values.isEmpty());
     cboValue->setVisible(values.isEmpty());
-    cboValue->clear();
-    cboValue->setEditText(QString());
+    m_valueBox->Reset();
+    if (const qx::DBComboBox* combo = ComboOfField(name)) m_valueBox->CopyEntries(*combo);
+    m_valueBox->SetMask(ValueMaskOf(name));
     // Numbers take digits, one "." and a leading "-" only.
-    const bool numeric = IsUnquotedLineType(FFieldTypes.value(Index, qx::FieldType::String));
-    cboValue->setValidator(numeric ? m_numberValidator : nullptr);
+    if (IsUnquotedLineType(FFieldTypes.value(Index, qx::FieldType::String)))
+        m_valueBox->SetKeyFilter(m_numberValidator);
+}
+
+QString TQBEForm::ValueMaskOf(const QString& Name) const
+{
+    const qx::Field* field = FDataSet ? FDataSet->findField(Name) : nullptr;
+    if (!field) return {};
+    const QString mask = DateMaskOf(*field);
+    if (!mask.isEmpty()) return mask;
+    const QString yearMask = FOwner && FOwner->DataModule() ? FOwner->DataModule()->YearFieldEditMask() : QString();
+    return !yearMask.isEmpty() && field->editMask() == yearMask ? yearMask : QString();
+}
+
+bool TQBEForm::CheckValueEntry()
+{
+    const QString mask = m_valueBox->Mask();
+    if (mask.isEmpty()) return true;
+    if (m_valueBox->Text().isEmpty()) {
+        cboValue->setEditText(QString());
+        return true;
+    }
+    QString stored;
+    m_valueRefused = !StoredValueOf(m_valueBox->Text(), stored);
+    return !m_valueRefused;
+}
+
+bool TQBEForm::StoredValueOf(const QString& Text, QString& Stored)
+{
+    Stored = Text;
+    const QString mask = m_valueBox->Mask();
+    if (mask.isEmpty()) return true;
+    const int problem = DateEntryProblem(Text, mask);
+    if (problem >= 0) {
+        ShowMessageLine(problem);
+        cboValue->setFocus();
+        return false;
+    }
+    const int order = DateOrder();
+    const QString separator = DateSeparator();
+    if (mask == DateMask())
+        Stored = FmtStrToYMD(Text, order, separator);
+    else if (mask == YearMonthMask())
+        Stored = YearMonthToCompact(Text, order, separator);
+    else
+        Stored = YearEntryValue(Text, order);
+    return true;
 }
 
 void TQBEForm::UpdateLogicState()
@@ -59,27 +103,20 @@ void TQBEForm::BbAssignClick(QObject*)
 {
     const int index = cboField->currentIndex();
     if (index < 0 || index >= FFieldNames.size()) return;
+    if (m_valueRefused) {
+        cboValue->setFocus();
+        return;
+    }
     const QString name = FFieldNames[index];
     const QStringList values = checkBoxValues(FDataSet, name);
-    QString value = values.isEmpty() ? cboValue->currentText() : values.value(ckbValue->isChecked() ? 0 : 1);
-    if (value.trimmed().isEmpty()) {
+    const QString typed = values.isEmpty() ? m_valueBox->Value() : values.value(ckbValue->isChecked() ? 0 : 1);
+    if (typed.trimmed().isEmpty()) {
         ShowMessageLine(0);
         cboValue->setFocus();
         return;
     }
-    const qx::Field* field = FDataSet ? FDataSet->findField(name) : nullptr;
-    const bool dateField = isAuditDate(name) || (field && !DateMask().isEmpty() && field->editMask() == DateMask());
-    if (dateField) {
-        // Dates are stored as compact texts: the typed date is compared as one.
-        const QString compact = FmtStrToYMD(value, FOwner ? FOwner->Session().dateFormat : 1,
-                                            FOwner ? FOwner->Session().dateSeparator : QStringLiteral("/"));
-        if (!IsValidYMD(compact)) {
-            ShowMessageLine(6);
-            cboValue->setFocus();
-            return;
-        }
-        value = compact;
-    }
+    QString value;
+    if (!StoredValueOf(typed, value)) return;
     TConditionLineInput input;
     input.FieldName = name;
     input.Expression = cboField->itemText(index).section(QLatin1Char('\t'), 1).trimmed();

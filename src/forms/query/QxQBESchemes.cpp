@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 namespace {
@@ -63,6 +64,10 @@ void TQBEForm::RefreshSchemes()
     const bool sorting = lstCondition->isSortingEnabled();
     lstCondition->setSortingEnabled(false);
     const QSignalBlocker quiet(lstCondition);
+    // Filled as a list; the user's style comes back afterwards.
+    const TSchemeListViews::Style style = m_schemeViews->Current();
+    m_schemeViews->Show(TSchemeListViews::Style::List);
+    const auto restoreStyle = qScopeGuard([this, style] { m_schemeViews->Show(style); });
     lstCondition->clear();
     try {
         ReloadSchemeData();
@@ -71,8 +76,10 @@ void TQBEForm::RefreshSchemes()
             QString name = fieldText(*schemes, "NCONDITION");
             if (FConverted) name = FromDatabase(name);
             item->setText(0, name);
-            const QString stamp = fieldText(*schemes, "CREATE_DATE").left(8);
-            item->setText(1, QDate::fromString(stamp, QStringLiteral("yyyyMMdd")).toString(Qt::ISODate));
+            item->setIcon(0, TSchemeListViews::SchemeIcon());
+            // The date in the user's own date format.
+            const double date = YMDToDate(fieldText(*schemes, "CREATE_DATE").left(8));
+            item->setText(1, date > 0 ? DateToFmtStr(DateOrder(), DateSeparator(), date) : QString());
             item->setFlags(item->flags() | Qt::ItemIsEditable);
             item->setData(0, Qt::UserRole, name);
         }
@@ -264,32 +271,28 @@ void TQBEForm::ToolButton1Click(QObject*)
         ViewIconExecute(this);
 }
 
-// The list shows names only, with large or small glyphs, or names and dates
-// under their column titles.
-void TQBEForm::ShowSchemesAs(QAction* Style, int GlyphSize, bool Details)
+void TQBEForm::ShowSchemesAs(QAction* Item, TSchemeListViews::Style Style)
 {
-    lstCondition->setHeaderHidden(!Details);
-    lstCondition->setColumnHidden(1, !Details);
-    lstCondition->setIconSize(QSize(GlyphSize, GlyphSize));
-    Style->setChecked(true);
+    m_schemeViews->Show(Style);
+    Item->setChecked(true);
 }
 
 void TQBEForm::ViewIconExecute(QObject*)
 {
-    ShowSchemesAs(N7, 24, false);
+    ShowSchemesAs(N7, TSchemeListViews::Style::LargeIcons);
 }
 
 void TQBEForm::ViewSmallIconExecute(QObject*)
 {
-    ShowSchemesAs(N8, 18, false);
+    ShowSchemesAs(N8, TSchemeListViews::Style::SmallIcons);
 }
 
 void TQBEForm::ViewListExecute(QObject*)
 {
-    ShowSchemesAs(N9, 18, false);
+    ShowSchemesAs(N9, TSchemeListViews::Style::List);
 }
 
 void TQBEForm::ViewReportExecute(QObject*)
 {
-    ShowSchemesAs(N10, 18, true);
+    ShowSchemesAs(N10, TSchemeListViews::Style::Details);
 }

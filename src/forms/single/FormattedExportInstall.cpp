@@ -45,6 +45,7 @@ bool ExportFormattedOfDataModule(TdmSingle& dm, qx::ClientDataSet& dataSet, QObj
 {
     FormattedExportSettings settings;
     settings.clientPath = TStagehandIniC::Current().ClientPath;
+    settings.uiCodePage = TStagehandIniC::Current().UICodePage;
     if (const TBrokers* brokers = dm.Brokers()) {
         settings.userId = brokers->UserID();
         settings.programCode = brokers->ProgramCode();

@@ -72,6 +72,7 @@ void TSingleAttachments::Open()
     TdmSingle* dm = m_form.DataModule();
     TBrokers* brokers = m_form.Brokers();
     const QString key = RecordKey();
+    m_openKey = key;
     qx::Variant annex = qx::CreateOleObject(kAnnexProgId);
     qx::oleInvoke(
         annex, QStringLiteral("Init"),

@@ -43,8 +43,11 @@ public:
     void LoadKeys();
     bool Has() const;
     void Forget(const QString& Key);
+    // The key of the record whose attachments were opened last.
+    QString OpenKey() const { return m_openKey; }
 
 private:
     TSingleAttachmentsHost& m_form;
     QStringList m_keys;  // sorted
+    QString m_openKey;
 };

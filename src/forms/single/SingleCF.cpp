@@ -1,5 +1,8 @@
 #include "forms/single/SingleCF.h"
 
+#include "data/AnswerRows.h"
+#include "forms/single/DocTypeLookups.h"
+
 #include "controls/ExtPage.h"
 #include "controls/FDBGrid.h"
 #include "data/SingleCD.h"
@@ -474,6 +477,8 @@ void TfrmSingle::miAttachmentsClick(QObject*)
 void TfrmSingle::OpenAttachments()
 {
     m_attachments->Open();
+    // Files may have come or gone; the command's check mark is no toggle.
+    ShowAttachmentMark();
 }
 
 bool TfrmSingle::HasAttachments()
@@ -494,7 +499,9 @@ void TfrmSingle::RequireComboFields()
 void TfrmSingle::UpdateBatchMenu()
 {
     const bool browsing = FormState() == fsBrowse;
-    miBBPrint->setEnabled(btnPrint->isEnabled() && !Session().reportProgram.isEmpty());
+    const QAction* directPrint = findChild<QAction*>(QStringLiteral("miDirectPrint"));
+    miBBPrint->setEnabled(directPrint && directPrint->isEnabled() && btnPrint->isEnabled() &&
+                          !Session().reportProgram.isEmpty());
     miBBSelectAll->setEnabled(browsing && miBBPrint->isEnabled());
     miBBUnSelectAll->setEnabled(miBBSelectAll->isEnabled());
     if (TdmSingle* dm = SingleDataModule()) dm->SetShowSelection(miBBSelectAll->isEnabled());
@@ -555,17 +562,39 @@ void TfrmSingle::RunSavedCondition(QAction* MenuItem)
         ApplyQueryRequest(request);
 }
 
-void TfrmSingle::DocTypeName(const QString&, const QString&, qx::Variant& Result)
+namespace {
+
+// The document-type and link look-ups over the form's brokers.
+TDocTypeLookups DocTypeLookupsOf(const TfrmSingle& form)
 {
-    Result = qx::Variant::array({qx::Variant(QStringLiteral("N")), qx::Variant(QString())});
+    TBrokers* brokers = form.Brokers();
+    const QString company = brokers ? brokers->ThirdLogin() : QString();
+    auto query = [brokers, company](const QString& statement, const QString& fields) -> QList<QList<qx::Variant>> {
+        if (!brokers) return {};
+        return AnswerRows(brokers->CallCounter(
+            QStringLiteral("SimpleSql"), qx::Variant::array({qx::Variant(statement), qx::Variant(fields),
+                                                             qx::Variant(company), qx::Variant(QStringLiteral("N"))})));
+    };
+    auto sysValue = [brokers](const QString& name) { return brokers ? brokers->GetSysValue(name) : QString(); };
+    return TDocTypeLookups(query, sysValue, company);
 }
 
-void TfrmSingle::DocTypeSettings(const QString&, const QString&, qx::Variant& Result)
+}  // namespace
+
+void TfrmSingle::DocTypeName(const QString& DocType, const QString& Second, qx::Variant& Result)
 {
-    Result = qx::Variant::array({qx::Variant(QStringLiteral("N")), qx::Variant(QString())});
+    Result = DocTypeLookupsOf(*this).Name(DocType, Second);
 }
 
-void TfrmSingle::LinkValues(const QString&, const QString&, QString&, const QString&) {}
+void TfrmSingle::DocTypeSettings(const QString& DocType, const QString& Second, qx::Variant& Result)
+{
+    Result = DocTypeLookupsOf(*this).Settings(DocType, Second);
+}
+
+void TfrmSingle::LinkValues(const QString& Program, const QString& Kind, QString& List, const QString& Where)
+{
+    List += DocTypeLookupsOf(*this).LinkValues(Program, Kind, Where);
+}
 
 void TfrmSingle::PrintFormatKey(QString& Value)
 {

@@ -317,6 +317,9 @@ private:
     bool IsEditing() const;
     // Gives a new record of a numbered key its document number.
     void NumberNewRecord();
+    // The status bar's wide panel tells whether the record has attachments.
+    static constexpr int kAttachmentStatusPanel = 1;
+    void ShowAttachmentMark();
     // The data-aware controls of the form bound to a field of cdsMain.
     QList<QWidget*> FieldControls() const;
     qx::Field* ControlField(QWidget* Control) const;

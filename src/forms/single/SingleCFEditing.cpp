@@ -168,9 +168,23 @@ void TfrmSingle::UpdateCommandStates()
     miTable2Excel2->setEnabled(canExport);
     miAttachments->setVisible(m_views.attachmentsOn);
     miAttachments->setEnabled(m_attachments->CanOpen());
+    ShowAttachmentMark();
     UpdateBatchMenu();
     tbsBrowse->SetTabVisible(browsing);
     if (m_colorButton) m_colorButton->setEnabled(btnQuery->isEnabled() && btnQuery->isVisible());
+}
+
+// The 附件 command is checked, and the status bar says so, while the record
+// shown has attachments.
+void TfrmSingle::ShowAttachmentMark()
+{
+    const bool has = m_views.attachmentsOn && FormState() != fsAdd && HasAttachments();
+    miAttachments->setCheckable(true);
+    miAttachments->setChecked(has);
+    SetStatusText(kAttachmentStatusPanel,
+                  has ? LanguageText(QStringLiteral("TfrmSingle"), QStringLiteral("sHasAttachments"),
+                                     QStringLiteral("本资料有附件"))
+                      : QString());
 }
 
 // ---------------------------------------------------------------- commands
@@ -297,7 +311,10 @@ void TfrmSingle::NumberNewRecord()
     if (!field || !field->asString().trimmed().isEmpty()) return;
     QString number;
     GenerateDocumentNumber(number);
-    if (number != QLatin1String(kUnknownNumber)) field->setAsString(number);
+    if (number == QLatin1String(kUnknownNumber)) return;
+    field->setAsString(number);
+    // The attachments of the record being added are filed under this number.
+    m_views.newRecordKey = number;
 }
 
 bool TfrmSingle::DoCancel(bool Ask)

@@ -2,6 +2,7 @@
 // starts with, the grid's row rules, a damaged scheme, and the row limit
 // reaching only a server that understands it.
 
+#include "OnBackend.h"
 #include "SingleFormFixture.h"
 
 #include "../FormFixtureSupport.h"
@@ -12,7 +13,9 @@
 #include "controls/StringAlignGrid.h"
 #include "core/Database.h"
 #include "core/SrvIS01S.h"
+#include "forms/query/LongEntryHints.h"
 #include "forms/query/QxQBE.h"
+#include "forms/query/SchemeListViews.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dispatch.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -26,7 +29,11 @@
 #include <QTreeWidget>
 
 #include <QComboBox>
+#include <QDir>
+#include <QHelpEvent>
+#include <QListView>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -167,11 +174,15 @@ TEST_F(QueryFormTest, ADamagedSchemeLoadsWhatItCan)
 TEST_F(QueryFormTest, DatesAndYearMonthsAreCheckedAsTheyAreTyped)
 {
     screen->SetDateFormat(1, QStringLiteral("/"));
-    const QString dateMask = dm->DateFieldEditMask();
-    const QString monthMask = dm->YMFieldEditMask();
-    ASSERT_FALSE(dateMask.isEmpty());
-    field("MB002").setEditMask(dateMask);
-    field("MB003").setEditMask(monthMask);
+    dm->SetDateFormat(3, QStringLiteral("-"));
+    // The data module's date handlers bring their masks; the masks follow
+    // the date format the form hands over later.
+    for (const char* name : {"MB023", "MB024"}) field(name).setVisible(true);
+    ASSERT_TRUE(dm->BindFieldEvent(&field("MB023"), QStringLiteral("OnSetText"), QStringLiteral("DateFieldSetText")));
+    ASSERT_TRUE(dm->BindFieldEvent(&field("MB024"), QStringLiteral("OnGetText"), QStringLiteral("YMFieldGetText")));
+    dm->SetDateFormat(1, QStringLiteral("/"));
+    EXPECT_EQ(field("MB023").editMask(), QStringLiteral("9999/99/99;1; "));
+    EXPECT_EQ(field("MB024").editMask(), QStringLiteral("9999/99;1; "));
     init(0);
     TStringAlignGrid* grid = query->sg1;
     const struct {
@@ -179,8 +190,8 @@ TEST_F(QueryFormTest, DatesAndYearMonthsAreCheckedAsTheyAreTyped)
         const char* typed;
         bool accepted;
     } cases[] = {
-        {"MB002", "2026/01/05", true}, {"MB002", "2026/02/30", false}, {"MB002", "    /  /  ", true},
-        {"MB003", "2026/12", true},    {"MB003", "2026/13", false},
+        {"MB023", "2026/01/05", true}, {"MB023", "2026/02/30", false}, {"MB023", "    /  /  ", true},
+        {"MB024", "2026/12", true},    {"MB024", "2026/13", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -193,12 +204,78 @@ TEST_F(QueryFormTest, DatesAndYearMonthsAreCheckedAsTheyAreTyped)
         EXPECT_EQ(grid->CommitCellText(2, 1, QLatin1String(c.typed)), c.accepted);
         EXPECT_EQ(presenter->messages().size(), c.accepted ? 0 : 1);
         if (!c.accepted) {
-            const QString expected = query->MessageLine(QLatin1String(c.field) == QLatin1String("MB002") ? 6 : 7);
+            const QString expected = query->MessageLine(QLatin1String(c.field) == QLatin1String("MB023") ? 6 : 7);
             EXPECT_TRUE(presenter->messageTexts().value(0).contains(expected))
                 << presenter->messageTexts().join('\n').toStdString();
             EXPECT_EQ(grid->Cells(2, 1), QStringLiteral("before"));
         }
     }
+}
+
+TEST_F(QueryFormTest, PageOneValueBoxTakesTheMaskOfTheChosenField)
+{
+    screen->SetDateFormat(1, QStringLiteral("/"));
+    dm->SetDateFormat(1, QStringLiteral("/"));
+    ASSERT_TRUE(dm->BindFieldEvent(&field("MB023"), QStringLiteral("OnSetText"), QStringLiteral("DateFieldSetText")));
+    ASSERT_TRUE(dm->BindFieldEvent(&field("MB024"), QStringLiteral("OnSetText"), QStringLiteral("YMFieldSetText")));
+    ASSERT_TRUE(dm->BindFieldEvent(&field("MB025"), QStringLiteral("OnSetText"), QStringLiteral("YearFieldSetText")));
+    for (const char* name : {"MB023", "MB024", "MB025"}) field(name).setVisible(true);
+    init(0);
+    const struct {
+        const char* field;
+        const char* typed;
+        int refusedLine;     // -1: accepted
+        const char* stored;  // the value the added line compares
+    } cases[] = {
+        {"MB023", "2026/02/30", 6, nullptr}, {"MB023", "2026/02/28", -1, "'20260228'"},
+        {"MB024", "2026/13", 7, nullptr},    {"MB024", "2026/07", -1, "'202607'"},
+        {"MB025", "2026", -1, "'2026'"},     {"MB019", "2026/13/40", -1, "'2026/13/40'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        const int index = query->cboField->findText(QLatin1String(c.field), Qt::MatchEndsWith);
+        ASSERT_GE(index, 0);
+        query->cboField->setCurrentIndex(index);
+        EXPECT_EQ(query->cboValue->lineEdit()->inputMask().isEmpty(), QLatin1String(c.field) == QLatin1String("MB019"));
+        query->cboValue->lineEdit()->selectAll();
+        QTest::keyClicks(query->cboValue->lineEdit(), QLatin1String(c.typed));
+        presenter->clear();
+        query->Memo1->clear();
+        EXPECT_EQ(query->CheckValueEntry(), c.refusedLine < 0);
+        if (c.refusedLine >= 0) {
+            ASSERT_EQ(presenter->messages().size(), 1);
+            EXPECT_TRUE(presenter->messageTexts().value(0).contains(query->MessageLine(c.refusedLine)));
+            continue;
+        }
+        EXPECT_TRUE(presenter->messages().isEmpty());
+        query->BbAssignClick(query);
+        EXPECT_TRUE(query->Memo1->toPlainText().contains(QLatin1String(c.stored)))
+            << query->Memo1->toPlainText().toStdString();
+    }
+}
+
+TEST_F(QueryFormTest, OkTellsOfARowWhoseOperatorIsNotOffered)
+{
+    init(0);
+    const QString label = visibleKeyLabels().value(0);
+    query->LoadScheme(
+        0, WriteGridScheme({QStringLiteral("500"),
+                            {{label, QStringLiteral("等于"), QStringLiteral("5101"), QStringLiteral("AND")},
+                             {label, QStringLiteral("约等于"), QStringLiteral("51"), QStringLiteral("AND")}}}));
+    presenter->clear();
+    query->BBOKClick(query);
+    ASSERT_EQ(presenter->messages().size(), 1);
+    EXPECT_TRUE(presenter->messageTexts().value(0).contains(query->MessageLine(TQBEForm::kUnknownChoiceLine) +
+                                                            QStringLiteral("2 (约等于)")))
+        << presenter->messageTexts().join('\n').toStdString();
+    EXPECT_NE(query->property("ModalResult").toInt(), int(qx::mrOk)) << "the form stays open";
+    EXPECT_EQ(query->sg1->Cells(1, 2), QStringLiteral("约等于")) << "nothing the user typed is lost";
+    // Corrected, the same rows pass.
+    query->sg1->SetCells(1, 2, QStringLiteral("起始于"));
+    presenter->clear();
+    query->BBOKClick(query);
+    EXPECT_TRUE(presenter->messages().isEmpty());
+    EXPECT_EQ(query->property("ModalResult").toInt(), int(qx::mrOk));
 }
 
 TEST_F(QueryFormTest, RowLimitGoesOnlyToAServerOfSqlType0)
@@ -217,50 +294,15 @@ TEST_F(QueryFormTest, RowLimitGoesOnlyToAServerOfSqlType0)
 
 // ---------------------------------------------------------------- schemes
 
-enum class Backend { SQLite, PostgreSQL };
-
-// The test screen over the demo data on either database the server runs on;
-// PostgreSQL when the test cluster's variables are set
-// (scripts/pg-test-cluster.sh).
-class QuerySchemes : public QueryFormTest, public ::testing::WithParamInterface<Backend> {
+// The query form's schemes on either database.
+class QuerySchemes : public OnBackend<QueryFormTest> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Backend::PostgreSQL) {
-            const QString host = qEnvironmentVariable("QX_TEST_PG_HOST");
-            if (host.isEmpty()) GTEST_SKIP() << "no PostgreSQL test cluster";
-            pg.dialect = qx::server::SqlDialect::PostgreSQL;
-            pg.host = host;
-            pg.port = qEnvironmentVariableIntValue("QX_TEST_PG_PORT");
-            pg.user = qEnvironmentVariable("QX_TEST_PG_USER");
-            pg.databaseName = qEnvironmentVariable("QX_TEST_PG_DB");
-            pg.schema = QStringLiteral("qbe_%1").arg(QCoreApplication::applicationPid());
-            qx::server::Database admin(pg);
-            admin.runAffected(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(pg.schema));
-            admin.runAffected(QStringLiteral("CREATE SCHEMA %1").arg(pg.schema));
-            qx::server::Database demo(pg);
-            demo.migrate();
-            qx::server::loadDemoData(demo, qx::server::DemoOptions{qx::auth::kMinIterations});
-        }
-        QueryFormTest::SetUp();
+        OnBackend::SetUp();
+        if (IsSkipped()) return;
         init(0);
         query->OnSchemesChanged = [this] { ++menuRebuilds; };
-    }
-    void TearDown() override
-    {
-        QueryFormTest::TearDown();
-        if (!pg.schema.isEmpty())
-            qx::server::Database(pg).runAffected(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(pg.schema));
-    }
-    void RegisterServer() override
-    {
-        // The look-up server and the rest as on SQLite; the application
-        // server then over the PostgreSQL schema.
-        QueryFormTest::RegisterServer();
-        if (pg.schema.isEmpty()) return;
-        const qx::server::DatabaseSettings settings = pg;
-        qx::ClassRegistry::registerClass(QString::fromLatin1(qx::server::kServerProgId),
-                                         [settings] { return std::make_shared<qx::server::SrvIS01S>(settings); });
     }
 
     // Saves the dialog's active page under `name`, answering the name dialog.
@@ -295,7 +337,6 @@ protected:
         return types;
     }
 
-    qx::server::DatabaseSettings pg;
     int menuRebuilds = 0;
 };
 
@@ -369,6 +410,95 @@ TEST_P(QuerySchemes, SaveOpenReplaceRenameDeleteAndRunFromTheMenu)
     EXPECT_EQ(schemeNames(), QStringList({"text"}));
 }
 
+// Each view style as the user sees it, with its screenshot under
+// <build>/test-artefacts/query; a name too long for its place shows its hint.
+TEST_P(QuerySchemes, TheFourViewsShowTheSchemesAndLongNamesTheirHints)
+{
+    screen->SetDateFormat(3, QStringLiteral("-"));
+    const QString longName = QStringLiteral("按单别与分录类别汇总的方案");
+    for (const QString& name : {QStringLiteral("A"), QStringLiteral("B"), longName}) save(name);
+    ASSERT_EQ(schemeNames(), QStringList({QStringLiteral("A"), QStringLiteral("B"), longName}));
+    // The dates in the user's date format.
+    EXPECT_EQ(item(longName)->text(1), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+    for (const char* name : {"A"}) {
+        const QIcon icon = item(QLatin1String(name))->icon(0);
+        EXPECT_EQ(icon.availableSizes(), QList<QSize>({QSize(18, 18), QSize(24, 24)})) << "image 0 of both lists";
+    }
+    query->resize(640, 420);
+    query->show();
+    formtest::showActive(query);
+    const QString folder = qEnvironmentVariable("QX_BIN_DIR") + QStringLiteral("/../test-artefacts/query");
+    QDir().mkpath(folder);
+    const struct {
+        const char* handler;
+        QAction* item;
+        bool details;
+        QListView::ViewMode mode;
+        QListView::Flow flow;
+        int glyph;
+        bool sideBySide;  // the second scheme beside the first, else below it
+        const char* shot;
+    } styles[] = {
+        {"ViewIconExecute", query->N7, false, QListView::IconMode, QListView::LeftToRight, 24, true, "large-icons"},
+        {"ViewSmallIconExecute", query->N8, false, QListView::ListMode, QListView::LeftToRight, 18, true,
+         "small-icons"},
+        {"ViewListExecute", query->N9, false, QListView::ListMode, QListView::TopToBottom, 18, false, "list"},
+        {"ViewReportExecute", query->N10, true, QListView::ListMode, QListView::TopToBottom, 18, false, "details"},
+    };
+    for (const auto& style : styles) {
+        SCOPED_TRACE(style.shot);
+        ASSERT_TRUE(QMetaObject::invokeMethod(query, style.handler, Q_ARG(QObject*, query)));
+        QApplication::processEvents();
+        EXPECT_TRUE(style.item->isChecked());
+        QListView* icons = query->SchemeViews()->IconView();
+        EXPECT_EQ(query->lstCondition->isVisible(), style.details);
+        EXPECT_EQ(icons->isVisible(), !style.details);
+        QAbstractItemView* shown = query->SchemeViews()->ActiveView();
+        if (!style.details) {
+            EXPECT_EQ(icons->viewMode(), style.mode);
+            EXPECT_EQ(icons->flow(), style.flow);
+        }
+        EXPECT_EQ(shown->iconSize(), QSize(style.glyph, style.glyph));
+        // The first two schemes are on view, one beside or below the other.
+        const QRect first = shown->visualRect(shown->model()->index(0, 0));
+        const QRect second = shown->visualRect(shown->model()->index(1, 0));
+        EXPECT_TRUE(shown->viewport()->rect().intersects(first) && shown->viewport()->rect().intersects(second));
+        EXPECT_FALSE(first.intersects(second));
+        // The second scheme beside the first, or below it.
+        const bool beside = second.left() > first.left() && second.top() == first.top();
+        const bool below = second.top() > first.top() && second.left() == first.left();
+        EXPECT_TRUE(style.sideBySide ? beside : below)
+            << first.x() << "," << first.y() << " " << first.width() << "x" << first.height() << " / " << second.x()
+            << "," << second.y() << " viewport " << shown->viewport()->width();
+        EXPECT_TRUE(query->pnlCondition->grab().save(
+            folder + QStringLiteral("/schemes-%1-%2.png")
+                         .arg(QLatin1String(style.shot))
+                         .arg(GetParam() == Backend::SQLite ? "sqlite" : "postgresql")));
+    }
+    // In the small icons the long name does not fit: resting on it shows it whole.
+    ASSERT_TRUE(QMetaObject::invokeMethod(query, "ViewSmallIconExecute", Q_ARG(QObject*, query)));
+    QApplication::processEvents();
+    QAbstractItemView* view = query->SchemeViews()->ActiveView();
+    auto centreOf = [view](const QString& name) {
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            if (index.data().toString() == name) return view->visualRect(index).center();
+        }
+        return QPoint(-1, -1);
+    };
+    EXPECT_EQ(TLongEntryHints::HintAt(*view, centreOf(longName)), longName);
+    EXPECT_TRUE(TLongEntryHints::HintAt(*view, centreOf(QStringLiteral("A"))).isEmpty());
+    QHelpEvent hover(QEvent::ToolTip, centreOf(longName), view->viewport()->mapToGlobal(centreOf(longName)));
+    QApplication::sendEvent(view->viewport(), &hover);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), longName);
+    QHelpEvent shortOne(QEvent::ToolTip, centreOf(QStringLiteral("A")),
+                        view->viewport()->mapToGlobal(centreOf(QStringLiteral("A"))));
+    QApplication::sendEvent(view->viewport(), &shortOne);
+    EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == QLatin1String("A")) << "a name that fits has no hint";
+    query->hide();
+}
+
 TEST_P(QuerySchemes, ADamagedSchemeRunsWithWhatCouldBeReadAndSaysSo)
 {
     // Stored by hand: a first row that reads, a second of six lines.
@@ -393,9 +523,6 @@ TEST_P(QuerySchemes, ADamagedSchemeRunsWithWhatCouldBeReadAndSaysSo)
     EXPECT_EQ(shownTypes(), QStringList({"5101"})) << "the first row's condition ran";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, QuerySchemes, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const auto& backend) {
-                             return std::string(backend.param == Backend::SQLite ? "SQLite" : "PostgreSQL");
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, QuerySchemes, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendName);
 
 }  // namespace
