@@ -1,7 +1,8 @@
 // srvis01s-admin: prepares the application server's database.
 //
-//   srvis01s-admin init [--demo]          create or upgrade the tables; --demo
-//                                         loads the demo data into an empty database
+//   srvis01s-admin init [--create] [--demo]  upgrade the tables; --create makes a
+//                                         new database; --demo loads the demo data
+//                                         into an empty database
 //   srvis01s-admin migrate                upgrade the tables to this version
 //   srvis01s-admin version                the database's and this program's schema version
 //   srvis01s-admin set-password USER      store a new password (read from standard input
@@ -22,6 +23,7 @@
 // the registry's ServerPath).
 
 #include "admin/AdminCommands.h"
+#include "admin/DatabaseChoice.h"
 #include "admin/DatabaseMaintenance.h"
 #include "admin/DemoData.h"
 #include "admin/DisplayRuleCommands.h"
@@ -56,24 +58,18 @@ QTextStream& err()
     return stream;
 }
 
-// A configuration named by --config stands for the server configuration in
-// everything read from it, the folder of attachment files among them.
-DatabaseSettings chosenDatabase(const QCommandLineParser& parser)
+DatabaseChoice choiceOf(const QCommandLineParser& parser)
 {
-    if (parser.isSet("database")) return DatabaseSettings::sqliteFile(parser.value("database"));
-    if (parser.isSet("config")) {
-        qputenv("QX_SERVER_CONFIG", QFile::encodeName(parser.value("config")));
-        return ServerConfig::fromFile(parser.value("config"));
-    }
-    return ServerConfig::load();
+    return {parser.value("database"), parser.value("config")};
 }
 
 // A file is written before the row that names it: younger files may be on
 // their way in.
 constexpr std::chrono::hours kSettledDocumentAge{1};
 
-int init(Database& db, bool demo)
+int init(Database& db, bool demo, bool mayCreate)
 {
+    requireCreationAsked(db, mayCreate);
     db.migrate();
     out() << "Schema version " << db.schemaVersion() << " in " << db.settings().databaseName << Qt::endl;
     if (!demo) return 0;
@@ -322,7 +318,8 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(
         "Prepares the database of the application server SrvIS01S.\n\n"
         "Commands:\n"
-        "  init [--demo]        create or upgrade the tables; --demo loads the demo data into an empty database\n"
+        "  init [--create] [--demo]   upgrade the tables; --create makes a new database (or the tables of an\n"
+        "                       empty one); --demo loads the demo data into an empty database\n"
         "  migrate              upgrade the tables to this program's schema version\n"
         "  version              show the database's and this program's schema version\n"
         "  set-password USER    store a new password (read from standard input unless --password is given)\n"
@@ -359,6 +356,7 @@ int main(int argc, char** argv)
     parser.addOption({"database", "SQLite database file.", "file"});
     parser.addOption({"config", "Server configuration file (StagehandS.ini).", "file"});
     parser.addOption({"demo", "With init: load the demo data."});
+    parser.addOption({"create", "With init: create the database (or its tables) when it has none."});
     parser.addOption({"password", "With set-password and user add: the password.", "text"});
     parser.addOption({"company-database", "With company add: the company database name.", "name"});
     parser.addOption({"postgresql", "With print-ddl: PostgreSQL statements."});
@@ -376,19 +374,18 @@ int main(int argc, char** argv)
     const QString command = args.first();
     try {
         if (command == "print-ddl") return printDdl(parser.isSet("postgresql"));
-        const DatabaseSettings settings = chosenDatabase(parser);
-        // Only init, migrate and restore may create the database; a mistyped name must
-        // not leave an empty file behind.
-        if (settings.dialect == SqlDialect::SQLite && command != "init" && command != "migrate" &&
-            command != "restore" && !QFileInfo(settings.databaseName).isFile()) {
-            err() << "srvis01s-admin: No such database: " << settings.databaseName
-                  << " (srvis01s-admin init creates one)." << Qt::endl;
-            return 2;
-        }
+        const DatabaseSettings settings = chosenDatabase(choiceOf(parser));
+        // Creating a database is an explicit act: init --create, or init on a
+        // --database file named for it; a restore makes it from a backup.
+        const bool mayCreate =
+            command == "init" &&
+            (parser.isSet("create") || (parser.isSet("database") && !QFileInfo::exists(parser.value("database"))));
+        requireDatabaseFile(settings, mayCreate || command == "restore");
         if (command == "backup" || command == "restore") return backupOrRestore(settings, args);
         Database db(settings);
-        if (command == "init") return init(db, parser.isSet("demo"));
+        if (command == "init") return init(db, parser.isSet("demo"), mayCreate);
         if (command == "migrate") {
+            requireCreationAsked(db, false);
             db.migrate();
             out() << "Schema version " << db.schemaVersion() << Qt::endl;
             return 0;
