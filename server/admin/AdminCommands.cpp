@@ -1,6 +1,7 @@
 #include "admin/AdminCommands.h"
 
 #include "admin/AdminWrites.h"
+#include "admin/StoredReferences.h"
 
 #include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"
@@ -106,8 +107,8 @@ void setRights(Database& db, const QString& user, const QString& company, const 
     inTransaction(db, [&] {
         if (!exists(db, QStringLiteral("QRXMA"), QStringLiteral("MA001"), user))
             throw AdminRefusal(QStringLiteral("There is no user %1.").arg(user));
-        if (!exists(db, QStringLiteral("QRXMB"), QStringLiteral("MB001"), company))
-            throw AdminRefusal(QStringLiteral("There is no company %1.").arg(company));
+        requireCompany(db, company);
+        if (program != QLatin1String("*")) requireProgram(db, program);
         const int changed =
             db.runAffected(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ? AND %6 = ? AND %7 = ?")
                                .arg(quoteIdentifier("QRXMC"), quoteIdentifier("MC004"), quoteIdentifier("MODIFIER"),

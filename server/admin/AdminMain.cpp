@@ -27,6 +27,7 @@
 #include "admin/DatabaseMaintenance.h"
 #include "admin/DemoData.h"
 #include "admin/DisplayRuleCommands.h"
+#include "admin/StoredReferences.h"
 #include "core/Database.h"
 #include "core/DocumentFiles.h"
 #include "core/ServerConfig.h"
@@ -170,7 +171,7 @@ int check(Database& db)
 {
     CheckReport report = checkDatabase(db);
     if (report.schemaVersion == latestSchemaVersion()) {
-        report.problems << refusedDisplayRules(db);
+        report.problems << refusedDisplayRules(db) << danglingReferences(db);
         for (const QString& name : unusedDocuments(db, kSettledDocumentAge))
             report.problems << QStringLiteral(
                                    "the attachment file %1 belongs to no attachment (clean-documents "

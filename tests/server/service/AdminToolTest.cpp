@@ -361,6 +361,76 @@ TEST_P(AdminTool, TheCheckNamesStoredConditionsAndFormulasTheGrammarRefuses)
         << listed.err.toStdString();
 }
 
+// ---------------------------------------------------------------- references
+
+TEST_P(AdminTool, RefusesDefinitionsThatNameWhatIsNotThere)
+{
+    struct Refusal {
+        QStringList arguments;
+        QString says;
+    };
+    const QString formula = "SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0}";
+    const QString rightsText = "Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY";
+    const Refusal refusals[] = {
+        {{"colour", "set", "DEMO", "NOPROG", "-"}, "There is no program NOPROG"},
+        {{"colour", "set", "NOCO", "KPVI42", "-"}, "There is no company NOCO."},
+        {{"udf", "set", "DEMO", "NOPROG", "UDF01", formula, "--related", "KPVMB.MB006_"}, "There is no program NOPROG"},
+        {{"udf", "set", "DEMO", "KPVI42", "UDF01", formula, "--related", "KPVMB.NOPE_"},
+         "The related field \"KPVMB.NOPE_\" names the field NOPE, which KPVMB does not have."},
+        {{"udf", "set", "DEMO", "KPVI42", "UDF01", formula, "--related", "NOTABLE.MB006_"},
+         "The related field \"NOTABLE.MB006_\" names the table NOTABLE, which does not exist."},
+        {{"udf", "set", "DEMO", "KPVI42", "UDF01", formula, "--related", "MB006"},
+         "The related field \"MB006\" is not of the form TABLE.FIELD_."},
+        {{"udf", "set", "DEMO", "KPVI42", "UDF01", formula, "--related", "QRXMA.MA004_"},
+         "names the field MA004, which QRXMA does not have."},
+        {{"rights", "set", "CLERK", "DEMO", "NOPROG", rightsText}, "There is no program NOPROG"},
+    };
+    const auto stored = [&] {
+        return tableRows(direct(), "ADMNH") + tableRows(direct(), "ADMTK") + tableRows(direct(), "ADMTL") +
+               tableRows(direct(), "QRXMC");
+    };
+    const QStringList before = stored();
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.arguments.join(' ').toStdString());
+        const ProgramRun run = admin(r.arguments, kGoodColours);
+        EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(r.says)) << run.err.toStdString();
+        EXPECT_EQ(stored(), before);
+    }
+}
+
+// Rows stored past the tool that name a user, company, program or field
+// that is not there are each named by the check.
+TEST_P(AdminTool, TheCheckNamesStoredDefinitionsThatNameWhatIsNotThere)
+{
+    direct().runAffected(
+        "INSERT INTO \"QRXMC\" (\"MC001\", \"MC002\", \"MC003\", \"MC004\") VALUES "
+        "('GHOST', 'DEMO', 'KPVI42', 'Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY'), "
+        "('CLERK', 'NOCO', 'NOPROG', 'Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY')");
+    direct().runAffected(
+        "INSERT INTO \"ADMNH\" (\"COMPANY\", \"NH001\", \"NH002\", \"NH003\") VALUES "
+        "('DEMO', 'NOPROG', 'x', ?)",
+        {QString::fromUtf8(kGoodColours)});
+    direct().runAffected(
+        "INSERT INTO \"ADMTL\" (\"COMPANY\", \"TL001\", \"TL002\", \"TL003\", \"TL005\", \"TL006\", \"TL010\", "
+        "\"TL011\", \"TL012\", \"TL013\") VALUES ('DEMO', 'KPVI42', '0009', 'KPVI42', 'Z01', 'NOSUCH', 'Y', 9, "
+        "'KPVMB.NOPE_', 'SELECT COUNT(*) FROM $$ACTMA')");
+    const ProgramRun checked = admin({"check"});
+    EXPECT_EQ(checked.exitCode, 1);
+    for (const char* problem : {
+             "problem: rights of GHOST in company DEMO for KPVI42: there is no such user",
+             "problem: rights of CLERK in company NOCO for NOPROG: there is no such company",
+             "problem: rights of CLERK in company NOCO for NOPROG: there is no such program",
+             "problem: colour conditions of NOPROG in company DEMO: there is no such program",
+             "problem: user-defined field formula of KPVI42 field NOSUCH in company DEMO: the field is not a column "
+             "of KPVMB",
+             "problem: user-defined field formula of KPVI42 field NOSUCH in company DEMO: The related field "
+             "\"KPVMB.NOPE_\" names the field NOPE, which KPVMB does not have.",
+         })
+        EXPECT_TRUE(checked.err.contains(QString::fromUtf8(problem))) << problem << "\n" << checked.err.toStdString();
+    EXPECT_FALSE(checked.err.contains("rights of CLERK in company DEMO")) << checked.err.toStdString();
+}
+
 // Backups of PostgreSQL are pg_dump's work: both commands say so and do nothing.
 TEST_P(AdminTool, BackupAndRestoreNamePgDumpForPostgreSQL)
 {
