@@ -8,6 +8,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <tuple>
+
 namespace qx::server::admin {
 
 namespace {
@@ -125,6 +128,34 @@ void setRights(Database& db, const QString& user, const QString& company, const 
                 {QStringLiteral("MC006"), QStringLiteral("N")}},
                company);
     });
+}
+
+QList<RightsRow> listRights(Database& db, const QString& user, const QString& company, const QString& program)
+{
+    if (!user.isEmpty() && !exists(db, QStringLiteral("QRXMA"), QStringLiteral("MA001"), user))
+        throw AdminRefusal(QStringLiteral("There is no user %1.").arg(user));
+    if (!company.isEmpty()) requireCompany(db, company);
+    QList<RightsRow> found;
+    for (const QVariantList& row : rowsByKey(db, "QRXMC", {"MC001", "MC002", "MC003", "MC004"})) {
+        const RightsRow r{row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString()};
+        if ((user.isEmpty() || r.user == user) && (company.isEmpty() || r.company == company) &&
+            (program.isEmpty() || r.program == program || r.program == QLatin1String("*")))
+            found << r;
+    }
+    std::sort(found.begin(), found.end(), [](const RightsRow& a, const RightsRow& b) {
+        return std::tie(a.user, a.company, a.program) < std::tie(b.user, b.company, b.program);
+    });
+    if (program.isEmpty()) return found;
+    // The program's own text hides the "*" one of the same user and company.
+    QList<RightsRow> inForce;
+    for (const RightsRow& r : found) {
+        const bool hidden =
+            r.program == QLatin1String("*") && std::any_of(found.begin(), found.end(), [&](const RightsRow& o) {
+                return o.user == r.user && o.company == r.company && o.program == program;
+            });
+        if (!hidden) inForce << r;
+    }
+    return inForce;
 }
 
 }  // namespace qx::server::admin

@@ -53,4 +53,15 @@ void setUserActive(Database& db, const QString& id, bool active);
 void setRights(Database& db, const QString& user, const QString& company, const QString& program,
                const QString& rights);
 
+struct RightsRow {
+    QString user;
+    QString company;
+    QString program;  // "*": every program without a text of its own
+    QString rights;
+};
+
+// The stored rights, by user, company and program; an empty filter takes
+// every one. With a program, the text in force for it: its own, else "*".
+QList<RightsRow> listRights(Database& db, const QString& user, const QString& company, const QString& program);
+
 }  // namespace qx::server::admin

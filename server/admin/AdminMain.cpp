@@ -10,7 +10,7 @@
 //   srvis01s-admin print-ddl [--postgresql]  the statements that create the tables
 //   srvis01s-admin company add CODE NAME [--company-database NAME] | company list
 //   srvis01s-admin user add USER NAME GROUP | user list | user disable USER | user enable USER
-//   srvis01s-admin rights set USER COMPANY PROGRAM TEXT
+//   srvis01s-admin rights set USER COMPANY PROGRAM TEXT | rights list [USER] [COMPANY] [PROGRAM]
 //   srvis01s-admin colour list COMPANY [PROGRAM] | colour set COMPANY PROGRAM FILE [--name TEXT]
 //                 | colour remove COMPANY PROGRAM
 //   srvis01s-admin udf list COMPANY [PROGRAM] | udf set COMPANY PROGRAM FIELD FORMULA [--related NAMES]
@@ -27,6 +27,7 @@
 #include "admin/DatabaseMaintenance.h"
 #include "admin/DemoData.h"
 #include "admin/DisplayRuleCommands.h"
+#include "admin/RightsMeaning.h"
 #include "admin/StoredReferences.h"
 #include "core/Database.h"
 #include "core/DocumentFiles.h"
@@ -159,9 +160,22 @@ int user(Database& db, const QStringList& args, const QCommandLineParser& parser
         "user disable USER | user enable USER");
 }
 
+int showRights(Database& db, const QStringList& args)
+{
+    const QList<RightsRow> rows = listRights(db, args.value(2), args.value(3), args.value(4));
+    for (const RightsRow& r : rows)
+        out() << r.user << '\t' << r.company << '\t' << r.program << '\t' << r.rights << "\n\t"
+              << rightsMeaning(r.rights) << '\n';
+    if (rows.isEmpty()) out() << "No rights stored." << '\n';
+    out().flush();
+    return 0;
+}
+
 int rights(Database& db, const QStringList& args)
 {
-    if (args.value(1) != "set" || args.size() != 6) return usage("Use: rights set USER COMPANY PROGRAM TEXT");
+    if (args.value(1) == "list" && args.size() <= 5) return showRights(db, args);
+    if (args.value(1) != "set" || args.size() != 6)
+        return usage("Use: rights set USER COMPANY PROGRAM TEXT | rights list [USER] [COMPANY] [PROGRAM]");
     setRights(db, args[2], args[3], args[4], args[5]);
     out() << "Rights of " << args[2] << " in " << args[3] << " for " << args[4] << " set." << Qt::endl;
     return 0;
@@ -332,6 +346,7 @@ int main(int argc, char** argv)
         "  user disable USER    the user can no longer log in; user enable USER undoes it\n"
         "  rights set USER COMPANY PROGRAM TEXT   the user's rights in a company for a program (* for every\n"
         "                       program), e.g. Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY\n"
+        "  rights list [USER] [COMPANY] [PROGRAM]   the stored rights texts and their meaning in words\n"
         "  colour list COMPANY [PROGRAM]   the programs with colour conditions, or one program's colour XML\n"
         "  colour set COMPANY PROGRAM FILE [--name TEXT]   store a program's colour XML (- reads standard input)\n"
         "  colour remove COMPANY PROGRAM   remove a program's colour conditions\n"

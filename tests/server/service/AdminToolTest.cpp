@@ -94,6 +94,51 @@ TEST_P(AdminTool, SetsAndReplacesTheRightsTheScreenReads)
     EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"QRXMC\" WHERE \"MC001\" = 'BOB'").toInt(), 2);
 }
 
+TEST_P(AdminTool, ListsTheRightsWithTheirMeaningInWords)
+{
+    ASSERT_EQ(admin({"user", "add", "BOB", "Bob", "G03", "--password", "bob's secret"}).exitCode, 0);
+    ASSERT_EQ(admin({"rights", "set", "BOB", "DEMO", "KPVI42", "Y,N,N,NYYNNYYNYNNN,NNNNNNN,NNNNNNN"}).exitCode, 0);
+    ASSERT_EQ(admin({"rights", "set", "BOB", "DEMO", "*", "Y,N,N,NNNNNNNNNNNN,NNNNNNN,NNNNNNN"}).exitCode, 0);
+    const QString bobAll =
+        "BOB\tDEMO\t*\tY,N,N,NNNNNNNNNNNN,NNNNNNN,NNNNNNN\n"
+        "\tcommands: query; every record: nothing; first amount group hidden, second amount group hidden\n";
+    const QString bobVoucher =
+        "BOB\tDEMO\tKPVI42\tY,N,N,NYYNNYYNYNNN,NNNNNNN,NNNNNNN\n"
+        "\tcommands: query, add; every record: change, delete, print; first amount group full, second amount "
+        "group hidden\n";
+    const QString clerk =
+        "CLERK\tDEMO\t*\tY,N,Y,NYNNNYRRYNNN,NYNNNYN,NNNNNYN\n"
+        "\tcommands: query, add; record-level rights: own records change, print; records of the user's groups "
+        "change, print; records of other users print; first amount group read-only, second amount group "
+        "read-only\n";
+    const QString administrator =
+        "ADMIN\tDEMO\t*\tY,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY\n"
+        "\tcommands: query, add; every record: change, delete, print; first amount group full, second amount "
+        "group full\n";
+    struct Listing {
+        QStringList filter;
+        QString shows;
+    };
+    const Listing listings[] = {
+        {{"BOB"}, bobAll + bobVoucher},
+        {{"BOB", "DEMO", "KPVI42"}, bobVoucher},
+        {{"BOB", "DEMO", "ACTI01"}, bobAll},
+        {{"CLERK", "DEMO", "KPVI42"}, clerk},
+        {{"", "DEMO", "KPVI42"}, administrator + bobVoucher + clerk},
+    };
+    for (const Listing& l : listings) {
+        SCOPED_TRACE(l.filter.join(' ').toStdString());
+        const ProgramRun run = admin(QStringList{"rights", "list"} + l.filter);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, l.shows);
+    }
+    for (const QStringList& filter : {QStringList{"NOBODY"}, QStringList{"BOB", "NOCO"}}) {
+        const ProgramRun run = admin(QStringList{"rights", "list"} + filter);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains("There is no ")) << run.err.toStdString();
+    }
+}
+
 TEST_P(AdminTool, RefusesBadInputAndChangesNothing)
 {
     struct Refusal {
@@ -123,6 +168,7 @@ TEST_P(AdminTool, RefusesBadInputAndChangesNothing)
         {{"rights", "set", "CLERK", "NOCO", "KPVI42", rightsText}, {}, "There is no company NOCO."},
         {{"rights", "set", "CLERK", "DEMO", "KP;VI", rightsText}, {}, "The program code (or *) \"KP;VI\""},
         {{"rights", "get", "CLERK"}, {}, "Use: rights set USER COMPANY PROGRAM TEXT"},
+        {{"rights", "list", "CLERK", "DEMO", "KPVI42", "extra"}, {}, "Use: rights set USER COMPANY PROGRAM TEXT"},
         {{"frobnicate"}, {}, "Unknown command \"frobnicate\""},
     };
     const QStringList before = systemTables();
