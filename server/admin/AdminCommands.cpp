@@ -62,7 +62,8 @@ void addUser(Database& db, const NewUser& user)
     requireCode(QStringLiteral("user ID"), user.id, 10);
     requireName(QStringLiteral("user name"), user.name, 30);
     requireCode(QStringLiteral("user group"), user.group, 10);
-    if (user.password.isEmpty()) throw AdminRefusal(QStringLiteral("An empty password is not accepted."));
+    if (const QString problem = passwordProblem(user.id, user.password, user.minimumPasswordLength); !problem.isEmpty())
+        throw AdminRefusal(problem);
     const QString hash = user.passwordIterations > 0 ? auth::hashPassword(user.password, user.passwordIterations)
                                                      : auth::hashPassword(user.password);
     inTransaction(db, [&] {

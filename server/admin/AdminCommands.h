@@ -4,6 +4,7 @@
 // checked before anything is written, and each command writes in one
 // transaction: a refused or failed command leaves the database as it was.
 
+#include "admin/PasswordRules.h"
 #include "core/Database.h"
 
 #include <stdexcept>
@@ -37,6 +38,7 @@ struct NewUser {
     QString group;
     QString password;
     int passwordIterations = 0;  // 0: the default work factor
+    int minimumPasswordLength = kDefaultMinimumPasswordLength;
 };
 
 void addCompany(Database& db, const CompanyRow& company);

@@ -5,8 +5,8 @@
 //                                         into an empty database
 //   srvis01s-admin migrate                upgrade the tables to this version
 //   srvis01s-admin version                the database's and this program's schema version
-//   srvis01s-admin set-password USER      store a new password (read from standard input
-//                                         unless --password is given)
+//   srvis01s-admin set-password USER      store a new password (read twice from standard
+//                                         input unless --password is given)
 //   srvis01s-admin print-ddl [--postgresql]  the statements that create the tables
 //   srvis01s-admin company add CODE NAME [--company-database NAME] | company list
 //   srvis01s-admin user add USER NAME GROUP | user list | user disable USER | user enable USER
@@ -84,12 +84,10 @@ int init(Database& db, bool demo, bool mayCreate)
     return 0;
 }
 
-// The password given with --password, else the first line of standard input.
-QString givenPassword(const QCommandLineParser& parser)
+std::optional<QString> givenPassword(const QCommandLineParser& parser)
 {
     if (parser.isSet("password")) return parser.value("password");
-    QTextStream in(stdin);
-    return in.readLine();
+    return std::nullopt;
 }
 
 int usage(const QString& text)
@@ -98,17 +96,15 @@ int usage(const QString& text)
     return 2;
 }
 
-int setPassword(Database& db, const QStringList& args, const QCommandLineParser& parser)
+int setPassword(Database& db, const QStringList& args, const QCommandLineParser& parser, int minimumLength)
 {
     if (args.size() < 2) {
         err() << "set-password needs a user ID." << Qt::endl;
         return 2;
     }
-    const QString password = givenPassword(parser);
-    if (password.isEmpty()) {
-        err() << "An empty password is not accepted." << Qt::endl;
-        return 2;
-    }
+    const QString password = enteredPassword(args[1], givenPassword(parser));
+    if (const QString problem = passwordProblem(args[1], password, minimumLength); !problem.isEmpty())
+        throw AdminRefusal(problem);
     db.requireCurrentSchema();
     if (!setUserPassword(db, args[1], password)) {
         err() << "There is no user " << args[1] << "." << Qt::endl;
@@ -136,7 +132,7 @@ int company(Database& db, const QStringList& args, const QCommandLineParser& par
     return usage("Use: company add CODE NAME [--company-database NAME] | company list");
 }
 
-int user(Database& db, const QStringList& args, const QCommandLineParser& parser)
+int user(Database& db, const QStringList& args, const QCommandLineParser& parser, int minimumLength)
 {
     const QString verb = args.value(1);
     if (verb == "list" && args.size() == 2) {
@@ -146,7 +142,9 @@ int user(Database& db, const QStringList& args, const QCommandLineParser& parser
         return 0;
     }
     if (verb == "add" && args.size() == 5) {
-        addUser(db, {args[2], args[3], args[4], givenPassword(parser)});
+        NewUser added{args[2], args[3], args[4], enteredPassword(args[2], givenPassword(parser))};
+        added.minimumPasswordLength = minimumLength;
+        addUser(db, added);
         out() << "User " << args[2] << " added." << Qt::endl;
         return 0;
     }
@@ -156,7 +154,7 @@ int user(Database& db, const QStringList& args, const QCommandLineParser& parser
         return 0;
     }
     return usage(
-        "Use: user add USER NAME GROUP (password from standard input or --password) | user list | "
+        "Use: user add USER NAME GROUP (password twice from standard input, or --password) | user list | "
         "user disable USER | user enable USER");
 }
 
@@ -337,11 +335,12 @@ int main(int argc, char** argv)
         "                       empty one); --demo loads the demo data into an empty database\n"
         "  migrate              upgrade the tables to this program's schema version\n"
         "  version              show the database's and this program's schema version\n"
-        "  set-password USER    store a new password (read from standard input unless --password is given)\n"
+        "  set-password USER    store a new password (read twice from standard input unless --password is given)\n"
         "  print-ddl            show the statements that create the tables (--postgresql for PostgreSQL)\n"
         "  company add CODE NAME [--company-database NAME]   add a company (its database name defaults to CODE)\n"
         "  company list         the companies\n"
-        "  user add USER NAME GROUP   add a user (password from standard input unless --password is given)\n"
+        "  user add USER NAME GROUP   add a user (password read twice from standard input unless --password is\n"
+        "                       given)\n"
         "  user list            the users\n"
         "  user disable USER    the user can no longer log in; user enable USER undoes it\n"
         "  rights set USER COMPANY PROGRAM TEXT   the user's rights in a company for a program (* for every\n"
@@ -363,7 +362,9 @@ int main(int argc, char** argv)
         "one is named. Every command that is refused changes nothing. For PostgreSQL, backups are made with "
         "pg_dump.\n\n"
         "The database is --database FILE (SQLite), else the one named by --config FILE, else the server\n"
-        "configuration: QX_SERVER_CONFIG, or ServerPath in the registry, followed by /StagehandS.ini.\n\n" +
+        "configuration: QX_SERVER_CONFIG, or ServerPath in the registry, followed by /StagehandS.ini.\n"
+        "A password has at least [Passwords] MinimumLength characters of that file (8 unless set) and is not the\n"
+        "user ID.\n\n" +
         demoLoginsText());
     parser.addHelpOption();
     parser.addPositionalArgument("command",
@@ -410,9 +411,10 @@ int main(int argc, char** argv)
             out() << "database " << db.schemaVersion() << ", program " << latestSchemaVersion() << Qt::endl;
             return 0;
         }
-        if (command == "set-password") return setPassword(db, args, parser);
+        const int minimumLength = minimumPasswordLength(chosenConfigFile(choiceOf(parser)));
+        if (command == "set-password") return setPassword(db, args, parser, minimumLength);
         if (command == "company") return company(db, args, parser);
-        if (command == "user") return user(db, args, parser);
+        if (command == "user") return user(db, args, parser, minimumLength);
         if (command == "rights") return rights(db, args);
         if (command == "colour") return colour(db, args, parser);
         if (command == "udf") return udf(db, args, parser);

@@ -54,12 +54,12 @@ TEST_P(AdminTool, AddsAndListsCompanies)
 
 TEST_P(AdminTool, AddsUsersWhoCanLogInUntilDisabled)
 {
-    const ProgramRun added = admin({"user", "add", "BOB", "Bob Li", "G03"}, "bob's pw\n");
+    const ProgramRun added = admin({"user", "add", "BOB", "Bob Li", "G03"}, "bob's pw\nbob's pw\n");
     ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
     EXPECT_TRUE(passwordWorks("BOB", "bob's pw"));
     EXPECT_FALSE(passwordWorks("BOB", "other"));
-    ASSERT_EQ(admin({"user", "add", "EVE", "Eve", "G03", "--password", "eve pw"}).exitCode, 0);
-    EXPECT_TRUE(passwordWorks("EVE", "eve pw"));
+    ASSERT_EQ(admin({"user", "add", "EVE", "Eve", "G03", "--password", "eve's secret"}).exitCode, 0);
+    EXPECT_TRUE(passwordWorks("EVE", "eve's secret"));
 
     const ProgramRun disabled = admin({"user", "disable", "BOB"});
     ASSERT_EQ(disabled.exitCode, 0) << disabled.err.toStdString();
@@ -74,7 +74,7 @@ TEST_P(AdminTool, AddsUsersWhoCanLogInUntilDisabled)
 
 TEST_P(AdminTool, SetsAndReplacesTheRightsTheScreenReads)
 {
-    ASSERT_EQ(admin({"user", "add", "BOB", "Bob", "G03", "--password", "pw"}).exitCode, 0);
+    ASSERT_EQ(admin({"user", "add", "BOB", "Bob", "G03", "--password", "long enough"}).exitCode, 0);
     const auto stored = [&](const QString& program) {
         return direct()
             .selectValue(
@@ -92,6 +92,60 @@ TEST_P(AdminTool, SetsAndReplacesTheRightsTheScreenReads)
     ASSERT_EQ(admin({"rights", "set", "BOB", "DEMO", "*", "Y,N,N,NNNNNNNNNNNN,NNNNNNN,NNNNNNN"}).exitCode, 0);
     EXPECT_EQ(stored("*"), "Y,N,N,NNNNNNNNNNNN,NNNNNNN,NNNNNNN");
     EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"QRXMC\" WHERE \"MC001\" = 'BOB'").toInt(), 2);
+}
+
+TEST_P(AdminTool, RefusesPasswordsThatAreShortOrTheUserIdOrMistyped)
+{
+    struct Refusal {
+        QStringList arguments;
+        QByteArray input;
+        QString says;
+    };
+    const Refusal refusals[] = {
+        {{"user", "add", "BOB", "Bob", "G03", "--password", "7 chars"}, {}, "shorter than 8 characters"},
+        {{"user", "add", "BOB", "Bob", "G03"}, "x\nx\n", "shorter than 8 characters"},
+        {{"user", "add", "OPERATOR", "Op", "G03", "--password", "operator"}, {}, "may not be the user ID"},
+        {{"user", "add", "BOB", "Bob", "G03"}, "first secret\nother secret\n", "The two passwords differ"},
+        {{"user", "add", "BOB", "Bob", "G03"}, "only once secret\n", "The two passwords differ"},
+        {{"set-password", "CLERK", "--password", "short"}, {}, "shorter than 8 characters"},
+        {{"set-password", "CLERK"}, "new secret\nnew secreT\n", "The two passwords differ"},
+    };
+    const QStringList before = systemTables();
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.arguments.join(' ').toStdString());
+        const ProgramRun run = admin(r.arguments, r.input);
+        EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(r.says)) << run.err.toStdString();
+        EXPECT_EQ(systemTables(), before);
+    }
+    EXPECT_TRUE(passwordWorks("CLERK", "clerk"));
+    const ProgramRun changed = admin({"set-password", "CLERK"}, "new secret\nnew secret\n");
+    ASSERT_EQ(changed.exitCode, 0) << changed.err.toStdString();
+    EXPECT_TRUE(passwordWorks("CLERK", "new secret"));
+}
+
+// The minimum length is the server configuration's.
+TEST_P(AdminTool, ThePasswordMinimumIsTheConfiguredOne)
+{
+    const auto configure = [&](const QByteArray& lines) {
+        QFile file(m_config);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(lines);
+    };
+    configure("[Passwords]\nMinimumLength=12\n");
+    const ProgramRun eleven = admin({"user", "add", "BOB", "Bob", "G03", "--password", "eleven char"});
+    EXPECT_EQ(eleven.exitCode, 2);
+    EXPECT_TRUE(eleven.err.contains("shorter than 12 characters")) << eleven.err.toStdString();
+    ASSERT_EQ(admin({"user", "add", "BOB", "Bob", "G03", "--password", "twelve chars"}).exitCode, 0);
+    EXPECT_TRUE(passwordWorks("BOB", "twelve chars"));
+
+    ASSERT_TRUE(QFile::remove(m_config));
+    m_config = writeServerConfig(m_db->settings(), m_dir.path());
+    configure("[Passwords]\nMinimumLength=0\n");
+    const ProgramRun unusable = admin({"user", "add", "EVE", "Eve", "G03", "--password", "eve's secret"});
+    EXPECT_EQ(unusable.exitCode, 2);
+    EXPECT_TRUE(unusable.err.contains("[Passwords] MinimumLength 0 is not 1 to 128")) << unusable.err.toStdString();
+    EXPECT_FALSE(passwordWorks("EVE", "eve's secret"));
 }
 
 TEST_P(AdminTool, ListsTheRightsWithTheirMeaningInWords)
@@ -155,10 +209,10 @@ TEST_P(AdminTool, RefusesBadInputAndChangesNothing)
         {{"company", "add", "X1", "two\nlines"}, {}, "is not usable: 1 to 60 characters on one line"},
         {{"company", "add", "X1"}, {}, "Use: company add CODE NAME"},
         {{"company", "remove", "DEMO"}, {}, "Use: company add CODE NAME"},
-        {{"user", "add", "ADMIN", "Again", "G01", "--password", "pw"}, {}, "The user ADMIN exists already."},
+        {{"user", "add", "ADMIN", "Again", "G01", "--password", "long enough"}, {}, "The user ADMIN exists already."},
         {{"user", "add", "BOB", "Bob", "G03"}, "\n", "An empty password is not accepted."},
-        {{"user", "add", "B'OB", "Bob", "G03", "--password", "pw"}, {}, "The user ID \"B'OB\" is not usable"},
-        {{"user", "add", "BOB", "Bob", "G 3", "--password", "pw"}, {}, "The user group \"G 3\" is not usable"},
+        {{"user", "add", "B'OB", "Bob", "G03", "--password", "long enough"}, {}, "The user ID \"B'OB\" is not usable"},
+        {{"user", "add", "BOB", "Bob", "G 3", "--password", "long enough"}, {}, "The user group \"G 3\" is not usable"},
         {{"user", "disable", "NOBODY"}, {}, "There is no user NOBODY."},
         {{"user", "enable"}, {}, "Use: user add USER NAME GROUP"},
         {{"rights", "set", "CLERK", "DEMO", "KPVI42", "Y,Y"}, {}, "has not the shape"},
