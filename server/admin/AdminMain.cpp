@@ -28,7 +28,6 @@
 #include "admin/DemoData.h"
 #include "admin/DisplayRuleCommands.h"
 #include "admin/RightsMeaning.h"
-#include "admin/StoredReferences.h"
 #include "core/Database.h"
 #include "core/DocumentFiles.h"
 #include "core/ServerConfig.h"
@@ -183,7 +182,6 @@ int check(Database& db)
 {
     CheckReport report = checkDatabase(db);
     if (report.schemaVersion == latestSchemaVersion()) {
-        report.problems << refusedDisplayRules(db) << danglingReferences(db);
         for (const QString& name : unusedDocuments(db, kSettledDocumentAge))
             report.problems << QStringLiteral(
                                    "the attachment file %1 belongs to no attachment (clean-documents "
@@ -303,8 +301,9 @@ int backupOrRestore(const DatabaseSettings& settings, const QStringList& args)
         backupDatabase(settings, args[1]);
         out() << "Backup of " << settings.databaseName << " written to " << args[1] << "." << Qt::endl;
     } else {
-        restoreDatabase(settings, args[1]);
+        const QString kept = restoreDatabase(settings, args[1]);
         out() << settings.databaseName << " restored from " << args[1] << "." << Qt::endl;
+        if (!kept.isEmpty()) out() << "The database as it was is kept in " << kept << "." << Qt::endl;
     }
     return 0;
 }
