@@ -1,6 +1,7 @@
 #include "admin/AdminCommands.h"
 
 #include "admin/AdminWrites.h"
+#include "admin/CompanyTemplate.h"
 #include "admin/StoredReferences.h"
 
 #include "platform/wire/PasswordHash.h"
@@ -31,8 +32,9 @@ QString rightsShapeProblem(const QString& rights)
 
 }  // namespace
 
-void addCompany(Database& db, const CompanyRow& company)
+int addCompany(Database& db, const CompanyRow& company, const QString& templateCompany)
 {
+    int copied = 0;
     requireCode(QStringLiteral("company code"), company.code, 10);
     requireName(QStringLiteral("company name"), company.name, 60);
     const QString database = company.database.isEmpty() ? company.code : company.database;
@@ -46,7 +48,11 @@ void addCompany(Database& db, const CompanyRow& company)
                 {QStringLiteral("MB003"), database},
                 {QStringLiteral("MB004"), company.active ? QStringLiteral("Y") : QStringLiteral("N")}},
                company.code);
+        if (templateCompany.isEmpty()) return;
+        requireCompany(db, templateCompany);
+        copied = copyCompanyTemplate(db, templateCompany, company.code);
     });
+    return copied;
 }
 
 QList<CompanyRow> listCompanies(Database& db)

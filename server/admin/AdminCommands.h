@@ -41,7 +41,9 @@ struct NewUser {
     int minimumPasswordLength = kDefaultMinimumPasswordLength;
 };
 
-void addCompany(Database& db, const CompanyRow& company);
+// Adds the company; with a template company, also the template's settings
+// (CompanyTemplate.h). The number of settings rows copied.
+int addCompany(Database& db, const CompanyRow& company, const QString& templateCompany = {});
 QList<CompanyRow> listCompanies(Database& db);
 
 void addUser(Database& db, const NewUser& user);

@@ -8,7 +8,7 @@
 //   srvis01s-admin set-password USER      store a new password (read twice from standard
 //                                         input unless --password is given)
 //   srvis01s-admin print-ddl [--postgresql]  the statements that create the tables
-//   srvis01s-admin company add CODE NAME [--company-database NAME] | company list
+//   srvis01s-admin company add CODE NAME [--company-database NAME] [--like COMPANY] | company list
 //   srvis01s-admin user add USER NAME GROUP | user list | user disable USER | user enable USER
 //   srvis01s-admin rights set USER COMPANY PROGRAM TEXT | rights list [USER] [COMPANY] [PROGRAM]
 //   srvis01s-admin colour list COMPANY [PROGRAM] | colour set COMPANY PROGRAM FILE [--name TEXT]
@@ -23,6 +23,7 @@
 // the registry's ServerPath).
 
 #include "admin/AdminCommands.h"
+#include "admin/CompanyTemplate.h"
 #include "admin/DatabaseChoice.h"
 #include "admin/DatabaseMaintenance.h"
 #include "admin/DemoData.h"
@@ -40,6 +41,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace qx::server;
@@ -124,11 +126,20 @@ int company(Database& db, const QStringList& args, const QCommandLineParser& par
         return 0;
     }
     if (verb == "add" && args.size() == 4) {
-        addCompany(db, {args[2], args[3], parser.value("company-database"), true});
+        // The demo company is the template unless another is named.
+        QString like = parser.value("like");
+        const QList<CompanyRow> companies = listCompanies(db);
+        if (like.isEmpty() && std::any_of(companies.begin(), companies.end(),
+                                          [](const CompanyRow& c) { return c.code == QLatin1String(kDemoCompany); }))
+            like = QString::fromLatin1(kDemoCompany);
+        const int copied = addCompany(db, {args[2], args[3], parser.value("company-database"), true}, like);
         out() << "Company " << args[2] << " added." << Qt::endl;
+        if (!like.isEmpty())
+            out() << "It took " << copied << " settings row(s) of " << like << " ("
+                  << companyTemplateTables().join(", ") << ")." << Qt::endl;
         return 0;
     }
-    return usage("Use: company add CODE NAME [--company-database NAME] | company list");
+    return usage("Use: company add CODE NAME [--company-database NAME] [--like COMPANY] | company list");
 }
 
 int user(Database& db, const QStringList& args, const QCommandLineParser& parser, int minimumLength)
@@ -336,7 +347,9 @@ int main(int argc, char** argv)
         "  version              show the database's and this program's schema version\n"
         "  set-password USER    store a new password (read twice from standard input unless --password is given)\n"
         "  print-ddl            show the statements that create the tables (--postgresql for PostgreSQL)\n"
-        "  company add CODE NAME [--company-database NAME]   add a company (its database name defaults to CODE)\n"
+        "  company add CODE NAME [--company-database NAME] [--like COMPANY]   add a company (its database name\n"
+        "                       defaults to CODE) with the system settings, voucher parameters and currencies of\n"
+        "                       COMPANY (default the demo company, when there is one)\n"
         "  company list         the companies\n"
         "  user add USER NAME GROUP   add a user (password read twice from standard input unless --password is\n"
         "                       given)\n"
@@ -375,6 +388,8 @@ int main(int argc, char** argv)
     parser.addOption({"create", "With init: create the database (or its tables) when it has none."});
     parser.addOption({"password", "With set-password and user add: the password.", "text"});
     parser.addOption({"company-database", "With company add: the company database name.", "name"});
+    parser.addOption(
+        {"like", "With company add: the company whose settings the new one takes (default DEMO).", "company"});
     parser.addOption({"postgresql", "With print-ddl: PostgreSQL statements."});
     parser.addOption({"name", "With colour set: the name shown for the conditions.", "text"});
     parser.addOption({"related", "With udf set: the related fields, TABLE.FIELD_ separated by ;.", "names"});

@@ -52,6 +52,56 @@ TEST_P(AdminTool, AddsAndListsCompanies)
                            "NEWCO\tNew Co\tNEWCO\tactive"}));
 }
 
+// A new company starts with the settings of a template: the demo company,
+// or the one named by --like.
+TEST_P(AdminTool, ANewCompanyTakesTheSettingsOfItsTemplate)
+{
+    const QList<QPair<QString, QString>> tables = {
+        {"QRXMS", "\"MS001\", \"MS002\", \"MS003\""},
+        {"KPVMA", "\"MA001\", \"MA002\", \"MA003\", \"MA004\", \"MA005\", \"MA006\""},
+        {"CMSMF", "\"MF001\", \"MF002\", \"MF003\", \"MF004\", \"MF005\", \"MF006\""},
+    };
+    const auto settingsOf = [&](const QString& company) {
+        QStringList rows;
+        for (const auto& [table, columns] : tables)
+            for (const QVariantList& row : direct().selectRows(
+                     QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"COMPANY\" = ? ORDER BY 1").arg(columns, table),
+                     {company})) {
+                QStringList values;
+                for (const QVariant& v : row) values << v.toString();
+                rows << table + ": " + values.join('|');
+            }
+        return rows;
+    };
+    const QStringList demo = settingsOf("DEMO");
+    ASSERT_TRUE(demo.contains("QRXMS: SYS001|1|")) << demo.join('\n').toStdString();
+    ASSERT_TRUE(demo.contains("CMSMF: USD|美元|4|2|4|2")) << demo.join('\n').toStdString();
+
+    const ProgramRun added = admin({"company", "add", "ACME", "Acme"});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_TRUE(added.out.contains(QStringLiteral("It took %1 settings row(s) of DEMO").arg(demo.size())))
+        << added.out.toStdString();
+    EXPECT_EQ(settingsOf("ACME"), demo);
+    EXPECT_EQ(direct()
+                  .selectValue("SELECT \"CREATOR\" FROM \"QRXMS\" WHERE \"COMPANY\" = 'ACME' AND \"MS001\" = "
+                               "'SYS001'")
+                  .toString(),
+              qEnvironmentVariable("USER", "admin").left(10));
+
+    direct().runAffected("UPDATE \"QRXMS\" SET \"MS002\" = '2' WHERE \"COMPANY\" = 'ACME' AND \"MS001\" = 'SYS001'");
+    ASSERT_EQ(admin({"company", "add", "ACME2", "Acme Two", "--like", "ACME"}).exitCode, 0);
+    const QStringList acme2 = settingsOf("ACME2");
+    EXPECT_TRUE(acme2.contains("QRXMS: SYS001|2|")) << acme2.join('\n').toStdString();
+    EXPECT_EQ(acme2, settingsOf("ACME"));
+    EXPECT_EQ(settingsOf("DEMO"), demo);
+
+    const QStringList before = systemTables() + settingsOf("NEWCO");
+    const ProgramRun refused = admin({"company", "add", "NEWCO", "New", "--like", "NOCO"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains("There is no company NOCO.")) << refused.err.toStdString();
+    EXPECT_EQ(systemTables() + settingsOf("NEWCO"), before);
+}
+
 TEST_P(AdminTool, AddsUsersWhoCanLogInUntilDisabled)
 {
     const ProgramRun added = admin({"user", "add", "BOB", "Bob Li", "G03"}, "bob's pw\nbob's pw\n");
