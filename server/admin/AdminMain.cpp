@@ -17,6 +17,8 @@
 //                 [--order N] [--description TEXT] | udf remove COMPANY PROGRAM FIELD
 //   srvis01s-admin backup FILE | restore FILE | check
 //   srvis01s-admin clean-documents         remove attachment files no row refers to
+//   srvis01s-admin import COMPANY TABLE FILE [--dry-run] | export COMPANY TABLE FILE
+//                                         master data from and to CSV or .xlsx
 //
 // The database is --database FILE (SQLite), else the one named by --config
 // FILE (a StagehandS.ini), else the server configuration (QX_SERVER_CONFIG or
@@ -29,6 +31,7 @@
 #include "admin/DemoData.h"
 #include "admin/DisplayRuleCommands.h"
 #include "admin/RightsMeaning.h"
+#include "admin/TableTransfer.h"
 #include "core/Database.h"
 #include "core/DocumentFiles.h"
 #include "core/ServerConfig.h"
@@ -304,6 +307,30 @@ int udf(Database& db, const QStringList& args, const QCommandLineParser& parser)
         "[--description TEXT] | udf remove COMPANY PROGRAM FIELD");
 }
 
+int transfer(Database& db, const QStringList& args, const QCommandLineParser& parser)
+{
+    const QString command = args.first();
+    if (args.size() != 4) return usage(QStringLiteral("Use: %1 COMPANY TABLE FILE (.csv or .xlsx)").arg(command));
+    if (command == "export") {
+        const int rows = exportTable(db, args[1], args[2], args[3]);
+        out() << rows << " row(s) of " << args[2].toUpper() << " of " << args[1] << " written to " << args[3] << "."
+              << Qt::endl;
+        return 0;
+    }
+    const bool dryRun = parser.isSet("dry-run");
+    const ImportResult result = importTable(db, args[1], args[2], args[3], dryRun);
+    if (!result.refused.isEmpty()) {
+        constexpr int kShown = 100;
+        for (const QString& problem : result.refused.mid(0, kShown)) err() << "refused: " << problem << '\n';
+        if (result.refused.size() > kShown) err() << "... and " << result.refused.size() - kShown << " more.\n";
+        err() << result.refused.size() << " of " << result.rows << " row(s) refused; nothing was imported." << Qt::endl;
+        return 2;
+    }
+    out() << result.rows << " row(s) " << (dryRun ? "would be imported into " : "imported into ") << args[2].toUpper()
+          << " of " << args[1] << (dryRun ? " (dry run: nothing was written)." : ".") << Qt::endl;
+    return 0;
+}
+
 int backupOrRestore(const DatabaseSettings& settings, const QStringList& args)
 {
     const QString command = args.first();
@@ -369,7 +396,11 @@ int main(int argc, char** argv)
         "  restore FILE         replace the SQLite database with a backup (refused while a daemon serves it)\n"
         "  check                integrity check, schema version, the stored colour conditions and formulas\n"
         "                       that the SQL grammar refuses, and attachment files no attachment refers to\n"
-        "  clean-documents      remove the attachment files no attachment refers to (older than an hour)\n\n"
+        "  clean-documents      remove the attachment files no attachment refers to (older than an hour)\n"
+        "  import COMPANY TABLE FILE [--dry-run]   load document types (CMSMQ), accounts (ACTMA) or voucher\n"
+        "                       settings (KPVMB) from CSV or .xlsx, the first row naming the columns; every row\n"
+        "                       is checked first, and one refused row refuses the file\n"
+        "  export COMPANY TABLE FILE   write the company's rows of such a table to a new CSV or .xlsx file\n\n"
         "Colour conditions and formulas are checked by the server's SQL grammar before they are stored; a refused\n"
         "one is named. Every command that is refused changes nothing. For PostgreSQL, backups are made with "
         "pg_dump.\n\n"
@@ -381,7 +412,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addPositionalArgument("command",
                                  "init, migrate, version, set-password, print-ddl, company, user, rights, "
-                                 "colour, udf, backup, restore, check or clean-documents");
+                                 "colour, udf, backup, restore, check, clean-documents, import or export");
     parser.addOption({"database", "SQLite database file.", "file"});
     parser.addOption({"config", "Server configuration file (StagehandS.ini).", "file"});
     parser.addOption({"demo", "With init: load the demo data."});
@@ -395,6 +426,7 @@ int main(int argc, char** argv)
     parser.addOption({"related", "With udf set: the related fields, TABLE.FIELD_ separated by ;.", "names"});
     parser.addOption({"order", "With udf set: the place among the program's formulas.", "number"});
     parser.addOption({"description", "With udf set: what the field holds.", "text"});
+    parser.addOption({"dry-run", "With import: check every row, write nothing."});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -433,6 +465,7 @@ int main(int argc, char** argv)
         if (command == "colour") return colour(db, args, parser);
         if (command == "udf") return udf(db, args, parser);
         if (command == "check") return check(db);
+        if (command == "import" || command == "export") return transfer(db, args, parser);
         if (command == "clean-documents") return cleanDocuments(db);
         err() << "Unknown command \"" << command << "\".\n" << parser.helpText();
         return 2;
