@@ -2,6 +2,7 @@
 
 #include "admin/AdminCommands.h"
 #include "admin/DisplayRuleCommands.h"
+#include "admin/PostgresBackup.h"
 #include "admin/StoredReferences.h"
 #include "core/DaemonLock.h"
 #include "schema/Migrations.h"
@@ -81,14 +82,6 @@ QStringList sqliteProblems(const SqliteFile& db)
     return problems;
 }
 
-void requireSqlite(const DatabaseSettings& settings, const QString& command)
-{
-    if (settings.dialect == SqlDialect::SQLite) return;
-    throw AdminRefusal(QStringLiteral("%1 works on SQLite databases; for PostgreSQL use pg_dump and pg_restore "
-                                      "(see README, \"Running the server\").")
-                           .arg(command));
-}
-
 void requireKnownSchema(Database& backup, const QString& what)
 {
     const int version = backup.schemaVersion();
@@ -155,7 +148,7 @@ CheckReport checkDatabase(Database& db)
 
 void backupDatabase(const DatabaseSettings& settings, const QString& backupFile)
 {
-    requireSqlite(settings, QStringLiteral("backup"));
+    if (settings.dialect == SqlDialect::PostgreSQL) return backupPostgres(settings, backupFile);
     if (!QFileInfo(settings.databaseName).isFile())
         throw AdminRefusal(QStringLiteral("No such database: %1").arg(settings.databaseName));
     if (QFileInfo::exists(backupFile))
@@ -187,7 +180,8 @@ QString replacedCopyName(const QString& databaseName)
 
 QString restoreDatabase(const DatabaseSettings& settings, const QString& backupFile)
 {
-    requireSqlite(settings, QStringLiteral("restore"));
+    if (settings.dialect == SqlDialect::PostgreSQL)
+        return QStringLiteral("schema ") + restorePostgres(settings, backupFile);
     DaemonLock lock(settings, DaemonLock::Purpose::Replace);
     if (!lock.tryLock())
         throw AdminRefusal(QStringLiteral("The database %1 is served by %2; stop the daemon before restoring.")

@@ -1,9 +1,10 @@
 #pragma once
-// Whole-database work of srvis01s-admin: the integrity check, and for SQLite
-// the online backup and the restore of a backup. A backup is a consistent
-// copy even while the daemon writes (SQLite's backup copies one snapshot);
-// a restore replaces the database's contents in one step and is refused
-// while a daemon serves the database.
+// Whole-database work of srvis01s-admin: the integrity check, the backup and
+// the restore of a backup (for PostgreSQL through its own tools,
+// PostgresBackup.h). A backup is a consistent copy even while the daemon
+// writes (SQLite's backup copies one snapshot); a restore replaces the
+// database's contents in one step and, on SQLite, is refused while a daemon
+// serves the database.
 
 #include "core/Database.h"
 
@@ -24,12 +25,12 @@ CheckReport checkDatabase(Database& db);
 // NAME.replaced-YYYYMMDD-HHMMSS.
 QString replacedCopyName(const QString& databaseName);
 
-// Copies the SQLite database to a new file (an existing one is not
-// overwritten); the copy is checked before it is kept.
+// Copies the database to a new file (an existing one is not overwritten);
+// the copy is checked before it is kept.
 void backupDatabase(const DatabaseSettings& settings, const QString& backupFile);
-// Replaces the SQLite database's contents with a backup that passes the
-// check and whose schema this program knows, after keeping a copy of the
-// database as it was; the copy's name, empty when there was no database.
+// Replaces the database's contents with a backup that passes the check and
+// whose schema this program knows, after keeping a copy of the database as
+// it was; where the copy is, empty when there was no database.
 QString restoreDatabase(const DatabaseSettings& settings, const QString& backupFile);
 
 }  // namespace qx::server::admin

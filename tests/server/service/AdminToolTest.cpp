@@ -581,19 +581,6 @@ TEST_P(AdminTool, TheCheckNamesStoredDefinitionsThatNameWhatIsNotThere)
     EXPECT_FALSE(checked.err.contains("rights of CLERK in company DEMO")) << checked.err.toStdString();
 }
 
-// Backups of PostgreSQL are pg_dump's work: both commands say so and do nothing.
-TEST_P(AdminTool, BackupAndRestoreNamePgDumpForPostgreSQL)
-{
-    if (GetParam() != Backend::PostgreSQL) GTEST_SKIP() << "PostgreSQL only";
-    const QString file = m_dir.filePath("backup.db");
-    for (const char* command : {"backup", "restore"}) {
-        const ProgramRun run = admin({command, file});
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_TRUE(run.err.contains("pg_dump")) << run.err.toStdString();
-        EXPECT_FALSE(QFile::exists(file));
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Backends, AdminTool, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 }  // namespace
