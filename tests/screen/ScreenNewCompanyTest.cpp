@@ -3,6 +3,7 @@
 // file, a user with rights), and that user maintains voucher settings of the
 // new company on a daemon reached over TCP, picking the imported rows.
 
+#include "ScreenPicks.h"
 #include "ScreenSession.h"
 #include "server/service/ServiceTestSupport.h"
 
@@ -12,35 +13,11 @@
 #include "platform/worksheet/XlsxWorkbook.h"
 
 #include <QFile>
-#include <QLineEdit>
 #include <QTest>
-#include <QTreeWidget>
 
 using namespace qx::server::test;
 
 namespace {
-
-// The look-up window: the filter narrows the list to the text, OK picks.
-qx::ScriptedPresenter::ModalHandler pickRow(const QString& text)
-{
-    return [text](QWidget* window) {
-        if (auto* filter = window->findChild<QLineEdit*>()) filter->setText(text);
-        return int(qx::mrOk);
-    };
-}
-
-// The account tree: the account becomes the current item, OK picks.
-qx::ScriptedPresenter::ModalHandler pickAccount(const QString& code)
-{
-    return [code](QWidget* window) {
-        auto* tree = window->findChild<QTreeWidget*>();
-        if (!tree) return int(qx::mrCancel);
-        const auto items = tree->findItems(code, Qt::MatchStartsWith | Qt::MatchRecursive, 0);
-        if (items.isEmpty()) return int(qx::mrCancel);
-        tree->setCurrentItem(items.first());
-        return int(qx::mrOk);
-    };
-}
 
 class ScreenNewCompany : public ScreenSession {
 protected:
@@ -122,14 +99,14 @@ TEST_F(ScreenNewCompany, ANewCompanyAndUserMaintainVoucherSettingsOverTcp)
     press(Qt::Key_F5);
     ASSERT_EQ(mainData().state(), qx::dsInsert) << messageTexts().join('\n').toStdString();
     focusControl("edMB002");
-    presenter->onModal(pickRow(QStringLiteral("7101")));
+    presenter->onModal(pickRowStartingWith(QStringLiteral("7101")));
     press(Qt::Key_F2);
     press(Qt::Key_Tab);
     EXPECT_EQ(fieldText("MB002"), QStringLiteral("7101"));
     EXPECT_EQ(fieldText("MB002C"), QStringLiteral("成品入库单"));
     EXPECT_EQ(fieldText("MB001"), QStringLiteral("5A"));
     focusControl("edMB003");
-    presenter->onModal(pickRow(QStringLiteral("7901")));
+    presenter->onModal(pickRowStartingWith(QStringLiteral("7901")));
     press(Qt::Key_F2);
     press(Qt::Key_Tab);
     EXPECT_EQ(fieldText("MB003"), QStringLiteral("7901"));
@@ -141,7 +118,7 @@ TEST_F(ScreenNewCompany, ANewCompanyAndUserMaintainVoucherSettingsOverTcp)
                                                             {"edMB012", "8201"}};
     for (const auto& [edit, code] : accounts) {
         focusControl(edit);
-        presenter->onModal(pickAccount(QString::fromLatin1(code)));
+        presenter->onModal(chooseAccount(QString::fromLatin1(code)));
         press(Qt::Key_F2);
         press(Qt::Key_Tab);
     }

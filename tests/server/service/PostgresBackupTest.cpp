@@ -20,7 +20,7 @@ protected:
     {
         if (!m_db) return;
         for (const QString& schema : schemas())
-            if (schema.startsWith(m_db->settings().schema + "_replaced_"))
+            if (schema != m_db->settings().schema)
                 server().runAffected(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(quoteIdentifier(schema)));
     }
 
@@ -36,12 +36,16 @@ protected:
         return *m_server;
     }
 
+    // The test's schema and those kept in its place (other tests run beside it).
     QStringList schemas()
     {
+        const QString own = m_db->settings().schema;
         QStringList names;
         for (const QVariantList& row :
-             server().selectRows("SELECT schema_name FROM information_schema.schemata ORDER BY 1"))
-            names << row[0].toString();
+             server().selectRows("SELECT schema_name FROM information_schema.schemata ORDER BY 1")) {
+            const QString name = row[0].toString();
+            if (name == own || name.startsWith(own + "_replaced_")) names << name;
+        }
         return names;
     }
 
