@@ -18,7 +18,7 @@ QString quotedField(const QString& field)
 
 }  // namespace
 
-QList<QStringList> parseCsv(const QString& input)
+QList<QStringList> parseCsv(const QString& input, const TransferLimits& limits)
 {
     const QString text = input.startsWith(QChar(0xFEFF)) ? input.mid(1) : input;
     QList<QStringList> rows;
@@ -26,11 +26,18 @@ QList<QStringList> parseCsv(const QString& input)
     QString field;
     bool quoted = false;
     int quoteRow = 0;
-    const auto endRow = [&] {
+    const auto endField = [&] {
         row << field;
         field.clear();
+        if (row.size() > limits.columns)
+            throw AdminRefusal(QStringLiteral("row %1: more than %2 fields").arg(rows.size() + 1).arg(limits.columns));
+    };
+    const auto endRow = [&] {
+        endField();
         rows << row;
         row.clear();
+        if (rows.size() > limits.rows + 1)
+            throw AdminRefusal(QStringLiteral("more than %1 rows besides the header").arg(limits.rows));
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -47,8 +54,7 @@ QList<QStringList> parseCsv(const QString& input)
             quoted = true;
             quoteRow = int(rows.size()) + 1;
         } else if (c == u',') {
-            row << field;
-            field.clear();
+            endField();
         } else if (c == u'\n') {
             endRow();
         } else if (c != u'\r' || (i + 1 < text.size() && text[i + 1] != u'\n')) {

@@ -65,7 +65,7 @@ QList<QStringList> csvRows(const QString& file, const TransferLimits& limits)
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(in.readAll());
     if (utf8.hasError()) throw AdminRefusal(QStringLiteral("%1 is not UTF-8 text.").arg(file));
-    return parseCsv(text);
+    return parseCsv(text, limits);
 }
 
 QList<QStringList> fileRows(const QString& file, const TransferLimits& limits)

@@ -180,6 +180,11 @@ QList<QStringList> readXlsxSheet(const QString& file, const TransferLimits& limi
         for (const pugi::xml_node& cell : row.children("c")) {
             const QString reference = QString::fromUtf8(cell.attribute("r").value());
             const int column = reference.isEmpty() ? int(cells.size()) : columnOf(reference);
+            if (column >= limits.columns)
+                throw AdminRefusal(QStringLiteral("%1: the cell %2 of row %3 is past the %4 columns an import takes.")
+                                       .arg(file, reference)
+                                       .arg(number)
+                                       .arg(limits.columns));
             if (column < 0 || column < cells.size())
                 throw AdminRefusal(
                     QStringLiteral("%1: the cell %2 of row %3 is out of order.").arg(file, reference).arg(number));
