@@ -207,6 +207,40 @@ void checkReferences(Database& db, const QString& company, const TableDef& table
     }
 }
 
+// What the screen asks of a voucher setting's document types: the document
+// type of nature 5A, D2 or D3, MB001 that nature, the voucher type of
+// nature 91 and in use.
+void checkVoucherSettingTypes(Database& db, const QString& company, CheckedFile& file)
+{
+    struct Type {
+        QString nature;
+        QString inUse;
+    };
+    QHash<QString, Type> types;
+    for (const QVariantList& row :
+         db.selectRows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
+                           .arg(quoteIdentifier("MQ001"), quoteIdentifier("MQ003"), quoteIdentifier("MQ004"),
+                                quoteIdentifier("CMSMQ"), quoteIdentifier("COMPANY")),
+                       {company}))
+        types.insert(row[0].toString(), {row[1].toString(), row[2].toString()});
+    static const QStringList kSettingNatures = {QStringLiteral("5A"), QStringLiteral("D2"), QStringLiteral("D3")};
+    for (CheckedRow& row : file.rows) {
+        if (!row.problem.isEmpty()) continue;
+        const QString type = row.values.value(QStringLiteral("MB002")).toString();
+        const QString voucher = row.values.value(QStringLiteral("MB003")).toString();
+        const Type documentType = types.value(type);
+        if (!kSettingNatures.contains(documentType.nature))
+            row.problem = QStringLiteral("MB002: the document type %1 is of nature %2, not 5A, D2 or D3")
+                              .arg(type, documentType.nature);
+        else if (row.values.value(QStringLiteral("MB001")).toString() != documentType.nature)
+            row.problem = QStringLiteral("MB001: %1 is not %2, the nature of the document type %3")
+                              .arg(row.values.value(QStringLiteral("MB001")).toString(), documentType.nature, type);
+        else if (!voucher.isEmpty() && (types.value(voucher).nature != QLatin1String("91") ||
+                                        types.value(voucher).inUse != QLatin1String("1")))
+            row.problem = QStringLiteral("MB003: %1 is not a voucher type in use (nature 91, MQ004 1)").arg(voucher);
+    }
+}
+
 CheckedFile checkedFile(Database& db, const QString& company, const TableDef& table, const QList<QStringList>& rows)
 {
     if (rows.isEmpty())
@@ -229,6 +263,7 @@ CheckedFile checkedFile(Database& db, const QString& company, const TableDef& ta
         file.rows << row;
     }
     checkReferences(db, company, table, file);
+    if (table.name == QLatin1String("KPVMB")) checkVoucherSettingTypes(db, company, file);
     for (const CheckedRow& row : file.rows)
         if (!row.problem.isEmpty()) file.refused << QStringLiteral("row %1: %2").arg(row.number).arg(row.problem);
     return file;

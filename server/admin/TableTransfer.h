@@ -5,8 +5,9 @@
 // row names the columns. An import checks every row before it writes any:
 // each value through the server's own value rules for its column, the keys
 // filled and new, the document types and accounts a row names there (in the
-// table or earlier in the file); a refused row is named with its row number
-// and reason, and then nothing is written.
+// table, or for an account's parent in the file), a voucher setting's types
+// of the natures the screen accepts; a refused row is named with its row
+// number and reason, and then nothing is written.
 
 #include "admin/TransferLimits.h"
 #include "core/Database.h"
