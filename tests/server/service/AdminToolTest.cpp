@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 using namespace qx;
 using namespace qx::server;
@@ -172,6 +173,31 @@ TEST_P(AdminTool, RefusesPasswordsThatAreShortOrTheUserIdOrMistyped)
     const ProgramRun changed = admin({"set-password", "CLERK"}, "new secret\nnew secret\n");
     ASSERT_EQ(changed.exitCode, 0) << changed.err.toStdString();
     EXPECT_TRUE(passwordWorks("CLERK", "new secret"));
+}
+
+// On a terminal the password is asked for twice, and what is typed is not
+// shown (the terminal here is the pseudo-terminal of script(1)).
+TEST_P(AdminTool, OnATerminalThePasswordIsAskedTwiceWithoutEcho)
+{
+    QProcess terminal;
+    terminal.start(
+        "script",
+        {"-qec", QStringLiteral("'%1/srvis01s-admin' --config '%2' user add BOB Bob G03").arg(programDir(), m_config),
+         "/dev/null"});
+    ASSERT_TRUE(terminal.waitForStarted());
+    QByteArray shown;
+    const auto waitFor = [&](const QByteArray& text) {
+        while (!shown.contains(text) && terminal.waitForReadyRead(30000)) shown += terminal.readAllStandardOutput();
+        return shown.contains(text);
+    };
+    ASSERT_TRUE(waitFor("Password of BOB: ")) << shown.toStdString();
+    terminal.write("secret pw1\n");
+    ASSERT_TRUE(waitFor("The same password again: ")) << shown.toStdString();
+    terminal.write("secret pw1\n");
+    ASSERT_TRUE(waitFor("User BOB added.")) << shown.toStdString();
+    terminal.waitForFinished(30000);
+    EXPECT_FALSE(shown.contains("secret")) << shown.toStdString();
+    EXPECT_TRUE(passwordWorks("BOB", "secret pw1"));
 }
 
 // The minimum length is the server configuration's.
