@@ -140,6 +140,8 @@ int company(Database& db, const QStringList& args, const QCommandLineParser& par
         if (!like.isEmpty())
             out() << "It took " << copied << " settings row(s) of " << like << " ("
                   << companyTemplateTables().join(", ") << ")." << Qt::endl;
+        else
+            out() << "There is no demo company to take settings from; --like COMPANY names another." << Qt::endl;
         return 0;
     }
     return usage("Use: company add CODE NAME [--company-database NAME] [--like COMPANY] | company list");
