@@ -82,11 +82,14 @@ TEST_F(ScreenNewCompany, ANewCompanyAndUserMaintainVoucherSettingsOverTcp)
     admin({"import", "ACME", "CMSMQ", typesWorkbook()}, "2 row(s) imported into CMSMQ of ACME.");
     admin({"import", "ACME", "ACTMA", accountsFile()}, "6 row(s) imported into ACTMA of ACME.");
     admin({"user", "add", "DAVE", "Dave", "G05", "--password", "dave's secret"}, "User DAVE added.");
-    // Every program: the screen and the suite's services it calls.
-    admin({"rights", "set", "DAVE", "ACME", "*", "Y,N,N,NYYNNYYYYNNN,NNNNNNN,NNNNNNN"}, "set.");
+    // The screen, and the suite's services it calls (a program of their own).
+    const QString rights = "Y,N,N,NYYNNYYYYNNN,NNNNNNN,NNNNNNN";
+    admin({"rights", "set", "DAVE", "ACME", "KPVI42", rights}, "set.");
+    admin({"rights", "set", "DAVE", "ACME", "OSTREL", "Y,N,N,NNNNNNNNNNNN,NNNNNNN,NNNNNNN"}, "set.");
     admin({"rights", "list", "DAVE", "ACME", "KPVI42"},
-          "DAVE\tACME\t*\tY,N,N,NYYNNYYYYNNN,NNNNNNN,NNNNNNN\n\tcommands: query, add; every record: change, "
-          "delete, print; first amount group full, second amount group full\n");
+          "DAVE\tACME\tKPVI42\t" + rights +
+              "\n\tcommands: query, add; every record: change, delete, print; first amount group full, second "
+              "amount group full\n");
 
     DaemonProcess daemon(serverConfig(), QStringLiteral("127.0.0.2"));
     ASSERT_NE(daemon.port(), 0) << daemon.log().toStdString();
