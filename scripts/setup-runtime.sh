@@ -72,5 +72,5 @@ if [ -d "$root/resources/lang/MultiLanguage" ]; then
 fi
 
 if [ ! -f "$runtime/server/SrvIS01S.db" ]; then
-  QX_REGISTRY="$runtime/registry.ini" "$bin/srvis01s-admin" init --demo --config "$runtime/server/StagehandS.ini"
+  QX_REGISTRY="$runtime/registry.ini" "$bin/srvis01s-admin" init --create --demo --config "$runtime/server/StagehandS.ini"
 fi

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache clang-format
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
   fonts-wqy-microhei libopencc-dev opencc
-  libpugixml-dev libxlsxwriter-dev
+  libpugixml-dev libxlsxwriter-dev libminizip-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   postgresql

@@ -1,11 +1,16 @@
 #include "admin/AdminCommands.h"
 
 #include "admin/AdminWrites.h"
+#include "admin/CompanyTemplate.h"
+#include "admin/StoredReferences.h"
 
 #include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <tuple>
 
 namespace qx::server::admin {
 
@@ -27,8 +32,9 @@ QString rightsShapeProblem(const QString& rights)
 
 }  // namespace
 
-void addCompany(Database& db, const CompanyRow& company)
+int addCompany(Database& db, const CompanyRow& company, const QString& templateCompany)
 {
+    int copied = 0;
     requireCode(QStringLiteral("company code"), company.code, 10);
     requireName(QStringLiteral("company name"), company.name, 60);
     const QString database = company.database.isEmpty() ? company.code : company.database;
@@ -42,7 +48,11 @@ void addCompany(Database& db, const CompanyRow& company)
                 {QStringLiteral("MB003"), database},
                 {QStringLiteral("MB004"), company.active ? QStringLiteral("Y") : QStringLiteral("N")}},
                company.code);
+        if (templateCompany.isEmpty()) return;
+        requireCompany(db, templateCompany);
+        copied = copyCompanyTemplate(db, templateCompany, company.code);
     });
+    return copied;
 }
 
 QList<CompanyRow> listCompanies(Database& db)
@@ -58,7 +68,8 @@ void addUser(Database& db, const NewUser& user)
     requireCode(QStringLiteral("user ID"), user.id, 10);
     requireName(QStringLiteral("user name"), user.name, 30);
     requireCode(QStringLiteral("user group"), user.group, 10);
-    if (user.password.isEmpty()) throw AdminRefusal(QStringLiteral("An empty password is not accepted."));
+    if (const QString problem = passwordProblem(user.id, user.password, user.minimumPasswordLength); !problem.isEmpty())
+        throw AdminRefusal(problem);
     const QString hash = user.passwordIterations > 0 ? auth::hashPassword(user.password, user.passwordIterations)
                                                      : auth::hashPassword(user.password);
     inTransaction(db, [&] {
@@ -106,8 +117,8 @@ void setRights(Database& db, const QString& user, const QString& company, const 
     inTransaction(db, [&] {
         if (!exists(db, QStringLiteral("QRXMA"), QStringLiteral("MA001"), user))
             throw AdminRefusal(QStringLiteral("There is no user %1.").arg(user));
-        if (!exists(db, QStringLiteral("QRXMB"), QStringLiteral("MB001"), company))
-            throw AdminRefusal(QStringLiteral("There is no company %1.").arg(company));
+        requireCompany(db, company);
+        if (program != QLatin1String("*")) requireProgram(db, program);
         const int changed =
             db.runAffected(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ? AND %6 = ? AND %7 = ?")
                                .arg(quoteIdentifier("QRXMC"), quoteIdentifier("MC004"), quoteIdentifier("MODIFIER"),
@@ -124,6 +135,34 @@ void setRights(Database& db, const QString& user, const QString& company, const 
                 {QStringLiteral("MC006"), QStringLiteral("N")}},
                company);
     });
+}
+
+QList<RightsRow> listRights(Database& db, const QString& user, const QString& company, const QString& program)
+{
+    if (!user.isEmpty() && !exists(db, QStringLiteral("QRXMA"), QStringLiteral("MA001"), user))
+        throw AdminRefusal(QStringLiteral("There is no user %1.").arg(user));
+    if (!company.isEmpty()) requireCompany(db, company);
+    QList<RightsRow> found;
+    for (const QVariantList& row : rowsByKey(db, "QRXMC", {"MC001", "MC002", "MC003", "MC004"})) {
+        const RightsRow r{row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString()};
+        if ((user.isEmpty() || r.user == user) && (company.isEmpty() || r.company == company) &&
+            (program.isEmpty() || r.program == program || r.program == QLatin1String("*")))
+            found << r;
+    }
+    std::sort(found.begin(), found.end(), [](const RightsRow& a, const RightsRow& b) {
+        return std::tie(a.user, a.company, a.program) < std::tie(b.user, b.company, b.program);
+    });
+    if (program.isEmpty()) return found;
+    // The program's own text hides the "*" one of the same user and company.
+    QList<RightsRow> inForce;
+    for (const RightsRow& r : found) {
+        const bool hidden =
+            r.program == QLatin1String("*") && std::any_of(found.begin(), found.end(), [&](const RightsRow& o) {
+                return o.user == r.user && o.company == r.company && o.program == program;
+            });
+        if (!hidden) inForce << r;
+    }
+    return inForce;
 }
 
 }  // namespace qx::server::admin

@@ -4,6 +4,7 @@
 // checked before anything is written, and each command writes in one
 // transaction: a refused or failed command leaves the database as it was.
 
+#include "admin/PasswordRules.h"
 #include "core/Database.h"
 
 #include <stdexcept>
@@ -37,9 +38,12 @@ struct NewUser {
     QString group;
     QString password;
     int passwordIterations = 0;  // 0: the default work factor
+    int minimumPasswordLength = kDefaultMinimumPasswordLength;
 };
 
-void addCompany(Database& db, const CompanyRow& company);
+// Adds the company; with a template company, also the template's settings
+// (CompanyTemplate.h). The number of settings rows copied.
+int addCompany(Database& db, const CompanyRow& company, const QString& templateCompany = {});
 QList<CompanyRow> listCompanies(Database& db);
 
 void addUser(Database& db, const NewUser& user);
@@ -52,5 +56,16 @@ void setUserActive(Database& db, const QString& id, bool active);
 // screen reads is refused.
 void setRights(Database& db, const QString& user, const QString& company, const QString& program,
                const QString& rights);
+
+struct RightsRow {
+    QString user;
+    QString company;
+    QString program;  // "*": every program without a text of its own
+    QString rights;
+};
+
+// The stored rights, by user, company and program; an empty filter takes
+// every one. With a program, the text in force for it: its own, else "*".
+QList<RightsRow> listRights(Database& db, const QString& user, const QString& company, const QString& program);
 
 }  // namespace qx::server::admin

@@ -1,9 +1,13 @@
 #include "admin/DatabaseMaintenance.h"
 
 #include "admin/AdminCommands.h"
+#include "admin/DisplayRuleCommands.h"
+#include "admin/PostgresBackup.h"
+#include "admin/StoredReferences.h"
 #include "core/DaemonLock.h"
 #include "schema/Migrations.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -78,12 +82,14 @@ QStringList sqliteProblems(const SqliteFile& db)
     return problems;
 }
 
-void requireSqlite(const DatabaseSettings& settings, const QString& command)
+void requireKnownSchema(Database& backup, const QString& what)
 {
-    if (settings.dialect == SqlDialect::SQLite) return;
-    throw AdminRefusal(QStringLiteral("%1 works on SQLite databases; for PostgreSQL use pg_dump and pg_restore "
-                                      "(see README, \"Running the server\").")
-                           .arg(command));
+    const int version = backup.schemaVersion();
+    if (version == 0 || version > latestSchemaVersion())
+        throw AdminRefusal(QStringLiteral("%1 holds schema version %2; this program restores versions 1 to %3.")
+                               .arg(what)
+                               .arg(version)
+                               .arg(latestSchemaVersion()));
 }
 
 // A backup to restore: an SQLite database that passes its checks and whose
@@ -98,12 +104,20 @@ void requireRestorableBackup(const QString& backupFile)
                 QStringLiteral("%1 is not a whole SQLite database: %2").arg(backupFile, problems.join("; ")));
     }
     Database backup(DatabaseSettings::sqliteFile(backupFile));
-    const int version = backup.schemaVersion();
-    if (version == 0 || version > latestSchemaVersion())
-        throw AdminRefusal(QStringLiteral("%1 holds schema version %2; this program restores versions 1 to %3.")
-                               .arg(backupFile)
-                               .arg(version)
-                               .arg(latestSchemaVersion()));
+    requireKnownSchema(backup, backupFile);
+    if (backup.schemaVersion() != latestSchemaVersion()) return;  // checked once migrated
+    if (const QStringList problems = checkDatabase(backup).problems; !problems.isEmpty())
+        throw AdminRefusal(QStringLiteral("%1 does not pass the check: %2. Nothing was restored.")
+                               .arg(backupFile, problems.join("; ")));
+}
+
+// The database as it is, copied beside it before a restore replaces it.
+QString keepReplacedDatabase(const SqliteFile& current, const QString& databaseName)
+{
+    const QString kept = replacedCopyName(databaseName);
+    const SqliteFile copy(kept, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    copyDatabase(current, copy, QStringLiteral("The copy of the database as it was"));
+    return kept;
 }
 
 }  // namespace
@@ -127,12 +141,14 @@ CheckReport checkDatabase(Database& db)
         const SqliteFile file(db.settings().databaseName, SQLITE_OPEN_READONLY);
         report.problems << sqliteProblems(file);
     }
+    if (report.schemaVersion == latestSchemaVersion())
+        report.problems << refusedDisplayRules(db) << danglingReferences(db);
     return report;
 }
 
 void backupDatabase(const DatabaseSettings& settings, const QString& backupFile)
 {
-    requireSqlite(settings, QStringLiteral("backup"));
+    if (settings.dialect == SqlDialect::PostgreSQL) return backupPostgres(settings, backupFile);
     if (!QFileInfo(settings.databaseName).isFile())
         throw AdminRefusal(QStringLiteral("No such database: %1").arg(settings.databaseName));
     if (QFileInfo::exists(backupFile))
@@ -157,17 +173,26 @@ void backupDatabase(const DatabaseSettings& settings, const QString& backupFile)
     }
 }
 
-void restoreDatabase(const DatabaseSettings& settings, const QString& backupFile)
+QString replacedCopyName(const QString& databaseName)
 {
-    requireSqlite(settings, QStringLiteral("restore"));
+    return databaseName + QDateTime::currentDateTime().toString(QStringLiteral("'.replaced-'yyyyMMdd-HHmmss"));
+}
+
+QString restoreDatabase(const DatabaseSettings& settings, const QString& backupFile)
+{
+    if (settings.dialect == SqlDialect::PostgreSQL)
+        return QStringLiteral("schema ") + restorePostgres(settings, backupFile);
     DaemonLock lock(settings, DaemonLock::Purpose::Replace);
     if (!lock.tryLock())
         throw AdminRefusal(QStringLiteral("The database %1 is served by %2; stop the daemon before restoring.")
                                .arg(settings.databaseName, lock.holder()));
     requireRestorableBackup(backupFile);
+    const bool existed = QFileInfo(settings.databaseName).isFile();
     const SqliteFile source(backupFile, SQLITE_OPEN_READONLY);
     const SqliteFile target(settings.databaseName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    const QString kept = existed ? keepReplacedDatabase(target, settings.databaseName) : QString();
     copyDatabase(source, target, QStringLiteral("The restore"));
+    return kept;
 }
 
 }  // namespace qx::server::admin

@@ -1,9 +1,10 @@
 #pragma once
-// Whole-database work of srvis01s-admin: the integrity check, and for SQLite
-// the online backup and the restore of a backup. A backup is a consistent
-// copy even while the daemon writes (SQLite's backup copies one snapshot);
-// a restore replaces the database's contents in one step and is refused
-// while a daemon serves the database.
+// Whole-database work of srvis01s-admin: the integrity check, the backup and
+// the restore of a backup (for PostgreSQL through its own tools,
+// PostgresBackup.h). A backup is a consistent copy even while the daemon
+// writes (SQLite's backup copies one snapshot); a restore replaces the
+// database's contents in one step and, on SQLite, is refused while a daemon
+// serves the database.
 
 #include "core/Database.h"
 
@@ -15,13 +16,21 @@ struct CheckReport {
 };
 
 // The schema version, that every table of the schema is there and readable,
-// and for SQLite its own integrity and foreign-key checks.
+// and for SQLite its own integrity and foreign-key checks; for a database of
+// the current schema also every stored condition and formula the grammar
+// refuses and every stored definition that names something missing.
 CheckReport checkDatabase(Database& db);
 
-// Copies the SQLite database to a new file (an existing one is not
-// overwritten); the copy is checked before it is kept.
+// The name the database replaced by a restore is kept under, beside it:
+// NAME.replaced-YYYYMMDD-HHMMSS.
+QString replacedCopyName(const QString& databaseName);
+
+// Copies the database to a new file (an existing one is not overwritten);
+// the copy is checked before it is kept.
 void backupDatabase(const DatabaseSettings& settings, const QString& backupFile);
-// Replaces the SQLite database's contents with a checked backup.
-void restoreDatabase(const DatabaseSettings& settings, const QString& backupFile);
+// Replaces the database's contents with a backup that passes the check and
+// whose schema this program knows, after keeping a copy of the database as
+// it was; where the copy is, empty when there was no database.
+QString restoreDatabase(const DatabaseSettings& settings, const QString& backupFile);
 
 }  // namespace qx::server::admin

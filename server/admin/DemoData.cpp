@@ -103,6 +103,13 @@ void loadSystemSettings(Database& db)
             {"MB011", "Voucher Settings by Document Type"},
             {"MB012", "憑證設置(按單別)"},
             {"MB013", "KPV"}});
+    // The suite's services (the work centre) log in as a program of their own.
+    insert(db, "ADMMB",
+           {{"MB001", "OSTREL"},
+            {"MB002", "工作中心"},
+            {"MB011", "Work centre"},
+            {"MB012", "工作中心"},
+            {"MB013", "OST"}});
     const QList<std::pair<const char*, const char*>> programValues = {
         {"M11_TABLE", "KPVMB"},
         {"M11_KEY", "MB001,MB002,MB020"},

@@ -2,6 +2,7 @@
 
 #include "admin/AdminCommands.h"
 #include "admin/AdminWrites.h"
+#include "admin/StoredReferences.h"
 #include "core/GrammarDialect.h"
 #include "core/LoginService.h"
 #include "core/ValueCodec.h"
@@ -23,8 +24,7 @@ void requireCompanyAndProgram(Database& db, const QString& company, const QStrin
     requireCode(QStringLiteral("company code"), company, 10);
     if (!program.isNull()) requireCode(QStringLiteral("program code"), program, 10);
     db.requireCurrentSchema();
-    if (!exists(db, QStringLiteral("QRXMB"), QStringLiteral("MB001"), company))
-        throw AdminRefusal(QStringLiteral("There is no company %1.").arg(company));
+    requireCompany(db, company);
 }
 
 void requireFits(const QString& what, const QString& text, int bytes)
@@ -98,6 +98,9 @@ void checkUdfDefinition(Database& db, const QString& company, const NewUdfDefini
         throw AdminRefusal(QStringLiteral("The field %1 is not a column of %2, the main table of %3.")
                                .arg(d.field, table.name, d.program));
     requireFits(QStringLiteral("related field list"), d.related, 255);
+    for (const QString& name : udfRelatedNames(d.related))
+        if (const QString problem = relatedNameProblem(name); !problem.isEmpty())
+            throw AdminRefusal(problem + QStringLiteral(" Nothing was stored."));
     if (!d.description.isEmpty()) requireName(QStringLiteral("description"), d.description, 40);
     if (d.order < 0) throw AdminRefusal(QStringLiteral("The order %1 is negative.").arg(d.order));
     const QString problem =
@@ -139,6 +142,7 @@ void setProgramColours(Database& db, const QString& company, const QString& prog
                        const QString& xml)
 {
     requireCompanyAndProgram(db, company, program);
+    requireProgram(db, program);
     const QString shownName = name.isEmpty() ? program : name;
     requireName(QStringLiteral("name"), shownName, 40);
     if (const QString problem = colourXmlProblem(xml); !problem.isEmpty())
@@ -181,6 +185,7 @@ void setUdfDefinition(Database& db, const QString& company, const NewUdfDefiniti
 {
     NewUdfDefinition d = definition;
     requireCompanyAndProgram(db, company, d.program);
+    requireProgram(db, d.program);
     requireCode(QStringLiteral("field"), d.field, 10);
     d.field = d.field.toUpper();
     checkUdfDefinition(db, company, d);

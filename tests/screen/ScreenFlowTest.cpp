@@ -2,6 +2,7 @@
 // the close of the screen.
 
 #include "ModuleLoader.h"
+#include "ScreenPicks.h"
 #include "ScreenSession.h"
 #include "ShellSession.h"
 #include "export/XlsReadBack.h"
@@ -28,28 +29,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// The look-up window: the filter narrows the list to the text, OK picks.
-qx::ScriptedPresenter::ModalHandler pickRowStartingWith(const QString& text)
-{
-    return [text](QWidget* window) {
-        if (auto* filter = window->findChild<QLineEdit*>()) filter->setText(text);
-        return int(qx::mrOk);
-    };
-}
-
-// The account tree: the account becomes the current item, OK picks.
-qx::ScriptedPresenter::ModalHandler chooseAccount(const QString& code)
-{
-    return [code](QWidget* window) {
-        auto* tree = window->findChild<QTreeWidget*>();
-        if (!tree) return int(qx::mrCancel);
-        const auto items = tree->findItems(code, Qt::MatchStartsWith | Qt::MatchRecursive, 0);
-        if (items.isEmpty()) return int(qx::mrCancel);
-        tree->setCurrentItem(items.first());
-        return int(qx::mrOk);
-    };
-}
 
 // The list picker: the row of the code becomes current and OK is pressed.
 qx::ScriptedPresenter::ModalHandler pickCode(const QString& code)

@@ -4,6 +4,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/LoginPassword.h"
 #include "platform/core/Registry.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -109,13 +110,14 @@ void ScreenSession::openScreen(const std::function<void()>& beforeShow)
 
     workCenter = qx::CreateOleObject(QStringLiteral("OstrelWorkCenter.Manager"));
     qx::oleInvoke(workCenter, QStringLiteral("Connect"),
-                  {qx::Variant::array({QStringLiteral("ADMIN"), QStringLiteral("DEMO"), QStringLiteral("DEMO")})});
+                  {qx::Variant::array({login.user, login.company, login.database, login.password})});
+    qx::setLoginPassword(login.user, login.password);
     controller->FWorkCenter = workCenter;
     controller->FOnNotify = [this](int code, TDLLBaseController*) { notifications << code; };
 
-    const qx::Variant login = qx::Variant::array(
-        {QStringLiteral("ADMIN"), QStringLiteral("DEMO"), QStringLiteral("DEMO"), qint64(0), qx::VariantArray(0, 11)});
-    ASSERT_EQ(controller->Initialize(login), 0) << messageTexts().join('\n').toStdString();
+    const qx::Variant loginArray =
+        qx::Variant::array({login.user, login.company, login.database, qint64(0), qx::VariantArray(0, 11)});
+    ASSERT_EQ(controller->Initialize(loginArray), 0) << messageTexts().join('\n').toStdString();
     if (beforeShow) beforeShow();
     controller->SetVisible(true);
     form = nullptr;

@@ -83,6 +83,16 @@ protected:
     // The column of the browse grid that shows `field`; -1 when none does.
     int browseColumnOf(const QString& field) const;
 
+    // Who openScreen logs in: user, company and company database; the
+    // password for a server reached over the network.
+    struct Login {
+        QString user = QStringLiteral("ADMIN");
+        QString company = QStringLiteral("DEMO");
+        QString database = QStringLiteral("DEMO");
+        QString password;
+    };
+    Login login;
+
     QTemporaryDir runtime;
     qx::ScopedScriptedPresenter presenter;
     std::unique_ptr<TDLLBaseController> controller;

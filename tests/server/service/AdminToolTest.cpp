@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 using namespace qx;
 using namespace qx::server;
@@ -52,14 +53,64 @@ TEST_P(AdminTool, AddsAndListsCompanies)
                            "NEWCO\tNew Co\tNEWCO\tactive"}));
 }
 
+// A new company starts with the settings of a template: the demo company,
+// or the one named by --like.
+TEST_P(AdminTool, ANewCompanyTakesTheSettingsOfItsTemplate)
+{
+    const QList<QPair<QString, QString>> tables = {
+        {"QRXMS", "\"MS001\", \"MS002\", \"MS003\""},
+        {"KPVMA", "\"MA001\", \"MA002\", \"MA003\", \"MA004\", \"MA005\", \"MA006\""},
+        {"CMSMF", "\"MF001\", \"MF002\", \"MF003\", \"MF004\", \"MF005\", \"MF006\""},
+    };
+    const auto settingsOf = [&](const QString& company) {
+        QStringList rows;
+        for (const auto& [table, columns] : tables)
+            for (const QVariantList& row : direct().selectRows(
+                     QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"COMPANY\" = ? ORDER BY 1").arg(columns, table),
+                     {company})) {
+                QStringList values;
+                for (const QVariant& v : row) values << v.toString();
+                rows << table + ": " + values.join('|');
+            }
+        return rows;
+    };
+    const QStringList demo = settingsOf("DEMO");
+    ASSERT_TRUE(demo.contains("QRXMS: SYS001|1|")) << demo.join('\n').toStdString();
+    ASSERT_TRUE(demo.contains("CMSMF: USD|美元|4|2|4|2")) << demo.join('\n').toStdString();
+
+    const ProgramRun added = admin({"company", "add", "ACME", "Acme"});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_TRUE(added.out.contains(QStringLiteral("It took %1 settings row(s) of DEMO").arg(demo.size())))
+        << added.out.toStdString();
+    EXPECT_EQ(settingsOf("ACME"), demo);
+    EXPECT_EQ(direct()
+                  .selectValue("SELECT \"CREATOR\" FROM \"QRXMS\" WHERE \"COMPANY\" = 'ACME' AND \"MS001\" = "
+                               "'SYS001'")
+                  .toString(),
+              qEnvironmentVariable("USER", "admin").left(10));
+
+    direct().runAffected("UPDATE \"QRXMS\" SET \"MS002\" = '2' WHERE \"COMPANY\" = 'ACME' AND \"MS001\" = 'SYS001'");
+    ASSERT_EQ(admin({"company", "add", "ACME2", "Acme Two", "--like", "ACME"}).exitCode, 0);
+    const QStringList acme2 = settingsOf("ACME2");
+    EXPECT_TRUE(acme2.contains("QRXMS: SYS001|2|")) << acme2.join('\n').toStdString();
+    EXPECT_EQ(acme2, settingsOf("ACME"));
+    EXPECT_EQ(settingsOf("DEMO"), demo);
+
+    const QStringList before = systemTables() + settingsOf("NEWCO");
+    const ProgramRun refused = admin({"company", "add", "NEWCO", "New", "--like", "NOCO"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains("There is no company NOCO.")) << refused.err.toStdString();
+    EXPECT_EQ(systemTables() + settingsOf("NEWCO"), before);
+}
+
 TEST_P(AdminTool, AddsUsersWhoCanLogInUntilDisabled)
 {
-    const ProgramRun added = admin({"user", "add", "BOB", "Bob Li", "G03"}, "bob's pw\n");
+    const ProgramRun added = admin({"user", "add", "BOB", "Bob Li", "G03"}, "bob's pw\nbob's pw\n");
     ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
     EXPECT_TRUE(passwordWorks("BOB", "bob's pw"));
     EXPECT_FALSE(passwordWorks("BOB", "other"));
-    ASSERT_EQ(admin({"user", "add", "EVE", "Eve", "G03", "--password", "eve pw"}).exitCode, 0);
-    EXPECT_TRUE(passwordWorks("EVE", "eve pw"));
+    ASSERT_EQ(admin({"user", "add", "EVE", "Eve", "G03", "--password", "eve's secret"}).exitCode, 0);
+    EXPECT_TRUE(passwordWorks("EVE", "eve's secret"));
 
     const ProgramRun disabled = admin({"user", "disable", "BOB"});
     ASSERT_EQ(disabled.exitCode, 0) << disabled.err.toStdString();
@@ -74,7 +125,7 @@ TEST_P(AdminTool, AddsUsersWhoCanLogInUntilDisabled)
 
 TEST_P(AdminTool, SetsAndReplacesTheRightsTheScreenReads)
 {
-    ASSERT_EQ(admin({"user", "add", "BOB", "Bob", "G03", "--password", "pw"}).exitCode, 0);
+    ASSERT_EQ(admin({"user", "add", "BOB", "Bob", "G03", "--password", "long enough"}).exitCode, 0);
     const auto stored = [&](const QString& program) {
         return direct()
             .selectValue(
@@ -94,6 +145,130 @@ TEST_P(AdminTool, SetsAndReplacesTheRightsTheScreenReads)
     EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"QRXMC\" WHERE \"MC001\" = 'BOB'").toInt(), 2);
 }
 
+TEST_P(AdminTool, RefusesPasswordsThatAreShortOrTheUserIdOrMistyped)
+{
+    struct Refusal {
+        QStringList arguments;
+        QByteArray input;
+        QString says;
+    };
+    const Refusal refusals[] = {
+        {{"user", "add", "BOB", "Bob", "G03", "--password", "7 chars"}, {}, "shorter than 8 characters"},
+        {{"user", "add", "BOB", "Bob", "G03"}, "x\nx\n", "shorter than 8 characters"},
+        {{"user", "add", "OPERATOR", "Op", "G03", "--password", "operator"}, {}, "may not be the user ID"},
+        {{"user", "add", "BOB", "Bob", "G03"}, "first secret\nother secret\n", "The two passwords differ"},
+        {{"user", "add", "BOB", "Bob", "G03"}, "only once secret\n", "The two passwords differ"},
+        {{"set-password", "CLERK", "--password", "short"}, {}, "shorter than 8 characters"},
+        {{"set-password", "CLERK"}, "new secret\nnew secreT\n", "The two passwords differ"},
+    };
+    const QStringList before = systemTables();
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.arguments.join(' ').toStdString());
+        const ProgramRun run = admin(r.arguments, r.input);
+        EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(r.says)) << run.err.toStdString();
+        EXPECT_EQ(systemTables(), before);
+    }
+    EXPECT_TRUE(passwordWorks("CLERK", "clerk"));
+    const ProgramRun changed = admin({"set-password", "CLERK"}, "new secret\nnew secret\n");
+    ASSERT_EQ(changed.exitCode, 0) << changed.err.toStdString();
+    EXPECT_TRUE(passwordWorks("CLERK", "new secret"));
+}
+
+// On a terminal the password is asked for twice, and what is typed is not
+// shown (the terminal here is the pseudo-terminal of script(1)).
+TEST_P(AdminTool, OnATerminalThePasswordIsAskedTwiceWithoutEcho)
+{
+    QProcess terminal;
+    terminal.start(
+        "script",
+        {"-qec", QStringLiteral("'%1/srvis01s-admin' --config '%2' user add BOB Bob G03").arg(programDir(), m_config),
+         "/dev/null"});
+    ASSERT_TRUE(terminal.waitForStarted());
+    QByteArray shown;
+    const auto waitFor = [&](const QByteArray& text) {
+        while (!shown.contains(text) && terminal.waitForReadyRead(30000)) shown += terminal.readAllStandardOutput();
+        return shown.contains(text);
+    };
+    ASSERT_TRUE(waitFor("Password of BOB: ")) << shown.toStdString();
+    terminal.write("secret pw1\n");
+    ASSERT_TRUE(waitFor("The same password again: ")) << shown.toStdString();
+    terminal.write("secret pw1\n");
+    ASSERT_TRUE(waitFor("User BOB added.")) << shown.toStdString();
+    terminal.waitForFinished(30000);
+    EXPECT_FALSE(shown.contains("secret")) << shown.toStdString();
+    EXPECT_TRUE(passwordWorks("BOB", "secret pw1"));
+}
+
+// The minimum length is the server configuration's.
+TEST_P(AdminTool, ThePasswordMinimumIsTheConfiguredOne)
+{
+    const auto configure = [&](const QByteArray& lines) {
+        QFile file(m_config);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(lines);
+    };
+    configure("[Passwords]\nMinimumLength=12\n");
+    const ProgramRun eleven = admin({"user", "add", "BOB", "Bob", "G03", "--password", "eleven char"});
+    EXPECT_EQ(eleven.exitCode, 2);
+    EXPECT_TRUE(eleven.err.contains("shorter than 12 characters")) << eleven.err.toStdString();
+    ASSERT_EQ(admin({"user", "add", "BOB", "Bob", "G03", "--password", "twelve chars"}).exitCode, 0);
+    EXPECT_TRUE(passwordWorks("BOB", "twelve chars"));
+
+    ASSERT_TRUE(QFile::remove(m_config));
+    m_config = writeServerConfig(m_db->settings(), m_dir.path());
+    configure("[Passwords]\nMinimumLength=0\n");
+    const ProgramRun unusable = admin({"user", "add", "EVE", "Eve", "G03", "--password", "eve's secret"});
+    EXPECT_EQ(unusable.exitCode, 2);
+    EXPECT_TRUE(unusable.err.contains("[Passwords] MinimumLength 0 is not 1 to 128")) << unusable.err.toStdString();
+    EXPECT_FALSE(passwordWorks("EVE", "eve's secret"));
+}
+
+TEST_P(AdminTool, ListsTheRightsWithTheirMeaningInWords)
+{
+    ASSERT_EQ(admin({"user", "add", "BOB", "Bob", "G03", "--password", "bob's secret"}).exitCode, 0);
+    ASSERT_EQ(admin({"rights", "set", "BOB", "DEMO", "KPVI42", "Y,N,N,NYYNNYYNYNNN,NNNNNNN,NNNNNNN"}).exitCode, 0);
+    ASSERT_EQ(admin({"rights", "set", "BOB", "DEMO", "*", "Y,N,N,NNNNNNNNNNNN,NNNNNNN,NNNNNNN"}).exitCode, 0);
+    const QString bobAll =
+        "BOB\tDEMO\t*\tY,N,N,NNNNNNNNNNNN,NNNNNNN,NNNNNNN\n"
+        "\tcommands: query; every record: nothing; first amount group hidden, second amount group hidden\n";
+    const QString bobVoucher =
+        "BOB\tDEMO\tKPVI42\tY,N,N,NYYNNYYNYNNN,NNNNNNN,NNNNNNN\n"
+        "\tcommands: query, add; every record: change, delete, print; first amount group full, second amount "
+        "group hidden\n";
+    const QString clerk =
+        "CLERK\tDEMO\t*\tY,N,Y,NYNNNYRRYNNN,NYNNNYN,NNNNNYN\n"
+        "\tcommands: query, add; record-level rights: own records change, print; records of the user's groups "
+        "change, print; records of other users print; first amount group read-only, second amount group "
+        "read-only\n";
+    const QString administrator =
+        "ADMIN\tDEMO\t*\tY,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY\n"
+        "\tcommands: query, add; every record: change, delete, print; first amount group full, second amount "
+        "group full\n";
+    struct Listing {
+        QStringList filter;
+        QString shows;
+    };
+    const Listing listings[] = {
+        {{"BOB"}, bobAll + bobVoucher},
+        {{"BOB", "DEMO", "KPVI42"}, bobVoucher},
+        {{"BOB", "DEMO", "ACTI01"}, bobAll},
+        {{"CLERK", "DEMO", "KPVI42"}, clerk},
+        {{"", "DEMO", "KPVI42"}, administrator + bobVoucher + clerk},
+    };
+    for (const Listing& l : listings) {
+        SCOPED_TRACE(l.filter.join(' ').toStdString());
+        const ProgramRun run = admin(QStringList{"rights", "list"} + l.filter);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, l.shows);
+    }
+    for (const QStringList& filter : {QStringList{"NOBODY"}, QStringList{"BOB", "NOCO"}}) {
+        const ProgramRun run = admin(QStringList{"rights", "list"} + filter);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains("There is no ")) << run.err.toStdString();
+    }
+}
+
 TEST_P(AdminTool, RefusesBadInputAndChangesNothing)
 {
     struct Refusal {
@@ -110,10 +285,10 @@ TEST_P(AdminTool, RefusesBadInputAndChangesNothing)
         {{"company", "add", "X1", "two\nlines"}, {}, "is not usable: 1 to 60 characters on one line"},
         {{"company", "add", "X1"}, {}, "Use: company add CODE NAME"},
         {{"company", "remove", "DEMO"}, {}, "Use: company add CODE NAME"},
-        {{"user", "add", "ADMIN", "Again", "G01", "--password", "pw"}, {}, "The user ADMIN exists already."},
+        {{"user", "add", "ADMIN", "Again", "G01", "--password", "long enough"}, {}, "The user ADMIN exists already."},
         {{"user", "add", "BOB", "Bob", "G03"}, "\n", "An empty password is not accepted."},
-        {{"user", "add", "B'OB", "Bob", "G03", "--password", "pw"}, {}, "The user ID \"B'OB\" is not usable"},
-        {{"user", "add", "BOB", "Bob", "G 3", "--password", "pw"}, {}, "The user group \"G 3\" is not usable"},
+        {{"user", "add", "B'OB", "Bob", "G03", "--password", "long enough"}, {}, "The user ID \"B'OB\" is not usable"},
+        {{"user", "add", "BOB", "Bob", "G 3", "--password", "long enough"}, {}, "The user group \"G 3\" is not usable"},
         {{"user", "disable", "NOBODY"}, {}, "There is no user NOBODY."},
         {{"user", "enable"}, {}, "Use: user add USER NAME GROUP"},
         {{"rights", "set", "CLERK", "DEMO", "KPVI42", "Y,Y"}, {}, "has not the shape"},
@@ -123,6 +298,7 @@ TEST_P(AdminTool, RefusesBadInputAndChangesNothing)
         {{"rights", "set", "CLERK", "NOCO", "KPVI42", rightsText}, {}, "There is no company NOCO."},
         {{"rights", "set", "CLERK", "DEMO", "KP;VI", rightsText}, {}, "The program code (or *) \"KP;VI\""},
         {{"rights", "get", "CLERK"}, {}, "Use: rights set USER COMPANY PROGRAM TEXT"},
+        {{"rights", "list", "CLERK", "DEMO", "KPVI42", "extra"}, {}, "Use: rights set USER COMPANY PROGRAM TEXT"},
         {{"frobnicate"}, {}, "Unknown command \"frobnicate\""},
     };
     const QStringList before = systemTables();
@@ -361,17 +537,74 @@ TEST_P(AdminTool, TheCheckNamesStoredConditionsAndFormulasTheGrammarRefuses)
         << listed.err.toStdString();
 }
 
-// Backups of PostgreSQL are pg_dump's work: both commands say so and do nothing.
-TEST_P(AdminTool, BackupAndRestoreNamePgDumpForPostgreSQL)
+// ---------------------------------------------------------------- references
+
+TEST_P(AdminTool, RefusesDefinitionsThatNameWhatIsNotThere)
 {
-    if (GetParam() != Backend::PostgreSQL) GTEST_SKIP() << "PostgreSQL only";
-    const QString file = m_dir.filePath("backup.db");
-    for (const char* command : {"backup", "restore"}) {
-        const ProgramRun run = admin({command, file});
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_TRUE(run.err.contains("pg_dump")) << run.err.toStdString();
-        EXPECT_FALSE(QFile::exists(file));
+    struct Refusal {
+        QStringList arguments;
+        QString says;
+    };
+    const QString formula = "SELECT MA002 FROM $$ACTMA ACTMA WHERE MA001 = {0}";
+    const QString rightsText = "Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY";
+    const Refusal refusals[] = {
+        {{"colour", "set", "DEMO", "NOPROG", "-"}, "There is no program NOPROG"},
+        {{"colour", "set", "NOCO", "KPVI42", "-"}, "There is no company NOCO."},
+        {{"udf", "set", "DEMO", "NOPROG", "UDF01", formula, "--related", "KPVMB.MB006_"}, "There is no program NOPROG"},
+        {{"udf", "set", "DEMO", "KPVI42", "UDF01", formula, "--related", "KPVMB.NOPE_"},
+         "The related field \"KPVMB.NOPE_\" names the field NOPE, which KPVMB does not have."},
+        {{"udf", "set", "DEMO", "KPVI42", "UDF01", formula, "--related", "NOTABLE.MB006_"},
+         "The related field \"NOTABLE.MB006_\" names the table NOTABLE, which does not exist."},
+        {{"udf", "set", "DEMO", "KPVI42", "UDF01", formula, "--related", "MB006"},
+         "The related field \"MB006\" is not of the form TABLE.FIELD_."},
+        {{"udf", "set", "DEMO", "KPVI42", "UDF01", formula, "--related", "QRXMA.MA004_"},
+         "names the field MA004, which QRXMA does not have."},
+        {{"rights", "set", "CLERK", "DEMO", "NOPROG", rightsText}, "There is no program NOPROG"},
+    };
+    const auto stored = [&] {
+        return tableRows(direct(), "ADMNH") + tableRows(direct(), "ADMTK") + tableRows(direct(), "ADMTL") +
+               tableRows(direct(), "QRXMC");
+    };
+    const QStringList before = stored();
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.arguments.join(' ').toStdString());
+        const ProgramRun run = admin(r.arguments, kGoodColours);
+        EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(r.says)) << run.err.toStdString();
+        EXPECT_EQ(stored(), before);
     }
+}
+
+// Rows stored past the tool that name a user, company, program or field
+// that is not there are each named by the check.
+TEST_P(AdminTool, TheCheckNamesStoredDefinitionsThatNameWhatIsNotThere)
+{
+    direct().runAffected(
+        "INSERT INTO \"QRXMC\" (\"MC001\", \"MC002\", \"MC003\", \"MC004\") VALUES "
+        "('GHOST', 'DEMO', 'KPVI42', 'Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY'), "
+        "('CLERK', 'NOCO', 'NOPROG', 'Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY')");
+    direct().runAffected(
+        "INSERT INTO \"ADMNH\" (\"COMPANY\", \"NH001\", \"NH002\", \"NH003\") VALUES "
+        "('DEMO', 'NOPROG', 'x', ?)",
+        {QString::fromUtf8(kGoodColours)});
+    direct().runAffected(
+        "INSERT INTO \"ADMTL\" (\"COMPANY\", \"TL001\", \"TL002\", \"TL003\", \"TL005\", \"TL006\", \"TL010\", "
+        "\"TL011\", \"TL012\", \"TL013\") VALUES ('DEMO', 'KPVI42', '0009', 'KPVI42', 'Z01', 'NOSUCH', 'Y', 9, "
+        "'KPVMB.NOPE_', 'SELECT COUNT(*) FROM $$ACTMA')");
+    const ProgramRun checked = admin({"check"});
+    EXPECT_EQ(checked.exitCode, 1);
+    for (const char* problem : {
+             "problem: rights of GHOST in company DEMO for KPVI42: there is no such user",
+             "problem: rights of CLERK in company NOCO for NOPROG: there is no such company",
+             "problem: rights of CLERK in company NOCO for NOPROG: there is no such program",
+             "problem: colour conditions of NOPROG in company DEMO: there is no such program",
+             "problem: user-defined field formula of KPVI42 field NOSUCH in company DEMO: the field is not a column "
+             "of KPVMB",
+             "problem: user-defined field formula of KPVI42 field NOSUCH in company DEMO: The related field "
+             "\"KPVMB.NOPE_\" names the field NOPE, which KPVMB does not have.",
+         })
+        EXPECT_TRUE(checked.err.contains(QString::fromUtf8(problem))) << problem << "\n" << checked.err.toStdString();
+    EXPECT_FALSE(checked.err.contains("rights of CLERK in company DEMO")) << checked.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AdminTool, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);

@@ -7,8 +7,11 @@
 #include "server/ServerTestSupport.h"
 #include "server/tcp/RealServerDaemon.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <thread>
@@ -81,6 +84,69 @@ TEST_F(Backup, RefusesToOverwriteOrToRestoreWhatIsNotAWholeBackup)
         EXPECT_EQ(restore.exitCode, 2);
         EXPECT_TRUE(restore.err.contains(c.says)) << restore.err.toStdString();
         EXPECT_EQ(tableRows(m_db->direct(), "KPVMB"), before);
+    }
+}
+
+// The database a restore replaces is kept beside it, and the restore says where.
+TEST_F(Backup, RestoreKeepsTheReplacedDatabaseBesideIt)
+{
+    const QString file = m_dir.filePath("copy.db");
+    ASSERT_EQ(admin({"backup", file}).exitCode, 0);
+    ASSERT_EQ(admin({"user", "add", "CAROL", "Carol", "G02", "--password", "carol's secret"}).exitCode, 0);
+    const QStringList withCarol = tableRows(m_db->direct(), "QRXMA");
+
+    const ProgramRun restore = admin({"restore", file});
+    ASSERT_EQ(restore.exitCode, 0) << restore.err.toStdString();
+    static const QRegularExpression said("The database as it was is kept in (.+\\.replaced-\\d{8}-\\d{6})\\.");
+    const QRegularExpressionMatch match = said.match(restore.out);
+    ASSERT_TRUE(match.hasMatch()) << restore.out.toStdString();
+    const QString kept = match.captured(1);
+    EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(m_db->settings().databaseName).absolutePath());
+    EXPECT_NE(tableRows(m_db->direct(), "QRXMA"), withCarol);
+    Database keptDatabase(DatabaseSettings::sqliteFile(kept));
+    EXPECT_EQ(tableRows(keptDatabase, "QRXMA"), withCarol);
+}
+
+// A backup that fails the check, or comes from a newer program, is refused
+// before anything is replaced or kept.
+TEST_F(Backup, RefusesABackupThatFailsTheCheckOrHasANewerSchema)
+{
+    struct Case {
+        const char* name;
+        QString damage;
+        QString says;
+    };
+    const Case cases[] = {
+        {"rights of a missing user",
+         "INSERT INTO \"QRXMC\" (\"MC001\", \"MC002\", \"MC003\", \"MC004\") VALUES ('GHOST', 'DEMO', '*', "
+         "'Y,Y,N,YYYYYYYYYYYY,YYYYYYY,YYYYYYY')",
+         "does not pass the check: rights of GHOST in company DEMO for *: there is no such user"},
+        {"a table gone", "DROP TABLE \"QRXMD\"", "does not pass the check: table QRXMD"},
+        {"a newer schema",
+         QStringLiteral("INSERT INTO \"QX_SCHEMA_VERSION\" (\"VERSION\", \"DESCRIPTION\", \"APPLIED\") VALUES "
+                        "(%1, 'from a newer program', '2030-01-01')")
+             .arg(latestSchemaVersion() + 1),
+         QStringLiteral("holds schema version %1; this program restores versions 1 to %2.")
+             .arg(latestSchemaVersion() + 1)
+             .arg(latestSchemaVersion())},
+    };
+    const QStringList users = tableRows(m_db->direct(), "QRXMA");
+    const QDir folder = QFileInfo(m_db->settings().databaseName).absoluteDir();
+    const QStringList files = folder.entryList(QDir::Files);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = m_dir.filePath(QStringLiteral("damaged%1.db").arg(++n));
+        ASSERT_EQ(admin({"backup", file}).exitCode, 0);
+        {
+            Database damaged(DatabaseSettings::sqliteFile(file));
+            damaged.runAffected(c.damage);
+        }
+        const ProgramRun restore = admin({"restore", file});
+        EXPECT_EQ(restore.exitCode, 2) << restore.out.toStdString();
+        EXPECT_TRUE(restore.err.contains(c.says)) << restore.err.toStdString();
+        EXPECT_EQ(tableRows(m_db->direct(), "QRXMA"), users);
+        EXPECT_EQ(folder.entryList(QDir::Files), files);
     }
 }
 
