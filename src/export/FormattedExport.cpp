@@ -13,11 +13,6 @@ namespace {
 
 const int kRed = 255;  // 0xBBGGRR
 
-QString filled(QString text, const QString& value)
-{
-    return text.replace(QStringLiteral("%s"), value);
-}
-
 // How each column's cells are written, decided once per export.
 // StoredText: a text without a display handler, shown as it is stored.
 enum class CellKind { StoredText, Text, Integer, Number, NumberText, YesNo, Date, Empty };
@@ -202,7 +197,7 @@ bool ExportFormatted(qx::ClientDataSet& dataSet, const FormattedExportSettings& 
 
     const QString folder = ExportFolder(settings.clientPath, settings.userId);
     if (!EnsureExportFolder(folder)) {
-        showError(filled(settings.texts.createDirError, QDir::toNativeSeparators(folder)));
+        showError(ExportTexts::filled(settings.texts.createDirError, QDir::toNativeSeparators(folder)));
         return false;
     }
     const QString file = folder + QLatin1Char('/') + workbookName(settings);
@@ -217,12 +212,12 @@ bool ExportFormatted(qx::ClientDataSet& dataSet, const FormattedExportSettings& 
     try {
         excel.SaveAs(QDir::toNativeSeparators(file));
     } catch (const std::exception& e) {
-        showError(filled(settings.texts.saveAsError, QDir::toNativeSeparators(file)) + QStringLiteral("\n") +
-                  qx::exceptionText(e));
+        showError(ExportTexts::filled(settings.texts.saveAsError, QDir::toNativeSeparators(file)) +
+                  QStringLiteral("\n") + qx::exceptionText(e));
         return false;
     }
     if (writtenFile) *writtenFile = file;
-    const QString question = filled(settings.texts.openDocument, QDir::toNativeSeparators(file));
+    const QString question = ExportTexts::filled(settings.texts.openDocument, QDir::toNativeSeparators(file));
     if (qx::messageDlg(question, qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo) == qx::mrYes)
         excel.SetVisible(true);
     else

@@ -146,6 +146,8 @@ void TBrokers::LoadProgramData()
     m_programFlagY = text(7) == QLatin1String("Y");
     m_programMode = programModeOf(text(8));
     if (count > 9 && CodePageId(UICodePage()).isWestern()) m_programName = text(9);
+    // The Traditional Chinese name, where the program master has one.
+    if (count > 10 && CodePageId(UICodePage()).isBig5() && !text(10).trimmed().isEmpty()) m_programName = text(10);
 }
 
 QString TBrokers::GetProgramName(const QString& code)

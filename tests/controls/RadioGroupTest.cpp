@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 namespace {
 
 class RefusingGroup : public TQxRadioGroup {
@@ -84,4 +86,38 @@ TEST(QxRadioGroup, AButtonAsksTheGroupBeforeItChanges)
     group.allow = true;
     group.Buttons()[0]->click();
     EXPECT_EQ(group.ItemIndex(), 0);
+}
+
+namespace {
+// The right-most column with ink on a picture of the button.
+int inkRight(TQxRadioButton& button)
+{
+    const QImage image = button.grab().toImage();
+    const QRgb paper = image.pixel(image.width() - 1, 0);
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != paper) return x;
+    return -1;
+}
+}  // namespace
+
+// "&D" draws an underlined D, never the "&". The button
+// asks for the room its caption takes drawn so.
+TEST(QxRadioButton, TheAcceleratorIsUnderlinedNotDrawn)
+{
+    struct Case {
+        const char* marked;
+        const char* drawnLike;
+    };
+    for (const Case c :
+         {Case{"&Down", "Down"}, Case{"From the b&eginning", "From the beginning"}, Case{"向下(&D)", "向下(D)"}}) {
+        SCOPED_TRACE(c.marked);
+        TQxRadioButton marked, plain;
+        marked.setText(QString::fromUtf8(c.marked));
+        plain.setText(QString::fromUtf8(c.drawnLike));
+        EXPECT_EQ(marked.sizeHint(), plain.sizeHint());
+        for (TQxRadioButton* button : {&marked, &plain}) button->resize(plain.sizeHint() + QSize(40, 0));
+        EXPECT_EQ(inkRight(marked), inkRight(plain));
+        EXPECT_GT(inkRight(marked), 20);
+    }
 }
