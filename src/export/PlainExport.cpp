@@ -17,9 +17,9 @@ QString converted(const PlainExportSettings& settings, const QString& text)
     return settings.convertText ? settings.convertText(text) : text;
 }
 
-void showError(const QString& text)
+void showError(const ExportTexts& texts, const QString& text)
 {
-    qx::messageDlg(text, qx::DialogKind::Error, qx::mbOK);
+    texts.show(text, qx::DialogKind::Error, qx::mbOK);
 }
 
 QList<qx::Field*> visibleFields(const qx::ClientDataSet& dataSet)
@@ -79,7 +79,7 @@ void writeRecords(qx::ClientDataSet& dataSet, TXLSExport& xls, const PlainExport
 void offerToOpen(const PlainExportSettings& settings, const QString& file)
 {
     const QString question = ExportTexts::filled(settings.texts.openDocument, QDir::toNativeSeparators(file));
-    const int answer = qx::messageDlg(question, qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo);
+    const int answer = settings.texts.show(question, qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo);
     if (answer == qx::mrYes) qx::presenter().shellExecute(QStringLiteral("open"), file);
 }
 
@@ -96,7 +96,7 @@ bool ExportPlain(qx::ClientDataSet& dataSet, const PlainExportSettings& settings
 
     const QString folder = ExportFolder(settings.clientPath, settings.userId);
     if (!EnsureExportFolder(folder)) {
-        showError(ExportTexts::filled(settings.texts.createDirError, QDir::toNativeSeparators(folder)));
+        showError(settings.texts, ExportTexts::filled(settings.texts.createDirError, QDir::toNativeSeparators(folder)));
         return false;
     }
     const QDateTime moment = settings.moment.isValid() ? settings.moment : QDateTime::currentDateTime();
@@ -106,7 +106,7 @@ bool ExportPlain(qx::ClientDataSet& dataSet, const PlainExportSettings& settings
     try {
         xls.CreateStream(file);
     } catch (const qx::XlsError&) {
-        showError(ExportTexts::filled(settings.texts.saveAsError, QDir::toNativeSeparators(file)));
+        showError(settings.texts, ExportTexts::filled(settings.texts.saveAsError, QDir::toNativeSeparators(file)));
         return false;
     }
     try {
@@ -118,7 +118,7 @@ bool ExportPlain(qx::ClientDataSet& dataSet, const PlainExportSettings& settings
         throw;
     } catch (const std::exception& e) {
         xls.DiscardStream();
-        showError(converted(settings, qx::exceptionText(e)));
+        showError(settings.texts, converted(settings, qx::exceptionText(e)));
         return false;
     }
     if (writtenFile) *writtenFile = file;

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -139,9 +140,21 @@ protected:
         processEvents();
         check(built.box.get());
         checkDrawing(built.box.get());
+        if (script != Script::English) checkChineseFrame(*built.box);
         if (request.buttons == (qx::mbYes | qx::mbNo) && request.text.contains(QStringLiteral(".xls")))
             picture(QStringLiteral("export-question"), built.box.get());
         built.box->hide();
+    }
+
+    // A Chinese interface's message box has a Chinese caption and Chinese
+    // buttons, not the platform's English ones.
+    void checkChineseFrame(const QMessageBox& box)
+    {
+        static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+        const QString where = QStringLiteral("message \"") + box.text().left(40) + QStringLiteral("\" ");
+        if (!box.windowTitle().contains(han)) faults.insert(where + QStringLiteral("caption ") + box.windowTitle());
+        for (const QAbstractButton* button : box.buttons())
+            if (!button->text().contains(han)) faults.insert(where + QStringLiteral("button ") + button->text());
     }
 
     void picture(const QString& name, QWidget* window)

@@ -1,6 +1,7 @@
 #include "forms/single/ExportLanguageTexts.h"
 
 #include "data/SingleCD.h"
+#include "settings/Brokers.h"
 
 ExportTexts ExportLanguageTexts(const TdmSingle& dm)
 {
@@ -15,5 +16,7 @@ ExportTexts ExportLanguageTexts(const TdmSingle& dm)
     text("sCreateDirError", texts.createDirError);
     text("sOpenDoc", texts.openDocument);
     text("sSaveAsError", texts.saveAsError);
+    if (const TBrokers* brokers = dm.Brokers())
+        texts.dressMessage = [brokers](qx::MessageRequest& request) { brokers->DressMessage(request); };
     return texts;
 }
