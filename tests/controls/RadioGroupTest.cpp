@@ -1,9 +1,8 @@
+#include "InkEdge.h"
 #include "InputEvents.h"
 #include "controls/QxRadioGroup.h"
 
 #include <gtest/gtest.h>
-
-#include <QImage>
 
 namespace {
 
@@ -89,15 +88,9 @@ TEST(QxRadioGroup, AButtonAsksTheGroupBeforeItChanges)
 }
 
 namespace {
-// The right-most column with ink on a picture of the button.
 int inkRight(TQxRadioButton& button)
 {
-    const QImage image = button.grab().toImage();
-    const QRgb paper = image.pixel(image.width() - 1, 0);
-    for (int x = image.width() - 1; x >= 0; --x)
-        for (int y = 0; y < image.height(); ++y)
-            if (image.pixel(x, y) != paper) return x;
-    return -1;
+    return rightmostInk(button, button.grab().toImage().pixelColor(button.width() - 1, 0));
 }
 }  // namespace
 
