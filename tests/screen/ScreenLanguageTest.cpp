@@ -105,6 +105,7 @@ protected:
     void check(QWidget* window)
     {
         ++windowsSeen;
+        shownNames.insert(window->objectName());
         for (const screentest::ShownText& shown : screentest::interfaceTexts(window)) {
             const QString wrong = screentest::wrongCharacters(shown.text, script);
             if (!wrong.isEmpty()) faults.insert(shown.where + QStringLiteral(" = ") + shown.text + " [" + wrong + "]");
@@ -316,7 +317,7 @@ protected:
     Script script = Script::Simplified;
     std::shared_ptr<CautiousPresenter> walker;
     WindowWatch watch;
-    QSet<QString> faults, cuts, pictures, modalNames, hints;
+    QSet<QString> faults, cuts, pictures, modalNames, shownNames, hints;
     int windowsSeen = 0;
 };
 
@@ -333,6 +334,8 @@ TEST_P(ScreenLanguage, EveryWindowTheScreenOpensSpeaksTheInterfaceLanguageAndSho
     for (const char* window : {"frmSearchDlg", "PickWindow", "AccountTreeWindow"})
         EXPECT_TRUE(modalNames.contains(QLatin1String(window)))
             << window << " was not opened; opened: " << listed(modalNames).toStdString();
+    EXPECT_TRUE(shownNames.contains(QStringLiteral("frmShowStatus")))
+        << "the export's status window was not seen; seen: " << listed(shownNames).toStdString();
     EXPECT_TRUE(pictures.contains(QStringLiteral("language-%1-export-question").arg(codePage)))
         << "no export question was asked";
     EXPECT_FALSE(hints.isEmpty());
