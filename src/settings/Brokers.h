@@ -19,7 +19,7 @@ using qx::Variant;
 namespace qx {
 class ClientDataSet;
 struct MessageRequest;
-}
+}  // namespace qx
 
 // What a caller asks the look-up window for.
 struct TLookupRequest {
