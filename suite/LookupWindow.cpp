@@ -151,7 +151,7 @@ Variant LookupWindow::getPhrase(VariantList& args)
         return Variant(-2);
     }
     PickWindow window(shown.title, shown.captions, displayRows(rows, language));
-    const QString text = language.fromDatabase(variantText(args[3]).trimmed());
+    const QString text = variantText(args[3]).trimmed();  // typed: in the interface's script already
     window.setFilterText(text);
     if (window.shownRowCount() == 0) window.setFilterText(QString());  // nothing matches: offer them all
     if (presenter().showModal(&window) != mrOk || window.chosenRow() < 0) return Variant(-1);
