@@ -2,69 +2,23 @@
 
 #include "suite/ScriptLibrary.h"
 
-#include <QFile>
-#include <QHash>
-
-#include <pugixml.hpp>
+#include "platform/core/LanguagePackage.h"
 
 namespace qx::suite {
-
-struct SuiteTexts::Package {
-    pugi::xml_document document;
-};
-
-namespace {
-
-QString languageFolder(int uiCodePage)
-{
-    switch (uiCodePage) {
-    case 936: return QStringLiteral("CHS");
-    case 950: return QStringLiteral("CHT");
-    default: return QStringLiteral("ENG");
-    }
-}
-
-// A package is read once per process; one that cannot be read counts as
-// empty (the reason goes to the log).
-std::shared_ptr<const SuiteTexts::Package> readPackage(const QString& file)
-{
-    static QHash<QString, std::shared_ptr<SuiteTexts::Package>> read;
-    if (const auto found = read.constFind(file); found != read.constEnd()) return found.value();
-    auto package = std::make_shared<SuiteTexts::Package>();
-    QFile source(file);
-    if (source.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = source.readAll();
-        const pugi::xml_parse_result result = package->document.load_buffer(bytes.constData(), size_t(bytes.size()));
-        if (!result) {
-            qWarning("suite: the language package %s cannot be read: %s", qPrintable(file), result.description());
-            package->document.reset();
-        }
-    }
-    read.insert(file, package);
-    return package;
-}
-
-}  // namespace
 
 SuiteTexts::SuiteTexts(const QString& package) : SuiteTexts(package, ClientSettings::load()) {}
 
 SuiteTexts::SuiteTexts(const QString& package, const ClientSettings& settings)
     : m_uiCodePage(settings.uiCodePage), m_dbCodePage(settings.dbCodePage)
 {
-    if (settings.clientPath.isEmpty()) return;
-    m_package = readPackage(settings.clientPath + QStringLiteral("MultiLanguage/") + languageFolder(m_uiCodePage) +
-                            u'/' + package + QStringLiteral(".Lng"));
+    if (!settings.clientPath.isEmpty()) m_file = languagePackagePath(settings.clientPath, m_uiCodePage, package);
 }
-
-SuiteTexts::~SuiteTexts() = default;
 
 QString SuiteTexts::text(const char* id, const QString& designed) const
 {
-    if (m_package) {
-        const pugi::xml_node entry = m_package->document.document_element().find_child(
-            [id](const pugi::xml_node& node) { return qstrcmp(node.name(), id) == 0; });
-        const pugi::xml_attribute message = entry.attribute("Msg");
-        if (message) return QString::fromUtf8(message.value());
+    if (!m_file.isEmpty()) {
+        const QString shown = languagePackageMessage(m_file, QLatin1String(id));
+        if (!shown.isNull()) return shown;
     }
     return m_uiCodePage == 950 ? toTraditionalForms(designed) : designed;
 }

@@ -16,8 +16,6 @@
 
 #include <QString>
 
-#include <memory>
-
 namespace qx::suite {
 
 class SuiteTexts {
@@ -25,7 +23,6 @@ public:
     // The package of that name for the installation's settings.
     explicit SuiteTexts(const QString& package);
     SuiteTexts(const QString& package, const ClientSettings& settings);
-    ~SuiteTexts();
 
     // The text of id; `designed` when the package has none.
     QString text(const char* id, const QString& designed) const;
@@ -34,10 +31,8 @@ public:
     QString toDatabase(const QString& text) const;
     int uiCodePage() const { return m_uiCodePage; }
 
-    struct Package;  // a package as read, shared by the windows
-
 private:
-    std::shared_ptr<const Package> m_package;
+    QString m_file;  // the package; empty without an installation folder
     int m_uiCodePage = 936;
     int m_dbCodePage = 936;
 };
