@@ -6,7 +6,8 @@
 
 namespace qx::suite {
 
-AccountTreeWindow::AccountTreeWindow(const QString& title, AccountTree tree, QWidget* parent)
+AccountTreeWindow::AccountTreeWindow(const QString& title, const QStringList& captions, AccountTree tree,
+                                     QWidget* parent)
     : SuiteDialog(parent), m_tree(std::move(tree)), m_widget(new QTreeWidget(this))
 {
     setObjectName(QStringLiteral("AccountTreeWindow"));
@@ -14,7 +15,7 @@ AccountTreeWindow::AccountTreeWindow(const QString& title, AccountTree tree, QWi
     resize(460, 480);
     m_widget->setObjectName(QStringLiteral("tvAccounts"));
     m_widget->setColumnCount(2);
-    m_widget->setHeaderLabels({QStringLiteral("科目编号"), QStringLiteral("科目名称")});
+    m_widget->setHeaderLabels(captions);
     m_widget->header()->setStretchLastSection(true);
     m_items = QList<QTreeWidgetItem*>(m_tree.nodes.size(), nullptr);
     for (int root : m_tree.roots) m_widget->addTopLevelItem(addItem(root, nullptr));

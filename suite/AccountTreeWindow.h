@@ -14,7 +14,8 @@ namespace qx::suite {
 class AccountTreeWindow : public SuiteDialog {
     Q_OBJECT
 public:
-    AccountTreeWindow(const QString& title, AccountTree tree, QWidget* parent = nullptr);
+    // captions: the titles of the code and the name column.
+    AccountTreeWindow(const QString& title, const QStringList& captions, AccountTree tree, QWidget* parent = nullptr);
 
     QTreeWidget* treeWidget() const { return m_widget; }
     const AccountTree& tree() const { return m_tree; }

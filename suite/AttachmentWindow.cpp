@@ -1,5 +1,7 @@
 #include "suite/AttachmentWindow.h"
 
+#include "suite/SuiteTexts.h"
+
 #include "platform/core/Presenter.h"
 
 #include <QFileDialog>
@@ -11,22 +13,30 @@
 
 namespace qx::suite {
 
+namespace {
+// The window's text of id, designed in simplified Chinese.
+QString shown(const char* id, const QString& designed)
+{
+    return SuiteTexts(QStringLiteral("AttachmentWindow")).text(id, designed);
+}
+}  // namespace
+
 AttachmentWindow::AttachmentWindow(AttachmentStore store, AttachedRecord record, QWidget* parent)
     : SuiteDialog(parent),
       m_store(std::move(store)),
       m_record(std::move(record)),
       m_list(new QTableWidget(this)),
-      m_add(new QPushButton(QStringLiteral("新增(&A)"), this)),
-      m_remove(new QPushButton(QStringLiteral("删除(&D)"), this)),
-      m_open(new QPushButton(QStringLiteral("打开(&O)"), this))
+      m_add(new QPushButton(shown("btnAdd", QStringLiteral("新增(&A)")), this)),
+      m_remove(new QPushButton(shown("btnRemove", QStringLiteral("删除(&D)")), this)),
+      m_open(new QPushButton(shown("btnOpen", QStringLiteral("打开(&O)")), this))
 {
     setObjectName(QStringLiteral("AttachmentWindow"));
-    setWindowTitle(QStringLiteral("附件 - %1").arg(m_record.keyValues));
+    setWindowTitle(shown("sCaption", QStringLiteral("附件 - %1")).arg(m_record.keyValues));
     resize(560, 320);
     m_list->setObjectName(QStringLiteral("lstAttachments"));
     m_list->setColumnCount(4);
     m_list->setHorizontalHeaderLabels(
-        {QStringLiteral("序号"), QStringLiteral("文件名"), QStringLiteral("上传者"), QStringLiteral("日期")});
+        shown("sColumns", QStringLiteral("序号,文件名,上传者,日期")).split(u',').mid(0, 4));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -35,7 +45,7 @@ AttachmentWindow::AttachmentWindow(AttachmentStore store, AttachedRecord record,
     m_add->setEnabled(m_record.editable);
     m_remove->setEnabled(m_record.editable);
 
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    auto* close = new QPushButton(shown("btnClose", QStringLiteral("关闭")), this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_add, m_remove, m_open}) buttons->addWidget(b);
     buttons->addStretch(1);
@@ -59,6 +69,7 @@ void AttachmentWindow::reportFailure(const QString& what, const std::exception& 
     request.text = what + QStringLiteral("\n") + QString::fromUtf8(e.what());
     request.kind = DialogKind::Error;
     request.buttons = mbOK;
+    request.buttonCaptions = SuiteDialog::buttonCaptions();
     presenter().showMessage(request);
 }
 
@@ -69,7 +80,7 @@ bool AttachmentWindow::refresh()
     } catch (const std::exception& e) {
         m_attachments.clear();
         m_list->setRowCount(0);
-        reportFailure(QStringLiteral("附件清单读取失败"), e);
+        reportFailure(shown("sListFailed", QStringLiteral("附件清单读取失败")), e);
         return false;
     }
     m_list->setRowCount(int(m_attachments.size()));
@@ -84,7 +95,7 @@ bool AttachmentWindow::refresh()
 
 void AttachmentWindow::chooseFile()
 {
-    QFileDialog dialog(this, QStringLiteral("选择附件"));
+    QFileDialog dialog(this, shown("sChooseFile", QStringLiteral("选择附件")));
     dialog.setObjectName(QStringLiteral("AttachFileDialog"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -100,7 +111,7 @@ bool AttachmentWindow::addFile(const QString& path)
     try {
         m_store.add(m_record.program, m_record.keyValues, m_record.keyFields, path);
     } catch (const std::exception& e) {
-        reportFailure(QStringLiteral("附件新增失败"), e);
+        reportFailure(shown("sAddFailed", QStringLiteral("附件新增失败")), e);
         return false;
     }
     return refresh();
@@ -111,14 +122,15 @@ bool AttachmentWindow::removeAttachment(int row)
     if (!m_record.editable || row < 0 || row >= m_attachments.size()) return false;
     MessageRequest question;
     question.caption = windowTitle();
-    question.text = QStringLiteral("确定要删除附件[%1]吗?").arg(m_attachments[row].fileName);
+    question.text = shown("sRemoveQuestion", QStringLiteral("确定要删除附件[%1]吗?")).arg(m_attachments[row].fileName);
     question.kind = DialogKind::Confirmation;
     question.buttons = mbOK | mbCancel;
+    question.buttonCaptions = SuiteDialog::buttonCaptions();
     if (presenter().showMessage(question) != mrOk) return false;
     try {
         m_store.remove(m_record.program, m_record.keyValues, m_attachments[row].seqNo);
     } catch (const std::exception& e) {
-        reportFailure(QStringLiteral("附件删除失败"), e);
+        reportFailure(shown("sRemoveFailed", QStringLiteral("附件删除失败")), e);
         return false;
     }
     return refresh();
@@ -131,7 +143,7 @@ bool AttachmentWindow::openAttachment(int row)
     try {
         path = m_store.checkOut(m_attachments[row], AttachmentStore::checkOutFolder());
     } catch (const std::exception& e) {
-        reportFailure(QStringLiteral("附件打开失败"), e);
+        reportFailure(shown("sOpenFailed", QStringLiteral("附件打开失败")), e);
         return false;
     }
     return presenter().shellExecute(QStringLiteral("open"), path);

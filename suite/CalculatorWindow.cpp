@@ -1,5 +1,7 @@
 #include "suite/CalculatorWindow.h"
 
+#include "suite/SuiteTexts.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +14,7 @@ CalculatorWindow::CalculatorWindow(const QString& startText, QWidget* parent)
     : SuiteDialog(parent), m_edit(new QLineEdit(this)), m_result(new QLabel(this))
 {
     setObjectName(QStringLiteral("CalculatorWindow"));
-    setWindowTitle(QStringLiteral("计算器"));
+    setWindowTitle(SuiteTexts(QStringLiteral("CalculatorWindow")).text("sCaption", QStringLiteral("计算器")));
     m_edit->setObjectName(QStringLiteral("edExpression"));
     m_edit->setAlignment(Qt::AlignRight);
     m_result->setObjectName(QStringLiteral("lblResult"));

@@ -1,5 +1,7 @@
 #include "suite/CharacterWindow.h"
 
+#include "suite/SuiteTexts.h"
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -31,7 +33,7 @@ CharacterWindow::CharacterWindow(QWidget* parent)
     : SuiteDialog(parent), m_grid(new QTableWidget(this)), m_edit(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("CharacterWindow"));
-    setWindowTitle(QStringLiteral("特殊字符"));
+    setWindowTitle(SuiteTexts(QStringLiteral("CharacterWindow")).text("sCaption", QStringLiteral("特殊字符")));
     const QStringList& chars = characters();
     const int rows = int((chars.size() + kColumns - 1) / kColumns);
     m_grid->setObjectName(QStringLiteral("grdCharacters"));

@@ -63,6 +63,7 @@ ClientSettings ClientSettings::fromFile(const QString& clientPathText, const QSt
         bool ok = false;
         const int page = ini.readString("CodePage", "UICodePage").trimmed().toInt(&ok);
         if (ok) s.uiCodePage = normalisedCodePage(page);
+        s.dbCodePage = ini.readString("CodePage", "DBCodePage").trimmed() == QLatin1String("950") ? 950 : 936;
         QString hosts = ini.readString("Server Information", "ComputerName", QStringLiteral("127.0.0.1")).trimmed();
         const QStringList names = hosts.split(u';', Qt::SkipEmptyParts);
         s.serverAddress = names.isEmpty() ? QString() : names.first().trimmed();

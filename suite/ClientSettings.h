@@ -5,6 +5,7 @@
 // ProfileType other than "0", the file in Profile/<user>/ wins when present):
 //
 //   [CodePage]            UICodePage     936, 950 or 437 (default: the system's)
+//                         DBCodePage     936 or 950, the database's texts (default 936)
 //   [Server Information]  ComputerName   application servers, ";"-separated;
 //                                        the first one is used (default 127.0.0.1)
 //                         ServerPort     default 211
@@ -23,6 +24,7 @@ struct ClientSettings {
     QString clientPath;    // installation folder, "/"-separated, ending in "/"; empty when unknown
     QString configFile;    // the StagehandC.ini read; empty when none
     int uiCodePage = 936;  // 936 Simplified, 950 Traditional Chinese, 437 English
+    int dbCodePage = 936;  // the code page the database's texts are kept in
     QString serverAddress = QStringLiteral("127.0.0.1");
     int serverPort = 211;
     QStringList moduleFolders;  // absolute, each ending in "/"

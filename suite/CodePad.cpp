@@ -2,9 +2,11 @@
 
 #include "suite/AccountTreeWindow.h"
 #include "suite/FailureNotice.h"
+#include "suite/LookupCaptions.h"
 #include "suite/NamedQueries.h"
 #include "suite/ProgIds.h"
 #include "suite/SqlText.h"
+#include "suite/SuiteTexts.h"
 
 #include "platform/core/Presenter.h"
 
@@ -57,15 +59,18 @@ Variant CodePad::showTree(const Variant& requestValue)
         login.user = variantText(request[5]).trimmed();
         if (!login.isEmpty()) session->setLogin(login);
     }
+    const SuiteTexts language(QStringLiteral("LookupWindow"));
+    const NamedQuery shown = shownLookup(*query, language);
     AccountTree tree;
     try {
         tree = buildAccountTree(answerRows(session->select(fillQueryText(query->select, keys), query->columns)));
     } catch (const std::exception& e) {
         m_lastError = QString::fromUtf8(e.what());
-        showFailure(query->title, m_lastError);
+        showFailure(shown.title, m_lastError);
         return Variant();
     }
-    AccountTreeWindow window(query->title, std::move(tree));
+    for (AccountNode& node : tree.nodes) node.name = language.fromDatabase(node.name);
+    AccountTreeWindow window(shown.title, shown.captions.mid(0, 2), std::move(tree));
     window.positionOn(currentText);
     if (presenter().showModal(&window) != mrOk || window.chosenCode().isEmpty()) return Variant();
     return Variant(window.chosenCode());

@@ -1,5 +1,7 @@
 #include "suite/FailureNotice.h"
 
+#include "suite/SuiteDialog.h"
+
 #include "platform/core/Presenter.h"
 
 namespace qx::suite {
@@ -11,6 +13,7 @@ void showFailure(const QString& caption, const QString& text)
     request.text = text;
     request.kind = DialogKind::Error;
     request.buttons = mbOK;
+    request.buttonCaptions = SuiteDialog::buttonCaptions();
     presenter().showMessage(request);
 }
 

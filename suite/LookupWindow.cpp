@@ -3,11 +3,13 @@
 #include "suite/CalculatorWindow.h"
 #include "suite/CharacterWindow.h"
 #include "suite/FailureNotice.h"
+#include "suite/LookupCaptions.h"
 #include "suite/NamedQueries.h"
 #include "suite/PickWindow.h"
 #include "suite/ProgIds.h"
 #include "suite/ResultRows.h"
 #include "suite/SqlText.h"
+#include "suite/SuiteTexts.h"
 #include "suite/WorkCenter.h"
 
 #include "platform/core/Presenter.h"
@@ -53,12 +55,13 @@ LookupRequest parseRequest(const QList<Variant>& items)
     return r;
 }
 
-QList<QStringList> displayRows(const QList<Row>& rows)
+// The rows as the person reads them: database texts in the interface's script.
+QList<QStringList> displayRows(const QList<Row>& rows, const SuiteTexts& language)
 {
     QList<QStringList> texts;
     for (const Row& row : rows) {
         QStringList cells;
-        for (const Variant& v : row) cells << varToStr(v);
+        for (const Variant& v : row) cells << language.fromDatabase(varToStr(v));
         texts << cells;
     }
     return texts;
@@ -111,15 +114,17 @@ Variant LookupWindow::f2GetData(const Variant& requestValue)
         m_lastError = QStringLiteral("There is no look-up %1 %2").arg(request.table, request.queryNo);
         return Variant();
     }
+    const SuiteTexts language(QStringLiteral("LookupWindow"));
+    const NamedQuery shown = shownLookup(*query, language);
     QList<Row> rows;
     try {
         rows = answerRows(sessionFor(items)->select(fillQueryText(query->select, request.conditions), query->columns));
     } catch (const std::exception& e) {
         m_lastError = QString::fromUtf8(e.what());
-        showFailure(query->title, m_lastError);
+        showFailure(shown.title, m_lastError);
         return Variant();
     }
-    PickWindow window(query->title, query->captions, displayRows(rows));
+    PickWindow window(shown.title, shown.captions, displayRows(rows, language));
     window.positionOn(request.startText);
     if (presenter().showModal(&window) != mrOk || window.chosenRow() < 0) return Variant();
     return rowValue(rows[window.chosenRow()]);
@@ -129,6 +134,8 @@ Variant LookupWindow::getPhrase(VariantList& args)
 {
     m_lastError.clear();
     const NamedQuery* query = findLookupQuery(QStringLiteral("QRXPH"), QStringLiteral("01"));
+    const SuiteTexts language(QStringLiteral("LookupWindow"));
+    const NamedQuery shown = shownLookup(*query, language);
     const QString user = variantText(args[0]).trimmed();
     QList<Row> rows;
     try {
@@ -140,11 +147,11 @@ Variant LookupWindow::getPhrase(VariantList& args)
         rows = answerRows(m_session->select(fillQueryText(query->select, {user}), query->columns));
     } catch (const std::exception& e) {
         m_lastError = QString::fromUtf8(e.what());
-        showFailure(query->title, m_lastError);
+        showFailure(shown.title, m_lastError);
         return Variant(-2);
     }
-    PickWindow window(query->title, query->captions, displayRows(rows));
-    const QString text = variantText(args[3]).trimmed();
+    PickWindow window(shown.title, shown.captions, displayRows(rows, language));
+    const QString text = variantText(args[3]).trimmed();  // typed: in the interface's script already
     window.setFilterText(text);
     if (window.shownRowCount() == 0) window.setFilterText(QString());  // nothing matches: offer them all
     if (presenter().showModal(&window) != mrOk || window.chosenRow() < 0) return Variant(-1);

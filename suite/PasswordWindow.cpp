@@ -1,5 +1,7 @@
 #include "suite/PasswordWindow.h"
 
+#include "suite/SuiteTexts.h"
+
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,13 +13,14 @@ PasswordWindow::PasswordWindow(const QString& user, const QString& server, QWidg
     : SuiteDialog(parent), m_password(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("PasswordWindow"));
-    setWindowTitle(QStringLiteral("登录应用服务器"));
+    const SuiteTexts texts(QStringLiteral("PasswordWindow"));
+    setWindowTitle(texts.text("sCaption", QStringLiteral("登录应用服务器")));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("服务器:"), new QLabel(server, this));
-    form->addRow(QStringLiteral("用户:"), new QLabel(user, this));
+    form->addRow(texts.text("sServer", QStringLiteral("服务器:")), new QLabel(server, this));
+    form->addRow(texts.text("sUser", QStringLiteral("用户:")), new QLabel(user, this));
     m_password->setEchoMode(QLineEdit::Password);
-    auto* caption = new QLabel(QStringLiteral("密码(&P):"), this);
+    auto* caption = new QLabel(texts.text("sPassword", QStringLiteral("密码(&P):")), this);
     caption->setBuddy(m_password);
     form->addRow(caption, m_password);
     layout->addLayout(form);

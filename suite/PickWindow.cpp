@@ -1,5 +1,7 @@
 #include "suite/PickWindow.h"
 
+#include "suite/SuiteTexts.h"
+
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -67,13 +69,18 @@ PickWindow::PickWindow(const QString& title, const QStringList& captions, const 
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // A column is at least as wide as its title, in any language.
+    for (int c = 0; c < width; ++c)
+        m_table->horizontalHeader()->resizeSection(
+            c, qMax(m_table->horizontalHeader()->sectionSize(c), m_table->horizontalHeader()->sectionSizeHint(c)));
     m_table->setObjectName(QStringLiteral("lstRows"));
     m_filter->setObjectName(QStringLiteral("edFilter"));
     m_filter->setClearButtonEnabled(true);
     m_filter->installEventFilter(new ArrowForwarder(this, m_table));
 
     auto* layout = new QVBoxLayout(this);
-    auto* caption = new QLabel(QStringLiteral("筛选(&F):"), this);
+    auto* caption =
+        new QLabel(SuiteTexts(QStringLiteral("PickWindow")).text("sFilter", QStringLiteral("筛选(&F):")), this);
     caption->setBuddy(m_filter);
     layout->addWidget(caption);
     layout->addWidget(m_filter);

@@ -3,6 +3,8 @@
 // presenter, which reads the window's "ModalResult" property when it hides;
 // closing the dialog sets it (OK or Cancel) unless a result was already set.
 
+#include "platform/core/Presenter.h"
+
 #include <QDialog>
 
 class QDialogButtonBox;
@@ -15,6 +17,9 @@ class SuiteDialog : public QDialog {
 public:
     explicit SuiteDialog(QWidget* parent = nullptr);
     void done(int result) override;
+    // The captions of OK and Cancel in the interface language, for the
+    // windows and for the message boxes the services show.
+    static QList<QPair<DialogButton, QString>> buttonCaptions();
 
 protected:
     // OK and Cancel at the bottom of the layout, wired to accept and reject.

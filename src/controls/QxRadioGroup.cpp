@@ -5,7 +5,9 @@
 
 namespace {
 constexpr int kBoxSize = 12;
-}
+// "&x" marks the accelerator (drawn underlined), "&&" a literal ampersand.
+constexpr int kCaptionFlags = Qt::TextSingleLine | Qt::TextShowMnemonic;
+}  // namespace
 
 // --- TQxRadioButton ---------------------------------------------------------
 
@@ -19,7 +21,7 @@ TQxRadioButton::TQxRadioButton(QWidget* parent) : QAbstractButton(parent)
 QSize TQxRadioButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {kBoxSize + 4 + metrics.horizontalAdvance(text()) + 2, qMax(kBoxSize, metrics.height()) + 2};
+    return {kBoxSize + 4 + metrics.size(kCaptionFlags, text()).width() + 2, qMax(kBoxSize, metrics.height()) + 2};
 }
 
 void TQxRadioButton::nextCheckState()
@@ -44,9 +46,9 @@ void TQxRadioButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing, false);
     const QRect textRect(kBoxSize + 4, 0, width() - kBoxSize - 4, height());
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | kCaptionFlags, text());
     if (hasFocus()) {
-        const QRect used = p.boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+        const QRect used = p.boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter | kCaptionFlags, text());
         p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
         p.drawRect(used.adjusted(-1, 0, 0, -1));
@@ -159,10 +161,21 @@ void TQxRadioGroup::fitToItems()
 {
     // The designed width is a minimum: a column is widened to its widest
     // caption (a translated one, say) rather than cutting it.
-    int widest = 0;
-    for (const QAbstractButton* button : m_buttons) widest = qMax(widest, button->sizeHint().width());
-    const int needed = m_columns * widest + 10;
-    if (width() < needed) resize(needed, height());
+    // The height likewise: every button as tall as its caption.
+    int widest = 0, tallest = 0;
+    for (const QAbstractButton* button : m_buttons) {
+        widest = qMax(widest, button->sizeHint().width());
+        tallest = qMax(tallest, button->sizeHint().height());
+    }
+    const int rows = m_buttons.isEmpty() ? 0 : (int(m_buttons.size()) + m_columns - 1) / m_columns;
+    const QSize needed(m_columns * widest + 10, titleHeight() + 5 + rows * tallest);
+    if (width() < needed.width() || height() < needed.height()) resize(size().expandedTo(needed));
+}
+
+int TQxRadioGroup::titleHeight() const
+{
+    // Without a title only the frame's line is above the buttons.
+    return title().isEmpty() ? 2 : QFontMetrics(font()).height();
 }
 
 void TQxRadioGroup::arrangeButtons()
@@ -170,7 +183,7 @@ void TQxRadioGroup::arrangeButtons()
     if (m_buttons.isEmpty()) return;
     // Column-major, as many rows as the columns need, the spare height split
     // above and below.
-    const int textHeight = QFontMetrics(font()).height();
+    const int textHeight = titleHeight();
     const int count = int(m_buttons.size());
     const int perColumn = (count + m_columns - 1) / m_columns;
     const int buttonWidth = qMax(0, (width() - 10) / m_columns);

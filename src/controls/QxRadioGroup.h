@@ -88,6 +88,8 @@ private:
     void buttonChecked(int index);
     void arrangeButtons();
     void fitToItems();
+    // The room the title takes above the buttons.
+    int titleHeight() const;
 
     QStringList m_items;
     QList<TQxGroupButton*> m_buttons;

@@ -5,6 +5,7 @@
 #include "controls/QxSearch.h"
 #include "platform/core/ApplicationErrors.h"
 #include "platform/core/Presenter.h"
+#include "platform/widgets/CaptionRoom.h"
 #include "platform/widgets/NamedControl.h"
 
 #include <QAbstractItemView>
@@ -130,6 +131,8 @@ void TfrmSearchDlg::ApplyUserIntl()
     rbForward->setText(info.RbForward);
     rbBeginning->setText(info.RbFromBeginning);
     rbCursor->setText(info.RbFromCursor);
+    // Captions longer than the design's make room for themselves.
+    qx::growToCaptions(this);
 }
 
 void TfrmSearchDlg::showEvent(QShowEvent* event)

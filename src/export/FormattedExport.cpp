@@ -13,11 +13,6 @@ namespace {
 
 const int kRed = 255;  // 0xBBGGRR
 
-QString filled(QString text, const QString& value)
-{
-    return text.replace(QStringLiteral("%s"), value);
-}
-
 // How each column's cells are written, decided once per export.
 // StoredText: a text without a display handler, shown as it is stored.
 enum class CellKind { StoredText, Text, Integer, Number, NumberText, YesNo, Date, Empty };
@@ -171,9 +166,9 @@ void writeRecords(TOLEExcel& excel, qx::ClientDataSet& dataSet, const FormattedE
     }
 }
 
-void showError(const QString& text)
+void showError(const ExportTexts& texts, const QString& text)
 {
-    qx::messageDlg(text, qx::DialogKind::Error, qx::mbOK);
+    texts.show(text, qx::DialogKind::Error, qx::mbOK);
 }
 
 QString workbookName(const FormattedExportSettings& settings)
@@ -197,13 +192,13 @@ bool ExportFormatted(qx::ClientDataSet& dataSet, const FormattedExportSettings& 
         excel.NewWorkbook();
         excel.SetSheetName(settings.programCode.isEmpty() ? QStringLiteral("Sheet1") : settings.programCode);
     } catch (const std::exception&) {
-        showError(settings.texts.failedCreateExcel);
+        showError(settings.texts, settings.texts.failedCreateExcel);
         return true;
     }
 
     const QString folder = ExportFolder(settings.clientPath, settings.userId);
     if (!EnsureExportFolder(folder)) {
-        showError(filled(settings.texts.createDirError, QDir::toNativeSeparators(folder)));
+        showError(settings.texts, ExportTexts::filled(settings.texts.createDirError, QDir::toNativeSeparators(folder)));
         return false;
     }
     const QString file = folder + QLatin1Char('/') + workbookName(settings);
@@ -212,19 +207,19 @@ bool ExportFormatted(qx::ClientDataSet& dataSet, const FormattedExportSettings& 
     } catch (const qx::EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        showError(qx::exceptionText(e));
+        showError(settings.texts, qx::exceptionText(e));
         return false;
     }
     try {
         excel.SaveAs(QDir::toNativeSeparators(file));
     } catch (const std::exception& e) {
-        showError(filled(settings.texts.saveAsError, QDir::toNativeSeparators(file)) + QStringLiteral("\n") +
-                  qx::exceptionText(e));
+        showError(settings.texts, ExportTexts::filled(settings.texts.saveAsError, QDir::toNativeSeparators(file)) +
+                                      QStringLiteral("\n") + qx::exceptionText(e));
         return false;
     }
     if (writtenFile) *writtenFile = file;
-    const QString question = filled(settings.texts.openDocument, QDir::toNativeSeparators(file));
-    if (qx::messageDlg(question, qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo) == qx::mrYes)
+    const QString question = ExportTexts::filled(settings.texts.openDocument, QDir::toNativeSeparators(file));
+    if (settings.texts.show(question, qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo) == qx::mrYes)
         excel.SetVisible(true);
     else
         excel.Connect(false);

@@ -10,6 +10,7 @@
 // further sheets, each starting with the labels again.
 
 #include "export/ExportProgress.h"
+#include "export/ExportTexts.h"
 #include "export/OleExcel.h"
 
 #include <QDateTime>
@@ -22,14 +23,7 @@ class ClientDataSet;
 class Field;
 }  // namespace qx
 
-// The texts of the export's messages, from the language files.
-struct FormattedExportTexts {
-    QString failedCreateExcel = QStringLiteral("创建新的 EXCEL 文件");
-    QString convertStatus = QStringLiteral("查询结果转 Excel 文件进度");
-    QString createDirError = QStringLiteral("创建目录%s失败!");
-    QString openDocument = QStringLiteral("转出文档: \r%s\r\r是否打开文档?");
-    QString saveAsError = QStringLiteral("保存为----> %s 失败!");
-};
+using FormattedExportTexts = ExportTexts;
 
 struct FormattedExportSettings {
     QString clientPath;

@@ -17,9 +17,9 @@ QString converted(const PlainExportSettings& settings, const QString& text)
     return settings.convertText ? settings.convertText(text) : text;
 }
 
-void showError(const PlainExportSettings& settings, const QString& text)
+void showError(const ExportTexts& texts, const QString& text)
 {
-    qx::messageDlg(converted(settings, text), qx::DialogKind::Error, qx::mbOK);
+    texts.show(text, qx::DialogKind::Error, qx::mbOK);
 }
 
 QList<qx::Field*> visibleFields(const qx::ClientDataSet& dataSet)
@@ -36,10 +36,11 @@ QList<qx::Field*> visibleFields(const qx::ClientDataSet& dataSet)
 // event fires and a record being edited stays as it is.
 class ExportSession {
 public:
-    ExportSession(qx::ClientDataSet& dataSet, ExportProgress* progress) : m_dataSet(dataSet), m_progress(progress)
+    ExportSession(qx::ClientDataSet& dataSet, ExportProgress* progress, const QString& status)
+        : m_dataSet(dataSet), m_progress(progress)
     {
         m_dataSet.disableControls();
-        if (m_progress) m_progress->ShowStatus(PlainExportStatusText(), 0, 0);
+        if (m_progress) m_progress->ShowStatus(status, 0, 0);
     }
     ~ExportSession()
     {
@@ -56,9 +57,9 @@ private:
 
 void writeRecords(qx::ClientDataSet& dataSet, TXLSExport& xls, const PlainExportSettings& settings)
 {
-    ExportSession session(dataSet, settings.progress);
+    ExportSession session(dataSet, settings.progress, settings.texts.convertStatus);
     dataSet.fetchAll();
-    if (settings.progress) settings.progress->ShowStatus(PlainExportStatusText(), 0, dataSet.recordCount());
+    if (settings.progress) settings.progress->ShowStatus(settings.texts.convertStatus, 0, dataSet.recordCount());
 
     PlainExportSheet sheet(xls, visibleFields(dataSet), settings.displayText);
     // A new record still being entered is not part of the browse set.
@@ -77,10 +78,8 @@ void writeRecords(qx::ClientDataSet& dataSet, TXLSExport& xls, const PlainExport
 
 void offerToOpen(const PlainExportSettings& settings, const QString& file)
 {
-    const QString question = QStringLiteral("转出文档: \n") + QDir::toNativeSeparators(file) + QStringLiteral("\n\n") +
-                             QStringLiteral("是否打开文档?");
-    const int answer =
-        qx::messageDlg(converted(settings, question), qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo);
+    const QString question = ExportTexts::filled(settings.texts.openDocument, QDir::toNativeSeparators(file));
+    const int answer = settings.texts.show(question, qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo);
     if (answer == qx::mrYes) qx::presenter().shellExecute(QStringLiteral("open"), file);
 }
 
@@ -88,7 +87,7 @@ void offerToOpen(const PlainExportSettings& settings, const QString& file)
 
 QString PlainExportStatusText()
 {
-    return QStringLiteral("查询结果转 Excel 文件进度");
+    return ExportTexts().convertStatus;
 }
 
 bool ExportPlain(qx::ClientDataSet& dataSet, const PlainExportSettings& settings, QString* writtenFile)
@@ -97,7 +96,7 @@ bool ExportPlain(qx::ClientDataSet& dataSet, const PlainExportSettings& settings
 
     const QString folder = ExportFolder(settings.clientPath, settings.userId);
     if (!EnsureExportFolder(folder)) {
-        showError(settings, QStringLiteral("创建目录：") + QDir::toNativeSeparators(folder) + QStringLiteral(" 失败!"));
+        showError(settings.texts, ExportTexts::filled(settings.texts.createDirError, QDir::toNativeSeparators(folder)));
         return false;
     }
     const QDateTime moment = settings.moment.isValid() ? settings.moment : QDateTime::currentDateTime();
@@ -107,8 +106,7 @@ bool ExportPlain(qx::ClientDataSet& dataSet, const PlainExportSettings& settings
     try {
         xls.CreateStream(file);
     } catch (const qx::XlsError&) {
-        showError(settings,
-                  QStringLiteral("create file: ") + QDir::toNativeSeparators(file) + QStringLiteral("  failed!"));
+        showError(settings.texts, ExportTexts::filled(settings.texts.saveAsError, QDir::toNativeSeparators(file)));
         return false;
     }
     try {
@@ -120,7 +118,7 @@ bool ExportPlain(qx::ClientDataSet& dataSet, const PlainExportSettings& settings
         throw;
     } catch (const std::exception& e) {
         xls.DiscardStream();
-        showError(settings, qx::exceptionText(e));
+        showError(settings.texts, converted(settings, qx::exceptionText(e)));
         return false;
     }
     if (writtenFile) *writtenFile = file;

@@ -12,6 +12,7 @@
 // record is dropped.
 
 #include "export/ExportProgress.h"
+#include "export/ExportTexts.h"
 
 #include <QDateTime>
 #include <QString>
@@ -34,9 +35,10 @@ struct PlainExportSettings {
     // item text of coded fields); none leaves it.
     std::function<QString(const qx::Field& field, const QString& text)> displayText;
     ExportProgress* progress = nullptr;  // the status window, if any
+    ExportTexts texts;                   // in the interface language
 };
 
-// The status text while the export runs.
+// The status text while the export runs, as designed.
 QString PlainExportStatusText();
 
 // Writes the visible fields of the dataset's records. Nothing happens for a

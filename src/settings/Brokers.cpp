@@ -146,6 +146,8 @@ void TBrokers::LoadProgramData()
     m_programFlagY = text(7) == QLatin1String("Y");
     m_programMode = programModeOf(text(8));
     if (count > 9 && CodePageId(UICodePage()).isWestern()) m_programName = text(9);
+    // The Traditional Chinese name, where the program master has one.
+    if (count > 10 && CodePageId(UICodePage()).isBig5() && !text(10).trimmed().isEmpty()) m_programName = text(10);
 }
 
 QString TBrokers::GetProgramName(const QString& code)
@@ -262,19 +264,24 @@ int TBrokers::ShowMessage(const QString& type, const QString& msgId, int default
 {
     const TMessageDialogShape shape = MessageDialogShape(type);
     qx::MessageRequest request;
-    request.caption = m_host ? m_host->BrokersCaption() : QString();
     request.text = MessageDialogText(type, msgId, args);
     request.messageId = type + QLatin1Char(' ') + msgId;
     request.kind = shape.kind;
     request.buttons = shape.buttons;
     request.defaultResult = MessageButtonResult(defaultButton);
-    request.buttonCaptions =
-        m_host ? MessageButtonCaptions(shape.buttons, *m_host) : MessageButtonCaptions(shape.buttons, UICodePage());
-    request.fontName = QString::fromLatin1(kMessageFontName);
-    request.fontCharset = MessageFontCharset(m_host ? m_host->UIConvertMode() : 0);
+    DressMessage(request);
     const int result = qx::presenter().showMessage(request);
     if (type == QLatin1String("W") && result != qx::mrOk && abortOnReject) qx::Abort();
     return result;
+}
+
+void TBrokers::DressMessage(qx::MessageRequest& request) const
+{
+    request.caption = m_host ? m_host->BrokersCaption() : QString();
+    request.buttonCaptions =
+        m_host ? MessageButtonCaptions(request.buttons, *m_host) : MessageButtonCaptions(request.buttons, UICodePage());
+    request.fontName = QString::fromLatin1(kMessageFontName);
+    request.fontCharset = MessageFontCharset(m_host ? m_host->UIConvertMode() : 0);
 }
 
 QString TBrokers::GetPhrase(const QString& text)

@@ -18,7 +18,8 @@ using qx::Variant;
 
 namespace qx {
 class ClientDataSet;
-}
+struct MessageRequest;
+}  // namespace qx
 
 // What a caller asks the look-up window for.
 struct TLookupRequest {
@@ -124,6 +125,9 @@ public:
     // message not answered OK with abortOnReject set aborts silently.
     int ShowMessage(const QString& type, const QString& msgId, int defaultButton = 2, bool abortOnReject = false,
                     const QStringList& args = {});
+    // Gives a message box the screen's caption, the interface's button
+    // captions and the message font, as ShowMessage shows its messages.
+    void DressMessage(qx::MessageRequest& request) const;
     // A phrase picked from the user's phrase list, starting from text;
     // empty when nothing was picked or there is no look-up window.
     QString GetPhrase(const QString& text);

@@ -1,3 +1,4 @@
+#include "InkEdge.h"
 #include "InputEvents.h"
 #include "controls/BtChkBox.h"
 #include "controls/ControlBitmaps.h"
@@ -111,12 +112,7 @@ int inkRightOf(const QString& caption)
     TBitCheckBox box;
     box.resize(200, 17);
     box.SetCaption(caption);
-    const QImage shot = box.grab().toImage();
-    const QColor background = box.palette().color(QPalette::Window);
-    for (int x = shot.width() - 1; x >= 0; --x)
-        for (int y = 0; y < shot.height(); ++y)
-            if (shot.pixelColor(x, y) != background) return x;
-    return -1;
+    return rightmostInk(box, box.palette().color(QPalette::Window));
 }
 }  // namespace
 

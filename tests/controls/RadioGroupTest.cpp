@@ -1,3 +1,4 @@
+#include "InkEdge.h"
 #include "InputEvents.h"
 #include "controls/QxRadioGroup.h"
 
@@ -84,4 +85,32 @@ TEST(QxRadioGroup, AButtonAsksTheGroupBeforeItChanges)
     group.allow = true;
     group.Buttons()[0]->click();
     EXPECT_EQ(group.ItemIndex(), 0);
+}
+
+namespace {
+int inkRight(TQxRadioButton& button)
+{
+    return rightmostInk(button, button.grab().toImage().pixelColor(button.width() - 1, 0));
+}
+}  // namespace
+
+// "&D" draws an underlined D, never the "&". The button
+// asks for the room its caption takes drawn so.
+TEST(QxRadioButton, TheAcceleratorIsUnderlinedNotDrawn)
+{
+    struct Case {
+        const char* marked;
+        const char* drawnLike;
+    };
+    for (const Case c :
+         {Case{"&Down", "Down"}, Case{"From the b&eginning", "From the beginning"}, Case{"向下(&D)", "向下(D)"}}) {
+        SCOPED_TRACE(c.marked);
+        TQxRadioButton marked, plain;
+        marked.setText(QString::fromUtf8(c.marked));
+        plain.setText(QString::fromUtf8(c.drawnLike));
+        EXPECT_EQ(marked.sizeHint(), plain.sizeHint());
+        for (TQxRadioButton* button : {&marked, &plain}) button->resize(plain.sizeHint() + QSize(40, 0));
+        EXPECT_EQ(inkRight(marked), inkRight(plain));
+        EXPECT_GT(inkRight(marked), 20);
+    }
 }

@@ -186,6 +186,23 @@ TEST_F(PlainExportTest, PersonIsAskedAndYesOpensTheFile)
     }
 }
 
+// The texts of the interface language replace the design: the question
+// and the status.
+TEST_F(PlainExportTest, QuestionAndStatusAreTheLanguagesTexts)
+{
+    open(3);
+    presenter->answer(mrNo);
+    PlainExportSettings s = settings();
+    s.texts.openDocument = QStringLiteral("Exported to %s. Open it?");
+    s.texts.convertStatus = QStringLiteral("Exporting");
+    QString written;
+    ASSERT_TRUE(ExportPlain(ds, s, &written));
+    ASSERT_EQ(presenter->messages().size(), 1);
+    EXPECT_EQ(presenter->messages()[0].text, "Exported to " + written + ". Open it?");
+    ASSERT_FALSE(progress.calls.isEmpty());
+    EXPECT_EQ(progress.calls.first(), QStringLiteral("show Exporting 0..0"));
+}
+
 TEST_F(PlainExportTest, ClosedOrEmptySetWritesNothing)
 {
     struct Case {
@@ -224,11 +241,11 @@ TEST_F(PlainExportTest, FolderThatCannotBeMadeIsNamedAndNothingIsWritten)
     blocker.close();
 
     PlainExportSettings s = settings();
-    s.convertText = [](const QString& text) { return "[" + text + "]"; };
+    s.texts.createDirError = QStringLiteral("The folder %s cannot be made!");
     EXPECT_FALSE(ExportPlain(ds, s));
     ASSERT_EQ(presenter->messages().size(), 1);
     EXPECT_EQ(presenter->messages()[0].kind, DialogKind::Error);
-    EXPECT_EQ(presenter->messages()[0].text, "[创建目录：" + dir.path() + "/c_data/ADMIN 失败!]");
+    EXPECT_EQ(presenter->messages()[0].text, "The folder " + dir.path() + "/c_data/ADMIN cannot be made!");
     EXPECT_EQ(filesUnderClientPath(), QStringList{"c_data"});
     EXPECT_TRUE(progress.calls.isEmpty());
 }
@@ -240,7 +257,7 @@ TEST_F(PlainExportTest, FileThatCannotBeCreatedIsNamedAndNothingIsWritten)
     EXPECT_FALSE(ExportPlain(ds, settings()));
     ASSERT_EQ(presenter->messages().size(), 1);
     EXPECT_EQ(presenter->messages()[0].kind, DialogKind::Error);
-    EXPECT_EQ(presenter->messages()[0].text, "create file: " + expectedFile() + "  failed!");
+    EXPECT_EQ(presenter->messages()[0].text, "保存为----> " + expectedFile() + " 失败!");
     EXPECT_TRUE(QFileInfo(expectedFile()).isDir());
     EXPECT_EQ(filesUnderClientPath(), (QStringList{"c_data", "ADMIN/KPVI42_20240102030405.xls"}));
     EXPECT_TRUE(progress.calls.isEmpty());

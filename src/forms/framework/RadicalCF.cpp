@@ -274,8 +274,9 @@ void TfrmRadical::PrepareDataModule()
 
 void TfrmRadical::UpdateCaption()
 {
-    QString caption = m_brokers->ProgramName() + QStringLiteral("[") +
-                      m_brokers->GetSysValue(QStringLiteral("QRX002")) + QStringLiteral("]");
+    // The program's and the company's names are database texts.
+    QString caption = FromDBText(m_brokers->ProgramName()) + QStringLiteral("[") +
+                      FromDBText(m_brokers->GetSysValue(QStringLiteral("QRX002"))) + QStringLiteral("]");
     if (CodePageId(SystemCodePage()).isBig5()) caption = QxConverter->ConvertText(kGBToBig5, caption);
     SetCaption(caption);
 }

@@ -3,6 +3,7 @@
 #include "data/SingleCD.h"
 #include "export/FormattedExport.h"
 #include "forms/dialogs/StatusWindowProgress.h"
+#include "forms/single/ExportLanguageTexts.h"
 #include "platform/dataset/Field.h"
 #include "settings/Brokers.h"
 #include "settings/StagehandINI.h"
@@ -14,22 +15,6 @@ namespace {
 
 // GroupDecimals answers this when the field is in no decimal group.
 const int kNoGroup = 7;
-
-FormattedExportTexts languageTexts(const TdmSingle& dm)
-{
-    FormattedExportTexts texts;
-    const TDataModuleHost* host = dm.Host();
-    if (!host) return texts;
-    const auto text = [host](const char* key, QString& value) {
-        value = host->LanguageText(QStringLiteral("TdmSingle"), QLatin1String(key), value);
-    };
-    text("sFailedCreateExcell", texts.failedCreateExcel);
-    text("sConvertStat", texts.convertStatus);
-    text("sCreateDirError", texts.createDirError);
-    text("sOpenDoc", texts.openDocument);
-    text("sSaveAsError", texts.saveAsError);
-    return texts;
-}
 
 TExcelFont fontOf(const QObject* owner)
 {
@@ -51,7 +36,7 @@ bool ExportFormattedOfDataModule(TdmSingle& dm, qx::ClientDataSet& dataSet, QObj
         settings.programCode = brokers->ProgramCode();
     }
     settings.formatted = formatted;
-    settings.texts = languageTexts(dm);
+    settings.texts = ExportLanguageTexts(dm);
     settings.font = fontOf(owner);
     settings.displayText = [&dm, &dataSet, owner](const qx::Field& field, const QString& value) {
         QString shown;

@@ -3,6 +3,7 @@
 #include "data/SingleCD.h"
 #include "export/PlainExport.h"
 #include "forms/dialogs/StatusWindowProgress.h"
+#include "forms/single/ExportLanguageTexts.h"
 #include "settings/Brokers.h"
 #include "settings/StagehandINI.h"
 
@@ -16,6 +17,7 @@ bool ExportPlainOfDataModule(TdmSingle& dm, qx::ClientDataSet& dataSet, QObject*
         settings.userId = brokers->UserID();
         settings.programCode = brokers->ProgramCode();
     }
+    settings.texts = ExportLanguageTexts(dm);
     settings.convertText = [&dm](const QString& text) { return dm.Host() ? dm.Host()->OutputText(text) : text; };
     settings.displayText = [&dm, &dataSet, owner](const qx::Field& field, const QString& value) {
         QString shown;

@@ -89,6 +89,8 @@ protected:
             auto* asked = qobject_cast<ShellPasswordWindow*>(window);
             EXPECT_NE(asked, nullptr);
             if (!asked || password.isEmpty()) return int(qx::mrCancel);
+            // The runtime's interface is Simplified Chinese (936).
+            EXPECT_EQ(asked->windowTitle(), QStringLiteral("登录应用服务器"));
             EXPECT_EQ(asked->passwordEdit()->echoMode(), QLineEdit::Password);
             asked->passwordEdit()->setText(password);
             return int(qx::mrOk);
