@@ -18,7 +18,5 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_retu
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}
 cd "$build"
-# The checks of the whole build's layout belong to the plain build. RadicalFill
-# runs in the plain build only until its report is settled: its work centre is
-# reported as leaked.
-ctest --output-on-failure -j"$(nproc)" -E '^(architecture|RadicalFill)\.' "$@"
+# The checks of the whole build's layout belong to the plain build.
+ctest --output-on-failure -j"$(nproc)" -E '^architecture\.' "$@"
