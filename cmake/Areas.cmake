@@ -10,6 +10,9 @@
 #       A module library the shell loads: the listed areas (and every area
 #       below them) linked whole, so that what their units register while
 #       the library loads is kept; only GetController is exported.
+#   qx_loaded_at_run_time(<target>...)
+#       Libraries that are opened with dlopen: their thread-local variables
+#       go to the static TLS block (see below).
 #
 # The sources are listed relative to the calling folder; every target sees
 # the tree's src/ folder, so includes read "area/File.h".
@@ -46,6 +49,20 @@ function(qx_link_areas_whole target)
   set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${areas}")
 endfunction()
 
+# The loader keeps a small static TLS reserve for libraries opened later;
+# initial-exec puts their thread-local variables there. Left to dynamic TLS,
+# each thread's block would be allocated on the heap at its first use, and
+# GCC 12's LeakSanitizer takes the allocator's chunk header in front of a
+# block that starts 16 bytes into a page for a glibc TLS header: it then
+# scans a wild range and its tracer dies at the exit of the program. The
+# reserve is a few hundred bytes, so large per-thread state belongs on the
+# heap.
+function(qx_loaded_at_run_time)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE -ftls-model=initial-exec)
+  endforeach()
+endfunction()
+
 function(qx_module_library name)
   cmake_parse_arguments(L "" "" "SOURCES;LINKS" ${ARGN})
   add_library(${name} SHARED ${L_SOURCES})
@@ -57,4 +74,5 @@ function(qx_module_library name)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/module.map)
   qx_link_areas_whole(${name})
   qx_precompiled_headers(${name} AREA_WIDGETS)
+  qx_loaded_at_run_time(${name})
 endfunction()

@@ -18,12 +18,5 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_retu
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}
 cd "$build"
-# The checks of the whole build's layout belong to the plain build. Two
-# groups run in the plain build only until their reports are settled:
-# RadicalFill's work centre is reported as leaked, and LeakSanitizer's own
-# tracer crashes at the exit of the CodeConverter tests. The same tracer
-# crash comes now and then at the exit of a screen test that loaded the
-# conversion library, so the screen tests run without the leak check (the
-# address and undefined-behaviour checks stay on).
-ctest --output-on-failure -j"$(nproc)" -LE '^screen$' -E '^(architecture|RadicalFill|CodeConverter)\.' "$@"
-ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -j"$(nproc)" -L '^screen$' "$@"
+# The checks of the whole build's layout belong to the plain build.
+ctest --output-on-failure -j"$(nproc)" -E '^architecture\.' "$@"

@@ -41,16 +41,21 @@ public:
 };
 
 // A work centre whose services are plain objects but for the look-up window.
+// The window keeps the requests it was sent, and a request carries the work
+// centre: the centre holds the window weakly, so that the two do not keep
+// each other alive after the test.
 class ServicesWorkCenter : public qx::DispatchObject {
 public:
-    explicit ServicesWorkCenter(std::shared_ptr<FakeLookupWindow> window)
+    explicit ServicesWorkCenter(const std::shared_ptr<FakeLookupWindow>& window)
         : DispatchObject(QStringLiteral("OstrelWorkCenter.Manager"))
     {
         const auto plain = std::make_shared<qx::DispatchObject>(QStringLiteral("Service"));
         addProperty(QStringLiteral("Com_Validator"),
                     [plain](const qx::VariantList&) { return Variant(qx::DispatchPtr(plain)); });
         addProperty(QStringLiteral("Com_F2Window"),
-                    [window](const qx::VariantList&) { return Variant(qx::DispatchPtr(window)); });
+                    [weak = std::weak_ptr<FakeLookupWindow>(window)](const qx::VariantList&) {
+                        return Variant(qx::DispatchPtr(weak.lock()));
+                    });
         addProperty(QStringLiteral("Com_Counter"),
                     [plain](const qx::VariantList&) { return Variant(qx::DispatchPtr(plain)); });
     }
