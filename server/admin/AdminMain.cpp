@@ -376,7 +376,7 @@ int main(int argc, char** argv)
     const QString command = args.first();
     try {
         if (command == "print-ddl") return printDdl(parser.isSet("postgresql"));
-        const DatabaseSettings settings = chosenDatabase(parser);
+        DatabaseSettings settings = chosenDatabase(parser);
         // Only init, migrate and restore may create the database; a mistyped name must
         // not leave an empty file behind.
         if (settings.dialect == SqlDialect::SQLite && command != "init" && command != "migrate" &&
@@ -385,6 +385,7 @@ int main(int argc, char** argv)
                   << " (srvis01s-admin init creates one)." << Qt::endl;
             return 2;
         }
+        settings.mustExist = false;  // checked above, where this program may create it
         if (command == "backup" || command == "restore") return backupOrRestore(settings, args);
         Database db(settings);
         if (command == "init") return init(db, parser.isSet("demo"));

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 #include <pugixml.hpp>
 
 using qx::ClientDataSet;
@@ -121,28 +123,70 @@ void SaveFieldLayout(const QString& FileName, ClientDataSet* DataSet, int Index)
     ini.eraseSection(section);
     for (const Field* field : DataSet->fields()) {
         QString value = QString::number(field->index()) + QLatin1Char(';') + QString::number(field->displayWidth());
-        if (field->isNumeric()) value += QLatin1Char(';') + field->displayFormat();
+        if (field->isNumeric() || !field->isVisible()) value += QLatin1Char(';') + field->displayFormat();
+        // A column the user hid stays hidden.
+        if (!field->isVisible()) value += QStringLiteral(";H");
         ini.writeString(section, field->fieldName(), value);
     }
     ini.save();
 }
+
+namespace {
+
+struct FieldLayoutEntry {
+    Field* field;
+    int index;
+    int width;
+    QString format;
+    bool hidden;
+};
+
+// The entry of one field, or nothing when it is malformed.
+std::optional<FieldLayoutEntry> ReadFieldLayoutEntry(Field* field, const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(';'));
+    bool indexOk = false, widthOk = false;
+    const int index = parts.value(0).trimmed().toInt(&indexOk);
+    const int width = parts.value(1).trimmed().toInt(&widthOk);
+    if (parts.size() < 2 || !indexOk || !widthOk || index < 0 || width < 0) return std::nullopt;
+    const QString shown = parts.value(3).trimmed();
+    if (!shown.isEmpty() && shown != QLatin1String("H")) return std::nullopt;
+    return FieldLayoutEntry{field, index, width, parts.value(2), shown == QLatin1String("H")};
+}
+
+}  // namespace
 
 void LoadFieldLayout(const QString& FileName, ClientDataSet* DataSet, int Index)
 {
     if (!DataSet || !QFileInfo::exists(FileName)) return;
     const qx::IniFile ini(FileName);
     const QString section = FieldLayoutSection(*DataSet, Index);
+    QList<FieldLayoutEntry> entries;
+    QString damage = ini.problems().value(0);
     for (const QString& key : ini.keys(section)) {
         Field* field = DataSet->findField(key);
-        if (!field) continue;
-        const QStringList parts = ini.readString(section, key).split(QLatin1Char(';'));
-        bool indexOk = false, widthOk = false;
-        const int index = parts.value(0).trimmed().toInt(&indexOk);
-        const int width = parts.value(1).trimmed().toInt(&widthOk);
-        if (parts.size() < 2 || !indexOk || !widthOk || index < 0 || width < 0) continue;
-        field->setDisplayWidth(width);
-        if (field->isNumeric() && parts.size() > 2 && !parts[2].isEmpty()) field->setDisplayFormat(parts[2]);
-        field->setIndex(std::min(index, DataSet->fieldCount() - 1));
+        if (!field || !damage.isEmpty()) continue;
+        const QString text = ini.readString(section, key);
+        if (const std::optional<FieldLayoutEntry> entry = ReadFieldLayoutEntry(field, text))
+            entries << *entry;
+        else
+            damage = QStringLiteral("%1=%2").arg(key, text);
+    }
+    // Half a layout would mix the user's columns with the design's: a
+    // damaged file leaves the design as it is.
+    if (!damage.isEmpty()) {
+        WriteAlertLog(QStringLiteral("knlBase-Layout"),
+                      QStringLiteral("%1 [%2] is damaged (%3); the designed layout is shown")
+                          .arg(QDir::toNativeSeparators(FileName), section, damage),
+                      QStringLiteral("D"));
+        return;
+    }
+    for (const FieldLayoutEntry& entry : entries) {
+        entry.field->setDisplayWidth(entry.width);
+        if (entry.field->isNumeric() && !entry.format.isEmpty()) entry.field->setDisplayFormat(entry.format);
+        // Only ever hides: a column hidden by the user's rights stays hidden.
+        if (entry.hidden) entry.field->setVisible(false);
+        entry.field->setIndex(std::min(entry.index, DataSet->fieldCount() - 1));
     }
 }
 
@@ -167,10 +211,15 @@ void LoadGridLayout(const QString& SubFolder, const QString& FileBase, ClientDat
     LoadFieldLayout(file, DataSet, Index);
 }
 
+QString GridLayoutFileName(const QString& SubFolder, const QString& FileBase)
+{
+    return layoutFile(GridLayoutFolder(), SubFolder, FileBase);
+}
+
 void SaveGridLayout(const QString& SubFolder, const QString& FileBase, ClientDataSet* DataSet, int Index)
 {
     if (!DataSet || DataSet->objectName().isEmpty()) return;
-    const QString file = layoutFile(GridLayoutFolder(), SubFolder, FileBase);
+    const QString file = GridLayoutFileName(SubFolder, FileBase);
     QDir().mkpath(QFileInfo(file).absolutePath());
     SaveFieldLayout(file, DataSet, Index);
 }

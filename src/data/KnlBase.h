@@ -39,7 +39,8 @@ qx::Field* FindEmptyRequiredField(qx::ClientDataSet* DataSet, const QString& Spe
 // ("CDSBODY" in the name) with Index >= 0, Index + "_" + name.
 QString FieldLayoutSection(const qx::ClientDataSet& DataSet, int Index);
 void SaveFieldLayout(const QString& FileName, qx::ClientDataSet* DataSet, int Index);
-// Malformed entries are skipped; fields missing from the file keep theirs.
+// Fields missing from the file keep theirs. A file with a malformed entry
+// is not applied at all (the design stays) and is named in the alert log.
 void LoadFieldLayout(const QString& FileName, qx::ClientDataSet* DataSet, int Index);
 
 // The folder of grid layouts: "GridViewDataPath" of "Client Components" in
@@ -49,6 +50,8 @@ QString GridLayoutFolder();
 // else in the layout folder itself. Nothing happens for a dataset without
 // a name.
 void LoadGridLayout(const QString& SubFolder, const QString& FileBase, qx::ClientDataSet* DataSet, int Index);
+// The file SaveGridLayout writes.
+QString GridLayoutFileName(const QString& SubFolder, const QString& FileBase);
 // Written into SubFolder (created as needed).
 void SaveGridLayout(const QString& SubFolder, const QString& FileBase, qx::ClientDataSet* DataSet, int Index);
 
