@@ -134,7 +134,6 @@ void SaveFieldLayout(const QString& FileName, ClientDataSet* DataSet, int Index)
 namespace {
 
 struct FieldLayoutEntry {
-    Field* field;
     int index;
     int width;
     QString format;
@@ -142,7 +141,7 @@ struct FieldLayoutEntry {
 };
 
 // The entry of one field, or nothing when it is malformed.
-std::optional<FieldLayoutEntry> ReadFieldLayoutEntry(Field* field, const QString& text)
+std::optional<FieldLayoutEntry> ReadFieldLayoutEntry(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char(';'));
     bool indexOk = false, widthOk = false;
@@ -151,7 +150,7 @@ std::optional<FieldLayoutEntry> ReadFieldLayoutEntry(Field* field, const QString
     if (parts.size() < 2 || !indexOk || !widthOk || index < 0 || width < 0) return std::nullopt;
     const QString shown = parts.value(3).trimmed();
     if (!shown.isEmpty() && shown != QLatin1String("H")) return std::nullopt;
-    return FieldLayoutEntry{field, index, width, parts.value(2), shown == QLatin1String("H")};
+    return FieldLayoutEntry{index, width, parts.value(2), shown == QLatin1String("H")};
 }
 
 }  // namespace
@@ -161,32 +160,30 @@ void LoadFieldLayout(const QString& FileName, ClientDataSet* DataSet, int Index)
     if (!DataSet || !QFileInfo::exists(FileName)) return;
     const qx::IniFile ini(FileName);
     const QString section = FieldLayoutSection(*DataSet, Index);
-    QList<FieldLayoutEntry> entries;
-    QString damage = ini.problems().value(0);
-    for (const QString& key : ini.keys(section)) {
-        Field* field = DataSet->findField(key);
-        if (!field || !damage.isEmpty()) continue;
-        const QString text = ini.readString(section, key);
-        if (const std::optional<FieldLayoutEntry> entry = ReadFieldLayoutEntry(field, text))
-            entries << *entry;
-        else
-            damage = QStringLiteral("%1=%2").arg(key, text);
-    }
-    // Half a layout would mix the user's columns with the design's: a
-    // damaged file leaves the design as it is.
-    if (!damage.isEmpty()) {
+    const auto damaged = [&](const QString& what) {
         WriteAlertLog(QStringLiteral("knlBase-Layout"),
-                      QStringLiteral("%1 [%2] is damaged (%3); the designed layout is shown")
-                          .arg(QDir::toNativeSeparators(FileName), section, damage),
+                      QStringLiteral("%1 [%2] is damaged: %3").arg(QDir::toNativeSeparators(FileName), section, what),
                       QStringLiteral("D"));
+    };
+    // A file that cannot be read as one leaves the design as it is.
+    if (!ini.problems().isEmpty()) {
+        damaged(ini.problems().first());
         return;
     }
-    for (const FieldLayoutEntry& entry : entries) {
-        entry.field->setDisplayWidth(entry.width);
-        if (entry.field->isNumeric() && !entry.format.isEmpty()) entry.field->setDisplayFormat(entry.format);
+    for (const QString& key : ini.keys(section)) {
+        Field* field = DataSet->findField(key);
+        if (!field) continue;
+        const QString text = ini.readString(section, key);
+        const std::optional<FieldLayoutEntry> entry = ReadFieldLayoutEntry(text);
+        if (!entry) {
+            damaged(QStringLiteral("%1=%2 is skipped").arg(key, text));
+            continue;
+        }
+        field->setDisplayWidth(entry->width);
+        if (field->isNumeric() && !entry->format.isEmpty()) field->setDisplayFormat(entry->format);
         // Only ever hides: a column hidden by the user's rights stays hidden.
-        if (entry.hidden) entry.field->setVisible(false);
-        entry.field->setIndex(std::min(entry.index, DataSet->fieldCount() - 1));
+        if (entry->hidden) field->setVisible(false);
+        field->setIndex(std::min(entry->index, DataSet->fieldCount() - 1));
     }
 }
 

@@ -39,8 +39,9 @@ qx::Field* FindEmptyRequiredField(qx::ClientDataSet* DataSet, const QString& Spe
 // ("CDSBODY" in the name) with Index >= 0, Index + "_" + name.
 QString FieldLayoutSection(const qx::ClientDataSet& DataSet, int Index);
 void SaveFieldLayout(const QString& FileName, qx::ClientDataSet* DataSet, int Index);
-// Fields missing from the file keep theirs. A file with a malformed entry
-// is not applied at all (the design stays) and is named in the alert log.
+// Malformed entries are skipped; fields missing from the file keep theirs.
+// A file that cannot be read leaves the design; both are named in the alert
+// log.
 void LoadFieldLayout(const QString& FileName, qx::ClientDataSet* DataSet, int Index);
 
 // The folder of grid layouts: "GridViewDataPath" of "Client Components" in

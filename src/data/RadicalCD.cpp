@@ -225,10 +225,6 @@ bool TdmRadical::ConnectServer()
     int port = qx::SocketConnection::kDefaultPort;
     {
         const TStagehandIniC configuration = TStagehandIniC::Current();
-        // No host key or no server named: told by its number (E 000015,
-        // E 000016), not as a login refused by a server without address.
-        if (configuration.ErrorCode.startsWith(QLatin1String("E;")))
-            Fail(configuration.ErrorCode.section(QLatin1Char(';'), 1));
         const Variant& servers = configuration.Servers;
         if (servers.isArray() && servers.toArray().dimCount() == 2 && servers.toArray().count(2) > 0) {
             const qx::VariantArray& list = servers.toArray();

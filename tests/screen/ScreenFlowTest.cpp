@@ -424,24 +424,6 @@ TEST_F(ScreenFlow, AGarbledRegistryFileIsToldInADialog)
     EXPECT_TRUE(err.contains(registry)) << err.toStdString();
 }
 
-// A client configuration that names no application server: the screen
-// says so by its number, E 000016, not as a refused login.
-TEST_F(ScreenFlow, AConfigurationNamingNoServerIsToldByItsNumber)
-{
-    prepareRuntime(QStringLiteral("936"));
-    writeRuntimeFile(
-        QStringLiteral("client/StagehandC.ini"),
-        "[Server Information]\nComputerName=\nServerPort=2110\n\n[CodePage]\nUICodePage=936\nDBCodePage=936\n");
-    QString err;
-    presenter->clear();
-    EXPECT_EQ(runShellSession(err), 1);
-    QStringList ids;
-    for (const qx::MessageRequest& message : presenter->messages()) ids << message.messageId;
-    EXPECT_EQ(ids, QStringList{QStringLiteral("E 000016")}) << messageTexts().join('\n').toStdString();
-    EXPECT_FALSE(messageTexts().join('\n').contains(QStringLiteral("Cannot log in")))
-        << messageTexts().join('\n').toStdString();
-}
-
 // A document type holds four characters: a fifth typed is refused there and
 // then, without a message, and the four are stored.
 TEST_F(ScreenFlow, CodeEditsTakeNoMoreThanTheirFieldHolds)

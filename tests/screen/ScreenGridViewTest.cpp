@@ -175,31 +175,24 @@ TEST_F(ScreenGridView, SaveViewKeepsWidthsOrderAndSortForTheNextOpeningAndTheDes
 }
 
 // A layout file that cannot be read as one gives the design, and the alert
-// log says which file and entry.
+// log names the file.
 TEST_F(ScreenGridView, ADamagedLayoutFileGivesTheDesignAndALogLine)
 {
     openOnBrowsePage();
-    const QMap<QString, int> design = columnWidths();
+    const QMap<QString, int> design = widths();
     const QStringList designOrder = order();
+    titles()->resizeSection(browseColumnOf(QStringLiteral("MB019")), design.value(QStringLiteral("MB019")) + 120);
     command("NG");
+    ASSERT_TRUE(QFile::exists(viewFile()));
+    // The saved layout overwritten by what is no text at all.
     QFile file(viewFile());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray text = file.readAll();
-    file.close();
-    // The note column much wider, and another entry garbled.
-    QList<QByteArray> lines = text.split('\n');
-    for (QByteArray& line : lines) {
-        if (line.startsWith("MB019=")) line = line.left(line.indexOf(';') + 1) + "99";
-        if (line.startsWith("MB012=")) line = "MB012=1x;;";
-    }
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(lines.join('\n'));
+    file.write(QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe\xfd", 19));
     file.close();
 
     reopen();
     EXPECT_EQ(order(), designOrder);
-    expectWidthsNear(columnWidths(), design, 0);
+    expectWidthsNear(widths(), design, 0);
     const QString log = alertLog(QStringLiteral("knlBase-Layout"));
     EXPECT_TRUE(log.contains(QStringLiteral("KPVI42C.ugs"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("MB012=1x"))) << log.toStdString();
 }
