@@ -2,7 +2,7 @@
 # Opens the voucher-setting screen under the host shell, on the embedded
 # database with demo data (in-process server for 127.0.0.1).
 #   run.sh [--user ID] [--company CODE] [--codepage 936|950|437]
-#          [--server HOST[:PORT]] [--screenshot FILE]
+#          [--server HOST[:PORT]] [--screenshot FILE] [--verbose]
 #   run.sh server [--listen ADDRESS] [--port PORT]
 #                     starts the srvis01s daemon on the embedded database
 #                     (default 127.0.0.1 and 2110, or QX_LISTEN and QX_PORT)
@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${BUILD_DIR:-$root/build}/bin
 runtime=${QX_RUNTIME_DIR:-$root/runtime}
 
-user=ADMIN; company=DEMO; codepage=936; server=127.0.0.1; screenshot=""; mode=screen
+verbose=""; user=ADMIN; company=DEMO; codepage=936; server=127.0.0.1; screenshot=""; mode=screen
 listen=${QX_LISTEN:-127.0.0.1}; port=${QX_PORT:-2110}; server_option=""
 need_value() { [ $# -ge 2 ] || { echo "run.sh: $1 needs a value (see run.sh --help)" >&2; exit 2; }; }
 while [ $# -gt 0 ]; do
@@ -27,6 +27,7 @@ while [ $# -gt 0 ]; do
     --codepage) codepage=$2; shift 2 ;;
     --server) server=$2; shift 2 ;;
     --screenshot) screenshot=$2; shift 2 ;;
+    --verbose) verbose=--verbose; shift ;;
     -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
     *) echo "run.sh: unknown option $1 (see run.sh --help)" >&2; exit 2 ;;
   esac
@@ -48,7 +49,7 @@ if [ "$mode" = server ]; then
   exec "$bin/srvis01s" --config "$runtime/server/StagehandS.ini" --listen "$listen" --port "$port"
 fi
 
-args=(KPVI42C --module-dir "$bin" --user "$user" --company "$company" --login3 "$company")
+args=(KPVI42C --module-dir "$bin" --user "$user" --company "$company" --login3 "$company" $verbose)
 if [ -n "$screenshot" ]; then
   QT_QPA_PLATFORM=offscreen exec "$bin/stagehand" "${args[@]}" --screenshot "$screenshot"
 fi

@@ -20,6 +20,11 @@ while [ $# -gt 0 ]; do
     *) echo "setup-runtime: unknown option $1" >&2; exit 2 ;;
   esac
 done
+case "$codepage" in
+  936|950|437) ;;
+  *) echo "Code page $codepage is not supported: use 936 (Simplified Chinese), 950 (Traditional Chinese) or 437 (English)." >&2
+     exit 2 ;;
+esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$runtime/client/Log" "$runtime/server"
 
@@ -71,6 +76,10 @@ if [ -d "$root/resources/lang/MultiLanguage" ]; then
   cp -r "$root/resources/lang/MultiLanguage" "$runtime/client/MultiLanguage"
 fi
 
-if [ ! -f "$runtime/server/SrvIS01S.db" ]; then
+# The demo database is made where this script's own configuration puts it;
+# a database that the configuration was changed to name is the user's to
+# create (the server says so when it is missing).
+configured_db=$(sed -n 's/^[[:space:]]*MainDBName[[:space:]]*=[[:space:]]*//p' "$runtime/server/StagehandS.ini" | tr -d '\r' | head -n 1)
+if [ "${configured_db:-SrvIS01S.db}" = SrvIS01S.db ] && [ ! -f "$runtime/server/SrvIS01S.db" ]; then
   QX_REGISTRY="$runtime/registry.ini" "$bin/srvis01s-admin" init --create --demo --config "$runtime/server/StagehandS.ini"
 fi

@@ -13,6 +13,7 @@ QString ShellOptions::modulePath() const
 namespace {
 
 const char* const kPasswordVariable = "STAGEHAND_PASSWORD";
+const char* const kVerboseOption = "verbose";
 
 std::optional<int> number(const QString& text, QString& error, const QString& option)
 {
@@ -26,6 +27,14 @@ std::optional<int> number(const QString& text, QString& error, const QString& op
 }
 
 }  // namespace
+
+bool asksVerbose(int argc, char** argv)
+{
+    const QByteArray wanted = QByteArray("--") + kVerboseOption;
+    for (int i = 1; i < argc; ++i)
+        if (wanted == argv[i] || QByteArray("-") + kVerboseOption == argv[i]) return true;
+    return false;
+}
 
 ParsedOptions parseShellOptions(const QStringList& arguments, const QString& defaultModuleDir)
 {
@@ -60,8 +69,11 @@ ParsedOptions parseShellOptions(const QStringList& arguments, const QString& def
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Write the shown screen to a PNG file and end."),
                                         QStringLiteral("file"));
+    const QCommandLineOption verbose(
+        QString::fromLatin1(kVerboseOption),
+        QStringLiteral("Report notifications and results, and the platform's diagnostics."));
     parser.addOptions(
-        {moduleDir, user, company, login3, action, rights, param, startKey, startValue, modal, screenshot});
+        {moduleDir, user, company, login3, action, rights, param, startKey, startValue, modal, screenshot, verbose});
 
     ParsedOptions parsed;
     ShellOptions& o = parsed.options;
@@ -91,6 +103,7 @@ ParsedOptions parseShellOptions(const QStringList& arguments, const QString& def
     if (parser.isSet(startValue)) o.startValue = parser.value(startValue);
     o.modal = parser.isSet(modal);
     o.screenshot = parser.value(screenshot);
+    o.verbose = parser.isSet(verbose);
     o.password = qEnvironmentVariable(kPasswordVariable);
     if (o.startValue && !o.startKey) parsed.error = QStringLiteral("--start-value needs --start-key.");
     return parsed;

@@ -18,6 +18,9 @@ struct ShellOptions {
     std::optional<QString> startValue;
     bool modal = false;
     QString screenshot;  // PNG written once the form shows
+    // Reports the screen's notifications and results on standard output and
+    // lets the platform's own diagnostics through; otherwise only errors show.
+    bool verbose = false;
     // The login's password for a server on another machine, from the
     // environment (STAGEHAND_PASSWORD) for scripts; asked for when empty.
     // Never on the command line, where other users could read it.
@@ -32,6 +35,10 @@ struct ParsedOptions {
     QString error;  // set when the command line is unusable
     bool helpShown = false;
 };
+
+// Whether the arguments ask for a verbose run; read before anything else
+// (the application object's own diagnostics come before the parsing).
+bool asksVerbose(int argc, char** argv);
 
 // Parses the arguments (the program name first). Numbers may be decimal or
 // "0x" hexadecimal.

@@ -6,6 +6,7 @@
 #include "ShellExitCode.h"
 #include "ShellPasswordWindow.h"
 #include "hosting/DLLBaseCtrller.h"
+#include "platform/core/Abort.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/LoginPassword.h"
 #include "platform/core/Presenter.h"
@@ -194,7 +195,8 @@ bool ShellSession::initialize(TDLLBaseController& controller)
         fail(QStringLiteral("The work centre did not take the login: %1").arg(QString::fromUtf8(e.what())));
     }
     controller.FOnNotify = [this](int code, TDLLBaseController*) {
-        m_out << QStringLiteral("notification 0x%1").arg(code, 3, 16, QLatin1Char('0')) << Qt::endl;
+        if (m_options.verbose)
+            m_out << QStringLiteral("notification 0x%1").arg(code, 3, 16, QLatin1Char('0')) << Qt::endl;
         if (code == ncFormDestroy && m_loop) m_loop->quit();
     };
 
@@ -207,6 +209,10 @@ bool ShellSession::initialize(TDLLBaseController& controller)
             fail(QStringLiteral("The screen did not accept the login."));
             return false;
         }
+    } catch (const qx::EAbort&) {
+        // The screen has told the person why.
+        fail(QStringLiteral("The screen did not start."));
+        return false;
     } catch (const std::exception& e) {
         fail(QStringLiteral("Initialize failed: %1").arg(QString::fromUtf8(e.what())));
         return false;
@@ -268,11 +274,12 @@ void ShellSession::showModal(TDLLBaseController& controller)
     scheduleUnattendedEnd(controller, true);
     qx::Variant result;
     controller.ShowModalForm(result);
-    m_out << "modal result: " << describeVariant(result) << Qt::endl;
+    if (m_options.verbose) m_out << "modal result: " << describeVariant(result) << Qt::endl;
 }
 
 void ShellSession::report(TDLLBaseController& controller)
 {
+    if (!m_options.verbose) return;
     m_out << "result code: " << controller.FResultCode << Qt::endl;
     m_out << "result value: " << describeVariant(controller.FResultValue) << Qt::endl;
 }

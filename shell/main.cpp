@@ -3,6 +3,7 @@
 
 #include "ModuleLoader.h"
 #include "OffscreenPresenter.h"
+#include "ShellApplication.h"
 #include "ShellExitCode.h"
 #include "ShellOptions.h"
 #include "ShellSession.h"
@@ -38,10 +39,21 @@ void drawOffscreenWithoutDisplay()
 
 }  // namespace
 
+// Without --verbose the platform's debug output and warnings (plugins,
+// fonts, window hints) are not the user's business: only errors show.
+void keepPlatformDiagnosticsQuiet()
+{
+    static const QtMessageHandler platform = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) platform(type, context, message);
+    });
+}
+
 int main(int argc, char** argv)
 {
+    if (!asksVerbose(argc, argv)) keepPlatformDiagnosticsQuiet();
     drawOffscreenWithoutDisplay();
-    QApplication app(argc, argv);
+    ShellApplication app(argc, argv);
     // Screens free themselves when closed; the session decides when to end.
     app.setQuitOnLastWindowClosed(false);
     QTextStream out(stdout);

@@ -440,13 +440,14 @@ int main(int argc, char** argv)
     const QString command = args.first();
     try {
         if (command == "print-ddl") return printDdl(parser.isSet("postgresql"));
-        const DatabaseSettings settings = chosenDatabase(choiceOf(parser));
+        DatabaseSettings settings = chosenDatabase(choiceOf(parser));
         // Creating a database is an explicit act: init --create, or init on a
         // --database file named for it; a restore makes it from a backup.
         const bool mayCreate =
             command == "init" &&
             (parser.isSet("create") || (parser.isSet("database") && !QFileInfo::exists(parser.value("database"))));
         requireDatabaseFile(settings, mayCreate || command == "restore");
+        settings.mustExist = false;  // checked above, where this program may create it
         if (command == "backup" || command == "restore") return backupOrRestore(settings, args);
         Database db(settings);
         if (command == "init") return init(db, parser.isSet("demo"), mayCreate);

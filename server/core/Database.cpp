@@ -9,6 +9,8 @@
 #include <sqlite3.h>
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -127,6 +129,11 @@ DatabaseError Database::errorOf(const QSqlError& error, const QString& sql) cons
 
 void Database::open()
 {
+    if (m_settings.dialect == SqlDialect::SQLite && m_settings.mustExist &&
+        !QFileInfo(m_settings.databaseName).isFile())
+        throw DatabaseError(DatabaseError::Kind::Connection,
+                            QStringLiteral("No such database: %1 (\"srvis01s-admin init\" creates one).")
+                                .arg(QDir::toNativeSeparators(m_settings.databaseName)));
     m_connectionName = QStringLiteral("srvis01s-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
     const bool pg = m_settings.dialect == SqlDialect::PostgreSQL;
     QSqlDatabase db = QSqlDatabase::addDatabase(pg ? "QPSQL" : "QSQLITE", m_connectionName);

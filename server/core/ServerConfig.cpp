@@ -66,6 +66,7 @@ DatabaseSettings ServerConfig::fromFile(const QString& iniPath)
     if (s.dialect == SqlDialect::SQLite) {
         if (s.databaseName.isEmpty()) s.databaseName = QStringLiteral("SrvIS01S.db");
         s.databaseName = QFileInfo(iniPath).absoluteDir().absoluteFilePath(s.databaseName);
+        s.mustExist = true;
         return s;
     }
     if (s.databaseName.isEmpty())

@@ -39,6 +39,9 @@ struct DatabaseSettings {
     // Longest a statement may run before it is stopped; 0: no limit
     // ([DBE Setting] StatementSeconds, 60 unless set).
     int statementTimeLimitMs = 60000;
+    // SQLite: the file must be there already. A configured database is
+    // never made by opening it: a mistyped name would leave an empty file.
+    bool mustExist = false;
 
     static DatabaseSettings sqliteFile(const QString& path);
 };

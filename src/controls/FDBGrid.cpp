@@ -3,6 +3,7 @@
 #include "controls/ControlBitmaps.h"
 #include "controls/FDbChkBox.h"
 #include "controls/GlyphImage.h"
+#include "controls/GridColumnWidths.h"
 #include "controls/GridControlTypes.h"
 #include "platform/core/ApplicationErrors.h"
 #include "platform/core/Component.h"
@@ -95,6 +96,7 @@ TFDBGrid::TFDBGrid(QWidget* parent)
     setShowGrid(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setModel(m_model);
+    m_widths = new TGridColumnWidths(this);
     m_currency->SetGridFont(font());
     connect(m_colors, &TFDBGridColors::changed, viewport(), qOverload<>(&QWidget::update));
     connect(m_currency, &TCurrencyStyle::changed, viewport(), qOverload<>(&QWidget::update));
@@ -115,6 +117,7 @@ void TFDBGrid::SetDataSource(qx::DataSource* source)
     connect(m_model, &qx::DataSetModel::errorOccurred, this,
             [](const QString& message) { qx::HandleException(std::runtime_error(message.toStdString())); });
     setModel(m_model);
+    m_widths->Watch();
     delete old;
     m_selected.clear();
     followDataSetRow(m_model->currentRow());
@@ -170,6 +173,8 @@ void TFDBGrid::applyOptions()
     verticalHeader()->setVisible(m_options & dgIndicator);
     horizontalHeader()->setSectionResizeMode(m_options & dgColumnResize ? QHeaderView::Interactive
                                                                         : QHeaderView::Fixed);
+    // Columns that may be resized may be dragged to another place too.
+    horizontalHeader()->setSectionsMovable(m_options & dgColumnResize);
     setSelectionBehavior(m_options & dgRowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setTabKeyNavigation(m_options & dgTabs);
     setWordWrap(m_options & dgWordWrap);
@@ -235,18 +240,20 @@ std::optional<int> TFDBGrid::LedgerDecimalsOf(const qx::Field* field) const
 
 void TFDBGrid::FitColumns()
 {
+    for (int column = 0; column < m_model->columnCount(); ++column) FitColumn(column);
+}
+
+void TFDBGrid::FitColumn(int column)
+{
+    const qx::Field* field = GetField(column);
+    if (!field) return;
     QHeaderView* titles = horizontalHeader();
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const QFontMetrics titleMetrics = titles->fontMetrics();
     // Room for the title's frame and the sort mark beside it.
     const int titleRoom = 2 * titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles) + 12;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        const qx::Field* field = GetField(column);
-        if (!field) continue;
-        const int designed = field->displayWidth() * digit + 4;
-        const QString title = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        titles->resizeSection(column, qMax(designed, titleMetrics.horizontalAdvance(title) + titleRoom));
-    }
+    const int designed = field->displayWidth() * digit + 4;
+    const QString title = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    titles->resizeSection(column, qMax(designed, titles->fontMetrics().horizontalAdvance(title) + titleRoom));
 }
 
 QString TFDBGrid::ColumnFieldName(int column) const

@@ -23,6 +23,8 @@
 
 #include <functional>
 
+class TGridColumnWidths;
+
 class TFDBGrid : public QTableView {
     Q_OBJECT
     Q_PROPERTY(qx::DataSource* DataSource READ DataSource WRITE SetDataSource)
@@ -85,6 +87,8 @@ public:
     // Sizes every column to its field's display width in digits, widened to
     // its title where the title is wider: the display widths are minimums.
     Q_INVOKABLE void FitColumns();
+    // The same for one column.
+    void FitColumn(int column);
     // The name of the field a column shows; empty for none.
     Q_INVOKABLE QString ColumnFieldName(int column) const;
 
@@ -141,6 +145,7 @@ private:
     QImage m_grayed;
     QList<qx::Bookmark> m_selected;
     bool m_followingDataSet = false;
+    TGridColumnWidths* m_widths;
 };
 
 // The indicator column: the current record's arrow, and title-coloured cells

@@ -10,6 +10,7 @@
 #include "platform/dataset/Field.h"
 
 #include <QComboBox>
+#include <QMap>
 
 #include <algorithm>
 #include <memory>
@@ -47,10 +48,22 @@ void TqxSearchDialog::FillDialog(TfrmSearchDlg& dialog) const
     (FDirection == sdBackward ? dialog.rbBackward : dialog.rbForward)->setChecked(true);
     (FOrigin == soFromBeginning ? dialog.rbBeginning : dialog.rbCursor)->setChecked(true);
 
-    // "label TAB name" sorts by label and keeps the two together.
+    // "label TAB name" sorts by label and keeps the two together. A label
+    // that several columns share (the names beside account codes) names
+    // its field too, so that the person can tell the entries apart.
+    QList<const qx::Field*> shown;
+    QMap<QString, int> labelCount;
+    for (const qx::Field* field : GetDataSet()->fields()) {
+        if (!field->isVisible()) continue;
+        shown << field;
+        ++labelCount[field->displayLabel()];
+    }
     QStringList entries;
-    for (const qx::Field* field : GetDataSet()->fields())
-        if (field->isVisible()) entries << field->displayLabel() + QLatin1Char('\t') + field->fieldName();
+    for (const qx::Field* field : shown) {
+        QString label = field->displayLabel();
+        if (labelCount.value(label) > 1) label += QStringLiteral(" (%1)").arg(field->fieldName());
+        entries << label + QLatin1Char('\t') + field->fieldName();
+    }
     if (FSortFields == sfSortByFieldName) std::sort(entries.begin(), entries.end());
     const QSignalBlocker quiet(dialog.cbbFields);
     for (const QString& entry : entries) {

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 #include <pugixml.hpp>
 
 using qx::ClientDataSet;
@@ -121,28 +123,67 @@ void SaveFieldLayout(const QString& FileName, ClientDataSet* DataSet, int Index)
     ini.eraseSection(section);
     for (const Field* field : DataSet->fields()) {
         QString value = QString::number(field->index()) + QLatin1Char(';') + QString::number(field->displayWidth());
-        if (field->isNumeric()) value += QLatin1Char(';') + field->displayFormat();
+        if (field->isNumeric() || !field->isVisible()) value += QLatin1Char(';') + field->displayFormat();
+        // A column the user hid stays hidden.
+        if (!field->isVisible()) value += QStringLiteral(";H");
         ini.writeString(section, field->fieldName(), value);
     }
     ini.save();
 }
+
+namespace {
+
+struct FieldLayoutEntry {
+    int index;
+    int width;
+    QString format;
+    bool hidden;
+};
+
+// The entry of one field, or nothing when it is malformed.
+std::optional<FieldLayoutEntry> ReadFieldLayoutEntry(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(';'));
+    bool indexOk = false, widthOk = false;
+    const int index = parts.value(0).trimmed().toInt(&indexOk);
+    const int width = parts.value(1).trimmed().toInt(&widthOk);
+    if (parts.size() < 2 || !indexOk || !widthOk || index < 0 || width < 0) return std::nullopt;
+    const QString shown = parts.value(3).trimmed();
+    if (!shown.isEmpty() && shown != QLatin1String("H")) return std::nullopt;
+    return FieldLayoutEntry{index, width, parts.value(2), shown == QLatin1String("H")};
+}
+
+}  // namespace
 
 void LoadFieldLayout(const QString& FileName, ClientDataSet* DataSet, int Index)
 {
     if (!DataSet || !QFileInfo::exists(FileName)) return;
     const qx::IniFile ini(FileName);
     const QString section = FieldLayoutSection(*DataSet, Index);
+    const auto damaged = [&](const QString& what) {
+        WriteAlertLog(QStringLiteral("knlBase-Layout"),
+                      QStringLiteral("%1 [%2] is damaged: %3").arg(QDir::toNativeSeparators(FileName), section, what),
+                      QStringLiteral("D"));
+    };
+    // A file that cannot be read as one leaves the design as it is.
+    if (!ini.problems().isEmpty()) {
+        damaged(ini.problems().first());
+        return;
+    }
     for (const QString& key : ini.keys(section)) {
         Field* field = DataSet->findField(key);
         if (!field) continue;
-        const QStringList parts = ini.readString(section, key).split(QLatin1Char(';'));
-        bool indexOk = false, widthOk = false;
-        const int index = parts.value(0).trimmed().toInt(&indexOk);
-        const int width = parts.value(1).trimmed().toInt(&widthOk);
-        if (parts.size() < 2 || !indexOk || !widthOk || index < 0 || width < 0) continue;
-        field->setDisplayWidth(width);
-        if (field->isNumeric() && parts.size() > 2 && !parts[2].isEmpty()) field->setDisplayFormat(parts[2]);
-        field->setIndex(std::min(index, DataSet->fieldCount() - 1));
+        const QString text = ini.readString(section, key);
+        const std::optional<FieldLayoutEntry> entry = ReadFieldLayoutEntry(text);
+        if (!entry) {
+            damaged(QStringLiteral("%1=%2 is skipped").arg(key, text));
+            continue;
+        }
+        field->setDisplayWidth(entry->width);
+        if (field->isNumeric() && !entry->format.isEmpty()) field->setDisplayFormat(entry->format);
+        // Only ever hides: a column hidden by the user's rights stays hidden.
+        if (entry->hidden) field->setVisible(false);
+        field->setIndex(std::min(entry->index, DataSet->fieldCount() - 1));
     }
 }
 
@@ -167,10 +208,15 @@ void LoadGridLayout(const QString& SubFolder, const QString& FileBase, ClientDat
     LoadFieldLayout(file, DataSet, Index);
 }
 
+QString GridLayoutFileName(const QString& SubFolder, const QString& FileBase)
+{
+    return layoutFile(GridLayoutFolder(), SubFolder, FileBase);
+}
+
 void SaveGridLayout(const QString& SubFolder, const QString& FileBase, ClientDataSet* DataSet, int Index)
 {
     if (!DataSet || DataSet->objectName().isEmpty()) return;
-    const QString file = layoutFile(GridLayoutFolder(), SubFolder, FileBase);
+    const QString file = GridLayoutFileName(SubFolder, FileBase);
     QDir().mkpath(QFileInfo(file).absolutePath());
     SaveFieldLayout(file, DataSet, Index);
 }

@@ -40,6 +40,8 @@ qx::Field* FindEmptyRequiredField(qx::ClientDataSet* DataSet, const QString& Spe
 QString FieldLayoutSection(const qx::ClientDataSet& DataSet, int Index);
 void SaveFieldLayout(const QString& FileName, qx::ClientDataSet* DataSet, int Index);
 // Malformed entries are skipped; fields missing from the file keep theirs.
+// A file that cannot be read leaves the design; both are named in the alert
+// log.
 void LoadFieldLayout(const QString& FileName, qx::ClientDataSet* DataSet, int Index);
 
 // The folder of grid layouts: "GridViewDataPath" of "Client Components" in
@@ -49,6 +51,8 @@ QString GridLayoutFolder();
 // else in the layout folder itself. Nothing happens for a dataset without
 // a name.
 void LoadGridLayout(const QString& SubFolder, const QString& FileBase, qx::ClientDataSet* DataSet, int Index);
+// The file SaveGridLayout writes.
+QString GridLayoutFileName(const QString& SubFolder, const QString& FileBase);
 // Written into SubFolder (created as needed).
 void SaveGridLayout(const QString& SubFolder, const QString& FileBase, qx::ClientDataSet* DataSet, int Index);
 

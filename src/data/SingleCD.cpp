@@ -262,16 +262,27 @@ void TdmSingle::FetchAll(ClientDataSet* DataSet)
 
 // ---------------------------------------------------------------- exports
 
+bool TdmSingle::TellWhenNothingToExport(const ClientDataSet* DataSet)
+{
+    if (DataSet && DataSet->isActive() && !DataSet->isEmpty()) return false;
+    // An export of nothing would leave the user wondering where the file is.
+    const QString text = QStringLiteral("没有资料可以汇出！");
+    ShowMessage(
+        QStringLiteral("E"), QStringLiteral("000032"),
+        {Host() ? Host()->LanguageText(QStringLiteral("TfrmSingle"), QStringLiteral("sNothingToExport"), text) : text});
+    return true;
+}
+
 bool TdmSingle::ExportPlain(ClientDataSet* DataSet, QObject* Owner, bool Flag)
 {
-    if (!DataSet || !DataSet->isActive() || DataSet->isEmpty()) return true;
+    if (TellWhenNothingToExport(DataSet)) return true;
     if (!plainExporter()) return false;
     return plainExporter()(*this, *DataSet, Owner, Flag);
 }
 
 bool TdmSingle::ExportFormatted(ClientDataSet* DataSet, QObject* Owner, bool Formatted)
 {
-    if (!DataSet || !DataSet->isActive() || DataSet->isEmpty()) return true;
+    if (TellWhenNothingToExport(DataSet)) return true;
     if (!formattedExporter()) return false;
     return formattedExporter()(*this, *DataSet, Owner, Formatted);
 }

@@ -105,6 +105,8 @@ public:
     // descending, again ascending. An empty name restores the default order.
     void SortByField(const QString& FieldName);
     qx::Field* SortField() const { return FSortField; }
+    // True unless the sort is descending.
+    bool SortedAscending() const;
     // Index field names of the default order.
     void SetDefaultIndex(const QString& FieldNames) { FDefaultIndex = FieldNames; }
     QString DefaultIndex() const { return FDefaultIndex; }
@@ -140,12 +142,14 @@ protected:
     QString FailedSaveText() const;
 
 private:
+    // True, after telling the user, when the dataset holds nothing to export.
+    bool TellWhenNothingToExport(const qx::ClientDataSet* DataSet);
+
     void BindSingleEvents();
     void SelectionFieldGetText(qx::Field& Sender, QString& Text, bool DisplayText);
     bool IsSortable(const qx::Field& field) const;
     void SortAscending(qx::Field* field);
     void SortDescending(qx::Field* field);
-    bool SortedAscending() const;
     // Scrolls one record forward and back with the data source quiet, so
     // that the controls see the re-ordered set.
     void NudgeCursor();

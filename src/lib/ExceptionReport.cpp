@@ -3,21 +3,12 @@
 #include "lib/AlertLog.h"
 #include "lib/HostPath.h"
 
-#include <cxxabi.h>
+#include "platform/core/Exception.h"
+
 #include <QDateTime>
 #include <QDir>
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
 
 namespace {
-
-QString demangled(const std::type_info& type)
-{
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
-}
 
 QString numberedEntry(const char* className, int index, int code, const QString& message)
 {
@@ -54,7 +45,7 @@ QStringList errorLines(const ReportedError& error)
 ReportedError ReportedError::fromException(const std::exception& error)
 {
     ReportedError reported;
-    reported.className = demangled(typeid(error));
+    reported.className = qx::exceptionClassName(error);
     reported.message = QString::fromUtf8(error.what());
     return reported;
 }

@@ -228,7 +228,7 @@ void TfrmKpvi42::PickSummarySource(qx::Field* Field, QWidget* Control)
     if (!PickFromList(textArray(codeList), textArray(captions), selected) || selected.isEmpty()) return;
     auto* edit = qobject_cast<QLineEdit*>(Control);
     const QString before = edit ? edit->text() : Field->asString();
-    const QString after = AppendSummarySource(before, selected.trimmed());
+    const QString after = AppendSummarySource(before, PickedSummarySource(selected, captions));
     if (after == before) return;
     qx::setTextLiftingReadOnly(*Field, after);
     if (edit) edit->setText(after);

@@ -7,6 +7,7 @@
 #include "module/Kpvi42SummarySources.h"
 #include "module/Memo.h"
 #include "platform/core/Component.h"
+#include "platform/core/ExceptionBarrier.h"
 #include "platform/widgets/DBComboBox.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBText.h"
@@ -206,7 +207,8 @@ TSummarySourceKeys::TSummarySourceKeys(QObject* parent) : QObject(parent) {}
 void TSummarySourceKeys::Watch(QLineEdit* edit)
 {
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::textEdited, this, [this, edit] { cleanEditedText(edit); });
+    connect(edit, &QLineEdit::textEdited, this,
+            qx::guardedSlot(QStringLiteral("cleanEditedText"), [this, edit] { cleanEditedText(edit); }));
     connect(edit, &QObject::destroyed, this, [this, edit] { m_remembered.remove(edit); });
 }
 

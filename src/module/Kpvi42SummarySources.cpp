@@ -29,8 +29,20 @@ bool SummarySourceKeyAccepted(QChar key, const QString& textBeforeKey)
 
 QString AppendSummarySource(const QString& text, const QString& code)
 {
-    if (code.isEmpty() || text.size() >= kMaxSummarySources || text.contains(code)) return text;
+    if (code.size() != 1 || !IsSummarySourceCode(code.front()) || text.size() >= kMaxSummarySources ||
+        text.contains(code))
+        return text;
     return text + code;
+}
+
+QString PickedSummarySource(const QString& picked, const QStringList& captions)
+{
+    const QString text = picked.trimmed();
+    if (text.size() == 1 && IsSummarySourceCode(text.front())) return text;
+    const QString codes = SummarySourceCodes();
+    for (qsizetype i = 0; i < codes.size() && i < captions.size(); ++i)
+        if (!text.isEmpty() && captions.at(i).trimmed() == text) return QString(codes.at(i));
+    return {};
 }
 
 QString CleanSummarySources(const QString& text)

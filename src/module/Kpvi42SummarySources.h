@@ -22,9 +22,15 @@ bool IsSummarySourceCode(QChar key);
 // other character is swallowed.
 bool SummarySourceKeyAccepted(QChar key, const QString& textBeforeKey);
 
-// The text after choosing `code` from the pick list: appended when the text
-// is shorter than the limit and does not hold it yet, otherwise unchanged.
+// The text after choosing `code` from the pick list: appended when it is
+// one code, the text is shorter than the limit and does not hold it yet,
+// otherwise unchanged.
 QString AppendSummarySource(const QString& text, const QString& code);
+
+// The code the person picked in the pick list: the cell of either column
+// of a row (the code, or its caption from `captions`, in the codes' order)
+// stands for the row's code; anything else for none (empty).
+QString PickedSummarySource(const QString& picked, const QStringList& captions);
 
 // The text reduced to what typing could have produced: code digits only,
 // each once, in their first order, at most the limit. Text pasted or dropped

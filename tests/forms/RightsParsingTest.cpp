@@ -1,6 +1,7 @@
 // The login's POWER_DATA turned into the rights set, and the F1 help topics
 // of program codes and fields.
 
+#include "forms/framework/RadicalCF.h"
 #include "forms/framework/RadicalHelp.h"
 #include "platform/core/UserRights.h"
 
@@ -67,7 +68,7 @@ TEST(RightsParsing, AmountGroupsAreVisibleWhenFullOrReadOnly)
 TEST(RightsParsing, DefaultRightsAreZeroToFourteenAndTwentyTwoToFiftyNine)
 {
     // What a screen holds before the login is known (its creation default).
-    EXPECT_EQ(0x0FFFFFFFFFC07FFFull, of({}, {{0, 14}, {22, 59}}));
+    EXPECT_EQ(TfrmRadical::kDefaultRights, of({}, {{0, 14}, {22, 59}}));
 }
 
 struct TopicCase {

@@ -228,9 +228,12 @@ TEST_F(Controller, OperationsWithoutAFormDoNothing)
     EXPECT_TRUE(presenter->modalWindows().isEmpty());
 }
 
-TEST_F(Controller, ARefusedLoginGivesMinusOneAndKeepsTheForm)
+// The controller's side of a form whose InitializeForm answers false (the
+// framework's own forms raise instead; a module's form may refuse): -1, and
+// the form stays for the host to free.
+TEST_F(Controller, AFormThatRefusesItsInitialisationGivesMinusOneAndStays)
 {
-    HostTestForm::acceptLogin = false;
+    HostTestForm::acceptInitialisation = false;
     auto controller = newController();
     EXPECT_EQ(controller->Initialize(login()), -1);
     EXPECT_FALSE(controller->IsFormEmpty());

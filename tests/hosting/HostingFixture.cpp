@@ -15,7 +15,7 @@ HostTestForm::HostTestForm()
 void HostTestForm::resetCounters()
 {
     ownShows = ownCloses = ownDestroys = 0;
-    acceptLogin = true;
+    acceptInitialisation = true;
 }
 
 void HostTestForm::UpdateCommandStates()
@@ -25,7 +25,7 @@ void HostTestForm::UpdateCommandStates()
 
 bool HostTestForm::InitializeForm(const qx::Variant& Params)
 {
-    return TfrmRadical::InitializeForm(Params) && acceptLogin;
+    return TfrmRadical::InitializeForm(Params) && acceptInitialisation;
 }
 
 void HostTestForm::FormShow(QObject* Sender)

@@ -22,7 +22,7 @@ public:
     HostTestForm();
 
     static inline QPointer<HostTestForm> last;
-    static inline bool acceptLogin = true;
+    static inline bool acceptInitialisation = true;
     static inline int ownShows = 0;
     static inline int ownCloses = 0;
     static inline int ownDestroys = 0;

@@ -73,7 +73,7 @@ TEST_F(Shell, RunsAScreenThatClosesItselfAndReportsItsResult)
 {
     ASSERT_TRUE(m_dir.isValid());
     const ShellRun r =
-        run({"HOSTTEST1C", "--start-key", "close", "--action", "10", "--rights", "0xF7", "--param", "P1"});
+        run({"HOSTTEST1C", "--verbose", "--start-key", "close", "--action", "10", "--rights", "0xF7", "--param", "P1"});
     EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
     EXPECT_EQ(r.lines, QStringList({"notification 0x100", "notification 0x110", "notification 0x140",
                                     "notification 0x120", "notification 0x130",
@@ -101,7 +101,7 @@ TEST_F(Shell, WritesAScreenshotOfTheShownScreen)
 {
     ASSERT_TRUE(m_dir.isValid());
     const QString file = m_dir.filePath("screen.png");
-    const ShellRun r = run({"HOSTTEST1C", "--screenshot", file});
+    const ShellRun r = run({"HOSTTEST1C", "--verbose", "--screenshot", file});
     EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
     EXPECT_EQ(r.lines, QStringList({"notification 0x100", "notification 0x110", "notification 0x140",
                                     "notification 0x130", "result code: 511", "result value: 0||"}));
@@ -110,10 +110,23 @@ TEST_F(Shell, WritesAScreenshotOfTheShownScreen)
     EXPECT_GE(image.width(), 100);
 }
 
+// A run that asks for nothing but the picture writes nothing else: no
+// notifications, no results, none of the platform's diagnostics.
+TEST_F(Shell, AScreenshotRunPrintsNothingButErrors)
+{
+    ASSERT_TRUE(m_dir.isValid());
+    const QString file = m_dir.filePath("quiet.png");
+    const ShellRun r = run({"HOSTTEST1C", "--screenshot", file});
+    EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_TRUE(r.lines.isEmpty()) << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.toStdString();
+    EXPECT_FALSE(QImage(file).isNull());
+}
+
 TEST_F(Shell, RunsAScreenModally)
 {
     ASSERT_TRUE(m_dir.isValid());
-    const ShellRun r = run({"HOSTTEST1C", "--modal", "--start-key", "close", "--start-value", "7"});
+    const ShellRun r = run({"HOSTTEST1C", "--verbose", "--modal", "--start-key", "close", "--start-value", "7"});
     EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
     ASSERT_GE(r.lines.size(), 4);
     EXPECT_EQ(r.lines.mid(0, 2), QStringList({"notification 0x100", "notification 0x110"}));
@@ -175,7 +188,7 @@ TEST_F(Shell, OffscreenWithoutServerEndsNamingAddressAndPort)
 TEST_F(Shell, OffscreenAnswersAMessageWithItsOnlyButton)
 {
     ASSERT_TRUE(m_dir.isValid());
-    const ShellRun r = run({"HOSTTEST1C", "--start-key", "tell"});
+    const ShellRun r = run({"HOSTTEST1C", "--verbose", "--start-key", "tell"});
     EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
     EXPECT_TRUE(r.errors.contains("stagehand: message [I 000123]")) << r.errors.toStdString();
     EXPECT_EQ(r.lines.last(), "result value: 0|tell|");
@@ -185,18 +198,32 @@ TEST_F(Shell, OffscreenScreenThatStaysOpenIsClosed)
 {
     ASSERT_TRUE(m_dir.isValid());
     for (const QStringList& mode : {QStringList{}, QStringList{"--modal"}}) {
-        const ShellRun r = run(QStringList{"HOSTTEST1C", "--start-key", "stay"} + mode);
+        const ShellRun r = run(QStringList{"HOSTTEST1C", "--verbose", "--start-key", "stay"} + mode);
         EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
         EXPECT_TRUE(r.lines.contains("notification 0x130")) << r.lines.join('\n').toStdString();
         EXPECT_EQ(r.lines.last(), "result value: 0|stay|");
     }
 }
 
+// An error that the screen's own code lets escape (here from a timer) is
+// told once and the run goes on: the screen still closes itself and the
+// shell reports how it ended.
+TEST_F(Shell, AnErrorNothingCaughtIsToldOnceAndTheRunGoesOn)
+{
+    ASSERT_TRUE(m_dir.isValid());
+    const ShellRun r = run({"HOSTTEST1C", "--verbose", "--start-key", "raise"});
+    EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_EQ(r.errors.count("The shell test screen's timer failed."), 1) << r.errors.toStdString();
+    EXPECT_TRUE(r.errors.contains("stagehand: message The shell test screen's timer failed."))
+        << r.errors.toStdString();
+    EXPECT_EQ(r.lines.last(), "result value: 0|raise|");
+}
+
 // A question that leaves the choice to a person ends the run instead.
 TEST_F(Shell, OffscreenQuestionWithoutDefaultEndsTheRun)
 {
     ASSERT_TRUE(m_dir.isValid());
-    const ShellRun r = run({"HOSTTEST1C", "--start-key", "ask"});
+    const ShellRun r = run({"HOSTTEST1C", "--verbose", "--start-key", "ask"});
     EXPECT_EQ(r.exitCode, 3) << r.errors.toStdString();
     EXPECT_TRUE(r.errors.contains("stagehand: message Keep the shell test screen open?")) << r.errors.toStdString();
     EXPECT_TRUE(

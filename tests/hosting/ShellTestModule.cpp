@@ -1,7 +1,8 @@
 // A module library for the shell tests: the framework with a small screen
 // that reports what the shell asked of it through its result, and closes
 // itself once shown when its start key is "close". With the start key "tell"
-// it first shows a numbered message, with "ask" a question without a default.
+// it first shows a numbered message, with "ask" a question without a default,
+// with "raise" a timer of its own raises an error that nothing catches.
 
 #include "forms/framework/RadicalCF.h"
 #include "hosting/DLLFunc.h"
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -36,7 +39,10 @@ protected:
         if (start.key == QLatin1String("ask"))
             SetResultValue(qx::messageDlg(QStringLiteral("Keep the shell test screen open?"),
                                           qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo));
-        if (start.key == QLatin1String("close") || start.key == QLatin1String("tell"))
+        if (start.key == QLatin1String("raise"))
+            QTimer::singleShot(0, this, [] { throw std::runtime_error("The shell test screen's timer failed."); });
+        if (start.key == QLatin1String("close") || start.key == QLatin1String("tell") ||
+            start.key == QLatin1String("raise"))
             QTimer::singleShot(0, this, [this] { close(); });
     }
 };

@@ -41,6 +41,9 @@ TEST(SummarySourcePick, AppendsOnlyWhileRoomAndNotYetPresent)
         {"123468", "9", "123468"},  // six already: nothing more
         {"129", "9", "129"},        // already there
         {"12", "", "12"},           // nothing chosen
+        {"12", "备    注", "12"},   // a caption is no code
+        {"12", "5", "12"},          // a digit that names no source
+        {"12", "34", "12"},         // two codes at once
     };
     for (const AppendCase& c : cases)
         EXPECT_EQ(AppendSummarySource(QString::fromUtf8(c.text), QString::fromUtf8(c.code)),
@@ -56,6 +59,30 @@ TEST(SummarySourcePick, CodesAndCaptionsPairUp)
     EXPECT_EQ(captions.at(0), QStringLiteral("单别单号"));
     EXPECT_EQ(captions.at(3), QStringLiteral("备    注"));
     EXPECT_EQ(captions.at(6), QStringLiteral("项目名称"));
+}
+
+// The pick window returns the cell the person chose: the code, or the
+// caption beside it (as the language package or the design gives it).
+TEST(SummarySourcePick, EitherCellOfARowStandsForItsCode)
+{
+    const QStringList captions = SummarySourceCaptions();
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("4"), QStringLiteral("4")},
+        {QStringLiteral(" 9 "), QStringLiteral("9")},
+        {QStringLiteral("单别单号"), QStringLiteral("1")},
+        {QStringLiteral("备    注"), QStringLiteral("4")},
+        {QStringLiteral("项目名称 "), QStringLiteral("9")},
+        {QStringLiteral("5"), QString()},
+        {QStringLiteral("单别"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& [picked, code] : cases)
+        EXPECT_EQ(PickedSummarySource(picked, captions), code) << picked.toStdString();
+    // Captions of another language pair with the same codes.
+    QStringList english = captions;
+    english[3] = QStringLiteral("Note");
+    EXPECT_EQ(PickedSummarySource(QStringLiteral("Note"), english), QStringLiteral("4"));
+    EXPECT_EQ(PickedSummarySource(QStringLiteral("备    注"), english), QString());
 }
 
 TEST(SummarySourcePaste, KeepsWhatTypingCouldHaveProduced)

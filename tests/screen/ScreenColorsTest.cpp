@@ -265,6 +265,9 @@ TEST_F(ScreenColorFilter, ARefusedConditionRestoresThePreviousList)
     for (const qx::MessageRequest& message : presenter->messages())
         warned = warned || message.text.contains(QStringLiteral("查询失败"));
     EXPECT_TRUE(warned) << messageTexts().join('\n').toStdString();
+    // E 000032 tells each refusal on the screen too.
+    EXPECT_EQ(messageTexts().filter(QStringLiteral("颜色筛选出错！！")).size(), 2)
+        << messageTexts().join('\n').toStdString();
 }
 
 TEST_P(ScreenColorsByCodePage, TheFilterDialogShowsTheCheckedConditions)

@@ -390,22 +390,13 @@ TEST_F(ScreenFlow, AGarbledRegistryFileIsToldInADialog)
 {
     prepareRuntime(QStringLiteral("936"));
     const QString registry = runtime.filePath(QStringLiteral("registry.ini"));
-    QFile file(registry);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR garbage where the keys should be\n");
-    file.close();
+    writeRuntimeFile(QStringLiteral("registry.ini"),
+                     "\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR garbage where the keys should be\n");
     qx::Registry::reload();
 
-    const LoadedModule module = loadModule(qEnvironmentVariable("QX_BIN_DIR") + QStringLiteral("/KPVI42C.so"));
-    ASSERT_TRUE(module.getController) << module.error.toStdString();
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    ShellOptions options;
-    options.user = QStringLiteral("ADMIN");
-    options.company = QStringLiteral("DEMO");
-    ShellSession session(options, outStream, errStream);
+    QString err;
     presenter->clear();
-    EXPECT_EQ(session.run(module.getController), 1);
+    EXPECT_EQ(runShellSession(err), 1);
     const QString told = messageTexts().join('\n');
     EXPECT_TRUE(told.contains(QStringLiteral("The registry file %1 cannot be read").arg(registry)))
         << told.toStdString();
@@ -427,6 +418,46 @@ TEST_F(ScreenFlow, CodeEditsTakeNoMoreThanTheirFieldHolds)
     EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('\n').toStdString();
     EXPECT_EQ(fieldText("MB002"), QStringLiteral("5202"));
     EXPECT_EQ(fieldText("MB002C"), QStringLiteral("退料单"));
+}
+
+// F2 on a summary source offers codes and their names; choosing the name
+// takes its code, as choosing the code does.
+TEST_F(ScreenFlow, PickingASummarySourceByItsNameTakesItsCode)
+{
+    prepareRuntime(QStringLiteral("936"));
+    openScreen();
+    ASSERT_TRUE(mainData().locate(QStringLiteral("MB002"), qx::Variant(QStringLiteral("5101")), {}));
+    press(Qt::Key_F7);
+    ASSERT_EQ(mainData().state(), qx::dsEdit);
+    for (const char* edit : {"edMB018", "edMB022"}) {
+        const char* field = edit + 2;
+        const QString before = fieldText(field);
+        QString code;
+        for (const QChar c : QStringLiteral("1234689"))
+            if (!before.contains(c)) {
+                code = c;
+                break;
+            }
+        ASSERT_FALSE(code.isEmpty()) << field;
+        focusControl(edit);
+        presenter->clear();
+        QString caption;
+        presenter->onModal([&](QWidget* window) {
+            auto* grid = window->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+            if (!grid) return int(qx::mrCancel);
+            for (int row = 0; row < grid->rowCount(); ++row)
+                if (grid->item(row, 0) && grid->item(row, 0)->text().trimmed() == code) {
+                    grid->setCurrentCell(row, 1);
+                    caption = grid->item(row, 1) ? grid->item(row, 1)->text() : QString();
+                }
+            if (auto* ok = window->findChild<QAbstractButton*>(QStringLiteral("btnOK"))) ok->click();
+            return int(qx::mrOk);
+        });
+        press(Qt::Key_F2);
+        EXPECT_FALSE(caption.isEmpty()) << field << ": the name column was chosen";
+        EXPECT_TRUE(messageTexts().isEmpty()) << field << ": " << messageTexts().join('\n').toStdString();
+        EXPECT_EQ(fieldText(field), before + code) << field;
+    }
 }
 
 // Commands whose windows this screen does not have yet are disabled rather

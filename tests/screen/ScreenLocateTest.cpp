@@ -12,6 +12,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -266,3 +270,40 @@ INSTANTIATE_TEST_SUITE_P(CodePages, ScreenLocateTexts,
                          [](const auto& test) { return std::string(test.param.codePage); });
 
 }  // namespace
+
+// The person clicks the 信息浏览 tab while a tool button has the focus: the
+// grid takes the keys, so Ctrl+F opens quick locate at once.
+TEST_F(ScreenLocate, CtrlFWorksRightAfterTheBrowseTabIsClicked)
+{
+    auto* pages = qobject_cast<QTabWidget*>(control("pgHead"));
+    ASSERT_NE(pages, nullptr);
+    pages->setCurrentIndex(0);
+    focusControl("btnAdd");
+    ASSERT_EQ(focused(), control("btnAdd"));
+    QTabBar* tabs = pages->tabBar();
+    const int browse = published("tbsBrowse", "PageIndex").toInt();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(browse).center());
+    processEvents();
+    ASSERT_EQ(pages->currentIndex(), browse);
+    presenter->onModal([](QWidget*) { return int(qx::mrCancel); });
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(presenter->modalWindows(), QList<QString>{QStringLiteral("frmSearchDlg")});
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('\n').toStdString();
+}
+
+// The account names and the document type names share their labels: each
+// entry of the field list says which column it searches.
+TEST_F(ScreenLocate, EveryEntryOfTheFieldListTellsItsColumnApart)
+{
+    QStringList entries;
+    locate([&](QWidget* dialog) {
+        auto* fields = dialog->findChild<QComboBox*>(QStringLiteral("cbbFields"));
+        ASSERT_NE(fields, nullptr);
+        for (int i = 0; i < fields->count(); ++i) entries << fields->itemText(i);
+    });
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_EQ(QSet<QString>(entries.begin(), entries.end()).size(), entries.size()) << entries.join('|').toStdString();
+    for (const char* field : {"MB006C", "MB007C", "MB008C", "MB009C", "MB012C", "MB002C", "MB003C"})
+        EXPECT_EQ(entries.filter(QLatin1String(field)).size(), 1) << field << ": " << entries.join('|').toStdString();
+    EXPECT_TRUE(entries.contains(kNote)) << "a label of its own stays as it is";
+}

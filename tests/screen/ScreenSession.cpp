@@ -1,6 +1,7 @@
 #include "ScreenSession.h"
 
 #include "ModuleLoader.h"
+#include "ShellSession.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Dispatch.h"
@@ -20,6 +21,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTextStream>
 
 #include <stdexcept>
 
@@ -127,6 +129,30 @@ void ScreenSession::openScreen(const std::function<void()>& beforeShow)
     form->activateWindow();
     QApplication::setActiveWindow(form);
     processEvents();
+}
+
+void ScreenSession::writeRuntimeFile(const QString& path, const QByteArray& text) const
+{
+    QFile file(runtime.filePath(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(text);
+}
+
+int ScreenSession::runShellSession(QString& errors)
+{
+    const LoadedModule module = loadModule(binDir() + QStringLiteral("/KPVI42C.so"));
+    if (!module.getController) {
+        ADD_FAILURE() << module.error.toStdString();
+        return -1;
+    }
+    QString out;
+    QTextStream outStream(&out), errStream(&errors);
+    ShellOptions options;
+    options.user = QStringLiteral("ADMIN");
+    options.company = QStringLiteral("DEMO");
+    options.login3 = QStringLiteral("DEMO");
+    ShellSession session(options, outStream, errStream);
+    return session.run(module.getController);
 }
 
 QWidget* ScreenSession::focused() const

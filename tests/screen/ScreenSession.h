@@ -32,6 +32,11 @@ protected:
     // Prepares the runtime folder for the interface code page and, when
     // given, sets the subsystem parameter MA006 in the database.
     void prepareRuntime(const QString& codePage, const QString& ma006 = {});
+    // Replaces a file of the runtime folder (a path below it) with text.
+    void writeRuntimeFile(const QString& path, const QByteArray& text) const;
+    // Runs the shell's session as ADMIN of DEMO over the runtime folder;
+    // its exit code, and what it wrote to its error stream in `errors`.
+    int runShellSession(QString& errors);
     // Loads the library and opens the screen; fails the test when it cannot.
     // beforeShow runs between Initialize and showing, where the host gives
     // its action and parameters.

@@ -243,6 +243,29 @@ TEST_P(Storage, CatalogHidesPasswordHashes)
 
 INSTANTIATE_TEST_SUITE_P(Backends, Storage, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
+// A configured database file that is not there: named, with how to make
+// it, and not made by opening it (a mistyped name left an empty file).
+TEST(InProcess, AConfiguredDatabaseThatIsMissingIsNamedAndNotCreated)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("StagehandS.ini");
+    writeFile(ini, "[DBE Setting]\nMainDBType=SQLITE\nMainDBName=Missing.db\n");
+    const QString missing = dir.filePath("Missing.db");
+    Database db(ServerConfig::fromFile(ini));
+    try {
+        (void)db.schemaVersion();
+        ADD_FAILURE() << "a missing database was opened";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(missing)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("srvis01s-admin init")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+    // Given by name as a file to work on, it is made as before.
+    Database made(DatabaseSettings::sqliteFile(missing));
+    EXPECT_EQ(made.schemaVersion(), 0);
+    EXPECT_TRUE(QFile::exists(missing));
+}
+
 TEST(InProcess, TheClassIsCreatedByNameWithTheConfiguredDatabase)
 {
     std::unique_ptr<TestDatabase> db = TestDatabase::createWithDemo(Backend::SQLite);

@@ -11,6 +11,7 @@
 #include "lib/AlertLog.h"
 #include "platform/core/Component.h"
 #include "platform/core/Exception.h"
+#include "platform/core/ExceptionBarrier.h"
 #include "platform/core/ValueFormat.h"
 #include "platform/widgets/NamedControl.h"
 #include "settings/Brokers.h"
@@ -110,7 +111,8 @@ void TfrmOptions::CreateDisplayPage()
     lstType = qx::createNamed<TOptionsListBox>(tsDisplay, this, "lstType", {8, 26, 100, 110});
     lstType->SetItems({QStringLiteral("数值"), QStringLiteral("金额")});
     lblType->setBuddy(lstType);
-    connect(lstType, &QListWidget::currentRowChanged, this, [this] { lstTypeClick(lstType); });
+    connect(lstType, &QListWidget::currentRowChanged, this,
+            qx::guardedSlot(QStringLiteral("lstTypeClick"), [this] { lstTypeClick(lstType); }));
 
     const auto panel = [this](const char* name, const char* group, const char* example, QLabel*& exampleLabel) {
         auto* frame = qx::createNamed<QWidget>(tsDisplay, this, name, {116, 4, 330, 136});

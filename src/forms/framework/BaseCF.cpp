@@ -4,6 +4,7 @@
 // settings and documents in BaseCFViews.cpp.
 
 #include "forms/framework/BaseCF.h"
+#include "platform/core/ExceptionBarrier.h"
 
 #include "controls/StatusBar.h"
 #include "forms/framework/BaseFieldLists.h"
@@ -219,7 +220,8 @@ void TfrmBase::BindHandlers()
                           miManager, mnSearch, miExit})
         BindHandlerByName(item, "triggered", QStringLiteral("Click"), this);
     // Opening the 功能 menu decides whether quick locate is possible.
-    connect(MenuItem11, &QMenu::aboutToShow, this, [this] { MenuItem11Click(MenuItem11); });
+    connect(MenuItem11, &QMenu::aboutToShow, this,
+            qx::guardedSlot(QStringLiteral("MenuItem11Click"), [this] { MenuItem11Click(MenuItem11); }));
 }
 
 QLabel* TfrmBase::StatusPanel(int Index) const

@@ -205,6 +205,8 @@ public:
     // The user's settings document, fetched from the server on first use.
     TMT_Doc* UserSettings();
     void SaveGridLayout(TFDBGrid* Grid);
+    // The user's grid-view file of this program (what SaveGridViews writes).
+    QString GridViewFile() const;
 
     // The data module as the base form knows it; nullptr without one.
     TdmBase* BaseDataModule() const override;

@@ -129,6 +129,11 @@ void TfrmBase::LoadGridViews()
 
 void TfrmBase::AfterLoadGridViews() {}
 
+QString TfrmBase::GridViewFile() const
+{
+    return ::GridLayoutFileName(ViewFolder(Brokers()), ViewFileBase(Brokers()));
+}
+
 void TfrmBase::SaveGridLayout(TFDBGrid* Grid)
 {
     const TdmBase* dm = BaseDataModule();

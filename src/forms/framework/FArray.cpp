@@ -7,6 +7,7 @@
 #include "forms/framework/QXDialogControls.h"
 #include "forms/framework/QXDialogConverter.h"
 #include "platform/core/Component.h"
+#include "platform/core/ExceptionBarrier.h"
 #include "platform/core/Presenter.h"
 #include "platform/widgets/NamedControl.h"
 
@@ -136,8 +137,10 @@ void TfrmFArray::createSortPage()
     SpeedButton2->SetCaption(QStringLiteral("<"));
     SpeedButton2->setGeometry(184, 120, 36, 25);
     SpeedButton2->OnClick = [this](QObject*) { ListBox2DblClick(SpeedButton2); };
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(ListBox1); });
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { ListBox2DblClick(ListBox2); });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this,
+            qx::guardedSlot(QStringLiteral("ListBox1DblClick"), [this] { ListBox1DblClick(ListBox1); }));
+    connect(ListBox2, &QListWidget::itemDoubleClicked, this,
+            qx::guardedSlot(QStringLiteral("ListBox2DblClick"), [this] { ListBox2DblClick(ListBox2); }));
 }
 
 void TfrmFArray::FormCreate(QObject* Sender)

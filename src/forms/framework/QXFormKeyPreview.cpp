@@ -1,7 +1,10 @@
 #include "forms/framework/QXFormKeyPreview.h"
 
+#include "platform/core/ExceptionBarrier.h"
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 
 void TFormKeyPreview::Install()
 {
@@ -32,5 +35,11 @@ bool TFormKeyPreview::eventFilter(QObject* watched, QEvent* event)
     m_lastReceiver = watched;
     auto* form = dynamic_cast<TKeyPreviewWindow*>(static_cast<QWidget*>(watched)->window());
     if (!form || !form->PreviewsKeys()) return false;
-    return form->PreviewKey(watched, static_cast<QKeyEvent*>(event));
+    auto* key = static_cast<QKeyEvent*>(event);
+    bool used = false;
+    // A key that raised has done what it could: it goes no further.
+    if (!qx::runGuarded(QStringLiteral("key ") + QKeySequence(key->keyCombination()).toString(),
+                        [&] { used = form->PreviewKey(watched, key); }))
+        return true;
+    return used;
 }

@@ -7,6 +7,7 @@
 #include "lang/CodeConverter.h"
 #include "lang/LanguageController.h"
 #include "lib/CodePages.h"
+#include "lib/EscapedExceptionAlertLog.h"
 #include "lib/ModuleIdentity.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dispatch.h"
@@ -100,6 +101,7 @@ void TfrmRadical::FormCreate(QObject* Sender)
     TQXForm::FormCreate(Sender);
     m_brokers = new TBrokers(this);
     m_brokers->SetHost(this);
+    InstallEscapedExceptionAlertLog();
     m_numberedTexts =
         std::make_unique<qx::NumberedMessageTextsScope>([brokers = m_brokers](const qx::NumberedMessage& message) {
             return brokers->MessageText(message.type, message.id, message.args);

@@ -76,6 +76,9 @@ void TfrmRadical::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers S
     TQXForm::FormKeyDown(Sender, Key, Shift);
     QWidget* active = focusWidget();
     if (!active && Sender && Sender != this && Sender->isWidgetType()) active = static_cast<QWidget*>(Sender);
+    // With Ctrl or Alt a function key belongs to a menu command (Ctrl+F1,
+    // Ctrl+F2 export), never to help or a look-up.
+    if (Key >= Qt::Key_F1 && Key <= Qt::Key_F35 && (Shift & (Qt::ControlModifier | Qt::AltModifier))) return;
     quint16 vk = 0;
     switch (Key) {
     case Qt::Key_F1: ShowHelp(); return;

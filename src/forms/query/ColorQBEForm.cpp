@@ -3,6 +3,7 @@
 #include "display/ColorInstruction.h"
 #include "forms/framework/QXDialogControls.h"
 #include "platform/core/Component.h"
+#include "platform/core/ExceptionBarrier.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -66,8 +67,9 @@ TColorQBEForm::TColorQBEForm(QWidget* Owner) : TQXForm(Owner)
     for (QObject* part :
          std::initializer_list<QObject*>{pnlHead, chkColorManage, pnlMain, boxMain, pnlFoot, BBOK, BBCancel})
         qx::setOwner(part, this);
-    connect(BBOK, &QPushButton::clicked, this, [this] { BBOKClick(); });
-    connect(chkColorManage, &QCheckBox::toggled, this, [this](bool on) { ColorManageToggled(on); });
+    connect(BBOK, &QPushButton::clicked, this, qx::guardedSlot(QStringLiteral("BBOKClick"), [this] { BBOKClick(); }));
+    connect(chkColorManage, &QCheckBox::toggled, this,
+            qx::guardedSlot(QStringLiteral("ColorManageToggled"), [this](bool on) { ColorManageToggled(on); }));
 }
 
 TColorQBEForm::~TColorQBEForm()

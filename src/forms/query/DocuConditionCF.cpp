@@ -3,6 +3,7 @@
 #include "controls/DBLabel.h"
 #include "forms/framework/QXDialogControls.h"
 #include "platform/core/Component.h"
+#include "platform/core/ExceptionBarrier.h"
 
 #include <QLineEdit>
 
@@ -44,7 +45,8 @@ TfrmDocuCondition::TfrmDocuCondition(TQXForm* Owner, TSchemeExists SchemeExists)
     for (QObject* part : {static_cast<QObject*>(edConName), static_cast<QObject*>(lblCondition),
                           static_cast<QObject*>(btnOk), static_cast<QObject*>(btnCancel)})
         qx::setOwner(part, this);
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(btnOk); });
+    connect(btnOk, &QPushButton::clicked, this,
+            qx::guardedSlot(QStringLiteral("btnOkClick"), [this] { btnOkClick(btnOk); }));
 }
 
 TfrmDocuCondition::~TfrmDocuCondition()

@@ -13,6 +13,7 @@
 #include "lang/CodeConverter.h"
 #include "lib/CodePages.h"
 #include "platform/core/Component.h"
+#include "platform/core/ExceptionBarrier.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/NamedControl.h"
 #include "query/AdvancedQuery.h"
@@ -124,7 +125,8 @@ void TQBEForm::CreateSchemePanel()
         QAction* item = qx::named(mnList->addAction(caption), this, name);
         item->setCheckable(true);
         styles->addAction(item);
-        connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(this); });
+        connect(item, &QAction::triggered, this,
+                qx::guardedSlot(item->objectName(), [this, handler] { (this->*handler)(this); }));
         return item;
     };
     N7 = styleItem("N7", QStringLiteral("大型图标(&G)"), &TQBEForm::ViewIconExecute);
@@ -134,10 +136,14 @@ void TQBEForm::CreateSchemePanel()
     N7->setChecked(true);
     ToolButton1->setMenu(mnList);
     ToolButton1->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(ToolButton1); });
-    connect(btnInsert, &QToolButton::clicked, this, [this] { btnInsertClick(btnInsert); });
-    connect(btnOpen, &QToolButton::clicked, this, [this] { btnOpenClick(btnOpen); });
-    connect(btnDelete, &QToolButton::clicked, this, [this] { btnDeleteClick(btnDelete); });
+    connect(ToolButton1, &QToolButton::clicked, this,
+            qx::guardedSlot(QStringLiteral("ToolButton1Click"), [this] { ToolButton1Click(ToolButton1); }));
+    connect(btnInsert, &QToolButton::clicked, this,
+            qx::guardedSlot(QStringLiteral("btnInsertClick"), [this] { btnInsertClick(btnInsert); }));
+    connect(btnOpen, &QToolButton::clicked, this,
+            qx::guardedSlot(QStringLiteral("btnOpenClick"), [this] { btnOpenClick(btnOpen); }));
+    connect(btnDelete, &QToolButton::clicked, this,
+            qx::guardedSlot(QStringLiteral("btnDeleteClick"), [this] { btnDeleteClick(btnDelete); }));
 
     lstCondition = qx::named(new QTreeWidget(pnlCondition), this, "lstCondition");
     lstCondition->setColumnCount(2);
@@ -145,15 +151,18 @@ void TQBEForm::CreateSchemePanel()
     lstCondition->setSortingEnabled(true);
     lstCondition->sortByColumn(0, Qt::AscendingOrder);
     lstCondition->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    connect(lstCondition, &QTreeWidget::itemDoubleClicked, this, [this] { btnOpenClick(lstCondition); });
-    connect(lstCondition, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        if (column == 0) RenameScheme(item, item->text(0));
-    });
+    connect(lstCondition, &QTreeWidget::itemDoubleClicked, this,
+            qx::guardedSlot(QStringLiteral("btnOpenClick"), [this] { btnOpenClick(lstCondition); }));
+    connect(lstCondition, &QTreeWidget::itemChanged, this,
+            qx::guardedSlot(QStringLiteral("RenameScheme"), [this](QTreeWidgetItem* item, int column) {
+                if (column == 0) RenameScheme(item, item->text(0));
+            }));
     m_schemeViews = new TSchemeListViews(lstCondition);
     m_longEntryHints = new TLongEntryHints(this);
     m_longEntryHints->Watch(lstCondition);
     m_longEntryHints->Watch(m_schemeViews->IconView());
-    connect(m_schemeViews, &TSchemeListViews::Opened, this, [this] { btnOpenClick(lstCondition); });
+    connect(m_schemeViews, &TSchemeListViews::Opened, this,
+            qx::guardedSlot(QStringLiteral("btnOpenClick"), [this] { btnOpenClick(lstCondition); }));
 }
 
 void TQBEForm::CreatePages()
@@ -242,14 +251,22 @@ void TQBEForm::CreateFreeTextPage()
     SpeedButton2->setText(QStringLiteral("<"));
     SpeedButton2->setGeometry(212, 250, 30, 24);
 
-    connect(cboField, &QComboBox::currentIndexChanged, this, [this](int index) { FieldSelected(index); });
-    connect(BbAssign, &QPushButton::clicked, this, [this] { BbAssignClick(BbAssign); });
-    connect(BBClear, &QPushButton::clicked, this, [this] { BBClearClick(BBClear); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { SpeedButton1Click(ListBox1); });
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { SpeedButton2Click(ListBox2); });
-    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { UpdateLogicState(); });
+    connect(cboField, &QComboBox::currentIndexChanged, this,
+            qx::guardedSlot(QStringLiteral("FieldSelected"), [this](int index) { FieldSelected(index); }));
+    connect(BbAssign, &QPushButton::clicked, this,
+            qx::guardedSlot(QStringLiteral("BbAssignClick"), [this] { BbAssignClick(BbAssign); }));
+    connect(BBClear, &QPushButton::clicked, this,
+            qx::guardedSlot(QStringLiteral("BBClearClick"), [this] { BBClearClick(BBClear); }));
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            qx::guardedSlot(QStringLiteral("SpeedButton1Click"), [this] { SpeedButton1Click(SpeedButton1); }));
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            qx::guardedSlot(QStringLiteral("SpeedButton2Click"), [this] { SpeedButton2Click(SpeedButton2); }));
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this,
+            qx::guardedSlot(QStringLiteral("SpeedButton1Click"), [this] { SpeedButton1Click(ListBox1); }));
+    connect(ListBox2, &QListWidget::itemDoubleClicked, this,
+            qx::guardedSlot(QStringLiteral("SpeedButton2Click"), [this] { SpeedButton2Click(ListBox2); }));
+    connect(Memo1, &QPlainTextEdit::textChanged, this,
+            qx::guardedSlot(QStringLiteral("UpdateLogicState"), [this] { UpdateLogicState(); }));
     UpdateLogicState();
 }
 
@@ -283,7 +300,8 @@ void TQBEForm::CreateButtons()
     BBCancel->SetModalResult(qx::mrCancel);
     BBCancel->SetCancel(true);
     // OK builds the texts before the form closes.
-    connect(BBOK, &QPushButton::clicked, this, [this] { BBOKClick(BBOK); });
+    connect(BBOK, &QPushButton::clicked, this,
+            qx::guardedSlot(QStringLiteral("BBOKClick"), [this] { BBOKClick(BBOK); }));
 }
 
 void TQBEForm::FormCreate(QObject* Sender)

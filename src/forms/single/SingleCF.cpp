@@ -16,13 +16,16 @@
 #include "forms/single/SingleColorFilter.h"
 #include "forms/single/SingleColors.h"
 #include "forms/single/SingleGridTitles.h"
+#include "forms/single/SingleGridView.h"
 #include "forms/single/SingleImages.h"
 #include "forms/single/SingleQuery.h"
 #include "forms/single/SingleStartModes.h"
 #include "forms/single/SingleUDF.h"
 #include "forms/single/SingleVoucherFormats.h"
 #include "lib/AlertLog.h"
+#include "platform/core/ApplicationErrors.h"
 #include "platform/core/Component.h"
+#include "platform/core/ExceptionBarrier.h"
 #include "query/ColorFilterCondition.h"
 #include "settings/Brokers.h"
 
@@ -243,16 +246,16 @@ void TfrmSingle::CreateMenus()
     mnCondition = popup("mnCondition");
     popPrint = popup("popPrint");
     connect(item(popPrint, "miDirectPrint", QStringLiteral("直接打印")), &QAction::triggered, this,
-            [this] { miPrintClick(this); });
+            qx::guardedSlot(QStringLiteral("miPrintClick"), [this] { miPrintClick(this); }));
     connect(item(popPrint, "miPrintPreview", QStringLiteral("打印预览")), &QAction::triggered, this,
-            [this] { miPreviewClick(this); });
+            qx::guardedSlot(QStringLiteral("miPreviewClick"), [this] { miPreviewClick(this); }));
     popPrint->addSeparator();
     item(popPrint, "miPrintVoucherFormats", QStringLiteral("凭证格式"))->setMenu(new QMenu(this));
     pmMultiSelect = popup("pmMultiSelect");
     connect(item(pmMultiSelect, "miSelectAll", QStringLiteral("全选")), &QAction::triggered, this,
-            [this] { miBBSelectAllClick(this); });
+            qx::guardedSlot(QStringLiteral("miBBSelectAllClick"), [this] { miBBSelectAllClick(this); }));
     connect(item(pmMultiSelect, "miUnSelectAll", QStringLiteral("全不选")), &QAction::triggered, this,
-            [this] { miBBUnSelectAllClick(this); });
+            qx::guardedSlot(QStringLiteral("miBBUnSelectAllClick"), [this] { miBBUnSelectAllClick(this); }));
     pmColorCondition = popup("pmColorCondition");
 
     btnQuery->setMenu(mnCondition);
@@ -275,10 +278,12 @@ void TfrmSingle::CreateRunTimeButtons()
     m_colorButton->setMenu(pmColorCondition);
     m_colorButton->setPopupMode(QToolButton::MenuButtonPopup);
     m_colorButton->setProperty("Tag", QVariant());
-    connect(m_colorButton, &QToolButton::clicked, this, [this] { btnColorQueryClick(m_colorButton); });
+    connect(m_colorButton, &QToolButton::clicked, this,
+            qx::guardedSlot(QStringLiteral("btnColorQueryClick"), [this] { btnColorQueryClick(m_colorButton); }));
     m_calcButton = AddSingleToolButton("FCalcButton", QString(), SingleCalculatorIcon(), before);
     m_calcButton->setProperty("Tag", QVariant());
-    connect(m_calcButton, &QToolButton::clicked, this, [this] { btnCalcClick(m_calcButton); });
+    connect(m_calcButton, &QToolButton::clicked, this,
+            qx::guardedSlot(QStringLiteral("btnCalcClick"), [this] { btnCalcClick(m_calcButton); }));
 }
 
 void TfrmSingle::WatchGridColumns() const
@@ -307,9 +312,11 @@ void TfrmSingle::BindSingleHandlers()
     BindHandler(btnOK, "clicked", this, QStringLiteral("miOKClick"));
     BindHandler(btnCancel, "clicked", this, QStringLiteral("miCancelClick"));
     BindHandler(btnPrint, "clicked", this, QStringLiteral("miPrintClick"));
-    connect(P1, &QMenu::aboutToShow, this, [this] { P1Click(P1); });
-    connect(MenuItem1, &QMenu::aboutToShow, this, [this] { MenuItem1Click(MenuItem1); });
-    connect(popPrint, &QMenu::aboutToShow, this, [this] { popPrintPopup(popPrint); });
+    connect(P1, &QMenu::aboutToShow, this, qx::guardedSlot(QStringLiteral("P1Click"), [this] { P1Click(P1); }));
+    connect(MenuItem1, &QMenu::aboutToShow, this,
+            qx::guardedSlot(QStringLiteral("MenuItem1Click"), [this] { MenuItem1Click(MenuItem1); }));
+    connect(popPrint, &QMenu::aboutToShow, this,
+            qx::guardedSlot(QStringLiteral("popPrintPopup"), [this] { popPrintPopup(popPrint); }));
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -345,8 +352,10 @@ void TfrmSingle::FormShow(QObject* Sender)
     try {
         m_query->RebuildSchemeMenu();
     } catch (const std::exception& e) {
-        // Without its schemes the query button still queries.
+        // Without its schemes the query button still queries; the user
+        // learns why none are offered.
         WriteAlertLog(QStringLiteral("Class SingleCF-Schemes"), QString::fromUtf8(e.what()));
+        qx::HandleException(e);
     }
     if (m_startEffects.closeAfterShow) {
         m_startEffects.closeAfterShow = false;
@@ -539,14 +548,19 @@ void TfrmSingle::ApplyColorFilter()
         ColorFilter().Applied(BrowseQuery().condition);
         return;
     }
-    // The user has been told; the list they had comes back.
-    WriteAlertLog(QStringLiteral("SingleCF-ColorFilter"), QStringLiteral("颜色筛选出错！！ ") + request.condition);
+    // The list they had comes back, and the user learns why.
+    const QString refused = QStringLiteral("颜色筛选出错！！");
+    WriteAlertLog(QStringLiteral("SingleCF-ColorFilter"), refused + QLatin1Char(' ') + request.condition);
+    ShowBrokerMessage(QStringLiteral("E"), QStringLiteral("000032"),
+                      {ConvertByUIMode(qx::Variant(refused)).toString()});
     request.condition = previous;
     ApplyQueryRequest(request);
 }
 
 void TfrmSingle::RefreshColorFilter(QAction* Item)
 {
+    // Reopening the list would lose a record in change.
+    if (FormState() != fsBrowse) return;
     ColorFilter().ChooseOnly(Item);
     ApplyColorFilter();
 }

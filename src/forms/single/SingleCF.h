@@ -37,6 +37,7 @@ class TSingleQuery;
 class TSingleVoucherFormats;
 class TSingleAttachments;
 class TSingleUDF;
+class TSingleGridView;
 struct ImportText;
 namespace qx {
 class ClientDataSet;
@@ -187,6 +188,8 @@ public:
     void SetupUserDefinedFields() override;
     void ReadHostConfiguration() override;
     void AfterLoadGridViews() override;
+    void SaveGridViews() override;
+    void LoadGridViews() override;
     void AfterFormShow() override;
     bool HasQueryForm() const override { return true; }
 
@@ -354,4 +357,5 @@ private:
     std::unique_ptr<TSingleColorFilter> m_colorFilter;
     std::unique_ptr<TSingleAttachments> m_attachments;
     std::unique_ptr<TSingleUDF> m_udf;
+    std::unique_ptr<TSingleGridView> m_gridView;  // the user's layout of the browse grid
 };

@@ -114,6 +114,9 @@ void TfrmSingle::pgHeadChange(QObject*)
     const int back = SinglePageAfterChange(Rights(), pgHead->ActivePageIndex(), previous, pgHead->PageCount(),
                                            IsEditing(), m_editing.focusPageOne);
     if (back >= 0 && back != pgHead->ActivePageIndex()) pgHead->SetActivePageIndex(back);
+    // On the browse page the keys go to the grid (quick locate, Enter),
+    // not to whatever had the focus before the tab was clicked.
+    if (pgHead->ActivePage() == tbsBrowse && gdHead->isVisible() && !gdHead->hasFocus()) gdHead->setFocus();
 }
 
 // ---------------------------------------------------------------- states
@@ -163,9 +166,9 @@ void TfrmSingle::UpdateCommandStates()
     miOK->setEnabled(editing);
     btnCancel->setEnabled(editing);
     miCancel->setEnabled(editing);
-    const bool canExport = ds->isActive() && !ds->isEmpty();
-    miTable2Excel->setEnabled(canExport && TdmSingle::HasFormattedExporter());
-    miTable2Excel2->setEnabled(canExport);
+    // On an empty list the exports say that there is nothing to export.
+    miTable2Excel->setEnabled(TdmSingle::HasFormattedExporter());
+    miTable2Excel2->setEnabled(true);
     miAttachments->setVisible(m_views.attachmentsOn);
     miAttachments->setEnabled(m_attachments->CanOpen());
     ShowAttachmentMark();

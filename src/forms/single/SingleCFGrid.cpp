@@ -172,7 +172,9 @@ void TfrmSingle::LoadGridLinks()
 void TfrmSingle::miBBSelectAllClick(QObject*)
 {
     TdmSingle* dm = SingleDataModule();
-    if (!dm || !dm->cdsMain->isActive()) return;
+    // Walking the list would post a record in change: the batch commands
+    // are for browsing (the grid's own pop-up offers it at any time).
+    if (!dm || !dm->cdsMain->isActive() || FormState() != fsBrowse) return;
     ShowBrowsePage();
     qx::ClientDataSet* ds = dm->cdsMain;
     const qx::Bookmark current = ds->getBookmark();

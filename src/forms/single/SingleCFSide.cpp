@@ -11,6 +11,7 @@
 #include "forms/single/SingleCF.h"
 #include "forms/single/SingleColorFilter.h"
 #include "forms/single/SingleColors.h"
+#include "forms/single/SingleGridView.h"
 #include "forms/single/SingleQuery.h"
 #include "forms/single/SingleUDF.h"
 #include "forms/single/SingleVoucherFormats.h"
@@ -26,6 +27,7 @@ class TfrmSingle::Side final : public TSingleColorsHost,
                                public TSingleUDFHost,
                                public TSingleVoucherFormatsHost,
                                public TSingleQueryHost,
+                               public TSingleGridViewHost,
                                public TSingleModuleHost {
 public:
     explicit Side(TfrmSingle& form) : m_form(form) {}
@@ -88,6 +90,12 @@ public:
     QMenu* SchemeMenu() const override { return m_form.mnCondition; }
     void SchemeChosen(QAction* Item) override { m_form.RunSavedCondition(Item); }
 
+    // ---- TSingleGridViewHost
+    TFDBGrid* BrowseGrid() const override { return m_form.gdHead; }
+    QMenu* ViewMenu() const override { return m_form.MenuItem1; }
+    QAction* SaveViewCommand() const override { return m_form.NG; }
+    QString GridViewFile() const override { return m_form.GridViewFile(); }
+
     // ---- TSingleModuleHost
     bool IsRecordSelected(const qx::Bookmark& record) const override
     {
@@ -139,6 +147,7 @@ void TfrmSingle::CreateCollaborators()
     m_query = std::make_unique<TSingleQuery>(*m_side);
     m_attachments = std::make_unique<TSingleAttachments>(*m_side);
     m_udf = std::make_unique<TSingleUDF>(*m_side);
+    m_gridView = std::make_unique<TSingleGridView>(*m_side);
 }
 
 TSingleModuleHost* TfrmSingle::ModuleHost() const

@@ -10,6 +10,7 @@
 #include "display/SingleFieldColors.h"
 #include "forms/single/ImportText.h"
 #include "forms/single/SingleGridTitles.h"
+#include "forms/single/SingleGridView.h"
 #include "forms/single/SingleQuery.h"
 #include "forms/single/SingleStartModes.h"
 #include "forms/single/SingleUDF.h"
@@ -107,9 +108,24 @@ void TfrmSingle::ApplyFieldRights()
     SetFastInput(GetUserDefine(QStringLiteral("InputSettings004"), QStringLiteral("FastInputEnabled"), true));
 }
 
+void TfrmSingle::SaveGridViews()
+{
+    m_gridView->WriteBack();
+    TfrmBase::SaveGridViews();
+    m_gridView->SaveSort();
+}
+
+void TfrmSingle::LoadGridViews()
+{
+    m_gridView->RememberDesign();
+    TfrmBase::LoadGridViews();
+}
+
 void TfrmSingle::AfterLoadGridViews()
 {
     TfrmBase::AfterLoadGridViews();
+    m_gridView->RestoreSort();
+    gdHead->FitColumns();
     ColourFieldControls();
     gdHead->viewport()->update();
     m_titles->viewport()->update();

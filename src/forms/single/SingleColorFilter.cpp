@@ -1,6 +1,7 @@
 #include "forms/single/SingleColorFilter.h"
 
 #include "forms/query/ColorQBEForm.h"
+#include "platform/core/ExceptionBarrier.h"
 
 #include <QCheckBox>
 #include <QMenu>
@@ -40,7 +41,9 @@ void TSingleColorFilter::Build()
         auto* item = m_form.ColorConditionMenu()->addAction(m_form.FromDBText((*conditions)[i].msg));
         item->setObjectName(kItemPrefix + QString::number(i));
         item->setData(i);
-        QObject::connect(item, &QAction::triggered, &m_form.Window(), [this, item] { m_form.ColorItemChosen(item); });
+        QObject::connect(
+            item, &QAction::triggered, &m_form.Window(),
+            qx::guardedSlot(QStringLiteral("ColorItemChosen"), [this, item] { m_form.ColorItemChosen(item); }));
     }
     m_dialog = CreateColorQBEForm(&m_form.Window(), *conditions);
     // Made once and kept hidden until asked for: in the screen's language from the start.

@@ -1,6 +1,7 @@
 #include "forms/single/SingleGridTitles.h"
 
 #include "controls/FDBGrid.h"
+#include "platform/core/ExceptionBarrier.h"
 #include "platform/dataset/Field.h"
 
 #include <QPainter>
@@ -12,10 +13,11 @@ TSingleGridTitles::TSingleGridTitles(TFDBGrid* grid) : QHeaderView(Qt::Horizonta
     setSectionsClickable(true);
     setHighlightSections(false);
     setDefaultAlignment(Qt::AlignCenter);
-    connect(this, &QHeaderView::sectionClicked, grid, [grid](int column) {
-        if (!grid->OnTitleButtonClick) return;
-        if (qx::Field* field = grid->GetField(column)) grid->OnTitleButtonClick(grid, field->fieldName());
-    });
+    connect(this, &QHeaderView::sectionClicked, grid,
+            qx::guardedSlot(QStringLiteral("TitleButtonClick"), [grid](int column) {
+                if (!grid->OnTitleButtonClick) return;
+                if (qx::Field* field = grid->GetField(column)) grid->OnTitleButtonClick(grid, field->fieldName());
+            }));
 }
 
 TSingleGridTitles* TSingleGridTitles::Install(TFDBGrid* grid)
@@ -24,6 +26,7 @@ TSingleGridTitles* TSingleGridTitles::Install(TFDBGrid* grid)
     auto* titles = new TSingleGridTitles(grid);
     titles->setHidden(old->isHidden());
     titles->setSectionResizeMode(old->sectionResizeMode(0));
+    titles->setSectionsMovable(old->sectionsMovable());
     titles->setMinimumSectionSize(old->minimumSectionSize());
     titles->setDefaultSectionSize(old->defaultSectionSize());
     titles->setPalette(old->palette());

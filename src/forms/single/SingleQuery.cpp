@@ -2,6 +2,7 @@
 
 #include "data/SingleCD.h"
 #include "forms/query/QxQBE.h"
+#include "platform/core/ExceptionBarrier.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "settings/Brokers.h"
 
@@ -61,7 +62,8 @@ void TSingleQuery::RebuildSchemeMenu()
         const QString name = m_form.FromDBText(schemes->fieldByName(QStringLiteral("NCONDITION"))->asString());
         QAction* item = menu->addAction(name);
         item->setObjectName(QStringLiteral("mnu%1").arg(number++));
-        QObject::connect(item, &QAction::triggered, &m_form.Window(), [this, item] { m_form.SchemeChosen(item); });
+        QObject::connect(item, &QAction::triggered, &m_form.Window(),
+                         qx::guardedSlot(QStringLiteral("SchemeChosen"), [this, item] { m_form.SchemeChosen(item); }));
     }
     if (number == 0) return;
     m_form.QueryButton()->setMenu(menu);

@@ -1,5 +1,6 @@
 #include "forms/single/SingleVoucherFormats.h"
 
+#include "platform/core/ExceptionBarrier.h"
 #include "platform/core/Presenter.h"
 #include "platform/core/SqlLiteral.h"
 #include "platform/core/Variant.h"
@@ -87,7 +88,8 @@ void TSingleVoucherFormats::Fill(QMenu* Menu)
         item->setCheckable(true);
         item->setProperty(kFormatItem, true);
         group->addAction(item);
-        QObject::connect(item, &QAction::triggered, Menu, [this, item] { ItemClicked(item); });
+        QObject::connect(item, &QAction::triggered, Menu,
+                         qx::guardedSlot(QStringLiteral("ItemClicked"), [this, item] { ItemClicked(item); }));
     }
     if (Menu->isEmpty()) Menu->addAction(m_form.UIText(QStringLiteral("<无格式>")))->setEnabled(false);
 }

@@ -1,5 +1,7 @@
 #include "platform/core/Component.h"
 
+#include "platform/core/ExceptionBarrier.h"
+
 #include <QPointer>
 
 #include <unordered_map>
@@ -328,7 +330,11 @@ private:
         int next = 1;
         if (m_passSender) argv[next++] = &sender;
         for (int i = 1; next < argv.size(); ++i) argv[next++] = signalArgs[i];
-        QMetaObject::metacall(m_target, QMetaObject::InvokeMetaMethod, m_handler.methodIndex(), argv.data());
+        // A handler is where a command ends: what it raises is told here and
+        // goes no further into the event loop.
+        runGuarded(QString::fromLatin1(m_handler.name()), [&] {
+            QMetaObject::metacall(m_target, QMetaObject::InvokeMetaMethod, m_handler.methodIndex(), argv.data());
+        });
     }
 
     QObject* m_component;

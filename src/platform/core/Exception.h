@@ -17,4 +17,7 @@ public:
 // The text of any standard exception, as a person would be shown it.
 QString exceptionText(const std::exception& e);
 
+// The exception's class name as the program spells it ("qx::Exception").
+QString exceptionClassName(const std::exception& e);
+
 }  // namespace qx

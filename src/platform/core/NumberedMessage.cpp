@@ -1,20 +1,16 @@
 #include "platform/core/NumberedMessage.h"
 
+#include "platform/core/Installations.h"
+
 #include <utility>
-#include <vector>
 
 namespace qx {
 
 namespace {
 
-struct Installed {
-    int ticket;
-    NumberedMessageTexts texts;
-};
-
-std::vector<Installed>& installations()
+Installations<NumberedMessageTexts>& installations()
 {
-    static std::vector<Installed> list;
+    static Installations<NumberedMessageTexts> list;
     return list;
 }
 
@@ -28,23 +24,19 @@ NumberedError::NumberedError(const QString& developerText, std::optional<Numbere
 NumberedError::~NumberedError() = default;
 
 NumberedMessageTextsScope::NumberedMessageTextsScope(NumberedMessageTexts texts)
-{
-    static int lastTicket = 0;
-    m_ticket = ++lastTicket;
-    installations().push_back({m_ticket, std::move(texts)});
-}
+    : m_ticket(installations().install(std::move(texts)))
+{}
 
 NumberedMessageTextsScope::~NumberedMessageTextsScope()
 {
-    auto& list = installations();
-    std::erase_if(list, [this](const Installed& installed) { return installed.ticket == m_ticket; });
+    installations().remove(m_ticket);
 }
 
 std::optional<QString> numberedMessageText(const NumberedMessage& message)
 {
-    const auto& list = installations();
-    if (list.empty() || !list.back().texts) return std::nullopt;
-    return list.back().texts(message);
+    const NumberedMessageTexts* texts = installations().newest();
+    if (!texts || !*texts) return std::nullopt;
+    return (*texts)(message);
 }
 
 }  // namespace qx

@@ -42,7 +42,11 @@ protected:
         file.write("[DBE Setting]\nMainDBType=SQLITE\nMainDBName=server.db\n");
         file.close();
         {
-            server::Database db(server::ServerConfig::fromFile(config));
+            // Made here as "srvis01s-admin init" makes it: the server itself
+            // never creates the database it is configured with.
+            server::DatabaseSettings settings = server::ServerConfig::fromFile(config);
+            settings.mustExist = false;
+            server::Database db(settings);
             db.migrate();
             server::loadDemoData(db, {auth::kMinIterations});
         }

@@ -191,12 +191,18 @@ TEST_F(RemoteScreen, TheDataModuleTellsARefusedPasswordAndStaysUnconnected)
     }
 }
 
-TEST_F(RemoteScreen, NoPasswordGivenEndsTheStartBeforeAnyConnection)
+// Before it asks, the shell checks once that the server answers: that
+// probe is the one connection of the start, and it asks for no login. The
+// daemon's thread notices its end a moment after the shell returns, so the
+// count of sessions is awaited, not read at once.
+TEST_F(RemoteScreen, NoPasswordGivenEndsTheStartLeavingNoConnection)
 {
     answerPasswordWindow(QString());
     EXPECT_FALSE(startScreen());
     EXPECT_TRUE(m_errText.contains(QStringLiteral("No password was given for ADMIN"))) << m_errText.toStdString();
-    EXPECT_EQ(m_daemon->sessionCount(), 0);
+    EXPECT_EQ(m_presenter->modalWindows(), QList<QString>{"ShellPasswordWindow"});
+    EXPECT_TRUE(qx::server::test::eventually([this] { return m_daemon->sessionCount() == 0; }))
+        << m_daemon->sessionCount();
     EXPECT_TRUE(m_controller->IsFormEmpty());
 }
 

@@ -74,8 +74,8 @@ TEST(SuiteShell, TheScreenGetsTheRealWorkCentreWithTheShellsLogin)
     env.insert("TMPDIR", dir.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     shell.setProcessEnvironment(env);
-    shell.start(bin + "/stagehand",
-                {"SUITESHELL1C", "--module-dir", bin, "--user", "ADMIN", "--company", "DEMO", "--login3", "DEMO"});
+    shell.start(bin + "/stagehand", {"SUITESHELL1C", "--verbose", "--module-dir", bin, "--user", "ADMIN", "--company",
+                                     "DEMO", "--login3", "DEMO"});
     ASSERT_TRUE(shell.waitForFinished(60000)) << "the shell did not end";
     const QString out = QString::fromUtf8(shell.readAllStandardOutput());
     const QString err = QString::fromUtf8(shell.readAllStandardError());
