@@ -204,11 +204,20 @@ void checkColumns(const QWidget* window, const QAbstractItemView* view, QStringL
     }
 }
 
+// An OpenCC converter, closed at exit (the leak check would report it).
+struct OpenccHandle {
+    opencc_t handle = nullptr;
+    ~OpenccHandle()
+    {
+        if (handle && handle != reinterpret_cast<opencc_t>(-1)) opencc_close(handle);
+    }
+};
+
 // One OpenCC converter per configuration, opened once.
 QString converted(const char* config, const QString& text)
 {
-    static std::map<std::string, opencc_t> converters;
-    opencc_t& handle = converters[config];
+    static std::map<std::string, OpenccHandle> converters;
+    opencc_t& handle = converters[config].handle;
     if (!handle) handle = opencc_open(config);
     if (handle == reinterpret_cast<opencc_t>(-1)) return text;
     const QByteArray utf8 = text.toUtf8();
