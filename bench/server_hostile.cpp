@@ -18,14 +18,12 @@
 //   login-s-under-attack-*: the longest login plus one small query of
 //     another user while the attack runs ≤ the daemon's login time (10 s).
 
+#include "BenchConnections.h"
 #include "Goals.h"
 
 #include "admin/DemoData.h"
 #include "core/Database.h"
-#include "core/ServerConfig.h"
 #include "platform/wire/PasswordHash.h"
-#include "platform/wire/SocketConnection.h"
-#include "sql/SqlQuoting.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -118,26 +116,13 @@ private:
     quint16 m_port = 0;
 };
 
-std::unique_ptr<SocketConnection> logInOnce(quint16 port, const QString& user, const QString& password)
-{
-    auto connection = std::make_unique<SocketConnection>();
-    connection->setAddress(QStringLiteral("127.0.0.1"));
-    connection->setPort(port);
-    connection->setUserName(user);
-    connection->setPassword(password);
-    connection->setCallTimeout(int(kStatementSeconds * 3 * 1000));
-    connection->AppServer()->call(QStringLiteral("Connect"),
-                                  {Variant::array({"KPVI42", user, "DEMO", "DEMO", true, false})});
-    return connection;
-}
-
 // The sessions of the previous phase may still be closing on the daemon's
 // side: a login refused for too many sessions is tried again for a while.
 std::unique_ptr<SocketConnection> logIn(quint16 port, const QString& user, const QString& password)
 {
     for (int attempt = 1;; ++attempt) {
         try {
-            return logInOnce(port, user, password);
+            return bench::connectAs(port, user, password, int(kStatementSeconds * 3 * 1000));
         } catch (const DispatchError& e) {
             if (attempt == 150 || !e.message().contains(QStringLiteral("too many sessions"))) throw;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -300,31 +285,22 @@ void writeSqliteConfig(const QString& config, const QString& database)
     writeFile(config, QStringLiteral("[DBE Setting]\nMainDBType=SQLITE\nMainDBName=%1\n").arg(database));
 }
 
-// The PostgreSQL database of QX_BENCH_PG_CONFIG with a schema of this run's own.
+// The PostgreSQL database of QX_BENCH_PG_CONFIG, with a schema of this run's
+// own, and a server configuration naming it; none without it.
 std::optional<DatabaseSettings> writePostgresConfig(const QString& config)
 {
-    const QString base = qEnvironmentVariable("QX_BENCH_PG_CONFIG");
-    if (base.isEmpty()) return std::nullopt;
-    DatabaseSettings settings = ServerConfig::fromFile(base);
-    settings.schema = QStringLiteral("bench_hostile_%1").arg(QCoreApplication::applicationPid());
+    const std::optional<DatabaseSettings> settings = bench::benchPostgres(QStringLiteral("bench_hostile"));
+    if (!settings) return std::nullopt;
     {
-        Database db(settings);
+        Database db(*settings);
         db.migrate();
         loadDemoData(db, DemoOptions{auth::kMinIterations});
     }
-    QFile::copy(base, config);
+    QFile::copy(qEnvironmentVariable("QX_BENCH_PG_CONFIG"), config);
     QFile file(config);
     file.open(QIODevice::Append);
-    file.write(QStringLiteral("MainSchema=%1\n").arg(settings.schema).toUtf8());
+    file.write(QStringLiteral("MainSchema=%1\n").arg(settings->schema).toUtf8());
     return settings;
-}
-
-void dropSchema(DatabaseSettings settings)
-{
-    const QString schema = settings.schema;
-    settings.schema.clear();
-    Database admin(settings);
-    admin.runAffected(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(qx::sql::quoteIdentifier(schema)));
 }
 
 void report(const char* backend, const Figures& figures)
@@ -357,6 +333,6 @@ int main(int argc, char** argv)
         std::printf("pg: %s\n", e.what());
         report("pg", Figures{});
     }
-    if (postgres) dropSchema(*postgres);
+    if (postgres) bench::dropSchema(*postgres);
     return 0;
 }

@@ -25,6 +25,7 @@
 //
 // The tables are generated once into <build>/bench-data and reused.
 
+#include "BenchConnections.h"
 #include "DaemonBench.h"
 #include "Goals.h"
 #include "ServerBenchData.h"
@@ -58,24 +59,12 @@ constexpr int kClients = 50;
 constexpr int kHotRecords = 20;
 constexpr double kP99GoalMs = 200;
 
-std::unique_ptr<SocketConnection> connectAs(quint16 port, const QString& user, const QString& password)
-{
-    auto connection = std::make_unique<SocketConnection>();
-    connection->setAddress(QStringLiteral("127.0.0.1"));
-    connection->setPort(port);
-    connection->setUserName(user);
-    connection->setPassword(password);
-    const Variant result = connection->AppServer()->call(QStringLiteral("Connect"), {bench::demoLogin(user)});
-    if (result.toInt() != 0) throw std::runtime_error("the server refused the login");
-    return connection;
-}
-
 // The first packet through the daemon, as a remote screen opens.
 class TcpOpen {
 public:
     explicit TcpOpen(int rows)
         : m_daemon(bench::startDaemon(bench::settingsTableFile(rows))),
-          m_connection(connectAs(m_daemon->port(), "ADMIN", "admin")),
+          m_connection(bench::connectAs(m_daemon->port(), "ADMIN", "admin")),
           m_server(m_connection->AppServer())
     {}
     int open()
@@ -199,7 +188,7 @@ void runClient(quint16 port, int seed, std::chrono::steady_clock::time_point end
 {
     std::unique_ptr<SocketConnection> connection;
     try {
-        connection = connectAs(port, "ADMIN", "admin");
+        connection = bench::connectAs(port, "ADMIN", "admin");
     } catch (const std::exception& e) {
         return tally.error(QString::fromUtf8(e.what()));
     }
@@ -284,37 +273,17 @@ void manyClients(benchmark::State& state)
     runLoad(state, {daemon->port()}, DatabaseSettings::sqliteFile(path));
 }
 
-// The PostgreSQL database named by the server configuration in
-// QX_BENCH_PG_CONFIG (bench.sh writes one for its throw-away cluster), with a
-// schema of this run's own; none without it.
-std::optional<DatabaseSettings> benchPostgres()
-{
-    const QString config = qEnvironmentVariable("QX_BENCH_PG_CONFIG");
-    if (config.isEmpty()) return std::nullopt;
-    DatabaseSettings s = ServerConfig::fromFile(config);
-    s.schema = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
-    return s;
-}
-
-void dropSchema(DatabaseSettings settings)
-{
-    const QString schema = settings.schema;
-    settings.schema.clear();
-    Database admin(settings);
-    admin.runAffected(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoteIdentifier(schema)));
-}
-
 // Two daemons over one PostgreSQL database, as behind one address, half the
 // clients on each.
 void manyClientsTwoDaemons(benchmark::State& state)
 {
-    const std::optional<DatabaseSettings> database = benchPostgres();
+    const std::optional<DatabaseSettings> database = bench::benchPostgres(QStringLiteral("bench"));
     if (!database) {
         state.SkipWithError("no PostgreSQL database (QX_BENCH_PG_CONFIG is not set)");
         for (auto _ : state) {}
         return;
     }
-    dropSchema(*database);
+    bench::dropSchema(*database);
     {
         Database db(*database);
         db.migrate();
@@ -326,7 +295,7 @@ void manyClientsTwoDaemons(benchmark::State& state)
         const auto second = bench::startDaemon(*database, kClients);
         runLoad(state, {first->port(), second->port()}, *database);
     }
-    dropSchema(*database);
+    bench::dropSchema(*database);
 }
 
 // Two goal lines per load: the p99 latency, and errors and lost updates (both must be 0).
