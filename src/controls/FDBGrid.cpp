@@ -5,6 +5,7 @@
 #include "controls/GlyphImage.h"
 #include "controls/GridColumnWidths.h"
 #include "controls/GridControlTypes.h"
+#include "controls/GridTitleRow.h"
 #include "platform/core/ApplicationErrors.h"
 #include "platform/core/Component.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -92,6 +93,9 @@ TFDBGrid::TFDBGrid(QWidget* parent)
     m_colors->setObjectName("GridColors");
     m_currency->setObjectName("CHNCurrencyFields");
     setVerticalHeader(new TFDBGridIndicator(this));
+    auto* titles = new TGridTitleRow(this);
+    titles->setHighlightSections(true);
+    setHorizontalHeader(titles);
     setItemDelegate(new TFDBGridDelegate(this));
     setShowGrid(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -100,7 +104,7 @@ TFDBGrid::TFDBGrid(QWidget* parent)
     m_currency->SetGridFont(font());
     connect(m_colors, &TFDBGridColors::changed, viewport(), qOverload<>(&QWidget::update));
     connect(m_currency, &TCurrencyStyle::changed, viewport(), qOverload<>(&QWidget::update));
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    connect(titles, &TGridTitleRow::titleClicked, this, [this](int column) {
         if (OnTitleButtonClick)
             if (const qx::Field* field = GetField(column)) OnTitleButtonClick(this, field->fieldName());
     });

@@ -4,53 +4,16 @@
 #include "platform/core/ExceptionBarrier.h"
 #include "platform/dataset/Field.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
-#include <QStyle>
 
-#include <utility>
-
-TSingleGridTitles::TSingleGridTitles(TFDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid)
+TSingleGridTitles::TSingleGridTitles(TFDBGrid* grid) : TGridTitleRow(grid), m_grid(grid)
 {
     setObjectName(QStringLiteral("gdHeadTitles"));
-    setSectionsClickable(true);
     setHighlightSections(false);
     setDefaultAlignment(Qt::AlignCenter);
-    connect(this, &QHeaderView::sectionMoved, this, [this] { m_draggedOrResized = true; });
-    connect(this, &QHeaderView::sectionResized, this, [this] { m_draggedOrResized = true; });
-}
-
-void TSingleGridTitles::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint position = event->position().toPoint();
-    m_pressedColumn = event->button() == Qt::LeftButton && !OnSectionEdge(position) ? logicalIndexAt(position) : -1;
-    m_pressPosition = position;
-    m_draggedOrResized = false;
-    QHeaderView::mousePressEvent(event);
-}
-
-void TSingleGridTitles::mouseReleaseEvent(QMouseEvent* event)
-{
-    QHeaderView::mouseReleaseEvent(event);
-    const QPoint position = event->position().toPoint();
-    const int pressed = std::exchange(m_pressedColumn, -1);
-    if (event->button() != Qt::LeftButton || pressed < 0 || m_draggedOrResized) return;
-    if (logicalIndexAt(position) != pressed ||
-        (position - m_pressPosition).manhattanLength() >= QApplication::startDragDistance())
-        return;
-    qx::guardedSlot(QStringLiteral("TitleButtonClick"), [this](int column) { TitleClicked(column); })(pressed);
-}
-
-// A press on the grip between two titles resizes a column: no click.
-bool TSingleGridTitles::OnSectionEdge(const QPoint& position) const
-{
-    const int column = logicalIndexAt(position);
-    if (column < 0) return false;
-    const int margin = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
-    const int left = sectionViewportPosition(column);
-    return position.x() - left < margin || left + sectionSize(column) - position.x() <= margin;
+    connect(this, &TGridTitleRow::titleClicked, this,
+            qx::guardedSlot(QStringLiteral("TitleButtonClick"), [this](int column) { TitleClicked(column); }));
 }
 
 void TSingleGridTitles::TitleClicked(int column)

@@ -2,12 +2,10 @@
 // The title row of the single-table screen's browse grid: a header that
 // lets the form colour a title (key fields) and put a sort arrow on it, and
 // that passes title clicks on to the grid's OnTitleButtonClick as the
-// grid's own header did. The user may also drag a title to move its
-// column; a press and release on one title without a drag is the click
-// (the header's own click signal is not given for movable sections).
+// grid's own header did.
 
 #include <QColor>
-#include <QHeaderView>
+#include "controls/GridTitleRow.h"
 
 #include <functional>
 
@@ -16,7 +14,7 @@ namespace qx {
 class Field;
 }
 
-class TSingleGridTitles : public QHeaderView {
+class TSingleGridTitles : public TGridTitleRow {
     Q_OBJECT
 
 public:
@@ -34,16 +32,10 @@ public:
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     explicit TSingleGridTitles(TFDBGrid* grid);
-    bool OnSectionEdge(const QPoint& position) const;
     void TitleClicked(int column);
 
     TFDBGrid* m_grid;
-    int m_pressedColumn = -1;
-    QPoint m_pressPosition;
-    bool m_draggedOrResized = false;
 };
