@@ -31,8 +31,9 @@ QChar foldOperator(QChar c)
 }
 
 struct Failure {
-    QString message;
+    CalcFault fault;
     int position;
+    QChar character = {};
 };
 
 class Parser {
@@ -46,12 +47,12 @@ public:
     double run()
     {
         skipBlanks();
-        if (atEnd()) throw Failure{QStringLiteral("The expression is empty"), 0};
+        if (atEnd()) throw Failure{CalcFault::Empty, 0};
         const double value = sum();
         skipBlanks();
         if (!atEnd()) {
-            if (peek() == u')') fail(QStringLiteral("')' without a matching '('"));
-            fail(QStringLiteral("Unexpected '%1'").arg(peek()));
+            if (peek() == u')') fail(CalcFault::UnmatchedClose);
+            fail(CalcFault::Unexpected, peek());
         }
         return value;
     }
@@ -60,7 +61,7 @@ private:
     bool atEnd() const { return m_pos >= m_text.size(); }
     QChar peek() const { return atEnd() ? QChar() : m_text.at(m_pos); }
     int position() const { return int(m_pos) + 1; }
-    [[noreturn]] void fail(const QString& message) const { throw Failure{message, position()}; }
+    [[noreturn]] void fail(CalcFault fault, QChar character = {}) const { throw Failure{fault, position(), character}; }
 
     void skipBlanks()
     {
@@ -93,7 +94,7 @@ private:
             if (op == u'*') {
                 value *= right;
             } else {
-                if (right == 0) throw Failure{QStringLiteral("Division by zero"), opPosition};
+                if (right == 0) throw Failure{CalcFault::DivisionByZero, opPosition};
                 value /= right;
             }
         }
@@ -102,7 +103,7 @@ private:
     double factor()
     {
         skipBlanks();
-        if (atEnd()) fail(QStringLiteral("A number is missing at the end"));
+        if (atEnd()) fail(CalcFault::NumberMissingAtEnd);
         const QChar c = peek();
         if (c == u'+' || c == u'-') {
             Nesting nesting(*this);
@@ -117,16 +118,16 @@ private:
             const double value = sum();
             skipBlanks();
             if (peek() != u')') {
-                if (atEnd()) throw Failure{QStringLiteral("'(' is not closed"), open};
-                fail(QStringLiteral("Expected ')' instead of '%1'").arg(peek()));
+                if (atEnd()) throw Failure{CalcFault::NotClosed, open};
+                fail(CalcFault::ExpectedClose, peek());
             }
             ++m_pos;
             return value;
         }
         if (c.isDigit() || c == u'.') return number();
-        if (c == u')') fail(QStringLiteral("A number is missing before ')'"));
-        if (c == u'*' || c == u'/') fail(QStringLiteral("A number is missing before '%1'").arg(c));
-        fail(QStringLiteral("Unexpected '%1'").arg(c));
+        if (c == u')') fail(CalcFault::NumberMissingBefore, c);
+        if (c == u'*' || c == u'/') fail(CalcFault::NumberMissingBefore, c);
+        fail(CalcFault::Unexpected, c);
     }
 
     // Digits with at most one decimal point; a "," between digits of the
@@ -151,18 +152,18 @@ private:
             }
             ++m_pos;
         }
-        if (!atEnd() && peek() == u'.') fail(QStringLiteral("A number has two decimal points"));
-        if (digits == QLatin1String(".")) throw Failure{QStringLiteral("'.' is not a number"), start};
+        if (!atEnd() && peek() == u'.') fail(CalcFault::TwoDecimalPoints);
+        if (digits == QLatin1String(".")) throw Failure{CalcFault::PointAlone, start};
         bool ok = false;
         const double value = digits.toDouble(&ok);
-        if (!ok || !std::isfinite(value)) throw Failure{QStringLiteral("The number is too large"), start};
+        if (!ok || !std::isfinite(value)) throw Failure{CalcFault::NumberTooLarge, start};
         return value;
     }
 
     struct Nesting {
         explicit Nesting(Parser& p) : parser(p)
         {
-            if (++parser.m_depth > kMaxCalcNesting) parser.fail(QStringLiteral("The expression is nested too deeply"));
+            if (++parser.m_depth > kMaxCalcNesting) parser.fail(CalcFault::TooDeep);
         }
         ~Nesting() { --parser.m_depth; }
         Parser& parser;
@@ -179,19 +180,20 @@ CalcResult evaluateExpression(const QString& text)
 {
     CalcResult result;
     if (text.size() > kMaxCalcTextLength) {
-        result.error = QStringLiteral("The expression is longer than %1 characters").arg(kMaxCalcTextLength);
+        result.fault = CalcFault::TooLong;
         return result;
     }
     try {
         const double value = Parser(text).run();
         if (!std::isfinite(value)) {
-            result.error = QStringLiteral("The result is too large");
+            result.fault = CalcFault::ResultTooLarge;
             return result;
         }
         result.ok = true;
         result.value = value == 0 ? 0.0 : value;  // no "-0"
     } catch (const Failure& f) {
-        result.error = f.message;
+        result.fault = f.fault;
+        result.character = f.character;
         result.position = f.position;
     }
     return result;

@@ -8,10 +8,31 @@
 
 namespace qx::suite {
 
+// Why a text is not a valid expression; the window words it in the
+// person's language (CalcFaultText.h).
+enum class CalcFault {
+    None,
+    Empty,                // nothing but blanks
+    TooLong,              // beyond kMaxCalcTextLength
+    TooDeep,              // beyond kMaxCalcNesting
+    ResultTooLarge,       // the value overflows
+    NumberTooLarge,       // a typed number overflows
+    Unexpected,           // a character that fits nowhere (`character`)
+    UnmatchedClose,       // ")" without "("
+    ExpectedClose,        // something else (`character`) where ")" belongs
+    NotClosed,            // "(" still open at the end
+    NumberMissingAtEnd,   // an operator ends the text
+    NumberMissingBefore,  // an operator or ")" (`character`) where a number belongs
+    TwoDecimalPoints,
+    PointAlone,  // "." with no digit
+    DivisionByZero,
+};
+
 struct CalcResult {
     bool ok = false;
     double value = 0;
-    QString error;     // why the text is not a valid expression
+    CalcFault fault = CalcFault::None;
+    QChar character;   // the character the fault names, for those that name one
     int position = 0;  // 1-based character position of the fault, 0 when none
 };
 

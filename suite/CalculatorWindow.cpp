@@ -1,6 +1,6 @@
 #include "suite/CalculatorWindow.h"
 
-#include "suite/SuiteTexts.h"
+#include "suite/CalcFaultText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -11,10 +11,13 @@
 namespace qx::suite {
 
 CalculatorWindow::CalculatorWindow(const QString& startText, QWidget* parent)
-    : SuiteDialog(parent), m_edit(new QLineEdit(this)), m_result(new QLabel(this))
+    : SuiteDialog(parent),
+      m_texts(QStringLiteral("CalculatorWindow")),
+      m_edit(new QLineEdit(this)),
+      m_result(new QLabel(this))
 {
     setObjectName(QStringLiteral("CalculatorWindow"));
-    setWindowTitle(SuiteTexts(QStringLiteral("CalculatorWindow")).text("sCaption", QStringLiteral("计算器")));
+    setWindowTitle(m_texts.text("sCaption", QStringLiteral("计算器")));
     m_edit->setObjectName(QStringLiteral("edExpression"));
     m_edit->setAlignment(Qt::AlignRight);
     m_result->setObjectName(QStringLiteral("lblResult"));
@@ -82,6 +85,11 @@ CalcResult CalculatorWindow::result() const
     return evaluateExpression(m_edit->text());
 }
 
+QString CalculatorWindow::faultText() const
+{
+    return calcFaultText(result(), m_texts);
+}
+
 void CalculatorWindow::showResult()
 {
     if (m_edit->text().trimmed().isEmpty()) {
@@ -92,7 +100,7 @@ void CalculatorWindow::showResult()
     if (r.ok)
         m_result->setText(QStringLiteral("= ") + formatCalcValue(r.value));
     else
-        m_result->setText(r.position > 0 ? QStringLiteral("%1 (%2)").arg(r.error).arg(r.position) : r.error);
+        m_result->setText(calcFaultText(r, m_texts));
 }
 
 void CalculatorWindow::accept()

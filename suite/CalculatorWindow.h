@@ -5,6 +5,7 @@
 
 #include "suite/CalcExpression.h"
 #include "suite/SuiteDialog.h"
+#include "suite/SuiteTexts.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,6 +22,8 @@ public:
     void setExpression(const QString& text);
     QString expression() const;
     CalcResult result() const;
+    // Why the expression cannot be worked out, in the interface language.
+    QString faultText() const;
 
     void accept() override;
 
@@ -29,6 +32,7 @@ private:
     void press(const QString& key);
     QWidget* keypad();
 
+    SuiteTexts m_texts;
     QLineEdit* m_edit;
     QLabel* m_result;
 };

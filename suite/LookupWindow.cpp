@@ -172,7 +172,7 @@ Variant LookupWindow::calcValue(const QString& text)
     if (presenter().showModal(&window) != mrOk) return Variant(text);
     const CalcResult result = window.result();
     if (!result.ok) {
-        m_lastError = result.error;
+        m_lastError = window.faultText();
         return Variant(text);
     }
     return Variant(formatCalcValue(result.value));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+using qx::suite::CalcFault;
 using qx::suite::evaluateExpression;
 using qx::suite::formatCalcValue;
 
@@ -26,7 +27,7 @@ TEST_P(CalcValueTest, Evaluates)
 {
     const ValueCase& c = GetParam();
     const auto result = evaluateExpression(QString::fromUtf8(c.text));
-    ASSERT_TRUE(result.ok) << c.text << ": " << result.error.toStdString();
+    ASSERT_TRUE(result.ok) << c.text << ": fault " << int(result.fault);
     EXPECT_DOUBLE_EQ(result.value, c.expected) << c.text;
 }
 
@@ -45,8 +46,9 @@ INSTANTIATE_TEST_SUITE_P(Expressions, CalcValueTest,
 
 struct FaultCase {
     const char* text;
-    int position;          // where the fault is reported
-    const char* fragment;  // part of the message
+    int position;  // where the fault is reported
+    CalcFault fault;
+    char character = 0;  // the character the fault names, if any
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os)
@@ -61,30 +63,31 @@ TEST_P(CalcFaultTest, IsRefusedWithItsPlace)
     const FaultCase& c = GetParam();
     const auto result = evaluateExpression(QString::fromUtf8(c.text));
     EXPECT_FALSE(result.ok) << c.text;
-    EXPECT_EQ(result.position, c.position) << c.text << ": " << result.error.toStdString();
-    EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.fragment), Qt::CaseInsensitive))
-        << c.text << ": " << result.error.toStdString();
+    EXPECT_EQ(result.position, c.position) << c.text;
+    EXPECT_EQ(result.fault, c.fault) << c.text << ": fault " << int(result.fault);
+    EXPECT_EQ(result.character, QChar::fromLatin1(c.character)) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, CalcFaultTest,
-                         ::testing::Values(FaultCase{"", 0, "empty"}, FaultCase{"   ", 0, "empty"},
-                                           FaultCase{"1+", 3, "missing"}, FaultCase{"*2", 1, "missing"},
-                                           FaultCase{"(1+2", 1, "not closed"},
-                                           FaultCase{"1+2)", 4, "without a matching"}, FaultCase{"()", 2, "missing"},
-                                           FaultCase{"4/0", 2, "division by zero"},
-                                           FaultCase{"4/(2-2)", 2, "division by zero"},
-                                           FaultCase{"1.2.3", 4, "two decimal points"},
-                                           FaultCase{"2a", 2, "unexpected"}, FaultCase{"2 3", 3, "unexpected"},
-                                           FaultCase{".", 1, "not a number"}, FaultCase{"1,", 2, "unexpected"}));
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CalcFaultTest,
+    ::testing::Values(
+        FaultCase{"", 0, CalcFault::Empty}, FaultCase{"   ", 0, CalcFault::Empty},
+        FaultCase{"1+", 3, CalcFault::NumberMissingAtEnd}, FaultCase{"*2", 1, CalcFault::NumberMissingBefore, '*'},
+        FaultCase{"(1+2", 1, CalcFault::NotClosed}, FaultCase{"1+2)", 4, CalcFault::UnmatchedClose},
+        FaultCase{"()", 2, CalcFault::NumberMissingBefore, ')'}, FaultCase{"(1 2)", 4, CalcFault::ExpectedClose, '2'},
+        FaultCase{"4/0", 2, CalcFault::DivisionByZero}, FaultCase{"4/(2-2)", 2, CalcFault::DivisionByZero},
+        FaultCase{"1.2.3", 4, CalcFault::TwoDecimalPoints}, FaultCase{"2a", 2, CalcFault::Unexpected, 'a'},
+        FaultCase{"2 3", 3, CalcFault::Unexpected, '3'}, FaultCase{".", 1, CalcFault::PointAlone},
+        FaultCase{"1,", 2, CalcFault::Unexpected, ','}));
 
 TEST(CalcExpression, RefusesTextsBeyondItsLimits)
 {
-    EXPECT_FALSE(evaluateExpression(QString(qx::suite::kMaxCalcTextLength + 1, u'1')).ok);
+    EXPECT_EQ(evaluateExpression(QString(qx::suite::kMaxCalcTextLength + 1, u'1')).fault, CalcFault::TooLong);
     const QString deep =
         QString(qx::suite::kMaxCalcNesting + 1, u'(') + "1" + QString(qx::suite::kMaxCalcNesting + 1, u')');
     const auto result = evaluateExpression(deep);
     EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.error.contains("nested"));
+    EXPECT_EQ(result.fault, CalcFault::TooDeep);
     const QString unary = QString(qx::suite::kMaxCalcNesting + 1, u'-') + "1";
     EXPECT_FALSE(evaluateExpression(unary).ok);
 }
@@ -94,7 +97,7 @@ TEST(CalcExpression, OverflowIsAnErrorNotInfinity)
     const QString big = "1" + QString(300, u'0');
     const auto result = evaluateExpression(big + "*" + big);
     EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.error.contains("too large"));
+    EXPECT_EQ(result.fault, CalcFault::ResultTooLarge);
 }
 
 TEST(CalcExpression, FormatsValuesPlainly)

@@ -232,7 +232,7 @@ TEST_F(LookupWindowTest, CalculatorKeepsTheTextWhenCancelledOrWrong)
         calc->setExpression(QStringLiteral("8/(4-4)"));
         calc->accept();  // refused: the window stays and says why
         EXPECT_EQ(calc->property("ModalResult").toInt(), int(mrNone));
-        EXPECT_TRUE(calc->resultLabel()->text().contains("Division by zero"));
+        EXPECT_TRUE(calc->resultLabel()->text().contains(QStringLiteral("除数为零")));
         return int(mrOk);
     });
     EXPECT_EQ(call(lookup, "GetCalcValue", {QStringLiteral("12"), 0}), Variant(QStringLiteral("12")));
