@@ -3,6 +3,7 @@
 #include "suite/SuiteTexts.h"
 
 #include "platform/core/Presenter.h"
+#include "platform/core/QtTexts.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -42,6 +43,9 @@ AttachmentWindow::AttachmentWindow(AttachmentStore store, AttachedRecord record,
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
     m_list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_add->setObjectName(QStringLiteral("btnAdd"));
+    m_remove->setObjectName(QStringLiteral("btnRemove"));
+    m_open->setObjectName(QStringLiteral("btnOpen"));
     m_add->setEnabled(m_record.editable);
     m_remove->setEnabled(m_record.editable);
 
@@ -95,6 +99,10 @@ bool AttachmentWindow::refresh()
 
 void AttachmentWindow::chooseFile()
 {
+    // The chooser is Qt's own: its labels, buttons and columns in the
+    // interface language too.
+    const ClientSettings settings = ClientSettings::load();
+    useQtTexts(settings.clientPath, settings.uiCodePage);
     QFileDialog dialog(this, shown("sChooseFile", QStringLiteral("选择附件")));
     dialog.setObjectName(QStringLiteral("AttachFileDialog"));
     dialog.setFileMode(QFileDialog::ExistingFile);

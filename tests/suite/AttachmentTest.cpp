@@ -8,11 +8,15 @@
 
 #include "platform/core/Presenter.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <QTreeView>
 
 namespace qx::suite::test {
 namespace {
@@ -104,6 +108,50 @@ TEST_P(AttachmentTest, AddingThroughTheFileDialog)
     });
     call(openAnnex(), "ShowModal");
     EXPECT_EQ(direct().selectValue("SELECT \"FileName\" FROM \"ATTACH\"").toString(), QStringLiteral("note.txt"));
+}
+
+// The texts a file chooser shows the person: title, labels, buttons with
+// their hints, file types and column titles (not the files it lists).
+QStringList chooserTexts(QFileDialog& dialog)
+{
+    QStringList texts{dialog.windowTitle()};
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        texts << button->text() << button->toolTip();
+    const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    for (int i = 0; types && i < types->count(); ++i) texts << types->itemText(i);
+    if (const auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        for (int c = 0; c < details->model()->columnCount(); ++c)
+            texts << details->model()->headerData(c, Qt::Horizontal).toString();
+    texts.removeAll(QString());
+    return texts;
+}
+
+// Qt's own chooser: nothing of its English on a Chinese interface, nothing
+// Chinese on an English one.
+TEST_P(AttachmentTest, TheFileChooserSpeaksTheInterfaceLanguage)
+{
+    ASSERT_TRUE(QFile::link(qEnvironmentVariable("QX_TEST_SOURCE_DIR") + "/resources/lang/MultiLanguage",
+                            clientPath() + "MultiLanguage"));
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    for (int codePage : {936, 950, 437}) {
+        SCOPED_TRACE(codePage);
+        writeClientConfig(
+            QStringLiteral("[CodePage]\nUICodePage=%1\n[Server Information]\nComputerName=127.0.0.1\n").arg(codePage));
+        QStringList texts;
+        scripted().onModal([&](QWidget* w) {
+            scripted().onModal([&](QWidget* dialog) {
+                dialog->show();
+                texts = chooserTexts(*qobject_cast<QFileDialog*>(dialog));
+                return int(mrCancel);
+            });
+            w->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+            return int(mrOk);
+        });
+        call(openAnnex(), "ShowModal");
+        EXPECT_GT(texts.size(), 15) << texts.join(" | ").toStdString();
+        for (const QString& text : texts) EXPECT_EQ(text.contains(han), codePage != 437) << text.toStdString();
+    }
 }
 
 TEST_P(AttachmentTest, RemovingAsksFirst)
