@@ -1,5 +1,6 @@
 #include "OffscreenPresenter.h"
 
+#include "ShellLanguage.h"
 #include "platform/core/StreamPresenter.h"
 
 #include <QWidget>
@@ -21,10 +22,11 @@ int OffscreenPresenter::showMessage(const qx::MessageRequest& request)
     std::fflush(stderr);
     const std::optional<int> answer = qx::settledDialogResult(request);
     if (!answer) {
-        m_endRun(request.messageId.isEmpty()
-                     ? QStringLiteral("a message asks a question that only a person can answer")
-                     : QStringLiteral("the message %1 asks a question that only a person can answer")
-                           .arg(request.messageId));
+        m_endRun(
+            request.messageId.isEmpty()
+                ? shellMessage("sQuestionNeedsPerson", "a message asks a question that only a person can answer")
+                : shellMessage("sMessageNeedsPerson", "the message %1 asks a question that only a person can answer")
+                      .arg(request.messageId));
     }
     return answer.value_or(qx::mrCancel);
 }
@@ -33,7 +35,7 @@ int OffscreenPresenter::showModal(QWidget* window)
 {
     if (m_screenWindow && window && window == m_screenWindow()) return m_windows->showModal(window);
     const QString title = window ? window->windowTitle() : QString();
-    m_endRun(QStringLiteral("the window \"%1\" waits for a person").arg(title));
+    m_endRun(shellMessage("sWindowNeedsPerson", "the window \"%1\" waits for a person").arg(title));
     return qx::mrCancel;
 }
 

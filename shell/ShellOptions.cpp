@@ -1,5 +1,7 @@
 #include "ShellOptions.h"
 
+#include "ShellLanguage.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 
@@ -20,7 +22,7 @@ std::optional<int> number(const QString& text, QString& error, const QString& op
     bool ok = false;
     const int value = text.toInt(&ok, 0);
     if (!ok) {
-        error = QStringLiteral("--%1 expects a number, got \"%2\"").arg(option, text);
+        error = shellMessage("sNotANumber", "--%1 expects a number, got \"%2\"").arg(option, text);
         return std::nullopt;
     }
     return value;
@@ -39,39 +41,43 @@ bool asksVerbose(int argc, char** argv)
 ParsedOptions parseShellOptions(const QStringList& arguments, const QString& defaultModuleDir)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Loads a module library and runs its screen. For an application server on another machine "
-                       "the password is asked for, or taken from the environment variable STAGEHAND_PASSWORD.\n"
-                       "Off-screen (--screenshot, or no display) nothing waits for a person: messages go to standard "
-                       "error and take their default answer, or end the run.\n"
-                       "Exit codes: 0 the screen ran, 1 failed, 2 bad command line, 3 a person was needed, "
-                       "4 the application server does not answer."));
+    parser.setApplicationDescription(shellMessage(
+        "sDescription",
+        "Loads a module library and runs its screen. For an application server on another machine the password is "
+        "asked for, or taken from the environment variable STAGEHAND_PASSWORD.\n"
+        "Off-screen (--screenshot, or no display) nothing waits for a person: messages go to standard error and take "
+        "their default answer, or end the run.\n"
+        "Exit codes: 0 the screen ran, 1 failed, 2 bad command line, 3 a person was needed, 4 the application server "
+        "does not answer."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("module"), QStringLiteral("Module library name (default KPVI42C)."));
-    const QCommandLineOption moduleDir(QStringLiteral("module-dir"), QStringLiteral("Folder of the module libraries."),
+    parser.addPositionalArgument(QStringLiteral("module"),
+                                 shellMessage("sArgModule", "Module library name (default KPVI42C)."));
+    const QCommandLineOption moduleDir(QStringLiteral("module-dir"),
+                                       shellMessage("sOptModuleDir", "Folder of the module libraries."),
                                        QStringLiteral("dir"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User ID."), QStringLiteral("id"));
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Company code."),
+    const QCommandLineOption user(QStringLiteral("user"), shellMessage("sOptUser", "User ID."), QStringLiteral("id"));
+    const QCommandLineOption company(QStringLiteral("company"), shellMessage("sOptCompany", "Company code."),
                                      QStringLiteral("code"));
-    const QCommandLineOption login3(QStringLiteral("login3"), QStringLiteral("Third login string."),
+    const QCommandLineOption login3(QStringLiteral("login3"), shellMessage("sOptLogin3", "Third login string."),
                                     QStringLiteral("text"));
-    const QCommandLineOption action(QStringLiteral("action"), QStringLiteral("Start action number."),
+    const QCommandLineOption action(QStringLiteral("action"), shellMessage("sOptAction", "Start action number."),
                                     QStringLiteral("n"));
-    const QCommandLineOption rights(QStringLiteral("rights"), QStringLiteral("Rights bits granted (default 0xFF)."),
+    const QCommandLineOption rights(QStringLiteral("rights"),
+                                    shellMessage("sOptRights", "Rights bits granted (default 0xFF)."),
                                     QStringLiteral("n"));
-    const QCommandLineOption param(QStringLiteral("param"), QStringLiteral("Parameter of the start action."),
+    const QCommandLineOption param(QStringLiteral("param"), shellMessage("sOptParam", "Parameter of the start action."),
                                    QStringLiteral("text"));
-    const QCommandLineOption startKey(QStringLiteral("start-key"), QStringLiteral("Start key."),
+    const QCommandLineOption startKey(QStringLiteral("start-key"), shellMessage("sOptStartKey", "Start key."),
                                       QStringLiteral("text"));
-    const QCommandLineOption startValue(QStringLiteral("start-value"), QStringLiteral("Start value."),
+    const QCommandLineOption startValue(QStringLiteral("start-value"), shellMessage("sOptStartValue", "Start value."),
                                         QStringLiteral("text"));
-    const QCommandLineOption modal(QStringLiteral("modal"), QStringLiteral("Show the screen modally."));
+    const QCommandLineOption modal(QStringLiteral("modal"), shellMessage("sOptModal", "Show the screen modally."));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Write the shown screen to a PNG file and end."),
+                                        shellMessage("sOptScreenshot", "Write the shown screen to a PNG file and end."),
                                         QStringLiteral("file"));
     const QCommandLineOption verbose(
         QString::fromLatin1(kVerboseOption),
-        QStringLiteral("Report notifications and results, and the platform's diagnostics."));
+        shellMessage("sOptVerbose", "Report notifications and results, and the platform's diagnostics."));
     parser.addOptions(
         {moduleDir, user, company, login3, action, rights, param, startKey, startValue, modal, screenshot, verbose});
 
@@ -88,7 +94,7 @@ ParsedOptions parseShellOptions(const QStringList& arguments, const QString& def
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
-        parsed.error = QStringLiteral("One module name expected.");
+        parsed.error = shellMessage("sOneModule", "One module name expected.");
         return parsed;
     }
     if (!positional.isEmpty()) o.module = positional.first();
@@ -105,6 +111,7 @@ ParsedOptions parseShellOptions(const QStringList& arguments, const QString& def
     o.screenshot = parser.value(screenshot);
     o.verbose = parser.isSet(verbose);
     o.password = qEnvironmentVariable(kPasswordVariable);
-    if (o.startValue && !o.startKey) parsed.error = QStringLiteral("--start-value needs --start-key.");
+    if (o.startValue && !o.startKey)
+        parsed.error = shellMessage("sStartValueNeedsKey", "--start-value needs --start-key.");
     return parsed;
 }

@@ -4,6 +4,7 @@
 #include "MinimalWorkCenter.h"
 #include "OffscreenPresenter.h"
 #include "ShellExitCode.h"
+#include "ShellLanguage.h"
 #include "ShellPasswordWindow.h"
 #include "hosting/DLLBaseCtrller.h"
 #include "platform/core/Abort.h"
@@ -28,6 +29,26 @@ constexpr int kServerAnswerTimeoutMs = 10000;
 // Off-screen, a screen still open this long after it showed is closed: a
 // screen that ends by itself has done so by then, and nobody else will.
 constexpr int kUnattendedCloseMs = 500;
+
+// Why the server cannot be used, in the interface language.
+QString unreachableServerText(const qx::wire::ProbeResult& probe)
+{
+    switch (probe.fault) {
+    case qx::wire::ProbeFault::NoAnswer:
+        return shellMessage("sServerNoAnswer", "Cannot reach the application server at %1 (no answer within %2 s).")
+            .arg(probe.where, probe.reason);
+    case qx::wire::ProbeFault::Unreachable:
+        return shellMessage("sServerUnreachable", "Cannot reach the application server at %1 (%2).")
+            .arg(probe.where, probe.reason);
+    case qx::wire::ProbeFault::NotAServer: {
+        const QString text = shellMessage("sNotAServer", "The program at %1 is not an application server.");
+        return probe.reason.isEmpty() ? text.arg(probe.where)
+                                      : text.arg(probe.where) + QLatin1Char('\n') + probe.reason;
+    }
+    case qx::wire::ProbeFault::None: break;
+    }
+    return probe.problem;
+}
 
 QString forTerminal(QString text)
 {
@@ -78,11 +99,11 @@ int ShellSession::run(GetControllerFunc getController)
     try {
         controller.reset(getController());
     } catch (const std::exception& e) {
-        fail(QStringLiteral("GetController failed: %1").arg(QString::fromUtf8(e.what())));
+        fail(shellMessage("sGetControllerFailed", "GetController failed: %1").arg(QString::fromUtf8(e.what())));
         return 1;
     }
     if (!controller) {
-        fail(QStringLiteral("GetController returned no controller"));
+        fail(shellMessage("sNoController", "GetController returned no controller"));
         return 1;
     }
     // Off-screen the screen's own window may run modally; the presenter
@@ -121,8 +142,9 @@ bool ShellSession::obtainPassword(QString& password)
     if (!serverAnswers(server)) return false;
     password = m_options.password;
     if (password.isEmpty() && m_offscreen) {
-        fail(QStringLiteral("No password for %1 on the application server %2: off-screen nobody can type it; "
-                            "set STAGEHAND_PASSWORD.")
+        fail(shellMessage("sNoPasswordOffscreen",
+                          "No password for %1 on the application server %2: off-screen "
+                          "nobody can type it; set STAGEHAND_PASSWORD.")
                  .arg(m_options.user, server.describe()));
         m_failureCode = kExitNeedsPerson;
         return false;
@@ -132,7 +154,7 @@ bool ShellSession::obtainPassword(QString& password)
         if (qx::presenter().showModal(&window) == qx::mrOk) password = window.password();
     }
     if (password.isEmpty()) {
-        fail(QStringLiteral("No password was given for %1 on the application server %2.")
+        fail(shellMessage("sNoPassword", "No password was given for %1 on the application server %2.")
                  .arg(m_options.user, server.describe()));
         return false;
     }
@@ -146,7 +168,7 @@ bool ShellSession::serverAnswers(const ConfiguredServer& server)
     const qx::wire::ProbeResult probe =
         qx::wire::probeServer(server.address, quint16(server.port), kServerAnswerTimeoutMs);
     if (probe.answers) return true;
-    failShown(probe.problem);
+    failShown(unreachableServerText(probe));
     m_failureCode = kExitServerUnreachable;
     return false;
 }
@@ -165,8 +187,8 @@ bool ShellSession::checkPassword(const ConfiguredServer& server, const QString& 
         connection.Close();
         return true;
     } catch (const qx::DispatchError& e) {
-        const QString text = QStringLiteral("Cannot log in to the application server %1 as %2.\n%3")
-                                 .arg(server.describe(), m_options.user, e.message());
+        const QString text = shellMessage("sCannotLogIn", "Cannot log in to the application server %1 as %2.\n%3")
+                                 .arg(server.describe(), m_options.user, shellServerText(e.message()));
         failShown(text);
         return false;
     }
@@ -182,7 +204,7 @@ bool ShellSession::initialize(TDLLBaseController& controller)
     try {
         controller.FWorkCenter = qx::CreateOleObject(QString::fromLatin1(kWorkCenterProgId));
     } catch (const std::exception& e) {
-        fail(QStringLiteral("Cannot create the work centre: %1").arg(QString::fromUtf8(e.what())));
+        fail(shellMessage("sNoWorkCenter", "Cannot create the work centre: %1").arg(QString::fromUtf8(e.what())));
         return false;
     }
     // The work centre's services (validator, look-up window, counter) work
@@ -192,7 +214,8 @@ bool ShellSession::initialize(TDLLBaseController& controller)
         qx::oleInvoke(controller.FWorkCenter, QStringLiteral("Connect"),
                       {qx::Variant::array({m_options.user, m_options.company, m_options.login3, password})});
     } catch (const std::exception& e) {
-        fail(QStringLiteral("The work centre did not take the login: %1").arg(QString::fromUtf8(e.what())));
+        fail(shellMessage("sWorkCenterRefused", "The work centre did not take the login: %1")
+                 .arg(shellServerText(QString::fromUtf8(e.what()))));
     }
     controller.FOnNotify = [this](int code, TDLLBaseController*) {
         if (m_options.verbose)
@@ -206,15 +229,16 @@ bool ShellSession::initialize(TDLLBaseController& controller)
         {m_options.user, m_options.company, m_options.login3, qint64(hostWindow), qx::VariantArray(0, 11)});
     try {
         if (controller.Initialize(login) != 0) {
-            fail(QStringLiteral("The screen did not accept the login."));
+            fail(shellMessage("sLoginNotAccepted", "The screen did not accept the login."));
             return false;
         }
     } catch (const qx::EAbort&) {
         // The screen has told the person why.
-        fail(QStringLiteral("The screen did not start."));
+        fail(shellMessage("sNotStarted", "The screen did not start."));
         return false;
     } catch (const std::exception& e) {
-        fail(QStringLiteral("Initialize failed: %1").arg(QString::fromUtf8(e.what())));
+        fail(shellMessage("sInitializeFailed", "Initialize failed: %1")
+                 .arg(shellServerText(QString::fromUtf8(e.what()))));
         return false;
     }
     return true;
@@ -226,7 +250,7 @@ void ShellSession::passStartRequest(TDLLBaseController& controller)
         qx::Variant element = m_options.startValue ? qx::Variant::array({*m_options.startKey, *m_options.startValue})
                                                    : qx::Variant(*m_options.startKey);
         if (controller.SetParams(qx::Variant::array({QString(), element})) != 0)
-            fail(QStringLiteral("The screen did not take the start key."));
+            fail(shellMessage("sStartKeyRefused", "The screen did not take the start key."));
     }
     if (m_options.action || m_options.rights || m_options.param) {
         const qx::Variant param = m_options.param ? qx::Variant(*m_options.param) : qx::Variant();
@@ -238,7 +262,7 @@ void ShellSession::writeScreenshot(TDLLBaseController& controller)
 {
     QWidget* form = QWidget::find(WId(controller.GetHandle()));
     if (!form || !form->grab().save(m_options.screenshot, "PNG")) {
-        fail(QStringLiteral("Cannot write the screenshot %1").arg(m_options.screenshot));
+        fail(shellMessage("sScreenshotFailed", "Cannot write the screenshot %1").arg(m_options.screenshot));
         m_screenshotFailed = true;
     }
 }

@@ -5,6 +5,7 @@
 #include "OffscreenPresenter.h"
 #include "ShellApplication.h"
 #include "ShellExitCode.h"
+#include "ShellLanguage.h"
 #include "ShellOptions.h"
 #include "ShellSession.h"
 #include "platform/widgets/QtPresenter.h"
@@ -30,8 +31,9 @@ void drawOffscreenWithoutDisplay()
 // loops still running (a modal screen, a server call) could wait again.
 [[noreturn]] void endUnattended(const QString& reason)
 {
-    std::fprintf(stderr, "stagehand: ended (exit code %d): %s\n", int(kExitNeedsPerson),
-                 reason.toLocal8Bit().constData());
+    const QString ended =
+        shellMessage("sEndedUnattended", "ended (exit code %1): %2").arg(kExitNeedsPerson).arg(reason);
+    std::fprintf(stderr, "stagehand: %s\n", ended.toLocal8Bit().constData());
     std::fflush(stderr);
     std::fflush(stdout);
     std::_Exit(kExitNeedsPerson);
@@ -58,6 +60,9 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // Known before the command line is read, so that its faults are told in
+    // the same language as everything after.
+    useShellQtTexts();
 
     const ParsedOptions parsed = parseShellOptions(app.arguments(), QCoreApplication::applicationDirPath());
     if (!parsed.error.isEmpty()) {

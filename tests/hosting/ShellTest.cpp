@@ -1,6 +1,7 @@
 // The shell run as a program against a small test module.
 
 #include "HostingFixture.h"
+#include "ShellProcess.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -8,43 +9,15 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 namespace {
-
-struct ShellRun {
-    int exitCode = -1;
-    QStringList lines;
-    QString errors;
-};
 
 class Shell : public ::testing::Test {
 protected:
     ShellRun run(const QStringList& arguments, const QMap<QString, QString>& variables = {})
     {
-        const QString bin = binDir();
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // Nothing of the real machine: no registry file, no home folder.
-        env.insert("QX_REGISTRY", m_dir.filePath("registry.ini"));
-        env.insert("HOME", m_dir.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("STAGEHAND_PASSWORD");
-        for (auto it = variables.begin(); it != variables.end(); ++it) env.insert(it.key(), it.value());
-        process.setProcessEnvironment(env);
-        process.start(bin + "/stagehand", QStringList{"--module-dir", bin} + arguments);
-        ShellRun result;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "the shell did not end";
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        result.errors = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return runShell(m_dir.path(), arguments, variables);
     }
 
     // A client configuration naming an application server on another address.
@@ -150,16 +123,6 @@ TEST_F(Shell, RejectsABadNumber)
     const ShellRun r = run({"HOSTTEST1C", "--rights", "lots"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.errors.contains("--rights")) << r.errors.toStdString();
-}
-
-// A port on which nothing listens: taken and given back at once.
-quint16 portWithoutServer(const QHostAddress& address)
-{
-    QTcpServer server;
-    if (!server.listen(address, 0)) return 0;
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
 }
 
 // Off-screen nobody can press OK: the run ends, naming where it looked.

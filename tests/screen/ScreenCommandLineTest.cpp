@@ -75,15 +75,34 @@ TEST_F(ScreenCommandLine, ACodePageOtherThanTheThreeIsRefusedNamingThem)
 // names the file and how to make it, and makes nothing itself.
 TEST_F(ScreenCommandLine, AMissingDatabaseIsNamedAndNothingIsCreated)
 {
-    prepareRuntime(QStringLiteral("936"));
+    prepareRuntime(QStringLiteral("437"));
     writeRuntimeFile(QStringLiteral("server/StagehandS.ini"),
                      "[DBE Setting]\nMainDBType=SQLITE\nMainDBName=Elsewhere.db\n");
     const QString missing = runtime.filePath(QStringLiteral("server/Elsewhere.db"));
 
-    const ScriptRun run = runScreen({QStringLiteral("--screenshot"), screenshot()});
+    const ScriptRun run =
+        runScreen({QStringLiteral("--codepage"), QStringLiteral("437"), QStringLiteral("--screenshot"), screenshot()});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("No such database: ") + missing)) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains(QStringLiteral("srvis01s-admin init"))) << run.errors.toStdString();
     EXPECT_FALSE(run.errors.contains(QStringLiteral("migrate"))) << run.errors.toStdString();
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+// On a Chinese interface the shell tells the missing database in its words.
+TEST_F(ScreenCommandLine, AMissingDatabaseIsToldInTheInterfaceLanguage)
+{
+    for (const auto& [codePage, told] : {std::pair{"936", "数据库 %1 不存在 (可用 “srvis01s-admin init” 创建)。"},
+                                         std::pair{"950", "數據庫 %1 不存在 (可用 “srvis01s-admin init” 創建)。"}}) {
+        SCOPED_TRACE(codePage);
+        prepareRuntime(QString::fromLatin1(codePage));
+        writeRuntimeFile(QStringLiteral("server/StagehandS.ini"),
+                         "[DBE Setting]\nMainDBType=SQLITE\nMainDBName=Elsewhere.db\n");
+        const QString missing = runtime.filePath(QStringLiteral("server/Elsewhere.db"));
+        const ScriptRun run = runScreen({QStringLiteral("--codepage"), QString::fromLatin1(codePage),
+                                         QStringLiteral("--screenshot"), screenshot()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(told).arg(missing))) << run.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(missing));
+    }
 }

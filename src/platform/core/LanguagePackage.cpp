@@ -31,6 +31,26 @@ Messages readMessages(const QString& file)
 
 }  // namespace
 
+QList<SourceText> languagePackageSourceTexts(const QString& file)
+{
+    QList<SourceText> texts;
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly)) return texts;
+    QXmlStreamReader xml(&source);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (a.hasAttribute(QStringLiteral("Source")) && a.hasAttribute(QStringLiteral("Msg")))
+            texts.append({a.value(QStringLiteral("Context")).toString(), a.value(QStringLiteral("Source")).toString(),
+                          a.value(QStringLiteral("Msg")).toString()});
+    }
+    if (xml.hasError()) {
+        qWarning("the language package %s cannot be read: %s", qPrintable(file), qPrintable(xml.errorString()));
+        return {};
+    }
+    return texts;
+}
+
 QString languageFolder(int uiCodePage)
 {
     switch (uiCodePage) {

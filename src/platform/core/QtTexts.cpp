@@ -3,10 +3,8 @@
 #include "platform/core/LanguagePackage.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QHash>
 #include <QTranslator>
-#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -33,20 +31,8 @@ private:
 
     void read()
     {
-        QFile source(m_file);
-        if (!source.open(QIODevice::ReadOnly)) return;
-        QXmlStreamReader xml(&source);
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-            const QXmlStreamAttributes a = xml.attributes();
-            if (a.hasAttribute(QStringLiteral("Source")) && a.hasAttribute(QStringLiteral("Msg")))
-                m_texts.insert(key(a.value(QStringLiteral("Context")), a.value(QStringLiteral("Source"))),
-                               a.value(QStringLiteral("Msg")).toString());
-        }
-        if (xml.hasError()) {
-            qWarning("the language package %s cannot be read: %s", qPrintable(m_file), qPrintable(xml.errorString()));
-            m_texts.clear();
-        }
+        for (const SourceText& text : languagePackageSourceTexts(m_file))
+            m_texts.insert(key(text.context, text.source), text.shown);
     }
 
     QString m_file;

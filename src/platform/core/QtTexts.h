@@ -2,12 +2,9 @@
 // The texts the Qt library draws itself (the file chooser's labels, buttons
 // and columns, the platform's standard buttons, the command-line parser's
 // messages) in the interface language: the language package "QtTexts" of
-// the installation, one element per text,
-//
-//   <Text Context="QFileDialog" Source="Look in:" Msg="查找范围:"/>
-//
-// where Context and Source are the library's own and Msg is what is shown.
-// A text the package lacks stays the library's English.
+// the installation, whose entries name the library's context and text
+// (languagePackageSourceTexts). A text the package lacks stays the
+// library's English.
 
 #include <QString>
 

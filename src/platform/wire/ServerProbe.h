@@ -8,9 +8,19 @@
 
 namespace qx::wire {
 
+enum class ProbeFault {
+    None,
+    Unreachable,  // no connection (`reason` says why)
+    NoAnswer,     // no connection within the time allowed
+    NotAServer,   // something else answers there (`reason` may say how)
+};
+
 struct ProbeResult {
     bool answers = false;
-    QString problem;  // why not, fit to show the user; empty when it answers
+    QString problem;  // why not, in English, fit to show the user; empty when it answers
+    ProbeFault fault = ProbeFault::None;
+    QString where;   // "address:port"
+    QString reason;  // the platform's or the wire's own words
 };
 
 ProbeResult probeServer(const QString& address, quint16 port, int timeoutMs);

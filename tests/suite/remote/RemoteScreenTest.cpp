@@ -153,8 +153,9 @@ TEST_F(RemoteScreen, ARefusedPasswordIsToldAndOpensNoScreen)
     answerPasswordWindow(QStringLiteral("clerk"));  // a real password, but not the administrator's
     EXPECT_FALSE(startScreen());
     const QString told = m_presenter->messageTexts().join('\n');
-    EXPECT_TRUE(told.contains(QStringLiteral("Cannot log in to the application server"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("ADMIN"))) << told.toStdString();
+    // In the runtime's interface language (936), the server's reason too.
+    EXPECT_TRUE(told.contains(QStringLiteral("无法以 ADMIN 登录应用服务器"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("用户名或密码错误"))) << told.toStdString();
     if (QWidget* screen = form()) {
         EXPECT_FALSE(screen->isVisible());
         ASSERT_NE(part<qx::ClientDataSet>("cdsMain"), nullptr);
@@ -199,7 +200,7 @@ TEST_F(RemoteScreen, NoPasswordGivenEndsTheStartLeavingNoConnection)
 {
     answerPasswordWindow(QString());
     EXPECT_FALSE(startScreen());
-    EXPECT_TRUE(m_errText.contains(QStringLiteral("No password was given for ADMIN"))) << m_errText.toStdString();
+    EXPECT_TRUE(m_errText.contains(QStringLiteral("没有输入用户 ADMIN 在应用服务器"))) << m_errText.toStdString();
     EXPECT_EQ(m_presenter->modalWindows(), QList<QString>{"ShellPasswordWindow"});
     EXPECT_TRUE(qx::server::test::eventually([this] { return m_daemon->sessionCount() == 0; }))
         << m_daemon->sessionCount();
@@ -254,9 +255,8 @@ TEST_F(RemoteScreen, AnUnreachableServerIsToldOnceBeforeAnyPasswordIsAsked)
     EXPECT_FALSE(startScreen());
     const QStringList told = m_presenter->messageTexts();
     ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
-    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Cannot reach the application server at %1:%2 (")
-                                            .arg(QString::fromLatin1(kRemoteAddress))
-                                            .arg(port)))
+    EXPECT_TRUE(told.first().startsWith(
+        QStringLiteral("无法连接应用服务器 %1:%2 (").arg(QString::fromLatin1(kRemoteAddress)).arg(port)))
         << told.first().toStdString();
     EXPECT_TRUE(m_presenter->modalWindows().isEmpty());
     EXPECT_TRUE(m_errText.contains(told.first())) << m_errText.toStdString();
