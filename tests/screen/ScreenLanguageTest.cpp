@@ -15,11 +15,15 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -33,10 +37,11 @@ using screentest::Script;
 
 // Answers every question the way that changes nothing (No, else Cancel,
 // else the default), cancels every modal window, and hands each window and
-// message to the walk before it goes.
+// message to the walk before it goes, with the depth of the window: 1 for
+// one the screen opened, 2 for one opened from that, and so on.
 class CautiousPresenter : public qx::Presenter {
 public:
-    std::function<void(QWidget*)> onWindow;
+    std::function<void(QWidget*, int depth)> onWindow;
     std::function<void(const qx::MessageRequest&)> onMessage;
     std::deque<int> answers;  // given before the cautious answer
 
@@ -54,14 +59,39 @@ public:
     }
     int showModal(QWidget* window) override
     {
+        ++m_depth;
         window->show();
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        if (onWindow) onWindow(window);
+        if (onWindow) onWindow(window, m_depth);
         window->hide();
+        --m_depth;
         return qx::mrCancel;
     }
     bool shellExecute(const QString&, const QString&) override { return true; }
+
+private:
+    int m_depth = 0;
 };
+
+// How deep the walk presses the buttons of windows opened from windows: the
+// screen's own windows (depth 1) are explored, so that what they open is
+// walked too; deeper windows are checked but not explored, which bounds the
+// walk (and keeps it from creating folders in a file chooser).
+constexpr int kExploredDepth = 1;
+
+// The buttons of a window that may open another window: every enabled,
+// shown push or tool button outside its OK/Cancel row, in a fixed order.
+QList<QAbstractButton*> explorableButtons(QWidget* window)
+{
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || !button->isEnabled()) continue;
+        if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) continue;
+        if (qobject_cast<QDialogButtonBox*>(button->parentWidget())) continue;
+        buttons << button;
+    }
+    return buttons;
+}
 
 // Hears every top-level widget that shows (windows, menus, hints) and
 // hands it on once the window has finished showing (a window translates
@@ -87,7 +117,7 @@ protected:
         script = screentest::scriptOfCodePage(codePage);
         prepareRuntime(codePage);
         walker = std::make_shared<CautiousPresenter>();
-        walker->onWindow = [this](QWidget* window) { walkModal(window); };
+        walker->onWindow = [this](QWidget* window, int depth) { walkModal(window, depth); };
         walker->onMessage = [this](const qx::MessageRequest& request) { walkMessage(request); };
         qx::setPresenter(walker);
         watch.seen = [this](QWidget* window) { check(window); };
@@ -109,6 +139,10 @@ protected:
         for (const screentest::ShownText& shown : screentest::interfaceTexts(window)) {
             const QString wrong = screentest::wrongCharacters(shown.text, script);
             if (!wrong.isEmpty()) faults.insert(shown.where + QStringLiteral(" = ") + shown.text + " [" + wrong + "]");
+            if (script == Script::English) continue;
+            const QString english = screentest::untranslatedEnglish(shown.text);
+            if (!english.isEmpty())
+                faults.insert(shown.where + QStringLiteral(" = ") + shown.text + " [English: " + english + "]");
         }
         // The database keeps simplified texts: a Traditional interface shows
         // them converted. (Nothing the walk types is among them.)
@@ -124,12 +158,32 @@ protected:
         for (const QString& fault : screentest::captionsNotDrawnWhole(window)) cuts.insert(fault);
     }
 
-    void walkModal(QWidget* window)
+    void walkModal(QWidget* window, int depth)
     {
         check(window);
         checkDrawing(window);
         picture(window->objectName(), window);
         modalNames.insert(window->objectName());
+        if (depth <= kExploredDepth && !qobject_cast<QFileDialog*>(window)) explore(window);
+    }
+
+    // Presses each button of the window once, so that the windows and
+    // messages it opens are walked as well; a button that closed the window
+    // finds it shown again for the next.
+    void explore(QWidget* window)
+    {
+        const QPointer<QWidget> alive(window);
+        const int count = int(explorableButtons(window).size());
+        for (int i = 0; i < count && alive; ++i) {
+            if (!window->isVisible()) window->show();
+            const QList<QAbstractButton*> buttons = explorableButtons(window);
+            if (i >= buttons.size()) return;
+            const QPointer<QAbstractButton> button(buttons[i]);
+            survive([&] {
+                button->click();
+                processEvents();
+            });
+        }
     }
 
     // A message is drawn by the Qt presenter's box: walked as a window.
@@ -331,7 +385,7 @@ TEST_P(ScreenLanguage, EveryWindowTheScreenOpensSpeaksTheInterfaceLanguageAndSho
     lookUpKeysOnEveryEdit();
 
     // The walk reached the windows the screen is known to open.
-    for (const char* window : {"frmSearchDlg", "PickWindow", "AccountTreeWindow"})
+    for (const char* window : {"frmSearchDlg", "PickWindow", "AccountTreeWindow", "AttachFileDialog"})
         EXPECT_TRUE(modalNames.contains(QLatin1String(window)))
             << window << " was not opened; opened: " << listed(modalNames).toStdString();
     EXPECT_TRUE(shownNames.contains(QStringLiteral("frmShowStatus")))

@@ -35,12 +35,13 @@ QString nameOf(const QObject* object)
     return name.isEmpty() ? QString::fromLatin1(object->metaObject()->className()) : name;
 }
 
-// Texts that are data: what a data-aware control shows, and the colour
+// Texts that are data: what a data-aware control shows, the colour
 // conditions' texts, which the administrator wrote (menu items and filter
-// boxes).
+// boxes), and the folders a file chooser lists.
 bool showsData(const QObject* object)
 {
-    static const QRegularExpression conditionText(QStringLiteral("^(pmColorCondition|mnuColor\\d+|chkColor\\d+)$"));
+    static const QRegularExpression conditionText(
+        QStringLiteral("^(pmColorCondition|mnuColor\\d+|chkColor\\d+|lookInCombo)$"));
     return object->property("DataField").isValid() || conditionText.match(object->objectName()).hasMatch();
 }
 
@@ -308,6 +309,18 @@ QString wrongCharacters(const QString& text, Script script)
     case Script::Simplified: return changedCharacters(text, converted("tw2s.json", text));
     }
     return {};
+}
+
+QString untranslatedEnglish(const QString& text)
+{
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    static const QRegularExpression word(QStringLiteral("\\b[A-Za-z][a-z]{2,}\\b"));
+    // The comparison operators of a query are written as in SQL everywhere.
+    if (text.contains(han) || text == QLatin1String("like")) return {};
+    QStringList words;
+    for (auto it = word.globalMatch(QString(text).remove(QLatin1Char('&'))); it.hasNext();)
+        words << it.next().captured();
+    return words.join(QLatin1Char(' '));
 }
 
 }  // namespace screentest

@@ -39,4 +39,9 @@ Script scriptOfCodePage(const QString& codePage);
 // it is.
 QString wrongCharacters(const QString& text, Script script);
 
+// The English words of a text that has no Chinese at all, which on a
+// Chinese interface is a text left untranslated (key names such as "F2" or
+// "Ctrl" are not words); empty otherwise.
+QString untranslatedEnglish(const QString& text);
+
 }  // namespace screentest

@@ -22,6 +22,7 @@ public:
 class TDialogButton : public QPushButton {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(QString Hint READ toolTip WRITE setToolTip)
     Q_PROPERTY(QFont Font READ font WRITE setFont)
     Q_PROPERTY(bool Default READ isDefault WRITE setDefault)
     Q_PROPERTY(bool Cancel READ Cancel WRITE SetCancel)
