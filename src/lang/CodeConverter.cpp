@@ -4,6 +4,7 @@
 #include "lib/CodePages.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Component.h"
+#include "settings/MessageDialogKinds.h"
 
 #include <QWidget>
 
@@ -145,6 +146,9 @@ int TCodeConverter::MessageDialog(const QString& text, qx::DialogKind dialogType
         request.text += QStringLiteral("      ");
     request.kind = dialogType;
     request.buttons = buttons;
+    // The buttons speak the interface language too, not the platform's.
+    request.buttonCaptions = MessageButtonCaptions(buttons, UICodePage());
+    for (auto& caption : request.buttonCaptions) caption.second = DesignToUIText(caption.second);
     if (auto* owner = qobject_cast<QWidget*>(qx::ownerOf(this))) {
         QWidget* form = owner->window();
         if (form->isMinimized()) form->showNormal();

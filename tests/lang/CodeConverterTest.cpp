@@ -214,6 +214,33 @@ TEST(CodeConverter, ModeFonts)
     }
 }
 
+// A message's buttons are captioned in the interface language: Traditional
+// on a Big5 interface, Simplified on a GB one, the platform's on an
+// English one.
+TEST(CodeConverterMessages, ButtonsSpeakTheInterfaceLanguage)
+{
+    qx::ScopedScriptedPresenter presenter;
+    TTestForm form;
+    struct Case {
+        TCodePageSettings settings;
+        QStringList captions;  // OK, Cancel
+    };
+    const Case cases[] = {
+        {big5Interface(), {QStringLiteral("確定"), QStringLiteral("取消")}},
+        {codePages("936", "936", "936", 0, 0), {QStringLiteral("确定"), QStringLiteral("取消")}},
+        {codePages("936", "437", "936", 0, 0), {}},
+    };
+    for (const Case& c : cases) {
+        presenter->clear();
+        auto* converter = new TCodeConverter(c.settings, &form);
+        converter->MessageDialog(QStringLiteral("方案名不可空白!"), qx::DialogKind::Error, qx::mbOK | qx::mbCancel);
+        ASSERT_EQ(presenter->messages().size(), 1);
+        QStringList shown;
+        for (const auto& [button, caption] : presenter->messages().first().buttonCaptions) shown << caption;
+        EXPECT_EQ(shown, c.captions) << c.settings.UICodePage.toStdString();
+    }
+}
+
 TEST(CodeConverterMessages, ShowThroughThePresenterWithTheFormsCaption)
 {
     qx::ScopedScriptedPresenter presenter;

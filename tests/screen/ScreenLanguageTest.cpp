@@ -3,7 +3,9 @@
 // and tool bars, each function key in browse and on every edit while
 // adding, with every window, message box and hint that shows on the way.
 // Windows are found as they open (every top-level widget that shows, every
-// modal window and message), so a window added later is walked as well.
+// modal window and message), so a window added later is walked as well;
+// the buttons of the windows the screen opens, and of those they open, are
+// pressed, so that windows opened from windows are walked too.
 // Pictures of the windows are kept under the build folder's artefacts.
 
 #include "ScreenSession.h"
@@ -74,10 +76,11 @@ private:
 };
 
 // How deep the walk presses the buttons of windows opened from windows: the
-// screen's own windows (depth 1) are explored, so that what they open is
-// walked too; deeper windows are checked but not explored, which bounds the
-// walk (and keeps it from creating folders in a file chooser).
-constexpr int kExploredDepth = 1;
+// screen's own windows (depth 1) and the windows they open (depth 2) are
+// explored, so that what those open is walked too; deeper windows are
+// checked but not explored, which bounds the walk. A file chooser is never
+// explored (its buttons would create folders).
+constexpr int kExploredDepth = 2;
 
 // The buttons of a window that may open another window: every enabled,
 // shown push or tool button outside its OK/Cancel row, in a fixed order.
