@@ -41,8 +41,8 @@ int OffscreenPresenter::showModal(QWidget* window)
 
 bool OffscreenPresenter::shellExecute(const QString& verb, const QString& path)
 {
-    std::fprintf(stderr, "stagehand: not opened off-screen (%s): %s\n", qPrintable(verb),
-                 path.toLocal8Bit().constData());
+    const QString told = shellMessage("sNotOpenedOffscreen", "not opened off-screen (%1): %2").arg(verb, path);
+    std::fprintf(stderr, "stagehand: %s\n", told.toLocal8Bit().constData());
     return false;
 }
 

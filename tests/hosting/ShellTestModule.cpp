@@ -2,7 +2,8 @@
 // that reports what the shell asked of it through its result, and closes
 // itself once shown when its start key is "close". With the start key "tell"
 // it first shows a numbered message, with "ask" a question without a default,
-// with "raise" a timer of its own raises an error that nothing catches.
+// with "raise" a timer of its own raises an error that nothing catches,
+// with "open" it asks the host to open a document.
 
 #include "forms/framework/RadicalCF.h"
 #include "hosting/DLLFunc.h"
@@ -16,6 +17,8 @@
 #include <stdexcept>
 
 namespace {
+
+const QString kDocument = QStringLiteral("/nowhere/report.xls");
 
 class ShellTestForm : public TfrmRadical {
 public:
@@ -39,10 +42,11 @@ protected:
         if (start.key == QLatin1String("ask"))
             SetResultValue(qx::messageDlg(QStringLiteral("Keep the shell test screen open?"),
                                           qx::DialogKind::Confirmation, qx::mbYes | qx::mbNo));
+        if (start.key == QLatin1String("open")) qx::presenter().shellExecute(QStringLiteral("open"), kDocument);
         if (start.key == QLatin1String("raise"))
             QTimer::singleShot(0, this, [] { throw std::runtime_error("The shell test screen's timer failed."); });
         if (start.key == QLatin1String("close") || start.key == QLatin1String("tell") ||
-            start.key == QLatin1String("raise"))
+            start.key == QLatin1String("raise") || start.key == QLatin1String("open"))
             QTimer::singleShot(0, this, [this] { close(); });
     }
 };

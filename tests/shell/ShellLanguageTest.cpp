@@ -20,6 +20,7 @@ struct Language {
     const char* nobodyAnswers;
     const char* unreachable;  // followed by the address
     const char* help;
+    const char* notOpened;  // a document the screen asked to open off-screen
 };
 
 void PrintTo(const Language& l, std::ostream* os)
@@ -71,6 +72,7 @@ TEST_P(ShellLanguage, TellsEveryFailureInTheInterfaceLanguage)
     expectTold(run({"HOSTTEST1C", "--rights", "lots"}), 2, QString::fromUtf8(l.notANumber));
     expectTold(run({"HOSTTEST1C", "--bogus"}), 2, QString::fromUtf8(l.unknownOption));
     expectTold(run({"HOSTTEST1C", "--start-key", "ask"}), 3, QString::fromUtf8(l.nobodyAnswers));
+    expectTold(run({"HOSTTEST1C", "--start-key", "open"}), 0, QString::fromUtf8(l.notOpened));
 
     const quint16 port = portWithoutServer(QHostAddress("127.0.0.2"));
     ASSERT_NE(port, 0);
@@ -88,16 +90,17 @@ TEST_P(ShellLanguage, ExplainsItsCommandLineInTheInterfaceLanguage)
 
 INSTANTIATE_TEST_SUITE_P(
     CodePages, ShellLanguage,
-    ::testing::Values(Language{936, "无法载入 ", "--rights 需要一个数字, 而不是“lots”", "未知的选项“bogus”。",
-                               "stagehand: 已结束 (退出码 3): 有一个信息提出了只有人才能回答的问题",
-                               "无法连接应用服务器 ", "用户代号。"},
-                      Language{950, "無法載入 ", "--rights 需要一個數字, 而不是“lots”", "未知的選項“bogus”。",
-                               "stagehand: 已結束 (退出碼 3): 有一個信息提出了只有人才能回答的問題",
-                               "無法連接應用服務器 ", "用戶代號。"},
-                      Language{
-                          437, "Cannot load ", "--rights expects a number, got \"lots\"", "Unknown option 'bogus'.",
-                          "stagehand: ended (exit code 3): a message asks a question that only a person can answer",
-                          "Cannot reach the application server at ", "User ID."}),
+    ::testing::Values(
+        Language{936, "无法载入 ", "--rights 需要一个数字, 而不是“lots”", "未知的选项“bogus”。",
+                 "stagehand: 已结束 (退出码 3): 有一个信息提出了只有人才能回答的问题", "无法连接应用服务器 ",
+                 "用户代号。", "stagehand: 无人值守时不打开 (open): /nowhere/report.xls"},
+        Language{950, "無法載入 ", "--rights 需要一個數字, 而不是“lots”", "未知的選項“bogus”。",
+                 "stagehand: 已結束 (退出碼 3): 有一個信息提出了只有人才能回答的問題", "無法連接應用服務器 ",
+                 "用戶代號。", "stagehand: 無人值守時不打開 (open): /nowhere/report.xls"},
+        Language{437, "Cannot load ", "--rights expects a number, got \"lots\"", "Unknown option 'bogus'.",
+                 "stagehand: ended (exit code 3): a message asks a question that only a person can answer",
+                 "Cannot reach the application server at ", "User ID.",
+                 "stagehand: not opened off-screen (open): /nowhere/report.xls"}),
     [](const ::testing::TestParamInfo<Language>& page) { return "CP" + std::to_string(page.param.codePage); });
 
 }  // namespace
