@@ -18,6 +18,7 @@
 
 #include "core/RecordHistory.h"
 #include "core/UpdateApplier.h"
+#include "core/ValueCodec.h"
 #include "platform/wire/SocketConnection.h"
 
 #include <QTemporaryDir>
@@ -58,30 +59,41 @@ QString copyOfSettings(const QTemporaryDir& dir)
     return path;
 }
 
-// The first 1,000 settings (natures N0..N9, types 0000..0099), each note
-// changed from what it holds to a new text at every apply.
+// 1,000 settings from the first one's place on (ten natures of 100 types
+// each), each note changed from what it holds to a new text at every apply.
+// The two sides of a pair change sets of their own, so either may go first.
 class NoteChanges {
 public:
-    NoteChanges()
+    NoteChanges(Database& db, int first) : m_first(first)
     {
-        for (int i = 0; i < kChangedRecords; ++i) m_notes << QStringLiteral("note %1").arg(i);
+        for (int i = 0; i < kChangedRecords; ++i)
+            m_notes << db.selectValue(
+                             "SELECT \"MB019\" FROM \"KPVMB\" WHERE \"COMPANY\" = 'DEMO' AND \"MB001\" = ? AND "
+                             "\"MB002\" = ? AND \"MB020\" = '5'",
+                             {nature(i), type(i)})
+                           .toString();
     }
+    QString nature(int i) const
+    {
+        const int n = (m_first + i) / 100;
+        return QString(QChar('N' + n / 10)) + QChar('0' + n % 10);
+    }
+    static QString type(int i) { return QStringLiteral("%1").arg(i % 100, 4, 10, QChar('0')); }
     Delta next()
     {
         ++m_round;
         Delta delta{noteFields(), {}};
         for (int i = 0; i < kChangedRecords; ++i) {
-            const QString nature = QString(QChar('N')) + QChar('0' + i / 100);
-            const QString type = QStringLiteral("%1").arg(i % 100, 4, 10, QChar('0'));
             const QString note = QStringLiteral("round %1 of %2").arg(m_round).arg(i);
             delta.records << DeltaRecord{
-                UpdateKind::Modify, {nature, type, "5", m_notes[i]}, {Variant(), Variant(), Variant(), note}};
+                UpdateKind::Modify, {nature(i), type(i), "5", m_notes[i]}, {Variant(), Variant(), Variant(), note}};
             m_notes[i] = note;
         }
         return delta;
     }
 
 private:
+    int m_first;
     QStringList m_notes;
     int m_round = 0;
 };
@@ -89,7 +101,10 @@ private:
 void applyOrFail(Database& db, const ProviderLayout& layout, const Delta& delta, benchmark::State& state)
 {
     UpdateApplier applier(db, layout);
-    if (!applier.apply(delta, 0).applied) state.SkipWithError("an apply of the benchmark was refused");
+    const ApplyResult result = applier.apply(delta, 0);
+    if (!result.applied)
+        state.SkipWithError(
+            ("an apply of the benchmark was refused: " + result.errors.value(0).message.toStdString()).c_str());
 }
 
 void applyWithAndWithoutHistory(benchmark::State& state)
@@ -97,12 +112,12 @@ void applyWithAndWithoutHistory(benchmark::State& state)
     QTemporaryDir dir;
     Database db(DatabaseSettings::sqliteFile(copyOfSettings(dir)));
     const ProviderLayout withHistory = settingsLayout(true), without = settingsLayout(false);
-    NoteChanges changes;
-    applyOrFail(db, withHistory, changes.next(), state);  // warm-up: statements prepared, pages read
-    applyOrFail(db, without, changes.next(), state);
+    NoteChanges historyChanges(db, 0), plainChanges(db, kChangedRecords);
+    applyOrFail(db, withHistory, historyChanges.next(), state);  // warm-up: statements prepared, pages read
+    applyOrFail(db, without, plainChanges.next(), state);
     bench::InTurns turns;
     for (auto _ : state) {
-        const Delta first = changes.next(), second = changes.next();
+        const Delta first = historyChanges.next(), second = plainChanges.next();
         turns.pair([&] { applyOrFail(db, withHistory, first, state); },
                    [&] { applyOrFail(db, without, second, state); });
     }
@@ -113,7 +128,10 @@ void applyWithAndWithoutHistory(benchmark::State& state)
 void makeLongHistory(Database& db)
 {
     Delta delta{noteFields(), {}};
-    QString note = QStringLiteral("note 0");
+    QString note = db.selectValue(
+                         "SELECT \"MB019\" FROM \"KPVMB\" WHERE \"COMPANY\" = 'DEMO' AND \"MB001\" = 'N0' AND "
+                         "\"MB002\" = '0000' AND \"MB020\" = '5'")
+                       .toString();
     for (int v = 1; v <= kVersions; ++v) {
         const QString next = QStringLiteral("version %1").arg(v);
         delta.records << DeltaRecord{
