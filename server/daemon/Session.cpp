@@ -1,6 +1,7 @@
 #include "daemon/Session.h"
 
 #include "core/AnswerSize.h"
+#include "core/SrvIS01S.h"
 #include "daemon/CallDispatcher.h"
 #include "daemon/ClientWatch.h"
 #include "platform/wire/ChallengeResponse.h"
@@ -199,6 +200,9 @@ DispatchPtr Session::createServer(const QString& className, const QString& user,
 {
     try {
         DispatchPtr server = m_factory(className, user);
+        // The change history records where the client is and which session.
+        if (auto* applicationServer = dynamic_cast<server::SrvIS01S*>(server.get()))
+            applicationServer->setClient(m_peer, server::newHistorySessionId());
         if (server) return server;
         error = QStringLiteral("Class %1 could not create an object").arg(className);
     } catch (const std::exception& e) {
