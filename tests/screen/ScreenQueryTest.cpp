@@ -435,15 +435,32 @@ TEST_F(ScreenQuery, SavedSchemesRunFromTheQueryButtonAfterReopening)
                                      "ORDER BY MB002 DESC")));
     EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('\n').toStdString();
 
-    // The same name again: asked first, replaced on OK.
+    // The same name again, for another condition: asked first, replaced on
+    // OK; the scheme runs the new condition from now on.
     presenter->answer(qx::mrOk);
     query([&](QueryDialog& dialog) {
         dialog.showPage(0);
+        dialog.typeInto(2, 1, QStringLiteral("00"));
         nameScheme(*presenter, gridName);
         dialog.click("btnInsert");
     });
-    EXPECT_EQ(messageTexts().size(), 1) << "the replace question";
+    ASSERT_EQ(presenter->messages().size(), 1) << messageTexts().join('\n').toStdString();
+    EXPECT_EQ(presenter->messages().first().kind, qx::DialogKind::Confirmation) << "the replace question";
     presenter->clear();
+    const QStringList replacedRows = browseRows(kKeys);
+    ASSERT_EQ(replacedRows.size(), expected(QStringLiteral("MB002 LIKE '00%'")).size());
+    ASSERT_GT(replacedRows.size(), gridRows.size());
+    // In the same session, opening the scheme puts the new condition back.
+    query([&](QueryDialog& dialog) {
+        dialog.typeInto(2, 1, QStringLiteral("0012"));
+        auto* list = dialog.part<QTreeWidget>("lstCondition");
+        const QList<QTreeWidgetItem*> found = list->findItems(gridName, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        list->setCurrentItem(found.first());
+        dialog.click("btnOpen");
+        EXPECT_EQ(dialog.cell(2, 1), QStringLiteral("00")) << "the replacing scheme's value";
+    });
+    EXPECT_EQ(browseRows(kKeys), replacedRows);
 
     controller->FreeForm(1);
     controller.reset();
@@ -459,7 +476,7 @@ TEST_F(ScreenQuery, SavedSchemesRunFromTheQueryButtonAfterReopening)
     ASSERT_NE(gridItem, nullptr);
     gridItem->trigger();
     processEvents();
-    EXPECT_EQ(browseRows(kKeys), gridRows);
+    EXPECT_EQ(browseRows(kKeys), replacedRows);
     QAction* textItem = schemeItem(menu, textName);
     ASSERT_NE(textItem, nullptr);
     textItem->trigger();
