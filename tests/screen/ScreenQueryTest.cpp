@@ -511,3 +511,84 @@ TEST_F(ScreenQuery, SavedSchemesRunFromTheQueryButtonAfterReopening)
 }
 
 }  // namespace
+
+namespace {
+
+// The screen over a database whose saved query schemes cannot be read.
+class ScreenWithoutSchemes : public ScreenSession {
+protected:
+    void TearDown() override
+    {
+        if (m_hidden) showSchemes();
+        ScreenSession::TearDown();
+    }
+    // The schemes' table takes another name, as when it is restored or
+    // dropped under the server.
+    void hideSchemes()
+    {
+        execSql({{QStringLiteral("ALTER TABLE DOCUS RENAME TO DOCUS_gone"), {}}});
+        m_hidden = true;
+    }
+    void showSchemes()
+    {
+        execSql({{QStringLiteral("ALTER TABLE DOCUS_gone RENAME TO DOCUS"), {}}});
+        m_hidden = false;
+    }
+
+private:
+    bool m_hidden = false;
+};
+
+}  // namespace
+
+// The screen opens without its schemes: the user is told once, in the
+// interface language, the alert log says why, and F6 queries as before.
+TEST_F(ScreenWithoutSchemes, TheUserIsToldOnceAndTheScreenQueriesWithoutThem)
+{
+    const struct {
+        const char* codePage;
+        const char* told;
+        const char* startsWith;  // the operator as the grid offers it
+    } cases[] = {
+        {"936", "查询方案无法读取", "起始于"},
+        {"437", "The saved query schemes cannot be read", "starts with"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        prepareRuntime(QString::fromLatin1(c.codePage));
+        hideSchemes();
+        const int logged = int(alertLog(QStringLiteral("QxQBE-Schemes")).count(QStringLiteral("cannot be read")));
+        presenter->clear();
+        openScreen();
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_EQ(messageTexts().size(), 1) << messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(messageTexts().first().contains(QString::fromUtf8(c.told))) << messageTexts().first().toStdString();
+        EXPECT_GT(alertLog(QStringLiteral("QxQBE-Schemes")).count(QStringLiteral("cannot be read")), logged);
+        auto* queryButton = qobject_cast<QToolButton*>(control("btnQuery"));
+        ASSERT_NE(queryButton, nullptr);
+        EXPECT_EQ(queryButton->menu(), nullptr) << "no schemes to offer";
+
+        // F6: the dialog opens with no schemes and its condition runs.
+        presenter->clear();
+        int schemesShown = -1;
+        presenter->onModal([&](QWidget* window) {
+            QueryDialog dialog(window);
+            schemesShown = dialog.part<QTreeWidget>("lstCondition")->topLevelItemCount();
+            dialog.typeInto(1, 1, QString::fromUtf8(c.startsWith));
+            dialog.typeInto(2, 1, QStringLiteral("51"));
+            dialog.click("BBOK");
+            return dialog.result();
+        });
+        press(Qt::Key_F6);
+        EXPECT_EQ(schemesShown, 0);
+        EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('\n').toStdString();
+        EXPECT_EQ(browseRows({QStringLiteral("MB002")}),
+                  sqlRows(QStringLiteral("SELECT MB002 FROM KPVMB WHERE COMPANY = 'DEMO' AND MB002 LIKE '51%' "
+                                         "ORDER BY MB001, MB002, MB020")));
+        controller->FreeForm(1);
+        controller.reset();
+        processEvents();
+        showSchemes();
+    }
+}
