@@ -1,9 +1,9 @@
 #pragma once
 // The suite's numbered messages (type letter and six-digit id) in the three
 // interface languages, read from the server's message table QRXMG once per
-// login. The messages about the connection itself (E 000015, E 000016), the
-// free text E 000032 and those of the client's record checks are known
-// without a server.
+// login. The messages about the connection itself (E 000015, E 000016), a
+// refused login (E 000004, E 000017 to E 000021), the free text E 000032 and
+// those of the client's record checks are known without a server.
 
 #include <QHash>
 #include <QString>

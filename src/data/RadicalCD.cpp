@@ -233,6 +233,7 @@ bool TdmRadical::ConnectServer()
             port = list.at(list.lowBound(1) + 1, list.lowBound(2)).toInt();
         }
     }
+    FLoginResult = -1;
     MIDAS->Close();
     MIDAS->setAddress(address);
     MIDAS->setPort(port);
@@ -262,10 +263,10 @@ bool TdmRadical::ConnectServer()
 
     const Variant login =
         Variant::array({ProgramCode(), UserID(), CompanyCode(), ThirdLogin(), FConnectFlag, ProgramFlag()});
-    const int result =
+    FLoginResult =
         qx::oleInvoke(FAppServer, QStringLiteral("Connect"), {VarToCodePage(login, kDatabaseCodePage)}).toInt();
     // A refused login has no system data and nothing to open.
-    if (result != 0) return false;
+    if (FLoginResult != 0) return false;
     LoadSystemData();
     RefreshToday();
     try {

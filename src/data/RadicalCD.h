@@ -62,6 +62,9 @@ public:
 
     // The application server object, valid after ConnectServer.
     const qx::Variant& AppServer() const { return FAppServer; }
+    // The server's answer to the last login of ConnectServer: 0 accepted,
+    // -1 when no server was there to ask.
+    int LoginResult() const { return FLoginResult; }
     // The server's business date ("YYYYMMDD").
     QString Today() const { return FToday; }
     bool ConnectFlag() const { return FConnectFlag; }
@@ -226,6 +229,7 @@ protected:
     bool FConnectFlag = false;
     QString FToday;
     qx::Variant FAppServer;
+    int FLoginResult = -1;
     TBrokers* FBrokers = nullptr;
     TDataServices* FServices = nullptr;
     TDataModuleHost* FHost = nullptr;

@@ -6,6 +6,7 @@
 
 #include "../data/DataModuleFixture.h"
 #include "data/BaseCD.h"
+#include "platform/core/Abort.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/UserRights.h"
@@ -105,13 +106,15 @@ TEST_F(RadicalInitialize, LoginWithoutItsExtraElementTellsTheUserAndCloses)
 
 TEST_F(RadicalInitialize, RefusedServerLoginLeavesNothingPermitted)
 {
-    // The suite knows the user; the application server does not. Whether
-    // the data module then fails or reports the refusal, nothing is allowed.
-    try {
-        open("ADMIN", "admin", login("NOBODY"));
-    } catch (const std::exception&) {}
+    // The suite knows the user; the application server does not. The user
+    // is told why, the start ends, and nothing is allowed.
+    EXPECT_THROW(open("ADMIN", "admin", login("NOBODY")), qx::EAbort);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->Rights(), UserRights::kNoRights);
+    ASSERT_EQ(presenter->messages().size(), 1);
+    EXPECT_EQ(presenter->messages().first().messageId, QStringLiteral("E 000017"));
+    EXPECT_TRUE(presenter->messages().first().text.contains(QStringLiteral("[NOBODY]")))
+        << presenter->messages().first().text.toStdString();
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include <QToolTip>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace {
 
 // The list picker: the row of the code becomes current and OK is pressed.
@@ -401,6 +403,60 @@ TEST_F(ScreenFlow, AGarbledRegistryFileIsToldInADialog)
     EXPECT_TRUE(told.contains(QStringLiteral("The registry file %1 cannot be read").arg(registry)))
         << told.toStdString();
     EXPECT_TRUE(err.contains(registry)) << err.toStdString();
+}
+
+// A screen that cannot log in says why, by the message of its reason, in
+// the interface language, and opens nothing: no host key in the registry
+// (E 000015), no server in the client configuration (E 000016), and the
+// application server's refusals of the login.
+TEST_F(ScreenFlow, ALoginThatCannotBeMadeIsToldByItsReasonAndOpensNothing)
+{
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        const char* id;
+        const char* told;
+    } cases[] = {
+        {"no host key",
+         [this] {
+             QFile file(runtime.filePath(QStringLiteral("registry.ini")));
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             QByteArray text = file.readAll();
+             file.close();
+             text.replace("\\QRX\\Stagehand]", "\\QRX\\Elsewhere]");
+             writeRuntimeFile(QStringLiteral("registry.ini"), text);
+             qx::Registry::reload();
+         },
+         "E 000015", "找不到系统注册信息"},
+        {"no server named",
+         [this] {
+             writeRuntimeFile(QStringLiteral("client/StagehandC.ini"),
+                              "[Server Information]\nComputerName=\nServerPort=2110\n\n"
+                              "[CodePage]\nUICodePage=936\nDBCodePage=936\n");
+         },
+         "E 000016", "未设置应用服务器"},
+        {"no rights for the program",
+         [this] {
+             execSql({{QStringLiteral("UPDATE QRXMC SET MC003 = 'OSTREL' WHERE MC001 = 'ADMIN'"), {}}});
+         },
+         "E 000004", "您没有使用本作业的权限"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepareRuntime(QStringLiteral("936"));
+        c.prepare();
+        QString err;
+        presenter->clear();
+        EXPECT_EQ(runShellSession(err), 1) << err.toStdString();
+        QStringList ids;
+        for (const qx::MessageRequest& message : presenter->messages()) ids << message.messageId;
+        EXPECT_EQ(ids, QStringList{QString::fromLatin1(c.id)})
+            << messageTexts().join('\n').toStdString() << err.toStdString();
+        EXPECT_TRUE(messageTexts().join('\n').contains(QString::fromUtf8(c.told)))
+            << messageTexts().join('\n').toStdString();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_FALSE(window->isVisible()) << window->metaObject()->className();
+    }
 }
 
 // A document type holds four characters: a fifth typed is refused there and

@@ -1,7 +1,7 @@
 // The browse grid's layout as a person shapes it: the columns keep their
 // widths when the selection column comes and goes, and 保存视图 keeps the
-// widths, the order and the sorted column for the next opening; 还原视图
-// gives the design back.
+// widths, the order, the hidden columns and the sorted column for the next
+// opening; 还原视图 gives the design back.
 
 #include "ScreenSession.h"
 
@@ -9,10 +9,13 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QMap>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 
@@ -195,4 +198,97 @@ TEST_F(ScreenGridView, ADamagedLayoutFileGivesTheDesignAndALogLine)
     expectWidthsNear(widths(), design, 0);
     const QString log = alertLog(QStringLiteral("knlBase-Layout"));
     EXPECT_TRUE(log.contains(QStringLiteral("KPVI42C.ugs"))) << log.toStdString();
+}
+
+// The titles' context menu (and the menu beside 保存视图) hides and shows
+// the columns; 保存视图 keeps what it hid, 还原视图 shows the design again.
+TEST_F(ScreenGridView, ColumnsHiddenFromTheTitlesMenuStayHiddenWhenSavedAndComeBackByDesign)
+{
+    openOnBrowsePage();
+    const QStringList designOrder = order();
+    ASSERT_TRUE(designOrder.contains(QStringLiteral("MB019")));
+    auto* columns = qobject_cast<QMenu*>(qx::findComponent(form, QLatin1String("miColumns")));
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->title(), QStringLiteral("显示栏位(&L)"));
+
+    // A right click on a title opens the menu: one checked item per column.
+    const int note = browseColumnOf(QStringLiteral("MB019"));
+    const QPoint at(titles()->sectionViewportPosition(note) + 5, titles()->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, titles()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(titles()->viewport(), &click);
+    processEvents();
+    EXPECT_TRUE(columns->isVisible());
+    QStringList offered;
+    for (QAction* item : columns->actions()) {
+        EXPECT_TRUE(item->isChecked()) << item->objectName().toStdString();
+        offered << item->objectName().mid(int(qstrlen("miColumn")));
+    }
+    EXPECT_EQ(offered, designOrder);
+    auto item = [&](const char* field) {
+        return columns->findChild<QAction*>(QStringLiteral("miColumn") + QLatin1String(field));
+    };
+    ASSERT_NE(item("MB019"), nullptr);
+    item("MB019")->trigger();
+    columns->close();
+    processEvents();
+    EXPECT_EQ(browseColumnOf(QStringLiteral("MB019")), -1);
+    QStringList hidden = designOrder;
+    hidden.removeAll(QStringLiteral("MB019"));
+    EXPECT_EQ(order(), hidden);
+
+    // Kept by 保存视图 for the next opening, where the menu offers it again.
+    command("NG");
+    reopen();
+    EXPECT_EQ(order(), hidden);
+    columns = qobject_cast<QMenu*>(qx::findComponent(form, QLatin1String("miColumns")));
+    ASSERT_NE(columns, nullptr);
+    columns->popup(form->mapToGlobal(QPoint(10, 10)));
+    processEvents();
+    ASSERT_NE(item("MB019"), nullptr);
+    EXPECT_FALSE(item("MB019")->isChecked());
+    item("MB019")->trigger();
+    columns->close();
+    processEvents();
+    EXPECT_GE(browseColumnOf(QStringLiteral("MB019")), 0);
+
+    // The last column shown cannot go.
+    columns->popup(form->mapToGlobal(QPoint(10, 10)));
+    processEvents();
+    for (const QString& field : designOrder.mid(1)) {
+        QAction* shown = columns->findChild<QAction*>(QStringLiteral("miColumn") + field);
+        ASSERT_NE(shown, nullptr) << field.toStdString();
+        shown->trigger();
+    }
+    columns->close();
+    processEvents();
+    EXPECT_EQ(order(), designOrder.mid(0, 1));
+    columns->popup(form->mapToGlobal(QPoint(10, 10)));
+    processEvents();
+    ASSERT_NE(item(qPrintable(designOrder.first())), nullptr);
+    EXPECT_FALSE(item(qPrintable(designOrder.first()))->isEnabled());
+    columns->close();
+
+    command("miDesignView");
+    EXPECT_EQ(order(), designOrder);
+}
+
+// The menu of columns in the interface's language.
+TEST_F(ScreenGridView, TheMenuOfColumnsSpeaksTheInterfaceLanguage)
+{
+    const struct {
+        const char* codePage;
+        const char* title;
+    } cases[] = {{"950", "顯示欄位(&L)"}, {"437", "Co&lumns shown"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        prepareRuntime(QString::fromLatin1(c.codePage));
+        openScreen();
+        ASSERT_NE(form, nullptr);
+        auto* columns = qobject_cast<QMenu*>(qx::findComponent(form, QLatin1String("miColumns")));
+        ASSERT_NE(columns, nullptr);
+        EXPECT_EQ(columns->title(), QString::fromUtf8(c.title));
+        controller->FreeForm(1);
+        controller.reset();
+        processEvents();
+    }
 }

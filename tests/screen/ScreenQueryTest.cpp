@@ -435,15 +435,32 @@ TEST_F(ScreenQuery, SavedSchemesRunFromTheQueryButtonAfterReopening)
                                      "ORDER BY MB002 DESC")));
     EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('\n').toStdString();
 
-    // The same name again: asked first, replaced on OK.
+    // The same name again, for another condition: asked first, replaced on
+    // OK; the scheme runs the new condition from now on.
     presenter->answer(qx::mrOk);
     query([&](QueryDialog& dialog) {
         dialog.showPage(0);
+        dialog.typeInto(2, 1, QStringLiteral("00"));
         nameScheme(*presenter, gridName);
         dialog.click("btnInsert");
     });
-    EXPECT_EQ(messageTexts().size(), 1) << "the replace question";
+    ASSERT_EQ(presenter->messages().size(), 1) << messageTexts().join('\n').toStdString();
+    EXPECT_EQ(presenter->messages().first().kind, qx::DialogKind::Confirmation) << "the replace question";
     presenter->clear();
+    const QStringList replacedRows = browseRows(kKeys);
+    ASSERT_EQ(replacedRows.size(), expected(QStringLiteral("MB002 LIKE '00%'")).size());
+    ASSERT_GT(replacedRows.size(), gridRows.size());
+    // In the same session, opening the scheme puts the new condition back.
+    query([&](QueryDialog& dialog) {
+        dialog.typeInto(2, 1, QStringLiteral("0012"));
+        auto* list = dialog.part<QTreeWidget>("lstCondition");
+        const QList<QTreeWidgetItem*> found = list->findItems(gridName, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        list->setCurrentItem(found.first());
+        dialog.click("btnOpen");
+        EXPECT_EQ(dialog.cell(2, 1), QStringLiteral("00")) << "the replacing scheme's value";
+    });
+    EXPECT_EQ(browseRows(kKeys), replacedRows);
 
     controller->FreeForm(1);
     controller.reset();
@@ -459,7 +476,7 @@ TEST_F(ScreenQuery, SavedSchemesRunFromTheQueryButtonAfterReopening)
     ASSERT_NE(gridItem, nullptr);
     gridItem->trigger();
     processEvents();
-    EXPECT_EQ(browseRows(kKeys), gridRows);
+    EXPECT_EQ(browseRows(kKeys), replacedRows);
     QAction* textItem = schemeItem(menu, textName);
     ASSERT_NE(textItem, nullptr);
     textItem->trigger();
@@ -494,3 +511,84 @@ TEST_F(ScreenQuery, SavedSchemesRunFromTheQueryButtonAfterReopening)
 }
 
 }  // namespace
+
+namespace {
+
+// The screen over a database whose saved query schemes cannot be read.
+class ScreenWithoutSchemes : public ScreenSession {
+protected:
+    void TearDown() override
+    {
+        if (m_hidden) showSchemes();
+        ScreenSession::TearDown();
+    }
+    // The schemes' table takes another name, as when it is restored or
+    // dropped under the server.
+    void hideSchemes()
+    {
+        execSql({{QStringLiteral("ALTER TABLE DOCUS RENAME TO DOCUS_gone"), {}}});
+        m_hidden = true;
+    }
+    void showSchemes()
+    {
+        execSql({{QStringLiteral("ALTER TABLE DOCUS_gone RENAME TO DOCUS"), {}}});
+        m_hidden = false;
+    }
+
+private:
+    bool m_hidden = false;
+};
+
+}  // namespace
+
+// The screen opens without its schemes: the user is told once, in the
+// interface language, the alert log says why, and F6 queries as before.
+TEST_F(ScreenWithoutSchemes, TheUserIsToldOnceAndTheScreenQueriesWithoutThem)
+{
+    const struct {
+        const char* codePage;
+        const char* told;
+        const char* startsWith;  // the operator as the grid offers it
+    } cases[] = {
+        {"936", "查询方案无法读取", "起始于"},
+        {"437", "The saved query schemes cannot be read", "starts with"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        prepareRuntime(QString::fromLatin1(c.codePage));
+        hideSchemes();
+        const int logged = int(alertLog(QStringLiteral("QxQBE-Schemes")).count(QStringLiteral("cannot be read")));
+        presenter->clear();
+        openScreen();
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_EQ(messageTexts().size(), 1) << messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(messageTexts().first().contains(QString::fromUtf8(c.told))) << messageTexts().first().toStdString();
+        EXPECT_GT(alertLog(QStringLiteral("QxQBE-Schemes")).count(QStringLiteral("cannot be read")), logged);
+        auto* queryButton = qobject_cast<QToolButton*>(control("btnQuery"));
+        ASSERT_NE(queryButton, nullptr);
+        EXPECT_EQ(queryButton->menu(), nullptr) << "no schemes to offer";
+
+        // F6: the dialog opens with no schemes and its condition runs.
+        presenter->clear();
+        int schemesShown = -1;
+        presenter->onModal([&](QWidget* window) {
+            QueryDialog dialog(window);
+            schemesShown = dialog.part<QTreeWidget>("lstCondition")->topLevelItemCount();
+            dialog.typeInto(1, 1, QString::fromUtf8(c.startsWith));
+            dialog.typeInto(2, 1, QStringLiteral("51"));
+            dialog.click("BBOK");
+            return dialog.result();
+        });
+        press(Qt::Key_F6);
+        EXPECT_EQ(schemesShown, 0);
+        EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('\n').toStdString();
+        EXPECT_EQ(browseRows({QStringLiteral("MB002")}),
+                  sqlRows(QStringLiteral("SELECT MB002 FROM KPVMB WHERE COMPANY = 'DEMO' AND MB002 LIKE '51%' "
+                                         "ORDER BY MB001, MB002, MB020")));
+        controller->FreeForm(1);
+        controller.reset();
+        processEvents();
+        showSchemes();
+    }
+}

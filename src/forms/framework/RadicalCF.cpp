@@ -3,12 +3,14 @@
 
 #include "forms/framework/RadicalCF.h"
 
+#include "data/LoginRefusal.h"
 #include "data/RadicalCD.h"
 #include "lang/CodeConverter.h"
 #include "lang/LanguageController.h"
 #include "lib/CodePages.h"
 #include "lib/EscapedExceptionAlertLog.h"
 #include "lib/ModuleIdentity.h"
+#include "platform/core/Abort.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Exception.h"
@@ -178,10 +180,18 @@ void TfrmRadical::LoginExtraMissing()
     ShowNumberedMessage(QStringLiteral("E"), QStringLiteral("000038"));
 }
 
-void TfrmRadical::ShowNumberedMessage(const QString& Type, const QString& MsgId)
+void TfrmRadical::LoginRefused()
+{
+    const TLoginRefusal refusal = LoginRefusalOf(m_dataModule->LoginResult(), m_brokers->UserID(),
+                                                 m_brokers->CompanyCode(), m_brokers->ThirdLogin());
+    ShowNumberedMessage(QStringLiteral("E"), refusal.msgId, refusal.args);
+    qx::Abort();
+}
+
+void TfrmRadical::ShowNumberedMessage(const QString& Type, const QString& MsgId, const QStringList& Args)
 {
     try {
-        m_brokers->ShowMessage(Type, MsgId);
+        m_brokers->ShowMessage(Type, MsgId, 2, false, Args);
     } catch (const std::exception& e) {
         // Without the suite's message texts the user still learns which
         // message it was.
@@ -197,6 +207,14 @@ void TfrmRadical::ShowNumberedMessage(const QString& Type, const QString& MsgId)
 void TfrmRadical::ReadHostConfiguration()
 {
     const TStagehandIniC configuration = TStagehandIniC::Current();
+    // A screen with data to connect: no host key or no server named is
+    // told by its number (E 000015, E 000016) before anything is asked of
+    // the services or the server, not as a login refused at no address.
+    if (m_dataModule && !configuration.ErrorCode.isEmpty()) {
+        ShowNumberedMessage(configuration.ErrorCode.section(QLatin1Char(';'), 0, 0),
+                            configuration.ErrorCode.section(QLatin1Char(';'), 1));
+        qx::Abort();
+    }
     m_hostConfiguration.profilePath = configuration.ProfilePath;
     m_hostConfiguration.configFile = configuration.IniFileName;
     m_hostConfiguration.createGifBeforeSendEF = configuration.CreateGifBeforeSendEF;
@@ -232,7 +250,7 @@ void TfrmRadical::LoadSystemSettings()
     // A refused or failed login must not leave the screen with the rights
     // it starts with: nothing is permitted until the server accepts it.
     m_rights = UserRights::kNoRights;
-    if (!m_dataModule->ConnectServer()) return;
+    if (!m_dataModule->ConnectServer()) LoginRefused();
     ParseRights(m_brokers->GetSysValue(QStringLiteral("POWER_DATA")),
                 m_brokers->GetSysValue(QStringLiteral("GROUP_LIST")),
                 m_brokers->GetSysValue(QStringLiteral("EX_POWER")));

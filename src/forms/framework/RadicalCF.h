@@ -174,9 +174,10 @@ public:
     void ShowHelp();
     // Whether the user holds rights element n.
     bool HasRight(int Element) const { return UserRights::has(m_rights, Element); }
-    // A numbered message of the suite (type letter and six-digit id); when
-    // the suite cannot give its text, the user is told the number.
-    void ShowNumberedMessage(const QString& Type, const QString& MsgId);
+    // A numbered message of the suite (type letter and six-digit id, Args
+    // for its "%s" places); when the suite cannot give its text, the user
+    // is told the number.
+    void ShowNumberedMessage(const QString& Type, const QString& MsgId, const QStringList& Args = {});
     // Parses the login's rights into Rights() and the session's group list
     // and extra rights;
     // an empty PowerData shows E 000004 and leaves nothing permitted.
@@ -235,6 +236,9 @@ protected:
     virtual void TakeLoginExtra(const qx::Variant& Params);
     // Under the shell a login without its extra element cannot go on.
     virtual void LoginExtraMissing();
+    // The application server refused the login: the user is told why and
+    // the start ends (EAbort), so that no empty screen opens.
+    [[noreturn]] void LoginRefused();
     virtual void FillLoginIdentity(const qx::Variant& Params);
     // The brokers fetch the services and the program data, then the
     // login's system data.

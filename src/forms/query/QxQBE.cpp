@@ -55,6 +55,7 @@ const QStringList kDefaultMessageLines = {
     QStringLiteral("方案名已存在!"),
     QStringLiteral("方案更名失败!"),
     QStringLiteral("操作符或条件关系须从列表中选择, 此行条件无法使用: 行 "),
+    QStringLiteral("查询方案无法读取, 本次不提供查询方案: "),
 };
 
 }  // namespace
@@ -412,8 +413,8 @@ void TQBEForm::InitQuery(qx::ClientDataSet* DataSet, const QString& TableName, i
     lstCondition->headerItem()->setTextAlignment(0, Qt::AlignRight);
     try {
         RefreshSchemes();
-    } catch (const std::exception&) {
-        // A server without schemes leaves the list empty; querying works on.
+    } catch (const std::exception& e) {
+        SchemesUnavailable(e);
     }
     BuildGridCatalogue();
     if (!FConverted) {

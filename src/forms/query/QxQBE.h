@@ -20,6 +20,7 @@
 
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -116,13 +117,14 @@ public:
     std::function<void()> OnSchemesChanged;
     std::function<void(const QString& OldName, const QString& NewName)> OnSchemeRenamed;
 
-    // One of the message lines (0..12), and the line shown as an error.
+    // One of the message lines (0..13), and the line shown as an error.
     QString MessageLine(int Index) const;
     void ShowMessageLine(int Index, const QString& Suffix = {});
     static constexpr int kSchemeDamagedLine = 4;
     static constexpr int kBadDateLine = 6;
     static constexpr int kBadYearMonthLine = 7;
     static constexpr int kUnknownChoiceLine = 12;
+    static constexpr int kSchemesUnreadableLine = 13;
 
     // The grid as condition rows (data rows only).
     QList<TConditionRow> GridRows() const;
@@ -144,6 +146,10 @@ public:
     void RefreshSchemes();
     // Asks the server for the schemes again (cdsSaveCondition only).
     void ReloadSchemeData();
+    // The schemes cannot be read: the form works on without them. The
+    // alert log gets every failure, the user is told the first one (until
+    // the schemes can be read again).
+    void SchemesUnavailable(const std::exception& Error);
     // The brokers' value check for a scheme of that name (DOCUS/01).
     bool SchemeExists(const QString& Name) const;
 
@@ -256,4 +262,6 @@ private:
     // The value box's text was refused as the focus left it, and has not
     // changed since: the click that took the focus adds nothing.
     bool m_valueRefused = false;
+    // The user was told that the schemes cannot be read.
+    bool m_schemeFailureTold = false;
 };

@@ -11,6 +11,7 @@
 #include "forms/framework/RadicalCF.h"
 #include "forms/query/DocuConditionCF.h"
 #include "forms/query/QxQBE.h"
+#include "lib/AlertLog.h"
 #include "lib/DateTexts.h"
 #include "lib/Variants.h"
 #include "platform/core/Dispatch.h"
@@ -88,6 +89,16 @@ void TQBEForm::RefreshSchemes()
         throw std::runtime_error(e.what());
     }
     lstCondition->setSortingEnabled(sorting);
+    m_schemeFailureTold = false;
+}
+
+void TQBEForm::SchemesUnavailable(const std::exception& Error)
+{
+    const QString reason = QString::fromUtf8(Error.what());
+    WriteAlertLog(QStringLiteral("QxQBE-Schemes"), QStringLiteral("The query schemes cannot be read: ") + reason);
+    if (m_schemeFailureTold) return;
+    m_schemeFailureTold = true;
+    ShowMessageLine(kSchemesUnreadableLine, reason);
 }
 
 bool TQBEForm::SchemeExists(const QString& Name) const

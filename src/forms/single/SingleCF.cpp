@@ -125,6 +125,7 @@ void TfrmSingle::CreateGrid()
     gdHead->SetOptions(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                        dgAlwaysShowSelection | dgConfirmDelete | dgCancelOnExit | dgMultiSelect | dgWordWrap);
     m_titles = TSingleGridTitles::Install(gdHead);
+    m_gridView->OfferColumnsOn(m_titles);
     QFont titleFont(QStringLiteral("宋体"));
     titleFont.setPixelSize(13);
     m_titles->setFont(titleFont);

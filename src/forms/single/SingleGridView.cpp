@@ -29,6 +29,16 @@ int DigitsOf(const TFDBGrid& grid, int pixels)
     return qMax(1, (pixels - 4 + digit / 2) / digit);
 }
 
+// The columns the grid shows, the selection column of the batch commands
+// aside.
+int ShownColumns(const TdmSingle& dm)
+{
+    int shown = 0;
+    for (const qx::Field* field : dm.cdsMain->fields())
+        if (field->isVisible() && field != dm.SelectionField()) ++shown;
+    return shown;
+}
+
 }  // namespace
 
 TSingleGridView::TSingleGridView(TSingleGridViewHost& Form) : m_form(Form)
@@ -39,9 +49,59 @@ TSingleGridView::TSingleGridView(TSingleGridViewHost& Form) : m_form(Form)
     qx::setOwner(m_designCommand, &m_form.Window());
     const QList<QAction*> items = menu->actions();
     const qsizetype after = items.indexOf(m_form.SaveViewCommand());
-    menu->insertAction(after >= 0 && after + 1 < items.size() ? items.at(after + 1) : nullptr, m_designCommand);
+    QAction* before = after >= 0 && after + 1 < items.size() ? items.at(after + 1) : nullptr;
+    menu->insertAction(before, m_designCommand);
     QObject::connect(m_designCommand, &QAction::triggered, &m_form.Window(),
                      qx::guardedSlot(QStringLiteral("miDesignViewClick"), [this] { RestoreDesign(); }));
+
+    m_columnsMenu = new QMenu(QStringLiteral("显示栏位(&L)"), menu);
+    m_columnsMenu->setObjectName(QStringLiteral("miColumns"));
+    m_columnsMenu->menuAction()->setObjectName(QStringLiteral("miColumns"));
+    qx::setOwner(m_columnsMenu, &m_form.Window());
+    menu->insertMenu(before, m_columnsMenu);
+    QObject::connect(m_columnsMenu, &QMenu::aboutToShow, &m_form.Window(),
+                     qx::guardedSlot(QStringLiteral("miColumnsShow"), [this] { FillColumnsMenu(); }));
+}
+
+void TSingleGridView::OfferColumnsOn(QHeaderView* Titles)
+{
+    Titles->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(Titles, &QWidget::customContextMenuRequested, &m_form.Window(),
+                     qx::guardedSlot(QStringLiteral("gdHeadTitleMenu"), [this, Titles](const QPoint& at) {
+                         m_columnsMenu->popup(Titles->viewport()->mapToGlobal(at));
+                     }));
+}
+
+void TSingleGridView::FillColumnsMenu()
+{
+    m_columnsMenu->clear();
+    const TdmSingle* dm = m_form.DataModule();
+    if (!dm) return;
+    const int shown = ShownColumns(*dm);
+    // Only what the design shows is offered: a column hidden by design or
+    // by the user's rights stays hidden.
+    for (const FieldDesign& design : m_design) {
+        const qx::Field* field = dm->cdsMain->findField(design.name);
+        if (!design.visible || !field || field == dm->SelectionField()) continue;
+        QAction* item = m_columnsMenu->addAction(field->displayLabel());
+        item->setObjectName(QStringLiteral("miColumn") + design.name);
+        item->setCheckable(true);
+        item->setChecked(field->isVisible());
+        item->setEnabled(!field->isVisible() || shown > 1);
+        const QString name = design.name;
+        QObject::connect(item, &QAction::toggled, &m_form.Window(),
+                         qx::guardedSlot(QStringLiteral("miColumnClick"),
+                                         [this, name](bool checked) { ShowColumn(name, checked); }));
+    }
+}
+
+void TSingleGridView::ShowColumn(const QString& FieldName, bool Shown)
+{
+    TdmSingle* dm = m_form.DataModule();
+    qx::Field* field = dm ? dm->cdsMain->findField(FieldName) : nullptr;
+    if (!field || field->isVisible() == Shown) return;
+    if (!Shown && ShownColumns(*dm) <= 1) return;
+    field->setVisible(Shown);
 }
 
 void TSingleGridView::RememberDesign()

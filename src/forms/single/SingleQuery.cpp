@@ -55,7 +55,13 @@ void TSingleQuery::RebuildSchemeMenu()
     TdmSingle* dm = m_form.DataModule();
     TQBEForm* form = QueryForm();
     if (!dm || !dm->cdsSaveCondition || !m_form.Brokers() || !form) return;
-    form->ReloadSchemeData();
+    try {
+        form->ReloadSchemeData();
+    } catch (const std::exception& e) {
+        // The query button still queries, without schemes to offer.
+        form->SchemesUnavailable(e);
+        return;
+    }
     qx::ClientDataSet* schemes = dm->cdsSaveCondition;
     int number = 0;
     for (schemes->first(); !schemes->eof(); schemes->next()) {

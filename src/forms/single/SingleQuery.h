@@ -45,7 +45,7 @@ public:
     // Runs the query form; false when it was cancelled.
     bool Run(int DefaultTopRows, QString& Condition, QString& Order, int& TopRows);
     // The saved schemes as items under the query button; a plain button
-    // when there are none.
+    // when there are none or they cannot be read (the query form tells).
     void RebuildSchemeMenu();
     void RenameSchemeItem(const QString& OldName, const QString& NewName);
     // The scheme of that menu item: its condition, order and row limit.

@@ -303,6 +303,16 @@ protected:
         if (IsSkipped()) return;
         init(0);
         query->OnSchemesChanged = [this] { ++menuRebuilds; };
+        // The suite's named query DOCUS/01: a scheme of that name, user
+        // and program.
+        standIns.valueExists = [this](const QString& table, const QString& kind, const QStringList& keys) {
+            return table == QLatin1String("DOCUS") && kind == QLatin1String("01") && keys.size() == 3 &&
+                   Direct()
+                       .selectValue(QStringLiteral("SELECT 1 FROM \"DOCUS\" WHERE \"NCONDITION\" = ? AND "
+                                                   "\"CREATOR\" = ? AND \"PROGRAMME\" = ?"),
+                                    {keys[0], keys[1], keys[2]})
+                       .isValid();
+        };
     }
 
     // Saves the dialog's active page under `name`, answering the name dialog.
@@ -357,12 +367,20 @@ TEST_P(QuerySchemes, SaveOpenReplaceRenameDeleteAndRunFromTheMenu)
     EXPECT_TRUE(presenter->messages().isEmpty());
 
     // The same name again asks first; declining keeps the dialog open, so
-    // the answer here is OK.
+    // the answer here is OK. Opening the name then gives what replaced it.
+    const QString replaced = QStringLiteral("(KPVMB.MB001 = '5A') OR (KPVMB.MB001 = 'D2')");
+    query->Memo1->setPlainText(replaced);
     presenter->answer(qx::mrOk);
     save(QStringLiteral("text"));
     ASSERT_EQ(presenter->messages().size(), 1) << "the replace question";
+    EXPECT_EQ(presenter->messages().first().kind, qx::DialogKind::Confirmation)
+        << presenter->messageTexts().join('\n').toStdString();
     presenter->clear();
     EXPECT_EQ(schemeNames(), QStringList({"grid", "text"}));
+    query->Memo1->clear();
+    query->lstCondition->setCurrentItem(item(QStringLiteral("text")));
+    query->btnOpenClick(query);
+    EXPECT_EQ(query->Memo1->toPlainText(), replaced);
 
     // Opening a scheme puts it back on its page.
     query->sg1->SetRowText(1, QStringLiteral("\r\n\r\n\r\n"));
@@ -375,11 +393,11 @@ TEST_P(QuerySchemes, SaveOpenReplaceRenameDeleteAndRunFromTheMenu)
     formtest::showActive(screen);
     main()->setIndexFieldNames(QString());  // the server's order, not a local one
     ASSERT_EQ(screen->mnCondition->actions().size(), 2);
-    const QStringList want = {QStringLiteral("5102"), QStringLiteral("5101")};
+    const QStringList want = {QStringLiteral("5201"), QStringLiteral("5102"), QStringLiteral("5101")};
     for (QAction* action : screen->mnCondition->actions()) {
         if (action->text() != QLatin1String("text")) continue;
         screen->RunSavedCondition(action);
-        EXPECT_EQ(shownTypes(), want) << "nature 5A, types descending";
+        EXPECT_EQ(shownTypes(), want) << "natures 5A and D2 (the replacing scheme), types descending";
     }
     for (QAction* action : screen->mnCondition->actions()) {
         if (action->text() != QLatin1String("grid")) continue;

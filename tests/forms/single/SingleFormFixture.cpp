@@ -12,6 +12,7 @@ namespace {
 class StandInObject : public qx::DispatchObject {
 public:
     using DispatchObject::addMethod;
+    using DispatchObject::addProperty;
     using DispatchObject::DispatchObject;
 };
 
@@ -21,7 +22,20 @@ class StandInWorkCenter : public formtest::MessageWorkCenter {
 public:
     explicit StandInWorkCenter(SuiteStandIns* standIns)
     {
+        // The validator answers for the product the work centre names, as
+        // the suite's does.
+        addValue(QStringLiteral("ProductID"), qx::Variant(3));
         auto validator = std::make_shared<StandInObject>(QStringLiteral("Validator"));
+        validator->addProperty(
+            QStringLiteral("ProductID"), [](const qx::VariantList&) { return qx::Variant(3); },
+            [](const qx::Variant&) {});
+        validator->addMethod(QStringLiteral("CheckValue"), [standIns](qx::VariantList& args) {
+            QStringList keys;
+            if (args.value(3).isArray())
+                for (const qx::Variant& key : args.value(3).toArray().toList()) keys << key.toString();
+            return qx::Variant(standIns->valueExists &&
+                               standIns->valueExists(args.value(0).toString(), args.value(1).toString(), keys));
+        });
         validator->addMethod(QStringLiteral("QueryMaxSeq"), [standIns](qx::VariantList& args) {
             standIns->sequenceRequests << args.value(0).toString() + QLatin1Char('|') + args.value(1).toString();
             if (standIns->sequenceFails) throw qx::DispatchError(QStringLiteral("the counter is locked"));

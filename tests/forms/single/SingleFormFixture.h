@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <QPointer>
 
+#include <functional>
+
 // What the suite's validator and look-up window answer, and what they were asked.
 struct SuiteStandIns {
     QString calculatorAnswer;
@@ -19,6 +21,9 @@ struct SuiteStandIns {
     QString sequenceAnswer = QStringLiteral("0001");
     bool sequenceFails = false;
     QStringList sequenceRequests;  // "table|date"
+    // The validator's CheckValue: whether the named query (table and kind)
+    // finds a row for the keys; nothing is found while it is unset.
+    std::function<bool(const QString& table, const QString& kind, const QStringList& keys)> valueExists;
 };
 
 class SingleFormTest : public ::testing::Test {
