@@ -229,8 +229,8 @@ void TdmSingle::cdsMainReconcileError(ClientDataSet& DataSet, qx::ReconcileError
     const TStaleRecordMerge::Display display{Host(), DateFormat(), DateSeparator()};
     TStaleRecordResolver* resolver = FSingleHost ? FSingleHost->StaleRecordResolver() : nullptr;
     const bool stale = TStaleRecordMerge::IsStale(E);
-    if (stale && resolver) FStaleMerge.Reconcile(DataSet, E, Action, *resolver, display);
-    if (!stale || !resolver) {
+    const bool settled = stale && resolver && FStaleMerge.Reconcile(DataSet, E, Action, *resolver, display);
+    if (!settled) {
         const QString message = stale ? TStaleRecordMerge::RefusalText(DataSet, E, display) : OutputText(E.message);
         if (FSingleHost)
             FSingleHost->ShowErrorBox(message);

@@ -108,15 +108,18 @@ bool TStaleRecordMerge::IsStale(const ReconcileError& error)
            (error.errorCode == qx::kChangedByOther || error.errorCode == qx::kDeletedByOther);
 }
 
-void TStaleRecordMerge::Reconcile(ClientDataSet& dataSet, ReconcileError& error, qx::ReconcileAction& action,
+bool TStaleRecordMerge::Reconcile(ClientDataSet& dataSet, ReconcileError& error, qx::ReconcileAction& action,
                                   TStaleRecordResolver& resolver, const Display& display)
 {
     const int width = int(dataSet.fieldDefs().size());
-    if (error.newValues.size() != width || error.originalValues.size() != width) return;
+    if (error.newValues.size() != width || error.originalValues.size() != width) return false;
     if (error.serverValues.isEmpty())
         SettleDeleted(dataSet, error, action, resolver, display);
     else if (error.serverValues.size() == width)
         MergeChange(dataSet, error, action, resolver, display);
+    else
+        return false;
+    return true;
 }
 
 void TStaleRecordMerge::MergeChange(ClientDataSet& dataSet, ReconcileError& error, qx::ReconcileAction& action,

@@ -34,7 +34,9 @@ public:
     // Settles a stale refusal through the resolver: the merged record, the
     // record added again, or the change dropped, each applied again; or,
     // when the user gives up, the change kept as it was (Action untouched).
-    void Reconcile(qx::ClientDataSet& dataSet, qx::ReconcileError& error, qx::ReconcileAction& action,
+    // False when the refusal carries no record to merge with: nothing was
+    // asked or changed.
+    bool Reconcile(qx::ClientDataSet& dataSet, qx::ReconcileError& error, qx::ReconcileAction& action,
                    TStaleRecordResolver& resolver, const Display& display);
 
     // Runs applyOnce, and again while a merge asks for it, at most the
