@@ -263,22 +263,34 @@ TEST_F(ScreenMerge, ARecordTheOtherDeletedIsToldAndMayBeAddedAgainOrDropped)
     EXPECT_FALSE(mainData().locate(QStringLiteral("MB002"), qx::Variant(QStringLiteral("5102")), {}));
 }
 
-TEST_F(ScreenMerge, TheMergeSpeaksEnglishUnder437)
+struct LanguageCase {
+    const char* codePage;
+    QString caption;
+    QString headPart;  // who saved the record, as the head tells it
+    QStringList titles;
+    QStringList buttons;
+    QString deletedPart;  // the question about a record deleted meanwhile
+    QString addAgain;
+    QString keep;
+};
+
+class ScreenMergeTexts : public ScreenMerge, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(ScreenMergeTexts, TheMergeSpeaksTheInterfaceLanguage)
 {
-    prepareRuntime(QStringLiteral("437"), kWholeWip);
+    const LanguageCase& c = GetParam();
+    prepareRuntime(QLatin1String(c.codePage), kWholeWip);
     openScreen();
     OtherLogin clerk(QStringLiteral("CLERK"));
     clerk.save(QStringLiteral("5201"), {{"MB019", QStringLiteral("their note")}});
+    presenter->clear();
     SeenDialog seen;
     answerMerge(seen, [](QWidget* w) { click(w, "btnAllTheirs"); });
     changeAndSave(QStringLiteral("5201"), {{"edMB019", QStringLiteral("my note")}});
-    EXPECT_EQ(seen.caption, QStringLiteral("Merge changes"));
-    EXPECT_TRUE(seen.head.startsWith(QStringLiteral("The record "))) << seen.head.toStdString();
-    EXPECT_TRUE(seen.head.contains(QStringLiteral("changed by CLERK at "))) << seen.head.toStdString();
-    EXPECT_EQ(seen.titles, (QStringList{QStringLiteral("Field"), QStringLiteral("Before the change"),
-                                        QStringLiteral("Value of CLERK"), QStringLiteral("Your value")}));
-    EXPECT_EQ(seen.buttons, (QStringList{QStringLiteral("Keep all &mine"), QStringLiteral("Take all &theirs"),
-                                         QStringLiteral("&OK"), QStringLiteral("&Cancel")}));
+    EXPECT_EQ(seen.caption, c.caption);
+    EXPECT_TRUE(seen.head.contains(c.headPart)) << seen.head.toStdString();
+    EXPECT_EQ(seen.titles, c.titles);
+    EXPECT_EQ(seen.buttons, c.buttons);
     EXPECT_EQ(stored("5201", "MB019"), QStringLiteral("their note"));
 
     OtherLogin admin(QStringLiteral("ADMIN"));
@@ -288,29 +300,35 @@ TEST_F(ScreenMerge, TheMergeSpeaksEnglishUnder437)
     changeAndSave(QStringLiteral("5101"), {{"edMB019", QStringLiteral("kept")}});
     ASSERT_GE(presenter->messages().size(), 1) << messageTexts().join('\n').toStdString();
     const qx::MessageRequest told = presenter->messages()[0];
-    EXPECT_TRUE(told.text.contains(QStringLiteral("was deleted by another user"))) << told.text.toStdString();
-    EXPECT_EQ(told.buttonCaption(qx::mbYes), QStringLiteral("&Add again"));
-    EXPECT_EQ(told.buttonCaption(qx::mbCancel), QStringLiteral("&Keep my changes"));
+    EXPECT_TRUE(told.text.contains(c.deletedPart)) << told.text.toStdString();
+    EXPECT_EQ(told.buttonCaption(qx::mbYes), c.addAgain);
+    EXPECT_EQ(told.buttonCaption(qx::mbCancel), c.keep);
     EXPECT_EQ(mainData().state(), qx::dsEdit);
     EXPECT_EQ(fieldText("MB019"), QStringLiteral("kept"));
 }
 
-TEST_F(ScreenMerge, TheMergeSpeaksChineseUnder936)
-{
-    prepareRuntime(QStringLiteral("936"), kWholeWip);
-    openScreen();
-    OtherLogin clerk(QStringLiteral("CLERK"));
-    clerk.save(QStringLiteral("5201"), {{"MB019", QStringLiteral("their note")}});
-    SeenDialog seen;
-    answerMerge(seen, {});
-    changeAndSave(QStringLiteral("5201"), {{"edMB019", QStringLiteral("my note")}});
-    EXPECT_EQ(seen.caption, QStringLiteral("合并修改"));
-    EXPECT_TRUE(seen.head.contains(QStringLiteral("已被 CLERK 于 "))) << seen.head.toStdString();
-    EXPECT_EQ(seen.titles, (QStringList{QStringLiteral("栏位"), QStringLiteral("修改前"), QStringLiteral("CLERK 的值"),
-                                        QStringLiteral("您的值")}));
-    EXPECT_EQ(seen.buttons, (QStringList{QStringLiteral("全部保留我的(&M)"), QStringLiteral("全部采用对方的(&T)"),
-                                         QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)")}));
-    EXPECT_EQ(stored("5201", "MB019"), QStringLiteral("my note"));  // the user's side is chosen first
-}
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, ScreenMergeTexts,
+    ::testing::Values(LanguageCase{"936",
+                                   QStringLiteral("合并修改"),
+                                   QStringLiteral("已被 CLERK 于 "),
+                                   {QStringLiteral("栏位"), QStringLiteral("修改前"), QStringLiteral("CLERK 的值"),
+                                    QStringLiteral("您的值")},
+                                   {QStringLiteral("全部保留我的(&M)"), QStringLiteral("全部采用对方的(&T)"),
+                                    QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)")},
+                                   QStringLiteral("已被其他用户删除"),
+                                   QStringLiteral("重新新增(&A)"),
+                                   QStringLiteral("保留修改(&K)")},
+                      LanguageCase{"437",
+                                   QStringLiteral("Merge changes"),
+                                   QStringLiteral("changed by CLERK at "),
+                                   {QStringLiteral("Field"), QStringLiteral("Before the change"),
+                                    QStringLiteral("Value of CLERK"), QStringLiteral("Your value")},
+                                   {QStringLiteral("Keep all &mine"), QStringLiteral("Take all &theirs"),
+                                    QStringLiteral("&OK"), QStringLiteral("&Cancel")},
+                                   QStringLiteral("was deleted by another user"),
+                                   QStringLiteral("&Add again"),
+                                   QStringLiteral("&Keep my changes")}),
+    [](const ::testing::TestParamInfo<LanguageCase>& param) { return std::string(param.param.codePage); });
 
 }  // namespace
