@@ -93,6 +93,18 @@ struct ServedDatabase : DemoDatabase {
 class StaleSave : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(mine.connected && theirs.connected); }
+    // The clerk saves a note on 5201, then this user changes the note too.
+    void bothChangeTheNote(const QString& theirNote = "their note")
+    {
+        ASSERT_TRUE(theirs.save("5201", {{"MB019", theirNote}}));
+        mine.change("5201", {{"MB019", "my note"}});
+    }
+    // This user's change is still there to be saved.
+    void expectMyChangeKept()
+    {
+        EXPECT_EQ(mine.dm->cdsMain->changeCount(), 1);
+        EXPECT_EQ(s(mine.field("MB019")), "my note");
+    }
     QString stored(const char* column, const QString& type = "5201")
     {
         return db.direct()
@@ -175,19 +187,16 @@ TEST_F(StaleSave, ConflictsGoToTheUserWithBothValuesAndWhoSavedFirst)
 
 TEST_F(StaleSave, AGivenUpDecisionKeepsTheChangeAndStoresNothing)
 {
-    ASSERT_TRUE(theirs.save("5201", {{"MB019", "their note"}}));
-    mine.change("5201", {{"MB019", "my note"}});
+    bothChangeTheNote();
     EXPECT_FALSE(mine.dm->ApplyDataSet(mine.dm->cdsMain));
     EXPECT_EQ(mine.host.resolver.asked.size(), 1);
     EXPECT_EQ(s(stored("MB019")), "their note");
-    EXPECT_EQ(mine.dm->cdsMain->changeCount(), 1);
-    EXPECT_EQ(s(mine.field("MB019")), "my note");
+    expectMyChangeKept();
 }
 
 TEST_F(StaleSave, ASaveInBetweenIsMergedAgain)
 {
-    ASSERT_TRUE(theirs.save("5201", {{"MB019", "their note"}}));
-    mine.change("5201", {{"MB019", "my note"}});
+    bothChangeTheNote();
     // While the user decides, the clerk saves once more.
     mine.host.resolver.conflicts = [&](const TStaleRecord&) -> std::optional<QList<MergeSide>> {
         EXPECT_TRUE(theirs.save("5201", {{"MB022", "12"}}));
@@ -202,8 +211,7 @@ TEST_F(StaleSave, ASaveInBetweenIsMergedAgain)
 TEST_F(StaleSave, MergingAgainAndAgainStopsAtTheBoundAndLosesNothing)
 {
     mine.dm->SetMaxApplyRounds(2);
-    ASSERT_TRUE(theirs.save("5201", {{"MB019", "their note 0"}}));
-    mine.change("5201", {{"MB019", "my note"}});
+    bothChangeTheNote("their note 0");
     int round = 0;
     mine.host.resolver.conflicts = [&](const TStaleRecord&) -> std::optional<QList<MergeSide>> {
         EXPECT_TRUE(theirs.save("5201", {{"MB019", QStringLiteral("their note %1").arg(++round)}}));
@@ -212,8 +220,7 @@ TEST_F(StaleSave, MergingAgainAndAgainStopsAtTheBoundAndLosesNothing)
     EXPECT_FALSE(mine.dm->ApplyDataSet(mine.dm->cdsMain));
     EXPECT_EQ(mine.host.resolver.asked.size(), 2);
     EXPECT_EQ(s(stored("MB019")), "their note 2");
-    EXPECT_EQ(mine.dm->cdsMain->changeCount(), 1);
-    EXPECT_EQ(s(mine.field("MB019")), "my note");
+    expectMyChangeKept();
 }
 
 TEST_F(StaleSave, ARecordTheOtherDeletedIsAddedAgainDroppedOrKept)
