@@ -274,6 +274,12 @@ struct LanguageCase {
     QString keep;
 };
 
+// Test names and failures name the case by its code page.
+void PrintTo(const LanguageCase& c, std::ostream* os)
+{
+    *os << c.codePage;
+}
+
 class ScreenMergeTexts : public ScreenMerge, public ::testing::WithParamInterface<LanguageCase> {};
 
 TEST_P(ScreenMergeTexts, TheMergeSpeaksTheInterfaceLanguage)
