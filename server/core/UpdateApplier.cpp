@@ -375,12 +375,12 @@ VariantList UpdateApplier::serverValues(const Delta& delta, const DeltaRecord& r
     QVariantList params;
     const QString where = keyWhere(delta, record, params);
     QStringList columns;
-    QList<int> fields;
+    QList<QPair<int, int>> reported;  // delta field, table column
     for (int f = 0; f < delta.fields.size(); ++f) {
-        const int c = m_map.columnOfField[f];
+        const int c = reportedColumn(delta.fields[f].name, f);
         if (c < 0) continue;
         columns << m_layout.qualifiedColumn(m_layout.table->columns[c].name);
-        fields << f;
+        reported << qMakePair(f, c);
     }
     if (columns.isEmpty()) return {};
     const QList<QVariantList> rows =
@@ -389,10 +389,21 @@ VariantList UpdateApplier::serverValues(const Delta& delta, const DeltaRecord& r
                         params);
     if (rows.isEmpty()) return {};
     VariantList values(delta.fields.size());
-    for (int i = 0; i < fields.size(); ++i)
-        values[fields[i]] =
-            toPacketValue(rows.first()[i], m_layout.table->columns[m_map.columnOfField[fields[i]]].kind);
+    for (int i = 0; i < reported.size(); ++i)
+        values[reported[i].first] = toPacketValue(rows.first()[i], m_layout.table->columns[reported[i].second].kind);
     return values;
+}
+
+// The columns a refusal reports: those the apply writes, and the stamped
+// ones (who changed the record and when), which the client shows.
+int UpdateApplier::reportedColumn(const QString& name, int field) const
+{
+    const int mapped = m_map.columnOfField[field];
+    if (mapped >= 0) return mapped;
+    const int c = m_layout.table->columnIndex(name);
+    const bool stamped =
+        c >= 0 && m_layout.isStamped(name) && m_layout.columns.contains(c) && !m_layout.table->columns[c].secret;
+    return stamped ? c : -1;
 }
 
 void UpdateApplier::failMissingRow(const Delta& delta, const DeltaRecord& record, bool deleting) const

@@ -6,7 +6,9 @@
 //   original values of FLAG and of every column it changes (for a delete
 //   without FLAG: all original values). When no row matches, someone else
 //   changed or deleted the record since it was read, and the record fails:
-//   no update is ever lost.
+//   no update is ever lost. The refusal carries the record as it is now
+//   (its stamped columns too: who changed it and when), so that the client
+//   can merge its change into it.
 // - maxErrors 0: the first failing record rolls the whole apply back.
 //   maxErrors n > 0: failing records are skipped until more than n failed,
 //   then everything is rolled back. maxErrors -1: no limit.
@@ -28,20 +30,13 @@
 #include "core/Database.h"
 #include "core/ProviderLayout.h"
 #include "core/RecordHistory.h"
+#include "platform/wire/ApplyErrorCodes.h"
 #include "platform/wire/DataPacket.h"
 
 namespace qx::server {
 
 // Codes of ApplyError::errorCode.
-enum ApplyErrorCode {
-    kDuplicateKey = 1,
-    kChangedByOther = 2,
-    kDeletedByOther = 3,
-    kInvalidValue = 4,
-    kOutsideScope = 5,
-    kDatabaseFailure = 6,
-    kNoRight = 7,
-};
+using enum qx::ApplyErrorCode;
 
 class UpdateApplier {
 public:
@@ -73,6 +68,7 @@ private:
     QString historyKeyOf(const Delta& delta, const DeltaRecord& record) const;
     [[noreturn]] void failMissingRow(const Delta& delta, const DeltaRecord& record, bool deleting) const;
     VariantList serverValues(const Delta& delta, const DeltaRecord& record) const;
+    int reportedColumn(const QString& name, int field) const;
     int fieldOfColumn(const QString& column) const;
     bool hasFlag() const;  // the table has FLAG, which the server keeps
     void checkScope(const Variant& value, int column) const;

@@ -176,3 +176,10 @@ bool IsValidMonth(const QString& value)
 {
     return value.trimmed().isEmpty() || inRange(value, 1, 12);
 }
+
+QString AuditDateDisplayText(const QString& value, int formatNo, const QString& separator)
+{
+    const QString text = value.trimmed();
+    if (text.size() == 8) return DateToFmtStr(formatNo, separator, YMDToDate(text));
+    return DateTimeToFmtStr(formatNo, separator, YMDHMSToDateTime(text));
+}

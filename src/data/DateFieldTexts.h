@@ -55,6 +55,10 @@ QString MonthDayEntryValue(const QString& text, int formatNo, const QString& sep
 // The month-day must be a calendar day of the given year ("YYYY").
 bool IsValidMonthDay(const QString& value, const QString& year);
 
+// A stored audit date for display: a compact date "YYYYMMDD" as a date, a
+// date-time of up to 17 digits as a date and time.
+QString AuditDateDisplayText(const QString& value, int formatNo, const QString& separator);
+
 // Day or month entries, zero-padded to two digits; empty when blank.
 QString TwoDigitEntryValue(const QString& text);
 bool IsValidDay(const QString& value);    // 1..31

@@ -425,11 +425,7 @@ void TdmRadical::DateTimeFieldGetText(Field& Sender, QString& Text, bool)
     }
     // The audit dates are stored as compact dates, date-times as 17 digits;
     // a compact date is shown as the date it is rather than as nothing.
-    const QString value = Sender.asString().trimmed();
-    if (value.size() == 8)
-        Text = DateToFmtStr(FDateFormat, FDateSeparator, YMDToDate(value));
-    else
-        Text = DateTimeToFmtStr(FDateFormat, FDateSeparator, YMDHMSToDateTime(value));
+    Text = AuditDateDisplayText(Sender.asString(), FDateFormat, FDateSeparator);
 }
 
 void TdmRadical::YMFieldGetText(Field& Sender, QString& Text, bool)

@@ -178,7 +178,7 @@ void TdmSingle::SetNewRecordDefaults()
 
 bool TdmSingle::ApplyDataSet(ClientDataSet* DataSet)
 {
-    const bool applied = TdmBase::ApplyDataSet(DataSet);
+    const bool applied = FStaleMerge.Apply([&] { return TdmBase::ApplyDataSet(DataSet); });
     if (applied && FormState() == 2) RememberCarryValues();
     if (FSingleHost && FSingleHost->UsesColorManagement() && cdsMainColor->isActive()) {
         if (FormState() == 2)
@@ -223,13 +223,20 @@ QString TdmSingle::FailedSaveText() const
     return LanguageText(QStringLiteral("TdmSingle"), QStringLiteral("sFailedSave"), QStringLiteral("保存失败"));
 }
 
-void TdmSingle::cdsMainReconcileError(ClientDataSet&, qx::ReconcileError& E, qx::UpdateKind, qx::ReconcileAction&)
+void TdmSingle::cdsMainReconcileError(ClientDataSet& DataSet, qx::ReconcileError& E, qx::UpdateKind,
+                                      qx::ReconcileAction& Action)
 {
-    const QString message = OutputText(E.message);
-    if (FSingleHost)
-        FSingleHost->ShowErrorBox(message);
-    else
-        TSingleModuleHost().ShowErrorBox(message);
+    const TStaleRecordMerge::Display display{Host(), DateFormat(), DateSeparator()};
+    TStaleRecordResolver* resolver = FSingleHost ? FSingleHost->StaleRecordResolver() : nullptr;
+    const bool stale = TStaleRecordMerge::IsStale(E);
+    const bool settled = stale && resolver && FStaleMerge.Reconcile(DataSet, E, Action, *resolver, display);
+    if (!settled) {
+        const QString message = stale ? TStaleRecordMerge::RefusalText(DataSet, E, display) : OutputText(E.message);
+        if (FSingleHost)
+            FSingleHost->ShowErrorBox(message);
+        else
+            TSingleModuleHost().ShowErrorBox(message);
+    }
     const QString label = QStringLiteral("Single") + FailedSaveText();
     WriteAlertLog(ProgramCode(), label + QStringLiteral("Context :") + E.context, QStringLiteral("D"));
     WriteAlertLog(ProgramCode(), label + QStringLiteral("PreviousError :") + QString::number(E.previousError),

@@ -13,6 +13,7 @@
 
 #include "data/BaseCD.h"
 #include "data/SingleModuleHost.h"
+#include "data/StaleRecordMerge.h"
 
 #include <QPointer>
 
@@ -34,6 +35,9 @@ public:
     // serves the data module through another object).
     void SetSingleHost(TSingleModuleHost* host) { FSingleHost = host; }
     TSingleModuleHost* SingleHost() const { return FSingleHost; }
+    // How many times a save merges and applies again when other users keep
+    // saving the same record.
+    void SetMaxApplyRounds(int rounds) { FStaleMerge = TStaleRecordMerge(rounds); }
 
     // The worksheet writers live in the export unit, which registers them
     // here; Flag is the caller's flag (plain) or Formatted (formatted).
@@ -171,4 +175,5 @@ private:
     bool FShowSelection = false;
     TSingleModuleHost* FSingleHost = nullptr;
     QList<QPointer<qx::ClientDataSet>> FDetailDataSets;
+    TStaleRecordMerge FStaleMerge;
 };

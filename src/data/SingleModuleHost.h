@@ -7,6 +7,7 @@
 // TdmSingle::SetSingleHost. Every operation has a harmless default so that a
 // form without grid or colours still works.
 
+#include "data/StaleRecordResolver.h"
 #include "data/UDFFields.h"
 #include "platform/dataset/DataSetTypes.h"
 
@@ -57,4 +58,9 @@ public:
     // Computed user-defined fields of the kind ("Z01"); relatedMode "Y"
     // those with related fields, "N" those without, anything else all.
     virtual TUDFFields UserDefinedFields(const QString& kind, const QString& relatedMode) { return {}; }
+
+    // ---- saving over another user's save
+    // Who decides how a change meets a record someone else saved or
+    // deleted meanwhile; none: nobody can be asked, nothing is merged.
+    virtual TStaleRecordResolver* StaleRecordResolver() { return nullptr; }
 };

@@ -6,6 +6,8 @@
 #include "core/UpdateApplier.h"
 #include "platform/core/Dispatch.h"
 
+#include <QDate>
+
 using namespace qx;
 using namespace qx::server;
 using namespace qx::server::test;
@@ -142,6 +144,33 @@ TEST_P(Apply, SecondWriterOfARecordIsRefusedAndTheFirstChangeKept)
     EXPECT_EQ(late.errors.value(0).errorCode, kDeletedByOther);
     EXPECT_TRUE(late.errors.value(0).serverValues.isEmpty());
     EXPECT_FALSE(exists("5102"));
+}
+
+TEST_P(Apply, ARefusalTellsWhoChangedTheRecordAndWhen)
+{
+    // The stamped columns are never written from the change log, but the
+    // record reported with a refusal names the user who saved it.
+    QList<FieldDef> fields = settingFields();
+    fields << FieldDef{"MODIFIER", FieldType::String, 10} << FieldDef{"MODI_DATE", FieldType::String, 17};
+    auto record = [](const QString& note, double flag, const QString& newNote) {
+        return DeltaRecord{UpdateKind::Modify,
+                           {"D2", "5201", "5", note, 0.0, "DEMO", flag, Variant(), "nobody", "19990101"},
+                           {Variant(), Variant(), Variant(), newNote, Variant(), Variant(), flag + 1, Variant(),
+                            "claimed", "20991231"}};
+    };
+    // 5201 is the clerk's own setting.
+    auto first = loggedIn("CLERK");
+    auto second = loggedIn();
+    ASSERT_TRUE(applyDelta(first, "pvdMain", Delta{fields, {record("领料分录", 1, "first")}}).applied);
+    const ApplyResult change = applyDelta(second, "pvdMain", Delta{fields, {record("领料分录", 1, "second")}});
+    ASSERT_EQ(change.errors.size(), 1);
+    EXPECT_EQ(change.errors[0].errorCode, kChangedByOther);
+    ASSERT_EQ(change.errors[0].serverValues.size(), fields.size());
+    EXPECT_EQ(change.errors[0].serverValues[8].toString().trimmed(), QString("CLERK"));
+    const QString when = change.errors[0].serverValues[9].toString();
+    EXPECT_TRUE(when.startsWith(QDate::currentDate().toString("yyyyMMdd")) ||
+                when.startsWith(QDate::currentDate().addDays(-1).toString("yyyyMMdd")))
+        << when.toStdString();
 }
 
 TEST_P(Apply, ValuesThatDoNotFitAreRefusedWithTheirReason)

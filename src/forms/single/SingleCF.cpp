@@ -19,6 +19,7 @@
 #include "forms/single/SingleGridView.h"
 #include "forms/single/SingleImages.h"
 #include "forms/single/SingleQuery.h"
+#include "forms/single/SingleRecordMerge.h"
 #include "forms/single/SingleStartModes.h"
 #include "forms/single/SingleUDF.h"
 #include "forms/single/SingleVoucherFormats.h"

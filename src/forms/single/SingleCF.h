@@ -38,6 +38,7 @@ class TSingleVoucherFormats;
 class TSingleAttachments;
 class TSingleUDF;
 class TSingleGridView;
+class TSingleRecordMerge;
 struct ImportText;
 namespace qx {
 class ClientDataSet;
@@ -357,5 +358,6 @@ private:
     std::unique_ptr<TSingleColorFilter> m_colorFilter;
     std::unique_ptr<TSingleAttachments> m_attachments;
     std::unique_ptr<TSingleUDF> m_udf;
-    std::unique_ptr<TSingleGridView> m_gridView;  // the user's layout of the browse grid
+    std::unique_ptr<TSingleGridView> m_gridView;        // the user's layout of the browse grid
+    std::unique_ptr<TSingleRecordMerge> m_recordMerge;  // saves that met another user's save
 };

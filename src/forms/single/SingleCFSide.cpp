@@ -13,6 +13,7 @@
 #include "forms/single/SingleColors.h"
 #include "forms/single/SingleGridView.h"
 #include "forms/single/SingleQuery.h"
+#include "forms/single/SingleRecordMerge.h"
 #include "forms/single/SingleUDF.h"
 #include "forms/single/SingleVoucherFormats.h"
 #include "platform/widgets/DBComboBox.h"
@@ -28,6 +29,7 @@ class TfrmSingle::Side final : public TSingleColorsHost,
                                public TSingleVoucherFormatsHost,
                                public TSingleQueryHost,
                                public TSingleGridViewHost,
+                               public TSingleRecordMergeHost,
                                public TSingleModuleHost {
 public:
     explicit Side(TfrmSingle& form) : m_form(form) {}
@@ -96,6 +98,9 @@ public:
     QAction* SaveViewCommand() const override { return m_form.NG; }
     QString GridViewFile() const override { return m_form.GridViewFile(); }
 
+    // ---- TSingleRecordMergeHost
+    bool MayAddRecords() const override { return m_form.HasRight(UserRights::kAdd); }
+
     // ---- TSingleModuleHost
     bool IsRecordSelected(const qx::Bookmark& record) const override
     {
@@ -111,6 +116,7 @@ public:
         m_form.UserSettings()->ApplyDefaults(&m_form, &dataSet);
     }
     TUDFFields UserDefinedFields(const QString& kind, const QString& relatedMode) override;
+    TStaleRecordResolver* StaleRecordResolver() override { return m_form.m_recordMerge.get(); }
 
 private:
     TfrmSingle& m_form;
@@ -148,6 +154,7 @@ void TfrmSingle::CreateCollaborators()
     m_attachments = std::make_unique<TSingleAttachments>(*m_side);
     m_udf = std::make_unique<TSingleUDF>(*m_side);
     m_gridView = std::make_unique<TSingleGridView>(*m_side);
+    m_recordMerge = std::make_unique<TSingleRecordMerge>(*m_side);
 }
 
 TSingleModuleHost* TfrmSingle::ModuleHost() const

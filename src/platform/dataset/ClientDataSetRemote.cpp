@@ -359,6 +359,7 @@ void ClientDataSet::reconcile(const ApplyResult& result, const QList<quint32>& r
         e.serverValues = error.serverValues;
         e.newValues = RecordCodec::values(
             sent.kind == UpdateKind::Delete ? m_store.original(id).data : m_store.bytes(id).data, width);
+        if (sent.kind != UpdateKind::Insert) e.originalValues = sent.original;
         m_lastApplyError.insert(id, error.errorCode);
 
         ReconcileAction action = raSkip;
@@ -374,7 +375,8 @@ void ClientDataSet::reconcile(const ApplyResult& result, const QList<quint32>& r
     }
 
     const bool recordsChange = std::any_of(decisions.begin(), decisions.end(), [](const Decision& d) {
-        return d.action == raCancel || d.action == raRefresh || d.action == raCorrect;
+        return d.action == raCancel || d.action == raRefresh || d.action == raCorrect || d.action == raMerge ||
+               d.action == raReinsert;
     });
     const quint32 current = m_cursor >= 0 ? m_view[size_t(m_cursor)] : 0;
     const int row = m_cursor;
@@ -394,8 +396,15 @@ void ClientDataSet::reconcile(const ApplyResult& result, const QList<quint32>& r
             m_lastApplyError.remove(d.id);
             break;
         case raMerge:
-            if (d.error.serverValues.size() == width)
+            if (d.error.serverValues.size() == width) {
                 m_store.rebase(d.id, encodeWithLocalColumns(d.error.serverValues, d.id));
+                if (d.error.newValues.size() == width)
+                    m_store.post(d.id, encodeWithLocalColumns(d.error.newValues, d.id), width);
+            }
+            break;
+        case raReinsert:
+            if (d.error.newValues.size() == width && m_store.status(d.id) == RecordStore::Modified)
+                m_store.reinsert(d.id, encodeWithLocalColumns(d.error.newValues, d.id));
             break;
         case raCorrect:
             if (d.error.newValues.size() == width && m_store.status(d.id) != RecordStore::Deleted)

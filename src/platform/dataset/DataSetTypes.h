@@ -40,10 +40,11 @@ enum UpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 enum ReconcileAction {
     raSkip,     // keep the change for a later apply
     raAbort,    // keep it and offer no further errors of this apply
-    raMerge,    // take the server's record as the original, keep the change
+    raMerge,    // take the server's record as the original, keep the change (newValues)
     raCorrect,  // keep the values the handler put into ReconcileError::newValues
     raCancel,   // drop the change: the record returns to its original values
-    raRefresh   // drop the change and take the server's current values
+    raRefresh,  // drop the change and take the server's current values
+    raReinsert  // the record the server no longer holds is added again with newValues
 };
 
 enum LocateOption : unsigned { loCaseInsensitive = 0x01, loPartialKey = 0x02 };
@@ -70,9 +71,10 @@ struct ReconcileError {
     QString context;        // the kind of update and the record's key
     int previousError = 0;  // the code of this record's failure in an earlier apply, else 0
     UpdateKind kind = UpdateKind::Modify;
-    Bookmark bookmark;         // the record in the dataset; null for a deleted record
-    VariantList serverValues;  // the record as the server has it now; empty when gone
-    VariantList newValues;     // the record's values; a handler answering raCorrect changes them
+    Bookmark bookmark;           // the record in the dataset; null for a deleted record
+    VariantList serverValues;    // the record as the server has it now; empty when gone
+    VariantList newValues;       // the record's values; a handler answering raCorrect changes them
+    VariantList originalValues;  // the values the change started from; empty for an insert
 };
 
 }  // namespace qx

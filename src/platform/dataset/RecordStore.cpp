@@ -198,6 +198,14 @@ void RecordStore::discard(quint32 id)
     unlogChange(id);
 }
 
+void RecordStore::reinsert(quint32 id, const QByteArray& encoded)
+{
+    setBytes(id, encoded);
+    m_originals.remove(id);
+    m_slots[id].status = Inserted;
+    logChange(id);
+}
+
 qint64 RecordStore::memoryBytes() const
 {
     qint64 total = qint64(m_slots.capacity() * sizeof(Slot));

@@ -63,6 +63,9 @@ public:
     // The record takes these values and is no longer changed.
     void replace(quint32 id, const QByteArray& encoded);
     void discard(quint32 id);  // a pending record abandoned
+    // A changed record the server no longer holds becomes an insert of
+    // these values.
+    void reinsert(quint32 id, const QByteArray& encoded);
 
     const QList<quint32>& changes() const { return m_changeOrder; }
     int changeCount() const { return int(m_changeOrder.size()); }
