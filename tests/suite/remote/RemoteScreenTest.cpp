@@ -18,6 +18,7 @@
 #include "platform/core/Registry.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/ScriptedPresenter.h"
+#include "platform/wire/HeldLoginTickets.h"
 #include "platform/wire/SocketConnection.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ protected:
         qputenv("QX_REGISTRY", m_runtime.filePath(QStringLiteral("registry.ini")).toUtf8());
         qx::Registry::reload();
         qx::forgetLoginPasswords();
+        qx::auth::forgetLoginTickets();
     }
 
     void TearDown() override
@@ -65,6 +67,7 @@ protected:
         QApplication::processEvents();
         m_daemon.reset();
         qx::forgetLoginPasswords();
+        qx::auth::forgetLoginTickets();
     }
 
     void prepareRuntime(int port)
