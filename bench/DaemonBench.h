@@ -14,7 +14,8 @@ namespace bench {
 // loginsPerAddress: how many clients of this machine may log in at once
 // (every benchmark client comes from the same address).
 inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const qx::server::DatabaseSettings& database,
-                                                             int loginsPerAddress = 16)
+                                                             int loginsPerAddress = 16,
+                                                             const QHostAddress& address = QHostAddress::LocalHost)
 {
     using namespace qx;
     using namespace qx::server;
@@ -22,15 +23,15 @@ inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const qx::server::D
     settings.servedClasses = daemon::defaultServedClasses();
     settings.maxLoginsPerAddress = loginsPerAddress;
     auto thread = std::make_unique<daemon::DaemonThread>(settings, std::make_shared<UserCredentialStore>(database),
-                                                         daemon::applicationServerFactory(database),
-                                                         QHostAddress(QHostAddress::LocalHost));
+                                                         daemon::applicationServerFactory(database), address);
     if (!thread->isListening()) throw std::runtime_error(thread->errorString().toStdString());
     return thread;
 }
 
-inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const QString& path, int loginsPerAddress = 16)
+inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const QString& path, int loginsPerAddress = 16,
+                                                             const QHostAddress& address = QHostAddress::LocalHost)
 {
-    return startDaemon(qx::server::DatabaseSettings::sqliteFile(path), loginsPerAddress);
+    return startDaemon(qx::server::DatabaseSettings::sqliteFile(path), loginsPerAddress, address);
 }
 
 }  // namespace bench

@@ -81,7 +81,8 @@ void Session::run()
         }
         m_slots.leaveLogin(m_ticket);
         if (login) {
-            log(QStringLiteral("user '%1' logged in").arg(login->user));
+            log(QStringLiteral("user '%1' logged in%2")
+                    .arg(login->user, login->company.isEmpty() ? QString() : QStringLiteral(" by login ticket")));
             channel.setMaxFrameBytes(kMaxFrameBytes);
             // One frame never takes the whole budget of all sessions.
             channel.setMaxReceivedFrameBytes(qMin(m_settings.maxRequestBytes, DecodeBudget::process().capacity() / 2));
