@@ -6,8 +6,11 @@
 // Goal lines:
 //   open-1m-tcp-vs-sqlite  opening with a condition and fetching the first
 //                          40-row packet on 1,000,000 settings, against the
-//                          same query on the file: the median ratio of pairs
-//                          run in turns (Open/SideBySide/1m)
+//                          same query on the file through SQLite's C API,
+//                          prepared once, every value read with
+//                          sqlite3_column_* (the fastest a program can read
+//                          the rows): the median ratio of pairs run in turns
+//                          (Open/SideBySide/1m)
 //   tcp-50-clients-p99-ms  50 clients, each on its own connection, opening a
 //   tcp-50-clients         record, fetching it and applying a change to it
 //                          for 10 seconds (QX_BENCH_CLIENT_SECONDS to change)
@@ -28,6 +31,7 @@
 #include "BenchConnections.h"
 #include "DaemonBench.h"
 #include "Goals.h"
+#include "RawSqlite.h"
 #include "ServerBenchData.h"
 
 #include "core/ServerConfig.h"
@@ -80,26 +84,17 @@ private:
     DispatchPtr m_server;
 };
 
-// The same query straight on the file.
+// The same query straight on the file through SQLite's C API, prepared once
+// and every value read (RawSqlite.h): the limit no layer can beat.
 class DirectOpen {
 public:
-    explicit DirectOpen(int rows)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kConnection);
-        db.setDatabaseName(bench::settingsTableFile(rows));
-        db.open();
-    }
-    ~DirectOpen() { QSqlDatabase::removeDatabase(kConnection); }
-    int open()
-    {
-        QSqlQuery q(QSqlDatabase::database(kConnection, false));
-        q.setForwardOnly(true);
-        q.exec(bench::kOpenDirectSql);
-        return int(bench::readRows(q).size());
-    }
+    explicit DirectOpen(int rows) : m_db(bench::settingsTableFile(rows)), m_open(m_db.handle(), bench::kOpenDirectSql)
+    {}
+    int open() { return int(m_open.rows().size()); }
 
 private:
-    static constexpr const char* kConnection = "direct-open";
+    bench::RawSqlite m_db;
+    bench::RawStatement m_open;
 };
 
 // Both sides in turns (bench::InTurns).
@@ -332,7 +327,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
-        bench::reportGoal("open-1m-tcp-vs-sqlite", r.counter("Open/SideBySide/1m/iterations:2000", "ratio"), 2);
+        bench::reportGoal("open-1m-tcp-vs-sqlite", r.counter("Open/SideBySide/1m/iterations:2000", "ratio"), 1.6);
         reportLoad(r, "Tcp50Clients/iterations:1/real_time", "tcp-50-clients");
         reportLoad(r, "Tcp50Clients2DaemonsPostgres/iterations:1/real_time", "tcp-50-clients-2-daemons");
     });
