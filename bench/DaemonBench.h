@@ -6,13 +6,15 @@
 #include "daemon/ApplicationServer.h"
 #include "daemon/DaemonThread.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
 namespace bench {
 
-// loginsPerAddress: how many clients of this machine may log in at once
-// (every benchmark client comes from the same address).
+// loginsPerAddress: how many clients of this machine may log in at once and
+// hold a session (every benchmark client comes from the same address and
+// logs in as the same user, where real clients are many users).
 inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const qx::server::DatabaseSettings& database,
                                                              int loginsPerAddress = 16,
                                                              const QHostAddress& address = QHostAddress::LocalHost)
@@ -22,6 +24,7 @@ inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const qx::server::D
     daemon::SessionSettings settings;
     settings.servedClasses = daemon::defaultServedClasses();
     settings.maxLoginsPerAddress = loginsPerAddress;
+    settings.maxSessionsPerUser = std::max(settings.maxSessionsPerUser, loginsPerAddress);
     auto thread = std::make_unique<daemon::DaemonThread>(settings, std::make_shared<UserCredentialStore>(database),
                                                          daemon::applicationServerFactory(database), address);
     if (!thread->isListening()) throw std::runtime_error(thread->errorString().toStdString());

@@ -25,6 +25,11 @@
 //                          configuration in QX_BENCH_PG_CONFIG names (bench.sh
 //                          starts a cluster and writes one); "not measured"
 //                          without it
+//   tcp-200-clients-4-daemons-p99-ms, tcp-200-clients-4-daemons
+//                          the same with four daemons and 200 clients, 50 on
+//                          each
+// Each load line also tells the cycles per second and the peak memory the
+// load added to this process (daemons and clients) per client.
 //
 // The tables are generated once into <build>/bench-data and reused.
 
@@ -61,7 +66,6 @@ namespace {
 
 constexpr int kClients = 50;
 constexpr int kHotRecords = 20;
-constexpr double kP99GoalMs = 200;
 
 // The first packet through the daemon, as a remote screen opens.
 class TcpOpen {
@@ -216,21 +220,47 @@ void resetCounters(Database& db)
     db.runAffected("UPDATE \"KPVMB\" SET \"MB019\" = '0' WHERE \"MB001\" IN ('N0', 'N1')");
 }
 
-// kClients clients spread over the daemons' ports, for QX_BENCH_CLIENT_SECONDS;
+// Kilobytes of this process's memory: "VmRSS" now, "VmHWM" its peak.
+long statusKilobytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Starts the peak resident memory afresh from what the process holds now.
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// `clients` clients spread over the daemons' ports, for QX_BENCH_CLIENT_SECONDS;
 // then every change the server accepted must be in the table, and nothing else.
-void runLoad(benchmark::State& state, const std::vector<quint16>& ports, const DatabaseSettings& database)
+// The peak memory the load added is measured in this process, which holds the
+// daemons and the clients: per client it bounds what a daemon needs per session.
+void runLoad(benchmark::State& state, const std::vector<quint16>& ports, const DatabaseSettings& database,
+             int clientCount = kClients)
 {
     LoadTally tally;
     double seconds = 0;
+    resetPeakMemory();
+    const long residentBefore = statusKilobytes("VmRSS");
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
         const auto end = begin + std::chrono::seconds(clientSeconds());
         std::vector<std::thread> clients;
-        for (int c = 0; c < kClients; ++c)
+        for (int c = 0; c < clientCount; ++c)
             clients.emplace_back(runClient, ports[size_t(c) % ports.size()], c + 1, end, std::ref(tally));
         for (std::thread& client : clients) client.join();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
+    const long peak = statusKilobytes("VmHWM");
+    if (peak > 0 && residentBefore > 0)
+        state.counters["peak_kb_per_client"] = double(peak - residentBefore) / clientCount;
 
     int lost = 0;
     Database db(database);
@@ -268,9 +298,9 @@ void manyClients(benchmark::State& state)
     runLoad(state, {daemon->port()}, DatabaseSettings::sqliteFile(path));
 }
 
-// Two daemons over one PostgreSQL database, as behind one address, half the
-// clients on each.
-void manyClientsTwoDaemons(benchmark::State& state)
+// Several daemons over one PostgreSQL database, as behind one address, the
+// clients spread evenly over them.
+void manyClientsOnPostgres(benchmark::State& state, int daemonCount, int clientCount)
 {
     const std::optional<DatabaseSettings> database = bench::benchPostgres(QStringLiteral("bench"));
     if (!database) {
@@ -286,26 +316,30 @@ void manyClientsTwoDaemons(benchmark::State& state)
         resetCounters(db);
     }
     {
-        const auto first = bench::startDaemon(*database, kClients);
-        const auto second = bench::startDaemon(*database, kClients);
-        runLoad(state, {first->port(), second->port()}, *database);
+        std::vector<std::unique_ptr<daemon::DaemonThread>> daemons;
+        std::vector<quint16> ports;
+        for (int d = 0; d < daemonCount; ++d) {
+            daemons.push_back(bench::startDaemon(*database, clientCount));
+            ports.push_back(daemons.back()->port());
+        }
+        runLoad(state, ports, *database, clientCount);
     }
     bench::dropSchema(*database);
 }
 
 // Two goal lines per load: the p99 latency, and errors and lost updates (both must be 0).
-void reportLoad(const bench::CollectingReporter& r, const std::string& run, const std::string& goal)
+void reportLoad(const bench::CollectingReporter& r, const std::string& run, const std::string& goal, double p99LimitMs)
 {
     const double p99 = r.counter(run, "p99_ms");
-    bench::reportGoal((goal + "-p99-ms").c_str(), p99, kP99GoalMs);
+    bench::reportGoal((goal + "-p99-ms").c_str(), p99, p99LimitMs);
     if (p99 < 0) {
         std::printf("%s: not measured (goal: 0 errors, 0 lost updates)\n", goal.c_str());
     } else {
         std::printf(
             "%s: %.0f errors, %.0f lost updates, %.0f cycles/s, %.0f changes refused as made by another client "
-            "first (goal: 0 errors, 0 lost updates)\n",
+            "first, peak %.0f KB per client (goal: 0 errors, 0 lost updates)\n",
             goal.c_str(), r.counter(run, "errors"), r.counter(run, "lost_updates"), r.counter(run, "cycles_per_s"),
-            r.counter(run, "refused"));
+            r.counter(run, "refused"), r.counter(run, "peak_kb_per_client"));
     }
     std::fflush(stdout);
 }
@@ -317,8 +351,13 @@ BENCHMARK_CAPTURE(openSideBySide, 1m, 1000000)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(2000);
 BENCHMARK(manyClients)->Name("Tcp50Clients")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(manyClientsTwoDaemons)
+BENCHMARK_CAPTURE(manyClientsOnPostgres, two, 2, kClients)
     ->Name("Tcp50Clients2DaemonsPostgres")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(manyClientsOnPostgres, four, 4, 4 * kClients)
+    ->Name("Tcp200Clients4DaemonsPostgres")
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
@@ -328,7 +367,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
         bench::reportGoal("open-1m-tcp-vs-sqlite", r.counter("Open/SideBySide/1m/iterations:2000", "ratio"), 1.6);
-        reportLoad(r, "Tcp50Clients/iterations:1/real_time", "tcp-50-clients");
-        reportLoad(r, "Tcp50Clients2DaemonsPostgres/iterations:1/real_time", "tcp-50-clients-2-daemons");
+        reportLoad(r, "Tcp50Clients/iterations:1/real_time", "tcp-50-clients", 20);
+        reportLoad(r, "Tcp50Clients2DaemonsPostgres/iterations:1/real_time", "tcp-50-clients-2-daemons", 40);
+        reportLoad(r, "Tcp200Clients4DaemonsPostgres/iterations:1/real_time", "tcp-200-clients-4-daemons", 100);
     });
 }
