@@ -142,6 +142,7 @@ QList<FieldDef> changeFields()
 struct LoadTally {
     std::mutex mutex;
     std::vector<double> latenciesMs;
+    std::vector<double> applyLatenciesMs;  // the apply alone: where a cycle's tail comes from
     std::atomic_int errors{0};
     std::atomic_int refused{0};
     std::array<std::atomic_int, kHotRecords> applied{};
@@ -155,8 +156,9 @@ struct LoadTally {
     }
 };
 
-// One open-fetch-apply cycle on a record: the stored counter in MB019 goes up by one.
-void changeOnce(SocketConnection& connection, int record, LoadTally& tally)
+// One open-fetch-apply cycle on a record: the stored counter in MB019 goes up
+// by one. The apply's own time goes to `applyMs`.
+void changeOnce(SocketConnection& connection, int record, LoadTally& tally, double& applyMs)
 {
     const DispatchPtr server = connection.AppServer();
     const QString condition = QStringLiteral("KPVMB.MB001 = '%1' AND KPVMB.MB002 = '%2' AND KPVMB.MB020 = '5'")
@@ -172,8 +174,10 @@ void changeOnce(SocketConnection& connection, int record, LoadTally& tally)
                       {DeltaRecord{UpdateKind::Modify,
                                    {hotNature(record), hotType(record), "5", QString::number(counter), flag},
                                    {Variant(), Variant(), Variant(), QString::number(counter + 1), flag + 1}}}};
+    const auto applyStart = std::chrono::steady_clock::now();
     const ApplyResult result =
         ApplyResult::fromVariant(server->call("AS_ApplyUpdates", {"pvdMain", delta.toVariant(), 0}));
+    applyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - applyStart).count();
     if (result.applied && result.errorCount == 0) {
         ++tally.applied[size_t(record)];
     } else if (!result.errors.isEmpty() && result.errors.first().errorCode == 2 /* changed by another */) {
@@ -192,20 +196,23 @@ void runClient(quint16 port, int seed, std::chrono::steady_clock::time_point end
         return tally.error(QString::fromUtf8(e.what()));
     }
     std::mt19937 random(seed);
-    std::vector<double> latencies;
+    std::vector<double> latencies, applyLatencies;
     while (std::chrono::steady_clock::now() < end) {
         const auto start = std::chrono::steady_clock::now();
+        double applyMs = -1;
         try {
-            changeOnce(*connection, int(random() % kHotRecords), tally);
+            changeOnce(*connection, int(random() % kHotRecords), tally, applyMs);
         } catch (const std::exception& e) {
             tally.error(QString::fromUtf8(e.what()));
             if (!connection->connected()) break;
         }
         latencies.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (applyMs >= 0) applyLatencies.push_back(applyMs);
     }
     std::lock_guard lock(tally.mutex);
     tally.latenciesMs.insert(tally.latenciesMs.end(), latencies.begin(), latencies.end());
+    tally.applyLatenciesMs.insert(tally.applyLatenciesMs.end(), applyLatencies.begin(), applyLatencies.end());
 }
 
 int clientSeconds()
@@ -218,6 +225,12 @@ int clientSeconds()
 void resetCounters(Database& db)
 {
     db.runAffected("UPDATE \"KPVMB\" SET \"MB019\" = '0' WHERE \"MB001\" IN ('N0', 'N1')");
+}
+
+double percentile99(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[std::min(values.size() - 1, size_t(double(values.size()) * 0.99))];
 }
 
 // Kilobytes of this process's memory: "VmRSS" now, "VmHWM" its peak.
@@ -273,15 +286,14 @@ void runLoad(benchmark::State& state, const std::vector<quint16>& ports, const D
                                .toInt();
         lost += std::abs(tally.applied[size_t(r)] - stored);
     }
-    std::vector<double>& latencies = tally.latenciesMs;
-    std::sort(latencies.begin(), latencies.end());
-    const double p99 =
-        latencies.empty() ? -1 : latencies[std::min(latencies.size() - 1, size_t(latencies.size() * 0.99))];
+    const std::vector<double>& latencies = tally.latenciesMs;
+    const double p99 = percentile99(tally.latenciesMs);
     state.counters["errors"] = tally.errors.load();
     state.counters["lost_updates"] = lost;
     state.counters["refused"] = tally.refused.load();
     state.counters["cycles_per_s"] = seconds > 0 ? double(latencies.size()) / seconds : 0;
     state.counters["p99_ms"] = p99;
+    state.counters["apply_p99_ms"] = percentile99(tally.applyLatenciesMs);
     if (!tally.firstError.isEmpty()) std::fprintf(stderr, "first error: %s\n", qPrintable(tally.firstError));
 }
 
@@ -337,9 +349,9 @@ void reportLoad(const bench::CollectingReporter& r, const std::string& run, cons
     } else {
         std::printf(
             "%s: %.0f errors, %.0f lost updates, %.0f cycles/s, %.0f changes refused as made by another client "
-            "first, peak %.0f KB per client (goal: 0 errors, 0 lost updates)\n",
+            "first, apply alone p99 %.1f ms, peak %.0f KB per client (goal: 0 errors, 0 lost updates)\n",
             goal.c_str(), r.counter(run, "errors"), r.counter(run, "lost_updates"), r.counter(run, "cycles_per_s"),
-            r.counter(run, "refused"), r.counter(run, "peak_kb_per_client"));
+            r.counter(run, "refused"), r.counter(run, "apply_p99_ms"), r.counter(run, "peak_kb_per_client"));
     }
     std::fflush(stdout);
 }
