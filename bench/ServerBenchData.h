@@ -16,8 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariantList>
 
 #include <memory>
@@ -95,20 +93,6 @@ inline QString settingsTableFile(int rows)
 inline qx::Variant demoLogin(const QString& user = QStringLiteral("ADMIN"))
 {
     return qx::Variant::array({"KPVI42", user, "DEMO", "DEMO", true, false});
-}
-
-// Every row of an executed query, each as its list of values: what a
-// client of plain Qt SQL reads.
-inline QList<QVariantList> readRows(QSqlQuery& query)
-{
-    const int width = query.record().count();
-    QList<QVariantList> result;
-    while (query.next()) {
-        QVariantList row;
-        for (int i = 0; i < width; ++i) row << query.value(i);
-        result << row;
-    }
-    return result;
 }
 
 }  // namespace bench

@@ -5,11 +5,15 @@
 //
 //   row-memory-vs-text      heap bytes the runtime holds per fetched row,
 //                           against the row's text in the database code page
+//                           (the baseline: no representation of the row can
+//                           hold its values in fewer bytes than their text)
 //   packet-model-vs-server  time for one packet to reach the model (from the
 //                           provider call to the model's new rows, the
 //                           server's work included), against the time the
 //                           server takes to produce that packet alone: the
-//                           median ratio of pairs run in turns
+//                           median ratio of pairs run in turns (the
+//                           baseline: the model cannot show rows before
+//                           they exist, so the server's own time is the limit)
 //
 // Reading the new rows' cells, as the grid paints them (BM_GridReadsPacket),
 // and sorting the whole set by a column (BM_SortBrowseSet) are reported beside. The settings file is generated
@@ -276,7 +280,7 @@ int main(int argc, char** argv)
         bench::reportGoal("row-memory-vs-text",
                           bench::ratio(r.counter("BM_RowMemory/iterations:1", "heap_bytes_per_row"),
                                        r.counter("BM_RowMemory/iterations:1", "text_bytes_per_row")),
-                          1.5);
-        bench::reportGoal("packet-model-vs-server", r.counter("BM_PacketSideBySide/iterations:3000", "ratio"), 1.2);
+                          1.25);
+        bench::reportGoal("packet-model-vs-server", r.counter("BM_PacketSideBySide/iterations:3000", "ratio"), 1.05);
     });
 }

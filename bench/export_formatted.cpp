@@ -6,6 +6,9 @@
 //                                   name, cell by cell, formats and fonts)
 //                                   over the time the library takes for the
 //                                   same cells read from the same records
+//                                   (the baseline: libxlsxwriter alone, each
+//                                   format made once, is the least work that
+//                                   writes this workbook)
 //   export-formatted-1m-peak-mb     the export's peak memory above what the
 //                                   process held with the records loaded
 //
@@ -198,7 +201,7 @@ int main(int argc, char** argv)
     return bench::runWithGoals(argc, argv, [peak](const bench::CollectingReporter& r) {
         bench::reportGoal(
             "export-formatted-1m-vs-writer",
-            bench::ratio(r.seconds("BM_ExportFormatted/iterations:2"), r.seconds("BM_LibraryAlone/iterations:2")), 1.5);
+            bench::ratio(r.seconds("BM_ExportFormatted/iterations:2"), r.seconds("BM_LibraryAlone/iterations:2")), 1.2);
         bench::reportGoal("export-formatted-1m-peak-mb", peak, 100);
     });
 }

@@ -4,7 +4,10 @@
 //   export-plain-100k-vs-writer   time of ExportPlain (reading the fields of
 //                                 every record, labels, sheets, file) over
 //                                 the time the writer takes for the very
-//                                 same cells, prepared beforehand
+//                                 same cells, prepared beforehand (the
+//                                 baseline: writing the file is work every
+//                                 export must do, reading and labelling the
+//                                 records is what the export adds)
 //
 // The records are shaped like the voucher settings the screen shows: codes,
 // names in Chinese, accounts, flags, a count, an amount and a note on every
@@ -131,6 +134,6 @@ int main(int argc, char** argv)
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
         bench::reportGoal(
             "export-plain-100k-vs-writer",
-            bench::ratio(r.seconds("BM_ExportPlain/min_time:2.000"), r.seconds("BM_WriterAlone/min_time:2.000")), 1.5);
+            bench::ratio(r.seconds("BM_ExportPlain/min_time:2.000"), r.seconds("BM_WriterAlone/min_time:2.000")), 1.2);
     });
 }

@@ -5,7 +5,9 @@
 //   locate-100k-vs-scan   a not-found search over 100,000 loaded settings
 //                         (cursor steps, bookmark, controls off, the grid's
 //                         display text of the note column), against a plain
-//                         loop comparing the same display texts by row
+//                         loop comparing the same display texts by row (the
+//                         baseline: any search must compare every text once;
+//                         what the cursor, bookmark and grid add is the cost)
 
 #include "Goals.h"
 

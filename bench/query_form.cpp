@@ -1,7 +1,13 @@
 // A condition as the query form builds it (two terms on indexed columns and
 // a LIKE) opened on 1,000,000 settings and its first 40-row packet fetched:
-// by the application server in-process and over TCP, against plain Qt SQL
-// running the SQL the server's grammar renders from the same text.
+// by the application server in-process and over TCP, against the SQL the
+// server's grammar renders from the same text run on the file directly.
+//
+// Baseline: SQLite's C API alone (RawSqlite.h), the statement prepared and
+// its parameters bound once, each run only stepping it and reading every
+// value of the 40 rows with sqlite3_column_*. No layer between a program and
+// the engine can be cheaper, so the ratios say what the server's grammar,
+// rights, packet and wire cost.
 //
 // Goal lines:
 //   query-1m-vs-sqlite      Query/InProcess/1m ÷ Query/DirectSql/1m
@@ -9,6 +15,7 @@
 
 #include "DaemonBench.h"
 #include "Goals.h"
+#include "RawSqlite.h"
 #include "ServerBenchData.h"
 
 #include "platform/wire/DataPacket.h"
@@ -17,8 +24,6 @@
 #include "query/QueryOperators.h"
 #include "schema/SchemaCatalog.h"
 #include "sql/SqlGrammar.h"
-
-#include <QSqlDatabase>
 
 using namespace qx;
 using namespace qx::server;
@@ -89,25 +94,26 @@ void queryDirect(benchmark::State& state)
                             "ORDER BY \"MB001\", \"MB002\", \"MB020\" LIMIT %2")
                             .arg(where.sql)
                             .arg(bench::kPacketRows);
-    const QString path = bench::settingsTableFile(kRows);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "direct-query");
-        db.setDatabaseName(path);
-        db.open();
-        int fetched = 0;
-        for (auto _ : state) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.prepare(sql);
-            for (const QVariant& value : where.params) q.addBindValue(value);
-            q.exec();
-            const QList<QVariantList> result = bench::readRows(q);
-            fetched = int(result.size());
-            benchmark::DoNotOptimize(result);
+    bench::RawSqlite db(bench::settingsTableFile(kRows));
+    bench::RawStatement query(db.handle(), sql);
+    std::vector<std::string> texts;  // bound once, kept while the statement runs
+    texts.reserve(where.params.size());
+    for (int i = 0; i < where.params.size(); ++i) {
+        const QVariant& value = where.params[i];
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
+            value.typeId() == QMetaType::LongLong) {
+            query.bind(i + 1, value.toDouble());
+        } else {
+            query.bind(i + 1, texts.emplace_back(value.toString().toStdString()));
         }
-        if (fetched != bench::kPacketRows) state.SkipWithError("the direct query found too few rows");
     }
-    QSqlDatabase::removeDatabase("direct-query");
+    size_t fetched = 0;
+    for (auto _ : state) {
+        const std::vector<bench::RawRow> rows = query.rows();
+        fetched = rows.size();
+        benchmark::DoNotOptimize(rows.data());
+    }
+    if (fetched != size_t(bench::kPacketRows)) state.SkipWithError("the direct query found too few rows");
 }
 
 }  // namespace
@@ -121,8 +127,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
         bench::reportGoal("query-1m-vs-sqlite",
-                          bench::ratio(r.seconds("Query/InProcess/1m"), r.seconds("Query/DirectSql/1m")), 2);
+                          bench::ratio(r.seconds("Query/InProcess/1m"), r.seconds("Query/DirectSql/1m")), 1.3);
         bench::reportGoal("query-1m-tcp-vs-sqlite",
-                          bench::ratio(r.seconds("Query/Tcp/1m"), r.seconds("Query/DirectSql/1m")), 4);
+                          bench::ratio(r.seconds("Query/Tcp/1m"), r.seconds("Query/DirectSql/1m")), 1.6);
     });
 }

@@ -1,17 +1,26 @@
-// The application server in-process against plain Qt SQL on the same SQLite
-// file: opening a condition and fetching the first 40-row packet on 1,000,000
-// and on 1,000 settings, and applying 1,000 inserts in one change log.
+// The application server in-process against the same work done on the same
+// SQLite file directly: opening a condition and fetching the first 40-row
+// packet on 1,000,000 and on 1,000 settings, and applying 1,000 inserts in
+// one change log.
+//
+// Baselines: SQLite's C API alone (RawSqlite.h). The open prepares its
+// statement once and each run steps it and reads every value with
+// sqlite3_column_*; the inserts are one transaction over one prepared
+// statement, the values ready in native form, with the journal mode the
+// server's connection has. Nothing between a program and the engine does
+// less, so the ratios say what the server's layers cost.
 //
 // Goal lines:
 //   open-1m-inprocess-vs-sqlite  Open/InProcess/1m  ÷ Open/DirectSql/1m
 //   open-1m-vs-1k                Open/InProcess/1m  ÷ Open/InProcess/1k
 //   apply-1k-inserts-vs-sqlite   the median ratio of the processor time of 40 pairs of
-//                                applies, the server's and plain Qt SQL's, run in turns
+//                                applies, the server's and the C API's, run in turns
 //                                (Apply1kInserts/SideBySide)
 //
 // The tables are generated once into <build>/bench-data and reused.
 
 #include "Goals.h"
+#include "RawSqlite.h"
 #include "ServerBenchData.h"
 
 #include "admin/DemoData.h"
@@ -25,9 +34,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -74,20 +80,12 @@ void openInProcess(benchmark::State& state, int rows)
 
 void openDirect(benchmark::State& state, int rows)
 {
-    const QString path = tableFile(rows);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "direct-open");
-        db.setDatabaseName(path);
-        db.open();
-        for (auto _ : state) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.exec(kDirectSql);
-            QList<QVariantList> result = bench::readRows(q);
-            benchmark::DoNotOptimize(result);
-        }
+    bench::RawSqlite db(tableFile(rows));
+    bench::RawStatement open(db.handle(), QString::fromLatin1(kDirectSql));
+    for (auto _ : state) {
+        const std::vector<bench::RawRow> result = open.rows();
+        benchmark::DoNotOptimize(result.data());
     }
-    QSqlDatabase::removeDatabase("direct-open");
 }
 
 // A copy of the small table for writing, so the cached files stay as generated.
@@ -181,55 +179,63 @@ private:
     Times m_times;
 };
 
-// The same 1,000 inserts as one transaction of one prepared statement on a
-// plain Qt SQL connection, with the journal mode and synchronous setting the
-// server's connection has.
+// The same 1,000 inserts as one transaction of one prepared statement through
+// the C API, with the journal mode the server's connection has.
 class DirectInserts {
 public:
-    DirectInserts()
+    DirectInserts() : m_db(m_copy.path)
     {
-        m_db = QSqlDatabase::addDatabase("QSQLITE", "direct-apply");
-        m_db.setDatabaseName(m_copy.path);
-        m_db.open();
-        QSqlQuery(m_db).exec("PRAGMA journal_mode=WAL");
+        m_db.exec("PRAGMA journal_mode=WAL");
         QStringList columns, marks;
         for (const FieldDef& f : insertFields()) {
             columns << '"' + f.name + '"';
             marks << "?";
         }
-        m_insert = QSqlQuery(m_db);
-        m_insert.prepare(
+        m_insert = std::make_unique<bench::RawStatement>(
+            m_db.handle(),
             QStringLiteral("INSERT INTO \"KPVMB\" (%1) VALUES (%2)").arg(columns.join(','), marks.join(',')));
-    }
-    ~DirectInserts()
-    {
-        m_insert = QSqlQuery();
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("direct-apply");
     }
     bool apply(const QString& nature)
     {
-        QList<VariantList> rows;
-        for (int i = 0; i < 1000; ++i) rows << insertValues(nature, i);
-        const Stopwatch watch;
-        bool ok = m_db.transaction();
-        for (const VariantList& values : rows) {
-            for (int c = 0; c < values.size(); ++c)
-                m_insert.bindValue(c, values[c].type() == VarType::Double ? QVariant(values[c].toDouble())
-                                                                          : QVariant(values[c].toString()));
-            ok = m_insert.exec() && ok;
+        // The values in the form the engine takes them, as a program holding
+        // its own rows has them.
+        std::vector<std::vector<NativeValue>> rows;
+        for (int i = 0; i < 1000; ++i) {
+            std::vector<NativeValue>& row = rows.emplace_back();
+            for (const Variant& value : insertValues(nature, i))
+                row.push_back(value.type() == VarType::Double ? NativeValue{true, value.toDouble(), {}}
+                                                              : NativeValue{false, 0, value.toString().toStdString()});
         }
-        ok = m_db.commit() && ok;
+        const Stopwatch watch;
+        try {
+            m_db.exec("BEGIN");
+            for (const std::vector<NativeValue>& row : rows) {
+                for (size_t c = 0; c < row.size(); ++c) {
+                    if (row[c].isNumber)
+                        m_insert->bind(int(c) + 1, row[c].number);
+                    else
+                        m_insert->bind(int(c) + 1, row[c].text);
+                }
+                m_insert->run();
+            }
+            m_db.exec("COMMIT");
+        } catch (const std::exception&) {
+            return false;
+        }
         m_times = watch.elapsed();
-        return ok;
+        return true;
     }
     const Times& times() const { return m_times; }
 
 private:
+    struct NativeValue {
+        bool isNumber = false;
+        double number = 0;
+        std::string text;
+    };
     WritableCopy m_copy;
-    QSqlDatabase m_db;
-    QSqlQuery m_insert;
+    bench::RawSqlite m_db;
+    std::unique_ptr<bench::RawStatement> m_insert;
     Times m_times;
 };
 
@@ -278,10 +284,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
         bench::reportGoal("open-1m-inprocess-vs-sqlite",
-                          bench::ratio(r.seconds("Open/InProcess/1m"), r.seconds("Open/DirectSql/1m")), 1.25);
+                          bench::ratio(r.seconds("Open/InProcess/1m"), r.seconds("Open/DirectSql/1m")), 1.3);
         bench::reportGoal("open-1m-vs-1k", bench::ratio(r.seconds("Open/InProcess/1m"), r.seconds("Open/InProcess/1k")),
                           3);
         bench::reportGoal("apply-1k-inserts-vs-sqlite", r.counter("Apply1kInserts/SideBySide/iterations:40", "ratio"),
-                          1.15);
+                          1.2);
     });
 }

@@ -6,8 +6,11 @@
 // Goal lines:
 //   open-1m-tcp-vs-sqlite  opening with a condition and fetching the first
 //                          40-row packet on 1,000,000 settings, against the
-//                          same query on the file: the median ratio of pairs
-//                          run in turns (Open/SideBySide/1m)
+//                          same query on the file through SQLite's C API,
+//                          prepared once, every value read with
+//                          sqlite3_column_* (the fastest a program can read
+//                          the rows): the median ratio of pairs run in turns
+//                          (Open/SideBySide/1m)
 //   tcp-50-clients-p99-ms  50 clients, each on its own connection, opening a
 //   tcp-50-clients         record, fetching it and applying a change to it
 //                          for 10 seconds (QX_BENCH_CLIENT_SECONDS to change)
@@ -22,12 +25,18 @@
 //                          configuration in QX_BENCH_PG_CONFIG names (bench.sh
 //                          starts a cluster and writes one); "not measured"
 //                          without it
+//   tcp-200-clients-4-daemons-p99-ms, tcp-200-clients-4-daemons
+//                          the same with four daemons and 200 clients, 50 on
+//                          each
+// Each load line also tells the cycles per second and the peak memory the
+// load added to this process (daemons and clients) per client.
 //
 // The tables are generated once into <build>/bench-data and reused.
 
 #include "BenchConnections.h"
 #include "DaemonBench.h"
 #include "Goals.h"
+#include "RawSqlite.h"
 #include "ServerBenchData.h"
 
 #include "core/ServerConfig.h"
@@ -57,7 +66,6 @@ namespace {
 
 constexpr int kClients = 50;
 constexpr int kHotRecords = 20;
-constexpr double kP99GoalMs = 200;
 
 // The first packet through the daemon, as a remote screen opens.
 class TcpOpen {
@@ -80,26 +88,17 @@ private:
     DispatchPtr m_server;
 };
 
-// The same query straight on the file.
+// The same query straight on the file through SQLite's C API, prepared once
+// and every value read (RawSqlite.h): the limit no layer can beat.
 class DirectOpen {
 public:
-    explicit DirectOpen(int rows)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kConnection);
-        db.setDatabaseName(bench::settingsTableFile(rows));
-        db.open();
-    }
-    ~DirectOpen() { QSqlDatabase::removeDatabase(kConnection); }
-    int open()
-    {
-        QSqlQuery q(QSqlDatabase::database(kConnection, false));
-        q.setForwardOnly(true);
-        q.exec(bench::kOpenDirectSql);
-        return int(bench::readRows(q).size());
-    }
+    explicit DirectOpen(int rows) : m_db(bench::settingsTableFile(rows)), m_open(m_db.handle(), bench::kOpenDirectSql)
+    {}
+    int open() { return int(m_open.rows().size()); }
 
 private:
-    static constexpr const char* kConnection = "direct-open";
+    bench::RawSqlite m_db;
+    bench::RawStatement m_open;
 };
 
 // Both sides in turns (bench::InTurns).
@@ -143,6 +142,7 @@ QList<FieldDef> changeFields()
 struct LoadTally {
     std::mutex mutex;
     std::vector<double> latenciesMs;
+    std::vector<double> applyLatenciesMs;  // the apply alone: where a cycle's tail comes from
     std::atomic_int errors{0};
     std::atomic_int refused{0};
     std::array<std::atomic_int, kHotRecords> applied{};
@@ -156,8 +156,9 @@ struct LoadTally {
     }
 };
 
-// One open-fetch-apply cycle on a record: the stored counter in MB019 goes up by one.
-void changeOnce(SocketConnection& connection, int record, LoadTally& tally)
+// One open-fetch-apply cycle on a record: the stored counter in MB019 goes up
+// by one. The apply's own time goes to `applyMs`.
+void changeOnce(SocketConnection& connection, int record, LoadTally& tally, double& applyMs)
 {
     const DispatchPtr server = connection.AppServer();
     const QString condition = QStringLiteral("KPVMB.MB001 = '%1' AND KPVMB.MB002 = '%2' AND KPVMB.MB020 = '5'")
@@ -173,8 +174,10 @@ void changeOnce(SocketConnection& connection, int record, LoadTally& tally)
                       {DeltaRecord{UpdateKind::Modify,
                                    {hotNature(record), hotType(record), "5", QString::number(counter), flag},
                                    {Variant(), Variant(), Variant(), QString::number(counter + 1), flag + 1}}}};
+    const auto applyStart = std::chrono::steady_clock::now();
     const ApplyResult result =
         ApplyResult::fromVariant(server->call("AS_ApplyUpdates", {"pvdMain", delta.toVariant(), 0}));
+    applyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - applyStart).count();
     if (result.applied && result.errorCount == 0) {
         ++tally.applied[size_t(record)];
     } else if (!result.errors.isEmpty() && result.errors.first().errorCode == 2 /* changed by another */) {
@@ -193,20 +196,23 @@ void runClient(quint16 port, int seed, std::chrono::steady_clock::time_point end
         return tally.error(QString::fromUtf8(e.what()));
     }
     std::mt19937 random(seed);
-    std::vector<double> latencies;
+    std::vector<double> latencies, applyLatencies;
     while (std::chrono::steady_clock::now() < end) {
         const auto start = std::chrono::steady_clock::now();
+        double applyMs = -1;
         try {
-            changeOnce(*connection, int(random() % kHotRecords), tally);
+            changeOnce(*connection, int(random() % kHotRecords), tally, applyMs);
         } catch (const std::exception& e) {
             tally.error(QString::fromUtf8(e.what()));
             if (!connection->connected()) break;
         }
         latencies.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (applyMs >= 0) applyLatencies.push_back(applyMs);
     }
     std::lock_guard lock(tally.mutex);
     tally.latenciesMs.insert(tally.latenciesMs.end(), latencies.begin(), latencies.end());
+    tally.applyLatenciesMs.insert(tally.applyLatenciesMs.end(), applyLatencies.begin(), applyLatencies.end());
 }
 
 int clientSeconds()
@@ -221,21 +227,53 @@ void resetCounters(Database& db)
     db.runAffected("UPDATE \"KPVMB\" SET \"MB019\" = '0' WHERE \"MB001\" IN ('N0', 'N1')");
 }
 
-// kClients clients spread over the daemons' ports, for QX_BENCH_CLIENT_SECONDS;
+double percentile99(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[std::min(values.size() - 1, size_t(double(values.size()) * 0.99))];
+}
+
+// Kilobytes of this process's memory: "VmRSS" now, "VmHWM" its peak.
+long statusKilobytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Starts the peak resident memory afresh from what the process holds now.
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// `clients` clients spread over the daemons' ports, for QX_BENCH_CLIENT_SECONDS;
 // then every change the server accepted must be in the table, and nothing else.
-void runLoad(benchmark::State& state, const std::vector<quint16>& ports, const DatabaseSettings& database)
+// The peak memory the load added is measured in this process, which holds the
+// daemons and the clients: per client it bounds what a daemon needs per session.
+void runLoad(benchmark::State& state, const std::vector<quint16>& ports, const DatabaseSettings& database,
+             int clientCount = kClients)
 {
     LoadTally tally;
     double seconds = 0;
+    resetPeakMemory();
+    const long residentBefore = statusKilobytes("VmRSS");
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
         const auto end = begin + std::chrono::seconds(clientSeconds());
         std::vector<std::thread> clients;
-        for (int c = 0; c < kClients; ++c)
+        for (int c = 0; c < clientCount; ++c)
             clients.emplace_back(runClient, ports[size_t(c) % ports.size()], c + 1, end, std::ref(tally));
         for (std::thread& client : clients) client.join();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
+    const long peak = statusKilobytes("VmHWM");
+    if (peak > 0 && residentBefore > 0)
+        state.counters["peak_kb_per_client"] = double(peak - residentBefore) / clientCount;
 
     int lost = 0;
     Database db(database);
@@ -248,15 +286,14 @@ void runLoad(benchmark::State& state, const std::vector<quint16>& ports, const D
                                .toInt();
         lost += std::abs(tally.applied[size_t(r)] - stored);
     }
-    std::vector<double>& latencies = tally.latenciesMs;
-    std::sort(latencies.begin(), latencies.end());
-    const double p99 =
-        latencies.empty() ? -1 : latencies[std::min(latencies.size() - 1, size_t(latencies.size() * 0.99))];
+    const std::vector<double>& latencies = tally.latenciesMs;
+    const double p99 = percentile99(tally.latenciesMs);
     state.counters["errors"] = tally.errors.load();
     state.counters["lost_updates"] = lost;
     state.counters["refused"] = tally.refused.load();
     state.counters["cycles_per_s"] = seconds > 0 ? double(latencies.size()) / seconds : 0;
     state.counters["p99_ms"] = p99;
+    state.counters["apply_p99_ms"] = percentile99(tally.applyLatenciesMs);
     if (!tally.firstError.isEmpty()) std::fprintf(stderr, "first error: %s\n", qPrintable(tally.firstError));
 }
 
@@ -273,9 +310,9 @@ void manyClients(benchmark::State& state)
     runLoad(state, {daemon->port()}, DatabaseSettings::sqliteFile(path));
 }
 
-// Two daemons over one PostgreSQL database, as behind one address, half the
-// clients on each.
-void manyClientsTwoDaemons(benchmark::State& state)
+// Several daemons over one PostgreSQL database, as behind one address, the
+// clients spread evenly over them.
+void manyClientsOnPostgres(benchmark::State& state, int daemonCount, int clientCount)
 {
     const std::optional<DatabaseSettings> database = bench::benchPostgres(QStringLiteral("bench"));
     if (!database) {
@@ -291,26 +328,30 @@ void manyClientsTwoDaemons(benchmark::State& state)
         resetCounters(db);
     }
     {
-        const auto first = bench::startDaemon(*database, kClients);
-        const auto second = bench::startDaemon(*database, kClients);
-        runLoad(state, {first->port(), second->port()}, *database);
+        std::vector<std::unique_ptr<daemon::DaemonThread>> daemons;
+        std::vector<quint16> ports;
+        for (int d = 0; d < daemonCount; ++d) {
+            daemons.push_back(bench::startDaemon(*database, clientCount));
+            ports.push_back(daemons.back()->port());
+        }
+        runLoad(state, ports, *database, clientCount);
     }
     bench::dropSchema(*database);
 }
 
 // Two goal lines per load: the p99 latency, and errors and lost updates (both must be 0).
-void reportLoad(const bench::CollectingReporter& r, const std::string& run, const std::string& goal)
+void reportLoad(const bench::CollectingReporter& r, const std::string& run, const std::string& goal, double p99LimitMs)
 {
     const double p99 = r.counter(run, "p99_ms");
-    bench::reportGoal((goal + "-p99-ms").c_str(), p99, kP99GoalMs);
+    bench::reportGoal((goal + "-p99-ms").c_str(), p99, p99LimitMs);
     if (p99 < 0) {
         std::printf("%s: not measured (goal: 0 errors, 0 lost updates)\n", goal.c_str());
     } else {
         std::printf(
             "%s: %.0f errors, %.0f lost updates, %.0f cycles/s, %.0f changes refused as made by another client "
-            "first (goal: 0 errors, 0 lost updates)\n",
+            "first, apply alone p99 %.1f ms, peak %.0f KB per client (goal: 0 errors, 0 lost updates)\n",
             goal.c_str(), r.counter(run, "errors"), r.counter(run, "lost_updates"), r.counter(run, "cycles_per_s"),
-            r.counter(run, "refused"));
+            r.counter(run, "refused"), r.counter(run, "apply_p99_ms"), r.counter(run, "peak_kb_per_client"));
     }
     std::fflush(stdout);
 }
@@ -322,8 +363,13 @@ BENCHMARK_CAPTURE(openSideBySide, 1m, 1000000)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(2000);
 BENCHMARK(manyClients)->Name("Tcp50Clients")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(manyClientsTwoDaemons)
+BENCHMARK_CAPTURE(manyClientsOnPostgres, two, 2, kClients)
     ->Name("Tcp50Clients2DaemonsPostgres")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(manyClientsOnPostgres, four, 4, 4 * kClients)
+    ->Name("Tcp200Clients4DaemonsPostgres")
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
@@ -332,8 +378,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
-        bench::reportGoal("open-1m-tcp-vs-sqlite", r.counter("Open/SideBySide/1m/iterations:2000", "ratio"), 2);
-        reportLoad(r, "Tcp50Clients/iterations:1/real_time", "tcp-50-clients");
-        reportLoad(r, "Tcp50Clients2DaemonsPostgres/iterations:1/real_time", "tcp-50-clients-2-daemons");
+        bench::reportGoal("open-1m-tcp-vs-sqlite", r.counter("Open/SideBySide/1m/iterations:2000", "ratio"), 1.6);
+        reportLoad(r, "Tcp50Clients/iterations:1/real_time", "tcp-50-clients", 20);
+        reportLoad(r, "Tcp50Clients2DaemonsPostgres/iterations:1/real_time", "tcp-50-clients-2-daemons", 40);
+        reportLoad(r, "Tcp200Clients4DaemonsPostgres/iterations:1/real_time", "tcp-200-clients-4-daemons", 100);
     });
 }

@@ -1,6 +1,12 @@
 // The network path to the application server: encoding a record packet, and
 // calls through the daemon on loopback compared with the same work done
 // without a network.
+//
+// Goal lines:
+//   packet-echo-daemon-vs-encode-decode  a 1000-row packet echoed through the
+//       daemon on loopback ÷ one encode and decode of the same packet in
+//       memory (the baseline: the least any transport of the packet must do)
+//   small call through the daemon on loopback, ms
 
 #include "Goals.h"
 
@@ -118,7 +124,7 @@ int main(int argc, char** argv)
         // A packet echoed through the daemon is encoded and decoded twice
         // (request and answer) and compared once for changed arguments:
         // beyond that, the network path should add little.
-        bench::reportGoal("packet echo through the daemon / one encode+decode of the packet",
+        bench::reportGoal("packet-echo-daemon-vs-encode-decode",
                           bench::ratio(r.seconds("BM_RemotePacketEcho"), r.seconds("BM_EncodeDecodePacket")), 4.0);
         bench::reportGoal("small call through the daemon on loopback, ms",
                           r.seconds("BM_RemoteSmallCall") < 0 ? -1.0 : r.seconds("BM_RemoteSmallCall") * 1000, 1.0);

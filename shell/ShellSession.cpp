@@ -12,6 +12,7 @@
 #include "platform/core/LoginPassword.h"
 #include "platform/core/Presenter.h"
 #include "platform/core/Registry.h"
+#include "platform/wire/HeldLoginTickets.h"
 #include "platform/wire/ServerProbe.h"
 #include "platform/wire/SocketConnection.h"
 
@@ -182,6 +183,11 @@ bool ShellSession::checkPassword(const ConfiguredServer& server, const QString& 
     connection.setPort(server.port);
     connection.setUserName(m_options.user);
     connection.setPassword(password);
+    // The ticket this login takes lets the screen's connections and the
+    // work centre's services log in without checking the password again;
+    // one held from before must not stand in for the check itself.
+    connection.setCompany(m_options.company);
+    qx::auth::forgetLoginTickets();
     try {
         connection.Open();
         connection.Close();

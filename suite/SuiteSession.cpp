@@ -99,6 +99,7 @@ DispatchPtr SuiteSession::connectServer()
         connection->setPort(m_settings.serverPort);
         connection->setUserName(m_login.user);
         connection->setPassword(m_login.password);
+        connection->setCompany(m_login.company);
         try {
             server = connection->AppServer();
         } catch (const DispatchError& e) {

@@ -41,10 +41,22 @@ public:
         if (it == m_hashes.constEnd()) return std::nullopt;
         return *it;
     }
+    // A secret of this store's own instead of the process's.
+    void setDecoySecret(const QByteArray& secret)
+    {
+        QMutexLocker lock(&m_lock);
+        m_secret = secret;
+    }
+    QByteArray decoySecret() override
+    {
+        QMutexLocker lock(&m_lock);
+        return m_secret.isEmpty() ? CredentialStore::decoySecret() : m_secret;
+    }
 
 private:
     QMutex m_lock;
     QHash<QString, QString> m_hashes;
+    QByteArray m_secret;
 };
 
 }  // namespace qx::auth

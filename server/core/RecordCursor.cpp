@@ -157,8 +157,10 @@ DataPacket RecordCursor::fetch(Database& db, int count)
         }
         meter.endRow();
         packet.rows << std::move(row);
-        lastOrder.clear();
-        for (int i = 0; i < m_order.size(); ++i) lastOrder << source.value(firstOrderColumn() + i);
+        // The next packet starts after the row that fills this one; a packet
+        // that ends short is the last, so no other row's order values matter.
+        if (packet.rows.size() == wanted)
+            for (int i = 0; i < m_order.size(); ++i) lastOrder << source.value(firstOrderColumn() + i);
         return true;
     });
 

@@ -41,14 +41,20 @@ Variant perform(Dispatch& target, const CallRequest& request, VariantList& args)
 }
 }  // namespace
 
-CallReply dispatchCall(Dispatch& target, const CallRequest& request, const QString& sessionUser)
+CallReply dispatchCall(Dispatch& target, const CallRequest& request, const QString& sessionUser,
+                       const QString& boundCompany)
 {
     CallReply reply;
     reply.callId = request.callId;
-    if (request.kind != CallKind::HasMember && isConnectMember(request.member) &&
-        !connectNamesUser(request.args, sessionUser)) {
-        reply.error = QStringLiteral("Connect refused: this session is logged in as user '%1'").arg(sessionUser);
-        return reply;
+    if (request.kind != CallKind::HasMember && isConnectMember(request.member)) {
+        if (!connectNamesUser(request.args, sessionUser)) {
+            reply.error = QStringLiteral("Connect refused: this session is logged in as user '%1'").arg(sessionUser);
+            return reply;
+        }
+        if (!boundCompany.isEmpty() && !connectNamesCompany(request.args, boundCompany)) {
+            reply.error = QStringLiteral("Connect refused: this session serves company '%1'").arg(boundCompany);
+            return reply;
+        }
     }
     try {
         VariantList args = request.args;

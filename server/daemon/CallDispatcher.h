@@ -10,6 +10,9 @@ class Dispatch;
 
 namespace qx::daemon {
 
-wire::CallReply dispatchCall(Dispatch& target, const wire::CallRequest& request, const QString& sessionUser);
+// A session bound to a company (one opened by login ticket) may connect its
+// server object for that company only.
+wire::CallReply dispatchCall(Dispatch& target, const wire::CallRequest& request, const QString& sessionUser,
+                             const QString& boundCompany = {});
 
 }  // namespace qx::daemon

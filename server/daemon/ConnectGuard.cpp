@@ -7,14 +7,26 @@ bool isConnectMember(const QString& member)
     return member.compare(QLatin1String("Connect"), Qt::CaseInsensitive) == 0;
 }
 
-bool connectNamesUser(const VariantList& args, const QString& sessionUser)
+namespace {
+bool connectElementIs(const VariantList& args, int index, const QString& expected)
 {
     if (args.isEmpty() || !args[0].isArray()) return false;
     const VariantArray& login = args[0].toArray();
-    if (login.dimCount() != 1 || login.lowBound() > 1 || login.highBound() < 1) return false;
-    const Variant& user = login.at(1);
-    if (!user.isText()) return false;
-    return user.toString() == sessionUser;
+    if (login.dimCount() != 1 || login.lowBound() > index || login.highBound() < index) return false;
+    const Variant& element = login.at(index);
+    if (!element.isText()) return false;
+    return element.toString() == expected;
+}
+}  // namespace
+
+bool connectNamesUser(const VariantList& args, const QString& sessionUser)
+{
+    return connectElementIs(args, 1, sessionUser);
+}
+
+bool connectNamesCompany(const VariantList& args, const QString& company)
+{
+    return connectElementIs(args, 2, company);
 }
 
 }  // namespace qx::daemon

@@ -88,6 +88,9 @@ const QList<LimitOption>& limitOptions()
          100000, [](DaemonOptions& o, qint64 v) { o.limits.statementCacheSize = int(v); }},
         {"max-tables", "MaxTablesInText", "Most tables one client text may name", "tables", 6, 1, 32,
          [](DaemonOptions& o, qint64 v) { o.limits.maxTablesInText = int(v); }},
+        {"login-ticket-seconds", "LoginTicketSeconds",
+         "Seconds a login ticket (the later logins of one opening) stays valid; 0: no tickets", "seconds", 120, 0, 3600,
+         [](DaemonOptions& o, qint64 v) { o.sessions.loginTicketSeconds = int(v); }},
     };
     return options;
 }

@@ -6,6 +6,8 @@
 #include "daemon/ClientWatch.h"
 #include "platform/wire/ChallengeResponse.h"
 #include "platform/wire/DecodeBudget.h"
+#include "platform/wire/LoginTicketProof.h"
+#include "platform/wire/PasswordHash.h"
 
 #include <QTcpSocket>
 #include <QThread>
@@ -28,13 +30,14 @@ QDeadlineTimer deadlineAfter(int ms)
 }
 
 const QString kLoginRefused = QStringLiteral("Invalid user name or password");
+const QString kTicketRefused = QStringLiteral("Login ticket refused");
 constexpr qint64 kSocketReadBufferBytes = 256 * 1024;
 const QString kDatabaseUnreachable = QStringLiteral("The server cannot reach its database; try again later");
 }  // namespace
 
 Session::Session(qintptr socketDescriptor, const SessionSettings& settings, auth::CredentialStore& credentials,
                  ServerObjectFactory factory, const std::atomic_bool& stop, SessionSlots& places,
-                 SessionSlots::Ticket ticket, LoginThrottle& throttle, QString address)
+                 SessionSlots::Ticket ticket, LoginThrottle& throttle, auth::LoginTickets& tickets, QString address)
     : m_descriptor(socketDescriptor),
       m_settings(settings),
       m_credentials(credentials),
@@ -43,6 +46,7 @@ Session::Session(qintptr socketDescriptor, const SessionSettings& settings, auth
       m_slots(places),
       m_ticket(ticket),
       m_throttle(throttle),
+      m_tickets(tickets),
       m_address(std::move(address))
 {}
 
@@ -78,7 +82,8 @@ void Session::run()
         }
         m_slots.leaveLogin(m_ticket);
         if (login) {
-            log(QStringLiteral("user '%1' logged in").arg(login->user));
+            log(QStringLiteral("user '%1' logged in%2")
+                    .arg(login->user, login->company.isEmpty() ? QString() : QStringLiteral(" by login ticket")));
             channel.setMaxFrameBytes(kMaxFrameBytes);
             // One frame never takes the whole budget of all sessions.
             channel.setMaxReceivedFrameBytes(qMin(m_settings.maxRequestBytes, DecodeBudget::process().capacity() / 2));
@@ -97,7 +102,7 @@ void Session::run()
 void Session::refuse(WireChannel& channel, const QString& answer, const QString& why, const QDeadlineTimer& deadline)
 {
     log(QStringLiteral("login refused for user '%1': %2").arg(m_user, why));
-    channel.send(LoginResult{false, answer, {}}, deadline);
+    channel.send(LoginResult{false, answer, {}, {}, {}}, deadline);
     // Let the refusal reach the client before the socket is dropped.
     channel.socket().disconnectFromHost();
     if (channel.socket().state() != QAbstractSocket::UnconnectedState)
@@ -129,6 +134,8 @@ std::optional<Session::Login> Session::logIn(WireChannel& channel)
         return std::nullopt;
     }
 
+    if (!request.ticket.isEmpty()) return logInWithTicket(channel, request, deadline);
+
     std::optional<QString> stored;
     QByteArray decoySecret;
     try {
@@ -144,27 +151,89 @@ std::optional<Session::Login> Session::logIn(WireChannel& channel)
     channel.send(LoginChallenge{challenge.nonce, challenge.salt, challenge.iterations}, deadline);
     const auto answer = expectMessage<LoginAnswer>(channel.receive(deadline, &m_stop), "a login answer");
 
-    // A password offered while this ID from this address, or the address,
-    // must wait is not checked.
-    if (const qint64 wait = m_throttle.waitFor(m_user, m_address); wait > 0) {
-        refuse(channel, QStringLiteral("Too many failed logins; try again in %1 seconds").arg((wait + 999) / 1000),
-               QStringLiteral("slowed down (%1 ms still to wait)").arg(wait), deadline);
-        return std::nullopt;
-    }
-    const std::optional<QByteArray> serverSignature =
-        auth::checkProof(stored, auth::authMessage(m_user, request.clientNonce, challenge), answer.proof);
+    if (mustWait(channel, deadline)) return std::nullopt;
+    const QByteArray message = auth::authMessage(m_user, request.clientNonce, challenge);
+    const std::optional<QByteArray> serverSignature = auth::checkProof(stored, message, answer.proof);
     if (!serverSignature) {
         m_throttle.failed(m_user, m_address);
         refuse(channel, kLoginRefused, stored ? QStringLiteral("wrong password") : whyNoVerifier(m_user), deadline);
         return std::nullopt;
     }
     m_throttle.succeeded(m_user, m_address);
-    return startSession(channel, m_user, request, *serverSignature, deadline);
+    LoginResult accepted{true, QString(), *serverSignature, {}, {}};
+    offerTicket(accepted, request.company, auth::parsePasswordVerifier(*stored)->storedKey, message);
+    return startSession(channel, request, accepted, QString(), deadline);
 }
 
-// The password is proven: the session takes its place and its server object.
-std::optional<Session::Login> Session::startSession(WireChannel& channel, const QString& user,
-                                                    const LoginRequest& request, const QByteArray& serverSignature,
+bool Session::mustWait(WireChannel& channel, const QDeadlineTimer& deadline)
+{
+    // A password (or ticket) offered while this ID from this address, or the
+    // address, must wait is not checked.
+    const qint64 wait = m_throttle.waitFor(m_user, m_address);
+    if (wait <= 0) return false;
+    refuse(channel, QStringLiteral("Too many failed logins; try again in %1 seconds").arg((wait + 999) / 1000),
+           QStringLiteral("slowed down (%1 ms still to wait)").arg(wait), deadline);
+    return true;
+}
+
+// The client proves the key of a ticket this daemon (or one sharing its
+// secret) issued to it; a forged, foreign or replayed ticket counts as a
+// failed login, an expired one does not (the client's password still works).
+std::optional<Session::Login> Session::logInWithTicket(WireChannel& channel, const LoginRequest& request,
+                                                       const QDeadlineTimer& deadline)
+{
+    const auth::TicketHolder holder{m_user, request.company, m_address};
+    auth::TicketCheck checked;
+    try {
+        checked = m_tickets.check(request.ticket, holder);
+    } catch (const std::exception& e) {
+        refuse(channel, kDatabaseUnreachable, QStringLiteral("database failure: %1").arg(QString::fromUtf8(e.what())),
+               deadline);
+        return std::nullopt;
+    }
+    const auth::TicketLoginFields fields{request.user,        request.company,   request.serverName,
+                                         request.clientNonce, auth::makeNonce(), request.ticket};
+    channel.send(LoginChallenge{fields.serverNonce, {}, 0}, deadline);
+    const auto answer = expectMessage<LoginAnswer>(channel.receive(deadline, &m_stop), "a login answer");
+
+    if (mustWait(channel, deadline)) return std::nullopt;
+    const QByteArray message = auth::ticketAuthMessage(fields);
+    auth::TicketVerdict verdict = checked.verdict;
+    if (verdict == auth::TicketVerdict::Valid) {
+        verdict = auth::constantTimeEquals(answer.proof, auth::ticketClientProof(checked.key, message))
+                      ? m_tickets.redeem(request.ticket, holder)
+                      : auth::TicketVerdict::Foreign;
+    }
+    if (verdict != auth::TicketVerdict::Valid) {
+        if (verdict != auth::TicketVerdict::Expired && verdict != auth::TicketVerdict::NoRoom)
+            m_throttle.failed(m_user, m_address);
+        refuse(channel, kTicketRefused, QStringLiteral("login ticket %1").arg(auth::describe(verdict)), deadline);
+        return std::nullopt;
+    }
+    LoginResult accepted{true, QString(), auth::ticketServerSignature(checked.key, message), {}, {}};
+    offerTicket(accepted, request.company, checked.key, message, request.ticket);
+    return startSession(channel, request, accepted, request.company, deadline);
+}
+
+void Session::offerTicket(LoginResult& result, const QString& company, const QByteArray& loginSecret,
+                          const QByteArray& message, const QByteArray& redeemed)
+{
+    if (company.isEmpty() || !m_tickets.enabled()) return;
+    try {
+        const auth::TicketHolder holder{m_user, company, m_address};
+        const auth::IssuedTicket next =
+            redeemed.isEmpty() ? m_tickets.issue(holder) : m_tickets.successor(redeemed, holder);
+        result.ticket = next.ticket;
+        result.wrappedTicketKey = auth::wrapTicketKey(next.key, loginSecret, message);
+    } catch (const std::exception& e) {
+        // The login stands; the next one proves the password again.
+        log(QStringLiteral("no login ticket issued: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+// The password or ticket is proven: the session takes its place and its server object.
+std::optional<Session::Login> Session::startSession(WireChannel& channel, const LoginRequest& request,
+                                                    const LoginResult& accepted, const QString& boundCompany,
                                                     const QDeadlineTimer& deadline)
 {
     const QString className =
@@ -174,7 +243,7 @@ std::optional<Session::Login> Session::startSession(WireChannel& channel, const 
         refuse(channel, answer, answer, deadline);
         return std::nullopt;
     }
-    switch (m_slots.enterSession(user)) {
+    switch (m_slots.enterSession(m_user)) {
     case SessionSlots::SessionPlace::ServerFull:
         refuse(channel, QStringLiteral("The server has too many sessions; try again later"),
                QStringLiteral("too many sessions"), deadline);
@@ -187,13 +256,13 @@ std::optional<Session::Login> Session::startSession(WireChannel& channel, const 
     }
     m_inSession = true;
     QString error;
-    DispatchPtr server = createServer(className, user, error);
+    DispatchPtr server = createServer(className, m_user, error);
     if (!server) {
         refuse(channel, error, error, deadline);
         return std::nullopt;
     }
-    channel.send(LoginResult{true, QString(), serverSignature}, deadline);
-    return Login{user, std::move(server)};
+    channel.send(accepted, deadline);
+    return Login{m_user, boundCompany, std::move(server)};
 }
 
 DispatchPtr Session::createServer(const QString& className, const QString& user, QString& error)
@@ -223,7 +292,7 @@ void Session::serveCalls(WireChannel& channel, const Login& login)
         CallReply reply;
         {
             const ClientWatch watch(channel.socket().socketDescriptor(), QThread::currentThread());
-            reply = dispatchCall(*login.server, request, login.user);
+            reply = dispatchCall(*login.server, request, login.user, login.company);
         }
         sendReply(channel, std::move(reply), request.member, claim);
     }

@@ -35,7 +35,11 @@ SessionServer::SessionServer(SessionSettings settings, std::shared_ptr<auth::Cre
       m_factory(std::move(factory)),
       m_slots(SlotLimits{m_settings.maxSessions, m_settings.maxSessionsPerUser, m_settings.maxLoginsPerAddress,
                          m_settings.maxLogins, m_settings.handshakeTimeoutMs}),
-      m_throttle(m_settings.failedLoginDelayMs, m_settings.longestLoginDelayMs)
+      m_throttle(m_settings.failedLoginDelayMs, m_settings.longestLoginDelayMs),
+      // Every daemon over the same users shares the secret, so a ticket
+      // outlives a fail-over to another.
+      m_tickets([credentials = m_credentials] { return credentials->decoySecret(); },
+                auth::TicketLimits{m_settings.loginTicketSeconds})
 {
     connect(&m_tallyTimer, &QTimer::timeout, this, &SessionServer::logTally);
     m_tallyTimer.start(kTallyIntervalMs);
@@ -58,7 +62,7 @@ int SessionServer::sessionCount() const
 void SessionServer::turnAway(qintptr socketDescriptor, const QString& reason)
 {
     // The client learns why instead of seeing a bare close.
-    m_farewells.add(socketDescriptor, wire::encodeFrame(wire::LoginResult{false, reason, {}}));
+    m_farewells.add(socketDescriptor, wire::encodeFrame(wire::LoginResult{false, reason, {}, {}, {}}));
     if (!m_farewellTimer.isActive()) m_farewellTimer.start();
 }
 
@@ -78,7 +82,8 @@ void SessionServer::incomingConnection(qintptr socketDescriptor)
     const int number = ++m_sessionsStarted;
     QThread* thread = QThread::create([this, socketDescriptor, address, ticket, number] {
         setLogSession(number);
-        Session(socketDescriptor, m_settings, *m_credentials, m_factory, m_stop, m_slots, ticket, m_throttle, address)
+        Session(socketDescriptor, m_settings, *m_credentials, m_factory, m_stop, m_slots, ticket, m_throttle, m_tickets,
+                address)
             .run();
         endLogSession();
         --m_running;

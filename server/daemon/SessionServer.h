@@ -8,6 +8,7 @@
 // object is inside a long call delays it until that call returns.
 
 #include "auth/CredentialStore.h"
+#include "auth/LoginTickets.h"
 #include "daemon/Farewells.h"
 #include "daemon/LoginThrottle.h"
 #include "daemon/SessionSettings.h"
@@ -51,6 +52,7 @@ private:
     int m_sessionsStarted = 0;  // numbers the sessions in the log
     SessionSlots m_slots;
     LoginThrottle m_throttle;
+    auth::LoginTickets m_tickets;
     QList<QThread*> m_threads;  // touched on this object's thread only
     QTimer m_tallyTimer;
     Farewells m_farewells;

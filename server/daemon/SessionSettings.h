@@ -53,6 +53,9 @@ struct SessionSettings {
     // or has been logging in longer than the handshake timeout.
     int maxLoginsPerAddress = 16;
     int maxLogins = 128;
+    // How long a login ticket lets the same client log in again without its
+    // password (auth/LoginTickets); 0: no tickets are issued or accepted.
+    int loginTicketSeconds = 120;
 };
 
 }  // namespace qx::daemon

@@ -250,6 +250,8 @@ bool TdmRadical::ConnectServer()
     // A server on another machine checks the user's password on every
     // connection; the host was given it when the user logged in.
     MIDAS->setPassword(qx::loginPassword(UserID()));
+    // A login ticket of the host's login spares the password check.
+    MIDAS->setCompany(CompanyCode());
     try {
         OpenConnection(MIDAS, kAppServerClass);
     } catch (const qx::Exception& e) {
@@ -297,6 +299,7 @@ bool TdmRadical::ConnectLookUp()
     scLookUpData->setPort(MIDAS->port());
     scLookUpData->setUserName(MIDAS->userName());
     scLookUpData->setPassword(MIDAS->password());
+    scLookUpData->setCompany(MIDAS->company());
     OpenConnection(scLookUpData, kLookUpClass);
     return true;
 }

@@ -70,7 +70,8 @@ std::optional<ClientProof> answerChallenge(const QString& password, const QStrin
     const QByteArray salted = saltedPassword(password, challenge.salt, challenge.iterations);
     const QByteArray key = clientKey(salted);
     const QByteArray message = authMessage(user, clientNonce, challenge);
-    return ClientProof{xorBytes(key, hmacSha256(storedKeyOf(key), message)), hmacSha256(serverKey(salted), message)};
+    const QByteArray stored = storedKeyOf(key);
+    return ClientProof{xorBytes(key, hmacSha256(stored, message)), hmacSha256(serverKey(salted), message), stored};
 }
 
 std::optional<QByteArray> checkProof(const std::optional<QString>& stored, const QByteArray& message,

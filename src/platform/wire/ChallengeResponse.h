@@ -35,6 +35,7 @@ struct LoginChallenge {
 struct ClientProof {
     QByteArray proof;
     QByteArray serverSignature;
+    QByteArray storedKey;  // unwraps a login ticket's key issued at this login
 };
 
 QByteArray makeNonce();

@@ -1,6 +1,7 @@
 #include "platform/wire/RemoteSession.h"
 
 #include "platform/wire/ChallengeResponse.h"
+#include "platform/wire/LoginTicketProof.h"
 
 namespace qx {
 
@@ -56,38 +57,105 @@ void RemoteSession::failTransport(const QString& reason)
 void RemoteSession::connectAndLogIn()
 {
     const QDeadlineTimer deadline(m_endpoint.connectTimeoutMs);
+    if (const auto held = auth::takeLoginTicket(ticketPlace(), m_endpoint.password)) {
+        connectSocket(deadline);
+        const LoginResult result = logInWithTicket(*held, deadline);
+        if (result.accepted) return;
+        // Expired, used or unknown to this daemon: the password still logs in.
+        if (m_endpoint.password.isEmpty()) failTransport(QStringLiteral("login refused: %1").arg(result.error));
+        m_socket.abort();
+    }
+    connectSocket(deadline);
+    logInWithPassword(deadline);
+}
+
+void RemoteSession::connectSocket(const QDeadlineTimer& deadline)
+{
     m_socket.connectToHost(m_endpoint.address, m_endpoint.port);
     if (!m_socket.waitForConnected(int(qMax<qint64>(0, deadline.remainingTime()))))
         failTransport(QStringLiteral("cannot connect (%1)").arg(m_socket.errorString()));
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+}
 
-    LoginResult result;
-    std::optional<auth::ClientProof> proof;
+LoginResult RemoteSession::exchange(const LoginRequest& request,
+                                    const std::function<QByteArray(const LoginChallenge&)>& answer,
+                                    const QDeadlineTimer& deadline)
+{
     try {
-        const QByteArray clientNonce = auth::makeNonce();
-        m_channel.send(LoginRequest{m_endpoint.user, m_endpoint.serverName, clientNonce}, deadline);
+        m_channel.send(request, deadline);
         Message first = m_channel.receive(deadline);
-        if (auto* early = std::get_if<LoginResult>(&first)) {
-            result = *early;  // refused before any challenge (busy, unknown server class)
-        } else {
-            const auto challenge = expectMessage<LoginChallenge>(std::move(first), "a login challenge");
-            proof = auth::answerChallenge(m_endpoint.password, m_endpoint.user, clientNonce,
-                                          {challenge.nonce, challenge.salt, challenge.iterations});
-            if (!proof) failTransport(QStringLiteral("login refused: the server asked for an unsafe password check"));
-            m_channel.send(LoginAnswer{proof->proof}, deadline);
-            result = expectMessage<LoginResult>(m_channel.receive(deadline), "a login result");
-        }
+        // Refused before any challenge (busy, unknown server class)?
+        if (auto* early = std::get_if<LoginResult>(&first)) return *early;
+        const auto challenge = expectMessage<LoginChallenge>(std::move(first), "a login challenge");
+        m_channel.send(LoginAnswer{answer(challenge)}, deadline);
+        return expectMessage<LoginResult>(m_channel.receive(deadline), "a login result");
     } catch (const WireError& e) {
         failTransport(QStringLiteral("login failed (%1)").arg(e.message()));
     } catch (const VariantError& e) {
         failTransport(QStringLiteral("login failed (%1)").arg(e.message()));
     }
+}
+
+void RemoteSession::logInWithPassword(const QDeadlineTimer& deadline)
+{
+    const QByteArray clientNonce = auth::makeNonce();
+    std::optional<auth::ClientProof> proof;
+    auth::LoginChallenge signedChallenge;
+    const LoginResult result = exchange(
+        LoginRequest{m_endpoint.user, m_endpoint.serverName, clientNonce, m_endpoint.company, {}},
+        [&](const LoginChallenge& challenge) {
+            signedChallenge = {challenge.nonce, challenge.salt, challenge.iterations};
+            proof = auth::answerChallenge(m_endpoint.password, m_endpoint.user, clientNonce, signedChallenge);
+            if (!proof) failTransport(QStringLiteral("login refused: the server asked for an unsafe password check"));
+            return proof->proof;
+        },
+        deadline);
     if (!result.accepted) failTransport(QStringLiteral("login refused: %1").arg(result.error));
     // Only a server holding the user's verifier can sign the exchange: any
     // other is an impostor, whatever it answers.
     if (!proof || !auth::constantTimeEquals(result.serverSignature, proof->serverSignature))
         failTransport(QStringLiteral("login refused: the server could not prove that it knows the user"));
+    keepTicket(result, proof->storedKey, auth::authMessage(m_endpoint.user, clientNonce, signedChallenge));
+}
+
+LoginResult RemoteSession::logInWithTicket(const auth::HeldTicket& held, const QDeadlineTimer& deadline)
+{
+    auth::TicketLoginFields fields{m_endpoint.user, m_endpoint.company, m_endpoint.serverName, auth::makeNonce(), {},
+                                   held.ticket};
+    QByteArray message;
+    const LoginResult result = exchange(
+        LoginRequest{m_endpoint.user, m_endpoint.serverName, fields.clientNonce, m_endpoint.company, held.ticket},
+        [&](const LoginChallenge& challenge) {
+            if (!auth::isAcceptableNonce(challenge.nonce))
+                failTransport(QStringLiteral("login refused: the server's challenge carries no usable nonce"));
+            fields.serverNonce = challenge.nonce;
+            message = auth::ticketAuthMessage(fields);
+            return auth::ticketClientProof(held.key, message);
+        },
+        deadline);
+    if (!result.accepted) return result;
+    // Only the daemon that issued the ticket (or one sharing its secret) knows its key.
+    if (message.isEmpty() ||
+        !auth::constantTimeEquals(result.serverSignature, auth::ticketServerSignature(held.key, message)))
+        failTransport(QStringLiteral("login refused: the server could not prove that it issued the login ticket"));
+    keepTicket(result, held.key, message, held.passwordMark);
+    return result;
+}
+
+void RemoteSession::keepTicket(const LoginResult& result, const QByteArray& loginSecret, const QByteArray& message,
+                               const QByteArray& passwordMark)
+{
+    if (result.ticket.isEmpty() || result.wrappedTicketKey.size() != auth::kKeyBytes) return;
+    auth::holdLoginTicket(
+        ticketPlace(),
+        {result.ticket, auth::wrapTicketKey(result.wrappedTicketKey, loginSecret, message), passwordMark},
+        m_endpoint.password);
+}
+
+auth::TicketPlace RemoteSession::ticketPlace() const
+{
+    return {m_endpoint.address, m_endpoint.port, m_endpoint.user, m_endpoint.company};
 }
 
 Variant RemoteSession::call(CallKind kind, const QString& member, VariantList& args)

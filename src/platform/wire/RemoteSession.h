@@ -5,10 +5,12 @@
 // session belongs to the thread that opened it.
 
 #include "platform/core/Dispatch.h"
+#include "platform/wire/HeldLoginTickets.h"
 #include "platform/wire/WireChannel.h"
 
 #include <QTcpSocket>
 
+#include <functional>
 #include <memory>
 
 namespace qx {
@@ -19,6 +21,10 @@ struct RemoteEndpoint {
     QString serverName;  // class of the server object; empty: the application server
     QString user;
     QString password;
+    // The company the login is for. When given, the daemon issues a login
+    // ticket, and the next login to the same server, user and company
+    // presents it instead of the password (platform/wire/LoginTicketProof).
+    QString company;
     int connectTimeoutMs = 30000;  // connecting and logging in
     int callTimeoutMs = 30000;     // each call, from sending to the whole answer
 };
@@ -40,6 +46,18 @@ public:
 private:
     explicit RemoteSession(const RemoteEndpoint& endpoint);
     void connectAndLogIn();
+    void connectSocket(const QDeadlineTimer& deadline);
+    // One login exchange; `answer` turns the server's challenge into the proof.
+    wire::LoginResult exchange(const wire::LoginRequest& request,
+                               const std::function<QByteArray(const wire::LoginChallenge&)>& answer,
+                               const QDeadlineTimer& deadline);
+    void logInWithPassword(const QDeadlineTimer& deadline);
+    // Not accepted: the daemon refused the ticket (and closes the connection).
+    wire::LoginResult logInWithTicket(const auth::HeldTicket& held, const QDeadlineTimer& deadline);
+    // `passwordMark`: that of the ticket this login used, if any.
+    void keepTicket(const wire::LoginResult& result, const QByteArray& loginSecret, const QByteArray& message,
+                    const QByteArray& passwordMark = {});
+    auth::TicketPlace ticketPlace() const;
     [[noreturn]] void failTransport(const QString& reason);
     QString where() const;
 

@@ -25,7 +25,7 @@ ProbeResult probeServer(const QString& address, quint16 port, int timeoutMs)
     }
     WireChannel channel(socket, kMaxFrameBytes);
     try {
-        channel.send(LoginRequest{QString(), QString(), auth::makeNonce()}, deadline);
+        channel.send(LoginRequest{QString(), QString(), auth::makeNonce(), {}, {}}, deadline);
         const Message first = channel.receive(deadline);
         if (!std::holds_alternative<LoginChallenge>(first) && !std::holds_alternative<LoginResult>(first))
             return {false, QStringLiteral("The program at %1 is not an application server.").arg(where),

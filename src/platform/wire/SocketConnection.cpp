@@ -29,6 +29,7 @@ void SocketConnection::Open()
     endpoint.serverName = m_serverName;
     endpoint.user = m_userName;
     endpoint.password = m_password;
+    endpoint.company = m_company;
     endpoint.connectTimeoutMs = m_connectTimeoutMs;
     endpoint.callTimeoutMs = m_callTimeoutMs;
     m_session = RemoteSession::open(endpoint);

@@ -69,6 +69,10 @@ public:
     void setUserName(const QString& user) { m_userName = user; }
     QString password() const { return m_password; }
     void setPassword(const QString& password) { m_password = password; }
+    // The company the login is for: given, the login asks for a login ticket
+    // and the next one of the same user and company presents it (RemoteSession).
+    QString company() const { return m_company; }
+    void setCompany(const QString& company) { m_company = company; }
     int connectTimeout() const { return m_connectTimeoutMs; }
     void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
     int callTimeout() const { return m_callTimeoutMs; }
@@ -85,6 +89,7 @@ private:
     bool m_supportCallbacks = false;
     QString m_userName;
     QString m_password;
+    QString m_company;
     int m_connectTimeoutMs = kDefaultTimeoutMs;
     int m_callTimeoutMs = kDefaultTimeoutMs;
 

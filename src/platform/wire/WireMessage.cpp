@@ -52,6 +52,8 @@ struct Encoder {
         w.writeString(m.user);
         w.writeString(m.serverName);
         w.writeBytes(m.clientNonce);
+        w.writeString(m.company);
+        w.writeBytes(m.ticket);
     }
     void operator()(const LoginChallenge& m)
     {
@@ -71,6 +73,8 @@ struct Encoder {
         w.writeUInt8(m.accepted ? 1 : 0);
         w.writeString(m.error);
         w.writeBytes(m.serverSignature);
+        w.writeBytes(m.ticket);
+        w.writeBytes(m.wrappedTicketKey);
     }
     void operator()(const CallRequest& m)
     {
@@ -118,6 +122,8 @@ Message readBody(VariantReader& r, quint8 type)
         m.user = r.readString();
         m.serverName = r.readString();
         m.clientNonce = r.readBytes();
+        m.company = r.readString();
+        m.ticket = r.readBytes();
         return m;
     }
     case TypeLoginChallenge: {
@@ -133,6 +139,8 @@ Message readBody(VariantReader& r, quint8 type)
         m.accepted = readFlag(r);
         m.error = r.readString();
         m.serverSignature = r.readBytes();
+        m.ticket = r.readBytes();
+        m.wrappedTicketKey = r.readBytes();
         return m;
     }
     case TypeCallRequest: {

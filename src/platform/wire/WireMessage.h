@@ -5,7 +5,8 @@
 // with the variant stream.
 //
 // A session: LoginRequest -> LoginChallenge -> LoginAnswer -> LoginResult,
-// then any number of CallRequest -> CallReply, one at a time.
+// then any number of CallRequest -> CallReply, one at a time. The login
+// proves either the password or a login ticket (platform/wire/LoginTicketProof).
 
 #include "platform/wire/VariantStream.h"
 
@@ -31,7 +32,7 @@ public:
 
 namespace wire {
 
-inline constexpr quint8 kProtocolVersion = 2;
+inline constexpr quint8 kProtocolVersion = 3;
 inline constexpr qint64 kMaxFrameBytes = 64LL * 1024 * 1024;
 // Until a peer has logged in it has no reason to send more than a user name.
 inline constexpr qint64 kMaxLoginFrameBytes = 4096;
@@ -43,6 +44,10 @@ struct LoginRequest {
     QString user;
     QString serverName;  // class of the server object wanted; empty: the application server
     QByteArray clientNonce;
+    // The company a login ticket is asked for (empty: none wanted), and the
+    // ticket presented instead of the password (empty: a password login).
+    QString company;
+    QByteArray ticket;
 };
 
 struct LoginChallenge {
@@ -59,6 +64,10 @@ struct LoginResult {
     bool accepted = false;
     QString error;
     QByteArray serverSignature;  // accepted: the server's proof that it holds the verifier
+    // A ticket for the next login of the same user, company and client, and
+    // its key, wrapped so that only the client that logged in can read it.
+    QByteArray ticket;
+    QByteArray wrappedTicketKey;
 };
 
 struct CallRequest {

@@ -66,6 +66,36 @@ TEST(CallDispatcher, ConnectForAnotherUserNeverReachesTheServer)
     EXPECT_EQ(own.result, Variant(0));
 }
 
+TEST(CallDispatcher, ASessionBoundToACompanyConnectsForItOnly)
+{
+    const auto connectFor = [](const Variant& company) {
+        return call(CallKind::Invoke, QStringLiteral("Connect"),
+                    {Variant::array({"KPVI42", "DS", company, "", true, false})});
+    };
+    const struct {
+        const char* what;
+        Variant company;
+        QString bound;
+        bool passes;
+    } cases[] = {
+        {"the bound company", "01", QStringLiteral("01"), true},
+        {"as GB bytes", Variant::fromCodePage("01", 936), QStringLiteral("01"), true},
+        {"another company", "02", QStringLiteral("01"), false},
+        {"with a blank", "01 ", QStringLiteral("01"), false},
+        {"not a text", Variant(1), QStringLiteral("01"), false},
+        {"any company when unbound", "02", QString(), true},
+    };
+    for (const auto& c : cases) {
+        EchoServer server;
+        const CallReply reply = dispatchCall(server, connectFor(c.company), QStringLiteral("DS"), c.bound);
+        EXPECT_EQ(reply.ok, c.passes) << c.what << ": " << reply.error.toStdString();
+        // A refused Connect never reaches the server object.
+        if (c.passes) continue;
+        EXPECT_EQ(server.call(QStringLiteral("SvrData")).toString(), QStringLiteral("USER_ID=\nUSER_GROUP=G1"))
+            << c.what;
+    }
+}
+
 TEST(CallDispatcher, ReturnsOnlyTheArgumentsTheCallChanged)
 {
     EchoServer server;

@@ -33,16 +33,6 @@ std::unique_ptr<SocketConnection> connectionTo(quint16 port, const QString& user
     return connection;
 }
 
-QString openError(SocketConnection& connection)
-{
-    try {
-        connection.Open();
-    } catch (const DispatchError& e) {
-        return e.message();
-    }
-    return QString();
-}
-
 QString callError(const DispatchPtr& server, const QString& member, VariantList args = {})
 {
     try {

@@ -3,15 +3,17 @@
 #include "EchoServer.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/wire/PasswordHash.h"
+#include "platform/wire/SocketConnection.h"
 
 #include <QDeadlineTimer>
 
 using namespace qx;
 
 namespace {
-std::shared_ptr<auth::CredentialStore> testUsers()
+std::shared_ptr<auth::CredentialStore> testUsers(const QByteArray& secret)
 {
     auto store = std::make_shared<auth::MemoryCredentialStore>();
+    store->setDecoySecret(secret);
     store->setStoredHash(QStringLiteral("DS"), auth::hashPassword(QStringLiteral("right pw"), auth::kMinIterations));
     store->setStoredHash(QStringLiteral("李四"), auth::hashPassword(QStringLiteral("密码"), auth::kMinIterations));
     return store;
@@ -26,7 +28,7 @@ daemon::SessionSettings InProcessDaemon::quickSettings()
     return settings;
 }
 
-InProcessDaemon::InProcessDaemon(daemon::SessionSettings settings)
+InProcessDaemon::InProcessDaemon(daemon::SessionSettings settings, const QByteArray& secret)
 {
     ClassRegistry::registerClass(QStringLiteral("SrvIS01S.Class1"), [] { return std::make_shared<EchoServer>(); });
     m_thread.start();
@@ -35,7 +37,7 @@ InProcessDaemon::InProcessDaemon(daemon::SessionSettings settings)
     QMetaObject::invokeMethod(
         m_context,
         [&] {
-            m_server = new daemon::SessionServer(settings, testUsers(), daemon::registryFactory());
+            m_server = new daemon::SessionServer(settings, testUsers(secret), daemon::registryFactory());
             m_server->listen(QHostAddress::LocalHost, 0);
             m_port = m_server->serverPort();
         },
@@ -59,4 +61,14 @@ bool eventually(const std::function<bool()>& condition)
         QThread::msleep(10);
     }
     return true;
+}
+
+QString openError(SocketConnection& connection)
+{
+    try {
+        connection.Open();
+    } catch (const DispatchError& e) {
+        return e.message();
+    }
+    return QString();
 }

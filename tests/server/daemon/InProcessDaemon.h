@@ -10,13 +10,19 @@
 
 #include <QThread>
 
+namespace qx {
+class SocketConnection;
+}
+
 #include <memory>
 
 class InProcessDaemon {
 public:
     static qx::daemon::SessionSettings quickSettings();
 
-    explicit InProcessDaemon(qx::daemon::SessionSettings settings = quickSettings());
+    // `secret`: the daemon's own secret (of decoy salts and login tickets)
+    // instead of the one every daemon of the process shares.
+    explicit InProcessDaemon(qx::daemon::SessionSettings settings = quickSettings(), const QByteArray& secret = {});
     ~InProcessDaemon();
 
     quint16 port() const { return m_port; }
@@ -28,6 +34,9 @@ private:
     qx::daemon::SessionServer* m_server = nullptr;
     quint16 m_port = 0;
 };
+
+// Opens the connection; the error it raised, empty when none.
+QString openError(qx::SocketConnection& connection);
 
 // Waits (up to ten seconds) until the condition holds; for effects that
 // happen on another thread after the call that caused them returned.

@@ -37,7 +37,7 @@ Message RawClient::receive()
 bool RawClient::logIn(const QString& user, const QString& password)
 {
     const QByteArray clientNonce = auth::makeNonce();
-    send(LoginRequest{user, QString(), clientNonce});
+    send(LoginRequest{user, QString(), clientNonce, {}, {}});
     const auto challenge = std::get<LoginChallenge>(receive());
     const auto proof =
         auth::answerChallenge(password, user, clientNonce, {challenge.nonce, challenge.salt, challenge.iterations});

@@ -22,11 +22,13 @@ QList<Message> sampleMessages()
     failure.callId = 8;
     failure.error = QStringLiteral("Table ACTMA not found");
     return {
-        LoginRequest{QStringLiteral("李四"), QStringLiteral("SrvIS01S.Class1"), QByteArray(32, 'c')},
+        LoginRequest{QStringLiteral("李四"), QStringLiteral("SrvIS01S.Class1"), QByteArray(32, 'c'), {}, {}},
+        LoginRequest{QStringLiteral("DS"), QString(), QByteArray(32, 'c'), QStringLiteral("01"), QByteArray(57, 't')},
         LoginChallenge{QByteArray(32, 'n'), QByteArray(16, 's'), 100000},
         LoginAnswer{QByteArray(32, 'a')},
-        LoginResult{false, QStringLiteral("Invalid user name or password"), {}},
-        LoginResult{true, QString(), QByteArray(32, 'v')},
+        LoginResult{false, QStringLiteral("Invalid user name or password"), {}, {}, {}},
+        LoginResult{true, QString(), QByteArray(32, 'v'), {}, {}},
+        LoginResult{true, QString(), QByteArray(32, 'v'), QByteArray(57, 't'), QByteArray(32, 'k')},
         CallRequest{42, CallKind::Put, QStringLiteral("Counter"), {Variant(5)}},
         CallRequest{
             43, CallKind::Invoke, QStringLiteral("Connect"), {Variant::array({"KPVI42", "DS", "01", "", true, false})}},
@@ -41,7 +43,8 @@ bool sameMessage(const Message& a, const Message& b)
     if (a.index() != b.index()) return false;
     if (auto* x = std::get_if<LoginRequest>(&a)) {
         auto& y = std::get<LoginRequest>(b);
-        return x->user == y.user && x->serverName == y.serverName && x->clientNonce == y.clientNonce;
+        return x->user == y.user && x->serverName == y.serverName && x->clientNonce == y.clientNonce &&
+               x->company == y.company && x->ticket == y.ticket;
     }
     if (auto* x = std::get_if<LoginChallenge>(&a)) {
         auto& y = std::get<LoginChallenge>(b);
@@ -50,7 +53,8 @@ bool sameMessage(const Message& a, const Message& b)
     if (auto* x = std::get_if<LoginAnswer>(&a)) return x->proof == std::get<LoginAnswer>(b).proof;
     if (auto* x = std::get_if<LoginResult>(&a)) {
         auto& y = std::get<LoginResult>(b);
-        return x->accepted == y.accepted && x->error == y.error && x->serverSignature == y.serverSignature;
+        return x->accepted == y.accepted && x->error == y.error && x->serverSignature == y.serverSignature &&
+               x->ticket == y.ticket && x->wrappedTicketKey == y.wrappedTicketKey;
     }
     if (auto* x = std::get_if<CallRequest>(&a)) {
         auto& y = std::get<CallRequest>(b);
@@ -99,7 +103,7 @@ TEST(WireMessage, MalformedHeadersAndFieldsAreRejected)
     unknownType[1] = char(99);
     QByteArray badKind = call;
     badKind[6] = char(9);  // version, type, 4 bytes call id, kind
-    QByteArray badFlag = encodeMessage(LoginResult{true, QString(), {}});
+    QByteArray badFlag = encodeMessage(LoginResult{true, QString(), {}, {}, {}});
     badFlag[2] = char(2);
     // A call claiming four billion arguments in a few bytes.
     const QByteArray hugeList = call.left(call.size() - 4) + le32(0xFFFFFFFFu);

@@ -19,7 +19,7 @@ QList<QByteArray> samples()
     VariantArray grid(0, 1, 0, 2);
     grid.at(1, 2) = Variant(QStringLiteral("格"));
     const QList<Message> messages = {
-        LoginRequest{QStringLiteral("ADMIN"), QStringLiteral("SrvIS01S.Class1"), QByteArray(32, 'c')},
+        LoginRequest{QStringLiteral("ADMIN"), QStringLiteral("SrvIS01S.Class1"), QByteArray(32, 'c'), {}, {}},
         LoginAnswer{QByteArray(32, 'a')},
         CallRequest{7,
                     CallKind::Invoke,

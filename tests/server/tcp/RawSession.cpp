@@ -40,7 +40,7 @@ QString RawSession::logIn(const QString& user, const QString& password, const QS
 
 QString RawSession::logInWithProof(const QString& user, const QByteArray& clientNonce, const ProofMaker& prove)
 {
-    m_channel.send(LoginRequest{user, QString(), clientNonce}, aWhile());
+    m_channel.send(LoginRequest{user, QString(), clientNonce, {}, {}}, aWhile());
     Message first = m_channel.receive(aWhile());
     if (const auto* refused = std::get_if<LoginResult>(&first)) return refused->error;
     const auto challenge = std::get<LoginChallenge>(first);
@@ -51,7 +51,7 @@ QString RawSession::logInWithProof(const QString& user, const QByteArray& client
 
 std::pair<QByteArray, int> RawSession::challengeFor(const QString& user)
 {
-    m_channel.send(LoginRequest{user, QString(), auth::makeNonce()}, aWhile());
+    m_channel.send(LoginRequest{user, QString(), auth::makeNonce(), {}, {}}, aWhile());
     const auto challenge = std::get<LoginChallenge>(m_channel.receive(aWhile()));
     return {challenge.salt, challenge.iterations};
 }

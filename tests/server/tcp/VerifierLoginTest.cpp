@@ -182,7 +182,7 @@ private:
                     deadline);
                 channel.receive(deadline);
             }
-            channel.send(LoginResult{true, QString(), signature}, deadline);
+            channel.send(LoginResult{true, QString(), signature, {}, {}}, deadline);
             socket->waitForDisconnected(10000);
         } catch (const WireError&) {}
     }

@@ -18,18 +18,48 @@
 #include "platform/core/Registry.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/widgets/ScriptedPresenter.h"
+#include "platform/wire/HeldLoginTickets.h"
 #include "platform/wire/SocketConnection.h"
 
 #include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
 
 namespace {
 
 const char* const kRemoteAddress = "127.0.0.2";
+
+// Counts the daemon's log lines of accepted logins, by password and by
+// login ticket, while it lives.
+class LoginLog {
+public:
+    LoginLog()
+    {
+        s_byPassword = 0;
+        s_byTicket = 0;
+        m_previous = qInstallMessageHandler(&LoginLog::handle);
+    }
+    ~LoginLog() { qInstallMessageHandler(m_previous); }
+    static int byPassword() { return s_byPassword.load(); }
+    static int byTicket() { return s_byTicket.load(); }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        if (text.endsWith(QLatin1String("logged in by login ticket")))
+            ++s_byTicket;
+        else if (text.endsWith(QLatin1String("logged in")))
+            ++s_byPassword;
+    }
+    static inline std::atomic_int s_byPassword{0};
+    static inline std::atomic_int s_byTicket{0};
+    QtMessageHandler m_previous = nullptr;
+};
 
 void ensureApplication()
 {
@@ -54,6 +84,7 @@ protected:
         qputenv("QX_REGISTRY", m_runtime.filePath(QStringLiteral("registry.ini")).toUtf8());
         qx::Registry::reload();
         qx::forgetLoginPasswords();
+        qx::auth::forgetLoginTickets();
     }
 
     void TearDown() override
@@ -65,6 +96,7 @@ protected:
         QApplication::processEvents();
         m_daemon.reset();
         qx::forgetLoginPasswords();
+        qx::auth::forgetLoginTickets();
     }
 
     void prepareRuntime(int port)
@@ -146,6 +178,17 @@ TEST_F(RemoteScreen, TheAskedPasswordOpensTheMainDataOverTheNetwork)
     // The main and the look-up connection are both the daemon's sessions.
     EXPECT_TRUE(qx::server::test::eventually([this] { return m_daemon->sessionCount() >= 2; }))
         << m_daemon->sessionCount();
+}
+
+// The shell's password check takes a login ticket; the screen's main and
+// look-up connections present it instead of proving the password again.
+TEST_F(RemoteScreen, AnOpeningProvesThePasswordOnce)
+{
+    const LoginLog logins;
+    answerPasswordWindow(QStringLiteral("admin"));
+    ASSERT_TRUE(startScreen()) << m_errText.toStdString() << m_presenter->messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(qx::server::test::eventually([] { return LoginLog::byTicket() >= 2; })) << LoginLog::byTicket();
+    EXPECT_EQ(LoginLog::byPassword(), 1);
 }
 
 TEST_F(RemoteScreen, ARefusedPasswordIsToldAndOpensNoScreen)
