@@ -49,7 +49,7 @@ int UpdateApplier::fieldOfColumn(const QString& column) const
     return c < 0 ? -1 : int(m_map.columnOfField.indexOf(c));
 }
 
-ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors)
+ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors, const ApplyTransactionHooks& hooks)
 {
     if (!m_layout.updatable)
         throw std::invalid_argument(
@@ -72,6 +72,7 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors)
     const bool tolerate = maxErrors != 0;
     m_db.begin();
     try {
+        if (hooks.begun) hooks.begun();
         for (int i = 0; i < delta.records.size(); ++i) {
             const DeltaRecord& record = delta.records[i];
             m_lastServerValues.clear();
@@ -91,12 +92,13 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors)
                 m_db.releaseSavepoint(kSavepoint);
             }
         }
+        result.applied = true;
+        if (hooks.committing) hooks.committing(result);
         m_db.commit();
     } catch (...) {
         m_db.rollback();
         throw;
     }
-    result.applied = true;
     return result;
 }
 

@@ -27,6 +27,8 @@
 #include "core/ProviderLayout.h"
 #include "platform/wire/DataPacket.h"
 
+#include <functional>
+
 namespace qx::server {
 
 // Codes of ApplyError::errorCode.
@@ -40,11 +42,19 @@ enum ApplyErrorCode {
     kNoRight = 7,
 };
 
+// Work that belongs to the apply's transaction: `begun` runs right after it
+// opens, `committing` just before the commit of an apply that holds. What
+// either raises rolls the whole apply back.
+struct ApplyTransactionHooks {
+    std::function<void()> begun;
+    std::function<void(const ApplyResult&)> committing;
+};
+
 class UpdateApplier {
 public:
     UpdateApplier(Database& db, const ProviderLayout& layout);
     // Raises std::invalid_argument when the change log lacks a key field.
-    ApplyResult apply(const Delta& delta, int maxErrors);
+    ApplyResult apply(const Delta& delta, int maxErrors, const ApplyTransactionHooks& hooks = {});
     // The documents of the attachment rows deleted with records; their files
     // may go once the apply is committed (removeUnusedDocuments).
     const QStringList& removedDocuments() const { return m_removedDocuments; }

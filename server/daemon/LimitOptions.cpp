@@ -88,6 +88,10 @@ const QList<LimitOption>& limitOptions()
          100000, [](DaemonOptions& o, qint64 v) { o.limits.statementCacheSize = int(v); }},
         {"max-tables", "MaxTablesInText", "Most tables one client text may name", "tables", 6, 1, 32,
          [](DaemonOptions& o, qint64 v) { o.limits.maxTablesInText = int(v); }},
+        {"apply-id-minutes", "ApplyIdMinutes",
+         "Minutes the ids of committed applies are kept, so that an apply sent again after its answer was lost "
+         "is not applied twice",
+         "minutes", 1440, 1, 525600, [](DaemonOptions& o, qint64 v) { o.limits.applyIdSeconds = int(v * 60); }},
     };
     return options;
 }

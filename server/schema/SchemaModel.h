@@ -38,6 +38,9 @@ struct TableDef {
     QList<IndexDef> indexes;
     // Rows belong to the company in the COMPANY column, which leads the key.
     bool companyData = false;
+    // Kept by the server for itself: no client text, provider or service
+    // may name it.
+    bool serverOnly = false;
 
     int columnIndex(const QString& column) const;  // -1 when absent; case-insensitive
     const ColumnDef* column(const QString& column) const;
