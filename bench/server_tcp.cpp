@@ -22,10 +22,18 @@
 //                          configuration in QX_BENCH_PG_CONFIG names (bench.sh
 //                          starts a cluster and writes one); "not measured"
 //                          without it
+//   tcp-50-clients-failover-p99-ms, tcp-50-clients-failover
+//                          the same on PostgreSQL with two srvis01s processes,
+//                          each client configured with both; one daemon is
+//                          killed (SIGKILL) and started again every 10 seconds
+//                          for 60 seconds (QX_BENCH_FAILOVER_SECONDS): errors
+//                          the users saw, lost updates, applies stored twice,
+//                          and the longest cycle that went through a fail-over
 //
 // The tables are generated once into <build>/bench-data and reused.
 
 #include "BenchConnections.h"
+#include "ChildDaemon.h"
 #include "DaemonBench.h"
 #include "Goals.h"
 #include "ServerBenchData.h"
@@ -143,6 +151,7 @@ QList<FieldDef> changeFields()
 struct LoadTally {
     std::mutex mutex;
     std::vector<double> latenciesMs;
+    std::vector<double> failoverMs;  // cycles during which the client moved to another daemon
     std::atomic_int errors{0};
     std::atomic_int refused{0};
     std::array<std::atomic_int, kHotRecords> applied{};
@@ -174,7 +183,7 @@ void changeOnce(SocketConnection& connection, int record, LoadTally& tally)
                                    {hotNature(record), hotType(record), "5", QString::number(counter), flag},
                                    {Variant(), Variant(), Variant(), QString::number(counter + 1), flag + 1}}}};
     const ApplyResult result =
-        ApplyResult::fromVariant(server->call("AS_ApplyUpdates", {"pvdMain", delta.toVariant(), 0}));
+        ApplyResult::fromVariant(server->call("AS_ApplyUpdates", {"pvdMain", delta.toVariant(), 0, newApplyId()}));
     if (result.applied && result.errorCount == 0) {
         ++tally.applied[size_t(record)];
     } else if (!result.errors.isEmpty() && result.errors.first().errorCode == 2 /* changed by another */) {
@@ -184,18 +193,24 @@ void changeOnce(SocketConnection& connection, int record, LoadTally& tally)
     }
 }
 
-void runClient(quint16 port, int seed, std::chrono::steady_clock::time_point end, LoadTally& tally)
+// Client number -> its connection, logged in.
+using ConnectClient = std::function<std::unique_ptr<SocketConnection>(int client)>;
+
+void runClient(const ConnectClient& connect, int client, std::chrono::steady_clock::time_point end, LoadTally& tally)
 {
     std::unique_ptr<SocketConnection> connection;
     try {
-        connection = bench::connectAs(port, "ADMIN", "admin");
+        connection = connect(client);
     } catch (const std::exception& e) {
         return tally.error(QString::fromUtf8(e.what()));
     }
-    std::mt19937 random(seed);
-    std::vector<double> latencies;
+    bool failedOver = false;
+    QObject::connect(connection.get(), &SocketConnection::failedOver, [&failedOver] { failedOver = true; });
+    std::mt19937 random(client + 1);
+    std::vector<double> latencies, failovers;
     while (std::chrono::steady_clock::now() < end) {
         const auto start = std::chrono::steady_clock::now();
+        failedOver = false;
         try {
             changeOnce(*connection, int(random() % kHotRecords), tally);
         } catch (const std::exception& e) {
@@ -204,9 +219,11 @@ void runClient(quint16 port, int seed, std::chrono::steady_clock::time_point end
         }
         latencies.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (failedOver) failovers.push_back(latencies.back());
     }
     std::lock_guard lock(tally.mutex);
     tally.latenciesMs.insert(tally.latenciesMs.end(), latencies.begin(), latencies.end());
+    tally.failoverMs.insert(tally.failoverMs.end(), failovers.begin(), failovers.end());
 }
 
 int clientSeconds()
@@ -221,23 +238,27 @@ void resetCounters(Database& db)
     db.runAffected("UPDATE \"KPVMB\" SET \"MB019\" = '0' WHERE \"MB001\" IN ('N0', 'N1')");
 }
 
-// kClients clients spread over the daemons' ports, for QX_BENCH_CLIENT_SECONDS;
-// then every change the server accepted must be in the table, and nothing else.
-void runLoad(benchmark::State& state, const std::vector<quint16>& ports, const DatabaseSettings& database)
+// What happens to the daemons while the clients run, until `end`.
+using Disturbance = std::function<void(std::chrono::steady_clock::time_point end)>;
+
+// kClients clients for `clientSeconds`; then every change the server accepted
+// must be in the table once, and nothing else.
+void runLoad(benchmark::State& state, int clientSeconds, const ConnectClient& connect, const DatabaseSettings& database,
+             const Disturbance& disturb = {})
 {
     LoadTally tally;
     double seconds = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
-        const auto end = begin + std::chrono::seconds(clientSeconds());
+        const auto end = begin + std::chrono::seconds(clientSeconds);
         std::vector<std::thread> clients;
-        for (int c = 0; c < kClients; ++c)
-            clients.emplace_back(runClient, ports[size_t(c) % ports.size()], c + 1, end, std::ref(tally));
+        for (int c = 0; c < kClients; ++c) clients.emplace_back(runClient, std::cref(connect), c, end, std::ref(tally));
+        if (disturb) disturb(end);
         for (std::thread& client : clients) client.join();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
 
-    int lost = 0;
+    int lost = 0, duplicated = 0;
     Database db(database);
     for (int r = 0; r < kHotRecords; ++r) {
         const int stored = db.selectValue(
@@ -246,7 +267,8 @@ void runLoad(benchmark::State& state, const std::vector<quint16>& ports, const D
                                  {hotNature(r), hotType(r)})
                                .toString()
                                .toInt();
-        lost += std::abs(tally.applied[size_t(r)] - stored);
+        lost += std::max(0, tally.applied[size_t(r)] - stored);
+        duplicated += std::max(0, stored - tally.applied[size_t(r)]);
     }
     std::vector<double>& latencies = tally.latenciesMs;
     std::sort(latencies.begin(), latencies.end());
@@ -254,6 +276,10 @@ void runLoad(benchmark::State& state, const std::vector<quint16>& ports, const D
         latencies.empty() ? -1 : latencies[std::min(latencies.size() - 1, size_t(latencies.size() * 0.99))];
     state.counters["errors"] = tally.errors.load();
     state.counters["lost_updates"] = lost;
+    state.counters["duplicated_applies"] = duplicated;
+    state.counters["failovers"] = double(tally.failoverMs.size());
+    state.counters["failover_max_ms"] =
+        tally.failoverMs.empty() ? -1 : *std::max_element(tally.failoverMs.begin(), tally.failoverMs.end());
     state.counters["refused"] = tally.refused.load();
     state.counters["cycles_per_s"] = seconds > 0 ? double(latencies.size()) / seconds : 0;
     state.counters["p99_ms"] = p99;
@@ -270,30 +296,101 @@ void manyClients(benchmark::State& state)
         resetCounters(db);
     }
     const auto daemon = bench::startDaemon(path, kClients);
-    runLoad(state, {daemon->port()}, DatabaseSettings::sqliteFile(path));
+    runLoad(
+        state, clientSeconds(), [port = daemon->port()](int) { return bench::connectAs(port, "ADMIN", "admin"); },
+        DatabaseSettings::sqliteFile(path));
+}
+
+// A schema of its own in the PostgreSQL database of QX_BENCH_PG_CONFIG,
+// holding the settings with the hot records' counters at 0; none (and the
+// run skipped) without it.
+std::optional<DatabaseSettings> loadedPostgres(benchmark::State& state, const QString& prefix)
+{
+    const std::optional<DatabaseSettings> database = bench::benchPostgres(prefix);
+    if (!database) {
+        state.SkipWithError("no PostgreSQL database (QX_BENCH_PG_CONFIG is not set)");
+        for (auto _ : state) {}
+        return std::nullopt;
+    }
+    bench::dropSchema(*database);
+    Database db(*database);
+    db.migrate();
+    bench::fillSettingsTable(db, 1000);
+    resetCounters(db);
+    return database;
 }
 
 // Two daemons over one PostgreSQL database, as behind one address, half the
 // clients on each.
 void manyClientsTwoDaemons(benchmark::State& state)
 {
-    const std::optional<DatabaseSettings> database = bench::benchPostgres(QStringLiteral("bench"));
-    if (!database) {
-        state.SkipWithError("no PostgreSQL database (QX_BENCH_PG_CONFIG is not set)");
-        for (auto _ : state) {}
-        return;
-    }
-    bench::dropSchema(*database);
-    {
-        Database db(*database);
-        db.migrate();
-        bench::fillSettingsTable(db, 1000);
-        resetCounters(db);
-    }
+    const std::optional<DatabaseSettings> database = loadedPostgres(state, QStringLiteral("bench"));
+    if (!database) return;
     {
         const auto first = bench::startDaemon(*database, kClients);
         const auto second = bench::startDaemon(*database, kClients);
-        runLoad(state, {first->port(), second->port()}, *database);
+        const quint16 ports[] = {first->port(), second->port()};
+        runLoad(
+            state, clientSeconds(),
+            [&ports](int client) { return bench::connectAs(ports[client % 2], "ADMIN", "admin"); }, *database);
+    }
+    bench::dropSchema(*database);
+}
+
+// ---- fail-over ----------------------------------------------------------------
+
+constexpr int kKillEverySeconds = 10;
+constexpr double kFailoverGoalMs = 5000;
+
+int failoverSeconds()
+{
+    const int configured = qEnvironmentVariableIntValue("QX_BENCH_FAILOVER_SECONDS");
+    return configured > 0 ? configured : 60;
+}
+
+// Every kKillEverySeconds one daemon, in turn, is killed and started again
+// on its address at once.
+void killInTurns(bench::ChildDaemon& first, bench::ChildDaemon& second, std::chrono::steady_clock::time_point end)
+{
+    auto next = std::chrono::steady_clock::now() + std::chrono::seconds(kKillEverySeconds);
+    for (int turn = 0; next < end; ++turn, next += std::chrono::seconds(kKillEverySeconds)) {
+        std::this_thread::sleep_until(next);
+        bench::ChildDaemon& daemon = turn % 2 ? second : first;
+        daemon.kill();
+        try {
+            daemon.start();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return;
+        }
+    }
+}
+
+// Two srvis01s processes over one PostgreSQL database, every client
+// configured with both (half of them starting on each).
+void manyClientsFailover(benchmark::State& state)
+{
+    const std::optional<DatabaseSettings> database = loadedPostgres(state, QStringLiteral("bench_failover"));
+    if (!database) return;
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("StagehandS.ini"));
+    bench::writePostgresConfig(config, database->schema);
+    // All clients come from one address and log in as one user, and all of
+    // them land on one daemon when the other is killed.
+    const QStringList options{"--max-sessions-per-user", "100", "--max-logins-per-address", "100",
+                              "--failed-login-delay",    "0"};
+    const QString log = dir.filePath(QStringLiteral("daemons.log"));
+    {
+        bench::ChildDaemon first(config, QStringLiteral("127.0.0.2"), 0, options, log);
+        bench::ChildDaemon second(config, QStringLiteral("127.0.0.3"), first.port(), options, log);
+        const QList<ServerAddress> servers{{first.address(), first.port()}, {second.address(), second.port()}};
+        runLoad(
+            state, failoverSeconds(),
+            [&servers](int client) {
+                return bench::connectWithFailover(client % 2 ? QList{servers[1], servers[0]} : servers, "ADMIN",
+                                                  "admin");
+            },
+            *database, [&](std::chrono::steady_clock::time_point end) { killInTurns(first, second, end); });
     }
     bench::dropSchema(*database);
 }
@@ -315,6 +412,19 @@ void reportLoad(const bench::CollectingReporter& r, const std::string& run, cons
     std::fflush(stdout);
 }
 
+// The load's lines, the applies stored twice, and the longest cycle that went
+// through a fail-over.
+void reportFailover(const bench::CollectingReporter& r, const std::string& run)
+{
+    reportLoad(r, run, "tcp-50-clients-failover");
+    const double longest = r.counter(run, "failover_max_ms");
+    bench::reportGoal("tcp-50-clients-failover-ms", longest, kFailoverGoalMs);
+    if (r.counter(run, "p99_ms") >= 0)
+        std::printf("tcp-50-clients-failover-duplicated: %.0f applies stored twice, in %.0f fail-overs (goal: 0)\n",
+                    r.counter(run, "duplicated_applies"), r.counter(run, "failovers"));
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(openSideBySide, 1m, 1000000)
@@ -328,6 +438,12 @@ BENCHMARK(manyClientsTwoDaemons)
     ->Iterations(1)
     ->UseRealTime();
 
+BENCHMARK(manyClientsFailover)
+    ->Name("Tcp50ClientsFailoverPostgres")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -335,5 +451,6 @@ int main(int argc, char** argv)
         bench::reportGoal("open-1m-tcp-vs-sqlite", r.counter("Open/SideBySide/1m/iterations:2000", "ratio"), 2);
         reportLoad(r, "Tcp50Clients/iterations:1/real_time", "tcp-50-clients");
         reportLoad(r, "Tcp50Clients2DaemonsPostgres/iterations:1/real_time", "tcp-50-clients-2-daemons");
+        reportFailover(r, "Tcp50ClientsFailoverPostgres/iterations:1/real_time");
     });
 }

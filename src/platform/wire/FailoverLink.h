@@ -15,6 +15,7 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/wire/RemoteSession.h"
+#include "platform/wire/ServerAddress.h"
 #include "platform/wire/SessionJournal.h"
 
 #include <functional>
@@ -22,19 +23,11 @@
 
 namespace qx {
 
-struct ServerAddress {
-    QString address;
-    quint16 port = 0;
-    QString describe() const { return QStringLiteral("%1:%2").arg(address).arg(port); }
-};
-
 class FailoverLink : public RemoteCaller {
 public:
-    static constexpr int kDefaultTimeLimitMs = 15000;
-
     // `servers`: in order, the first the one to use; `endpoint` gives the
     // credentials, the server class and the timeouts.
-    FailoverLink(QList<ServerAddress> servers, RemoteEndpoint endpoint, int timeLimitMs = kDefaultTimeLimitMs);
+    FailoverLink(QList<ServerAddress> servers, RemoteEndpoint endpoint, int timeLimitMs = kDefaultFailoverTimeLimitMs);
 
     // Logs in to the first server that accepts; raises DispatchError naming
     // every server's failure when none does.

@@ -1,5 +1,6 @@
 #include "platform/wire/SocketConnection.h"
 
+#include "platform/wire/FailoverLink.h"
 #include "platform/wire/RemoteSession.h"
 
 namespace qx {

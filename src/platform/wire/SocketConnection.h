@@ -18,13 +18,17 @@
 // failedOver() tells which one took over.
 
 #include "platform/core/Dispatch.h"
-#include "platform/wire/FailoverLink.h"
+#include "platform/wire/ServerAddress.h"
 
 #include <QObject>
 
 #include <memory>
 
 namespace qx {
+
+class FailoverLink;
+class RemoteCaller;
+struct RemoteEndpoint;
 
 class SocketConnection : public QObject {
     Q_OBJECT
@@ -107,7 +111,7 @@ private:
     int m_callTimeoutMs = kDefaultTimeoutMs;
 
     QList<ServerAddress> m_failoverServers;
-    int m_failoverTimeLimitMs = FailoverLink::kDefaultTimeLimitMs;
+    int m_failoverTimeLimitMs = kDefaultFailoverTimeLimitMs;
 
     std::shared_ptr<RemoteCaller> m_session;  // null for an in-process server
     FailoverLink* m_link = nullptr;           // m_session, when it fails over
