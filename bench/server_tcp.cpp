@@ -420,8 +420,10 @@ void reportFailover(const bench::CollectingReporter& r, const std::string& run)
     const double longest = r.counter(run, "failover_max_ms");
     bench::reportGoal("tcp-50-clients-failover-ms", longest, kFailoverGoalMs);
     if (r.counter(run, "p99_ms") >= 0)
-        std::printf("tcp-50-clients-failover-duplicated: %.0f applies stored twice, in %.0f fail-overs (goal: 0)\n",
-                    r.counter(run, "duplicated_applies"), r.counter(run, "failovers"));
+        std::printf(
+            "tcp-50-clients-failover-duplicated: %.0f changes stored beyond those the clients were told "
+            "of (an apply stored twice), in %.0f fail-overs (goal: 0)\n",
+            r.counter(run, "duplicated_applies"), r.counter(run, "failovers"));
     std::fflush(stdout);
 }
 
