@@ -12,7 +12,7 @@
 namespace bench {
 
 // loginsPerAddress: how many clients of this machine may log in at once
-// (every benchmark client comes from the same address).
+// (every benchmark client comes from the same address, as the same user).
 inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const qx::server::DatabaseSettings& database,
                                                              int loginsPerAddress = 16)
 {
@@ -21,6 +21,8 @@ inline std::unique_ptr<qx::daemon::DaemonThread> startDaemon(const qx::server::D
     daemon::SessionSettings settings;
     settings.servedClasses = daemon::defaultServedClasses();
     settings.maxLoginsPerAddress = loginsPerAddress;
+    // Every benchmark client logs in as the same user.
+    settings.maxSessionsPerUser = qMax(settings.maxSessionsPerUser, loginsPerAddress);
     auto thread = std::make_unique<daemon::DaemonThread>(settings, std::make_shared<UserCredentialStore>(database),
                                                          daemon::applicationServerFactory(database),
                                                          QHostAddress(QHostAddress::LocalHost));
