@@ -5,8 +5,11 @@
 #include "ServerTestSupport.h"
 
 #include "core/ApplyIds.h"
+#include "core/ProviderLayout.h"
 #include "core/UpdateApplier.h"
 #include "platform/core/Dispatch.h"
+#include "platform/wire/VariantStream.h"
+#include "schema/Migrations.h"
 
 #include <QDateTime>
 
@@ -39,6 +42,15 @@ protected:
             QStringLiteral("SELECT \"%1\" FROM \"KPVMB\" WHERE \"MB002\" = '5101'").arg(QLatin1String(column)));
     }
     int keptIds() { return direct().selectValue("SELECT COUNT(*) FROM \"QX_APPLY_IDS\"").toInt(); }
+    // An id as another daemon keeps it, committed `age` seconds ago.
+    void keepId(const QString& id, double age, const Variant& answer = Variant())
+    {
+        direct().runAffected(
+            "INSERT INTO \"QX_APPLY_IDS\" (\"COMPANY\", \"APPLY_ID\", \"COMMIT_TIME\", \"ANSWER\") "
+            "VALUES ('DEMO', ?, ?, ?)",
+            {id, double(QDateTime::currentSecsSinceEpoch()) - age,
+             QString::fromLatin1(encodeVariant(answer).toBase64())});
+    }
 
     void SetUp() override
     {
@@ -132,15 +144,35 @@ TEST_P(ApplyId, NoClientTextReachesTheIds)
 
 TEST_P(ApplyId, IdsOlderThanTheKeptTimeArePurged)
 {
-    const double now = double(QDateTime::currentSecsSinceEpoch());
-    const QString insert =
-        "INSERT INTO \"QX_APPLY_IDS\" (\"COMPANY\", \"APPLY_ID\", \"COMMIT_TIME\", \"ANSWER\") "
-        "VALUES (?, ?, ?, '')";
-    direct().runAffected(insert, {"DEMO", "old", now - kDefaultApplyIdSeconds - 60});
-    direct().runAffected(insert, {"DEMO", "recent", now - kDefaultApplyIdSeconds + 600});
+    keepId("old", kDefaultApplyIdSeconds + 60);
+    keepId("recent", kDefaultApplyIdSeconds - 600);
     ApplyIds ids(direct(), "DEMO");
     EXPECT_EQ(ids.purgeExpiredNow(), 1);
     EXPECT_FALSE(ids.answerOf("old").has_value());
+    EXPECT_EQ(keptIds(), 1);
+}
+
+// Two daemons with the same apply (the first one's client gave up on it and
+// sent it again): the other commits between this one's look-up and its
+// claim, and this one answers as the other did without applying.
+TEST_P(ApplyId, AnApplyMeetingItsIdCommittedMeanwhileGetsThatAnswerAndChangesNothing)
+{
+    Database db(m_db->settings());
+    ProviderLayout layout = tableLayout("pvdMain", *currentSchema().table("KPVMB"), "DEMO");
+    layout.updatable = true;
+    ApplyResult theirs;
+    theirs.applied = true;
+    ApplyIds ids(db, "DEMO");
+    bool applyRan = false;
+    const Variant answer = ids.applyOnce(kId, [&](const ApplyTransactionHooks& hooks) {
+        applyRan = true;
+        keepId(kId, 0, theirs.toVariant());
+        return UpdateApplier(db, layout).apply(changeOf5101(1, "生产入库分录", "改过"), 0, hooks);
+    });
+    ASSERT_TRUE(applyRan);
+    EXPECT_EQ(answer, theirs.toVariant());
+    EXPECT_EQ(row5101("FLAG").toDouble(), 1.0);
+    EXPECT_EQ(row5101("MB019").toString(), QString("生产入库分录"));
     EXPECT_EQ(keptIds(), 1);
 }
 
