@@ -14,19 +14,29 @@
 
 namespace bench {
 
-// A connection of `user` to the daemon on `port`, logged in to the demo company.
-inline std::unique_ptr<qx::SocketConnection> connectAs(quint16 port, const QString& user, const QString& password,
-                                                       int callTimeoutMs = qx::SocketConnection::kDefaultTimeoutMs)
+// A connection of `user` to the first of `servers`, the others taking over
+// when it is lost, logged in to the demo company.
+inline std::unique_ptr<qx::SocketConnection> connectWithFailover(
+    const QList<qx::ServerAddress>& servers, const QString& user, const QString& password,
+    int callTimeoutMs = qx::SocketConnection::kDefaultTimeoutMs)
 {
     auto connection = std::make_unique<qx::SocketConnection>();
-    connection->setAddress(QStringLiteral("127.0.0.1"));
-    connection->setPort(port);
+    connection->setAddress(servers.first().address);
+    connection->setPort(servers.first().port);
+    connection->setFailoverServers(servers.mid(1));
     connection->setUserName(user);
     connection->setPassword(password);
     connection->setCallTimeout(callTimeoutMs);
     const qx::Variant result = connection->AppServer()->call(QStringLiteral("Connect"), {demoLogin(user)});
     if (result.toInt() != 0) throw std::runtime_error("the server refused the login");
     return connection;
+}
+
+// A connection of `user` to the daemon on `port`, logged in to the demo company.
+inline std::unique_ptr<qx::SocketConnection> connectAs(quint16 port, const QString& user, const QString& password,
+                                                       int callTimeoutMs = qx::SocketConnection::kDefaultTimeoutMs)
+{
+    return connectWithFailover({{QStringLiteral("127.0.0.1"), port}}, user, password, callTimeoutMs);
 }
 
 // The PostgreSQL database named by the server configuration in

@@ -30,10 +30,18 @@
 //                          each
 // Each load line also tells the cycles per second and the peak memory the
 // load added to this process (daemons and clients) per client.
+//   tcp-50-clients-failover-p99-ms, tcp-50-clients-failover
+//                          the same on PostgreSQL with two srvis01s processes,
+//                          each client configured with both; one daemon is
+//                          killed (SIGKILL) and started again every 10 seconds
+//                          for 60 seconds (QX_BENCH_FAILOVER_SECONDS): errors
+//                          the users saw, lost updates, applies stored twice,
+//                          and the longest cycle that went through a fail-over
 //
 // The tables are generated once into <build>/bench-data and reused.
 
 #include "BenchConnections.h"
+#include "ChildDaemon.h"
 #include "DaemonBench.h"
 #include "Goals.h"
 #include "RawSqlite.h"
@@ -143,6 +151,7 @@ struct LoadTally {
     std::mutex mutex;
     std::vector<double> latenciesMs;
     std::vector<double> applyLatenciesMs;  // the apply alone: where a cycle's tail comes from
+    std::vector<double> failoverMs;        // cycles during which the client moved to another daemon
     std::atomic_int errors{0};
     std::atomic_int refused{0};
     std::array<std::atomic_int, kHotRecords> applied{};
@@ -176,7 +185,7 @@ void changeOnce(SocketConnection& connection, int record, LoadTally& tally, doub
                                    {Variant(), Variant(), Variant(), QString::number(counter + 1), flag + 1}}}};
     const auto applyStart = std::chrono::steady_clock::now();
     const ApplyResult result =
-        ApplyResult::fromVariant(server->call("AS_ApplyUpdates", {"pvdMain", delta.toVariant(), 0}));
+        ApplyResult::fromVariant(server->call("AS_ApplyUpdates", {"pvdMain", delta.toVariant(), 0, newApplyId()}));
     applyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - applyStart).count();
     if (result.applied && result.errorCount == 0) {
         ++tally.applied[size_t(record)];
@@ -187,19 +196,25 @@ void changeOnce(SocketConnection& connection, int record, LoadTally& tally, doub
     }
 }
 
-void runClient(quint16 port, int seed, std::chrono::steady_clock::time_point end, LoadTally& tally)
+// Client number -> its connection, logged in.
+using ConnectClient = std::function<std::unique_ptr<SocketConnection>(int client)>;
+
+void runClient(const ConnectClient& connect, int client, std::chrono::steady_clock::time_point end, LoadTally& tally)
 {
     std::unique_ptr<SocketConnection> connection;
     try {
-        connection = bench::connectAs(port, "ADMIN", "admin");
+        connection = connect(client);
     } catch (const std::exception& e) {
         return tally.error(QString::fromUtf8(e.what()));
     }
-    std::mt19937 random(seed);
-    std::vector<double> latencies, applyLatencies;
+    bool failedOver = false;
+    QObject::connect(connection.get(), &SocketConnection::failedOver, [&failedOver] { failedOver = true; });
+    std::mt19937 random(client + 1);
+    std::vector<double> latencies, applyLatencies, failovers;
     while (std::chrono::steady_clock::now() < end) {
         const auto start = std::chrono::steady_clock::now();
         double applyMs = -1;
+        failedOver = false;
         try {
             changeOnce(*connection, int(random() % kHotRecords), tally, applyMs);
         } catch (const std::exception& e) {
@@ -209,10 +224,12 @@ void runClient(quint16 port, int seed, std::chrono::steady_clock::time_point end
         latencies.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (applyMs >= 0) applyLatencies.push_back(applyMs);
+        if (failedOver) failovers.push_back(latencies.back());
     }
     std::lock_guard lock(tally.mutex);
     tally.latenciesMs.insert(tally.latenciesMs.end(), latencies.begin(), latencies.end());
     tally.applyLatenciesMs.insert(tally.applyLatenciesMs.end(), applyLatencies.begin(), applyLatencies.end());
+    tally.failoverMs.insert(tally.failoverMs.end(), failovers.begin(), failovers.end());
 }
 
 int clientSeconds()
@@ -251,12 +268,16 @@ void resetPeakMemory()
     if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
-// `clients` clients spread over the daemons' ports, for QX_BENCH_CLIENT_SECONDS;
-// then every change the server accepted must be in the table, and nothing else.
-// The peak memory the load added is measured in this process, which holds the
-// daemons and the clients: per client it bounds what a daemon needs per session.
-void runLoad(benchmark::State& state, const std::vector<quint16>& ports, const DatabaseSettings& database,
-             int clientCount = kClients)
+// What happens to the daemons while the clients run, until `end`.
+using Disturbance = std::function<void(std::chrono::steady_clock::time_point end)>;
+
+// `clientCount` clients for `clientSeconds`; then every change the server
+// accepted must be in the table once, and nothing else. The peak memory the
+// load added is measured in this process, which holds the daemons (when they
+// run on threads) and the clients: per client it bounds what a daemon needs
+// per session.
+void runLoad(benchmark::State& state, int clientSeconds, const ConnectClient& connect, const DatabaseSettings& database,
+             int clientCount = kClients, const Disturbance& disturb = {})
 {
     LoadTally tally;
     double seconds = 0;
@@ -264,10 +285,11 @@ void runLoad(benchmark::State& state, const std::vector<quint16>& ports, const D
     const long residentBefore = statusKilobytes("VmRSS");
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
-        const auto end = begin + std::chrono::seconds(clientSeconds());
+        const auto end = begin + std::chrono::seconds(clientSeconds);
         std::vector<std::thread> clients;
         for (int c = 0; c < clientCount; ++c)
-            clients.emplace_back(runClient, ports[size_t(c) % ports.size()], c + 1, end, std::ref(tally));
+            clients.emplace_back(runClient, std::cref(connect), c, end, std::ref(tally));
+        if (disturb) disturb(end);
         for (std::thread& client : clients) client.join();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
@@ -275,7 +297,7 @@ void runLoad(benchmark::State& state, const std::vector<quint16>& ports, const D
     if (peak > 0 && residentBefore > 0)
         state.counters["peak_kb_per_client"] = double(peak - residentBefore) / clientCount;
 
-    int lost = 0;
+    int lost = 0, duplicated = 0;
     Database db(database);
     for (int r = 0; r < kHotRecords; ++r) {
         const int stored = db.selectValue(
@@ -284,12 +306,17 @@ void runLoad(benchmark::State& state, const std::vector<quint16>& ports, const D
                                  {hotNature(r), hotType(r)})
                                .toString()
                                .toInt();
-        lost += std::abs(tally.applied[size_t(r)] - stored);
+        lost += std::max(0, tally.applied[size_t(r)] - stored);
+        duplicated += std::max(0, stored - tally.applied[size_t(r)]);
     }
     const std::vector<double>& latencies = tally.latenciesMs;
     const double p99 = percentile99(tally.latenciesMs);
     state.counters["errors"] = tally.errors.load();
     state.counters["lost_updates"] = lost;
+    state.counters["duplicated_applies"] = duplicated;
+    state.counters["failovers"] = double(tally.failoverMs.size());
+    state.counters["failover_max_ms"] =
+        tally.failoverMs.empty() ? -1 : *std::max_element(tally.failoverMs.begin(), tally.failoverMs.end());
     state.counters["refused"] = tally.refused.load();
     state.counters["cycles_per_s"] = seconds > 0 ? double(latencies.size()) / seconds : 0;
     state.counters["p99_ms"] = p99;
@@ -307,26 +334,36 @@ void manyClients(benchmark::State& state)
         resetCounters(db);
     }
     const auto daemon = bench::startDaemon(path, kClients);
-    runLoad(state, {daemon->port()}, DatabaseSettings::sqliteFile(path));
+    runLoad(
+        state, clientSeconds(), [port = daemon->port()](int) { return bench::connectAs(port, "ADMIN", "admin"); },
+        DatabaseSettings::sqliteFile(path));
+}
+
+// A schema of its own in the PostgreSQL database of QX_BENCH_PG_CONFIG,
+// holding the settings with the hot records' counters at 0; none (and the
+// run skipped) without it.
+std::optional<DatabaseSettings> loadedPostgres(benchmark::State& state, const QString& prefix)
+{
+    const std::optional<DatabaseSettings> database = bench::benchPostgres(prefix);
+    if (!database) {
+        state.SkipWithError("no PostgreSQL database (QX_BENCH_PG_CONFIG is not set)");
+        for (auto _ : state) {}
+        return std::nullopt;
+    }
+    bench::dropSchema(*database);
+    Database db(*database);
+    db.migrate();
+    bench::fillSettingsTable(db, 1000);
+    resetCounters(db);
+    return database;
 }
 
 // Several daemons over one PostgreSQL database, as behind one address, the
 // clients spread evenly over them.
 void manyClientsOnPostgres(benchmark::State& state, int daemonCount, int clientCount)
 {
-    const std::optional<DatabaseSettings> database = bench::benchPostgres(QStringLiteral("bench"));
-    if (!database) {
-        state.SkipWithError("no PostgreSQL database (QX_BENCH_PG_CONFIG is not set)");
-        for (auto _ : state) {}
-        return;
-    }
-    bench::dropSchema(*database);
-    {
-        Database db(*database);
-        db.migrate();
-        bench::fillSettingsTable(db, 1000);
-        resetCounters(db);
-    }
+    const std::optional<DatabaseSettings> database = loadedPostgres(state, QStringLiteral("bench"));
+    if (!database) return;
     {
         std::vector<std::unique_ptr<daemon::DaemonThread>> daemons;
         std::vector<quint16> ports;
@@ -334,7 +371,71 @@ void manyClientsOnPostgres(benchmark::State& state, int daemonCount, int clientC
             daemons.push_back(bench::startDaemon(*database, clientCount));
             ports.push_back(daemons.back()->port());
         }
-        runLoad(state, ports, *database, clientCount);
+        runLoad(
+            state, clientSeconds(),
+            [&ports](int client) { return bench::connectAs(ports[size_t(client) % ports.size()], "ADMIN", "admin"); },
+            *database, clientCount);
+    }
+    bench::dropSchema(*database);
+}
+
+// ---- fail-over ----------------------------------------------------------------
+
+constexpr int kKillEverySeconds = 10;
+constexpr double kFailoverGoalMs = 5000;
+// The change cycle's tail while daemons are killed: the bound the
+// steady loads are held to.
+constexpr double kFailoverP99LimitMs = 200;
+
+int failoverSeconds()
+{
+    const int configured = qEnvironmentVariableIntValue("QX_BENCH_FAILOVER_SECONDS");
+    return configured > 0 ? configured : 60;
+}
+
+// Every kKillEverySeconds one daemon, in turn, is killed and started again
+// on its address at once.
+void killInTurns(bench::ChildDaemon& first, bench::ChildDaemon& second, std::chrono::steady_clock::time_point end)
+{
+    auto next = std::chrono::steady_clock::now() + std::chrono::seconds(kKillEverySeconds);
+    for (int turn = 0; next < end; ++turn, next += std::chrono::seconds(kKillEverySeconds)) {
+        std::this_thread::sleep_until(next);
+        bench::ChildDaemon& daemon = turn % 2 ? second : first;
+        daemon.kill();
+        try {
+            daemon.start();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return;
+        }
+    }
+}
+
+// Two srvis01s processes over one PostgreSQL database, every client
+// configured with both (half of them starting on each).
+void manyClientsFailover(benchmark::State& state)
+{
+    const std::optional<DatabaseSettings> database = loadedPostgres(state, QStringLiteral("bench_failover"));
+    if (!database) return;
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("StagehandS.ini"));
+    bench::writePostgresConfig(config, database->schema);
+    // All clients come from one address and log in as one user, and all of
+    // them land on one daemon when the other is killed.
+    const QStringList options{"--max-sessions-per-user", "100", "--max-logins-per-address", "100",
+                              "--failed-login-delay",    "0"};
+    const QString log = dir.filePath(QStringLiteral("daemons.log"));
+    {
+        bench::ChildDaemon first(config, QStringLiteral("127.0.0.2"), 0, options, log);
+        bench::ChildDaemon second(config, QStringLiteral("127.0.0.3"), first.port(), options, log);
+        const QList<ServerAddress> servers{{first.address(), first.port()}, {second.address(), second.port()}};
+        runLoad(
+            state, failoverSeconds(),
+            [&servers](int client) {
+                return bench::connectWithFailover(client % 2 ? QList{servers[1], servers[0]} : servers, "ADMIN",
+                                                  "admin");
+            },
+            *database, kClients, [&](std::chrono::steady_clock::time_point end) { killInTurns(first, second, end); });
     }
     bench::dropSchema(*database);
 }
@@ -356,6 +457,21 @@ void reportLoad(const bench::CollectingReporter& r, const std::string& run, cons
     std::fflush(stdout);
 }
 
+// The load's lines, the applies stored twice, and the longest cycle that went
+// through a fail-over.
+void reportFailover(const bench::CollectingReporter& r, const std::string& run)
+{
+    reportLoad(r, run, "tcp-50-clients-failover", kFailoverP99LimitMs);
+    const double longest = r.counter(run, "failover_max_ms");
+    bench::reportGoal("tcp-50-clients-failover-ms", longest, kFailoverGoalMs);
+    if (r.counter(run, "p99_ms") >= 0)
+        std::printf(
+            "tcp-50-clients-failover-duplicated: %.0f changes stored beyond those the clients were told "
+            "of (an apply stored twice), in %.0f fail-overs (goal: 0)\n",
+            r.counter(run, "duplicated_applies"), r.counter(run, "failovers"));
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(openSideBySide, 1m, 1000000)
@@ -374,6 +490,12 @@ BENCHMARK_CAPTURE(manyClientsOnPostgres, four, 4, 4 * kClients)
     ->Iterations(1)
     ->UseRealTime();
 
+BENCHMARK(manyClientsFailover)
+    ->Name("Tcp50ClientsFailoverPostgres")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -382,5 +504,6 @@ int main(int argc, char** argv)
         reportLoad(r, "Tcp50Clients/iterations:1/real_time", "tcp-50-clients", 20);
         reportLoad(r, "Tcp50Clients2DaemonsPostgres/iterations:1/real_time", "tcp-50-clients-2-daemons", 40);
         reportLoad(r, "Tcp200Clients4DaemonsPostgres/iterations:1/real_time", "tcp-200-clients-4-daemons", 100);
+        reportFailover(r, "Tcp50ClientsFailoverPostgres/iterations:1/real_time");
     });
 }

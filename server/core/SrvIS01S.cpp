@@ -1,5 +1,7 @@
 #include "core/SrvIS01S.h"
 
+#include "core/ApplyIds.h"
+#include "core/ApplyTestHold.h"
 #include "core/AttachmentRights.h"
 #include "core/BaseDataRights.h"
 #include "core/ColourConditions.h"
@@ -144,7 +146,8 @@ void SrvIS01S::registerMembers()
     add("AS_ApplyUpdates", [this](VariantList& a) {
         requireArgs("AS_ApplyUpdates", a, 2);
         const Variant& maxErrors = argument(a, 2);
-        return applyUpdates(argumentText(a[0]), a[1], maxErrors.isEmptyOrNull() ? 0 : maxErrors.toInt());
+        return applyUpdates(argumentText(a[0]), a[1], maxErrors.isEmptyOrNull() ? 0 : maxErrors.toInt(),
+                            checkedApplyId(argument(a, 3)));
     });
     add("Connect", [this](VariantList& a) {
         requireArgs("Connect", a, 1);
@@ -387,16 +390,24 @@ Variant SrvIS01S::getRecords(const QString& name, int count, bool reset)
     return state.cursor->fetch(db(), count).toVariant();
 }
 
-Variant SrvIS01S::applyUpdates(const QString& name, const Variant& deltaValue, int maxErrors)
+Variant SrvIS01S::applyUpdates(const QString& name, const Variant& deltaValue, int maxErrors, const QString& applyId)
 {
     requireLogin();
     provider(name);
     const ProviderLayout layout = layoutOf(name);
     const Delta delta = Delta::fromVariant(deltaValue);
     UpdateApplier applier(db(), layout);
-    const ApplyResult result = applier.apply(delta, maxErrors);
-    if (result.applied) removeUnusedDocuments(db(), applier.removedDocuments());
-    return result.toVariant();
+    auto applyWith = [&](const ApplyTransactionHooks& hooks) {
+        const ApplyResult result = applier.apply(delta, maxErrors, withTestHoldBeforeCommit(hooks));
+        testHoldAfterCommit();
+        if (result.applied) removeUnusedDocuments(db(), applier.removedDocuments());
+        return result;
+    };
+    if (applyId.isEmpty()) return applyWith({}).toVariant();
+    ApplyIds ids(db(), m_login.company);
+    const Variant answer = ids.applyOnce(applyId, applyWith);
+    ids.purgeExpired();
+    return answer;
 }
 
 Variant SrvIS01S::connect(const Variant& request)

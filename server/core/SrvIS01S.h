@@ -73,7 +73,8 @@ private:
     Variant getProviderNames();
     Variant dataRequest(const QString& provider, const Variant& data);
     Variant getRecords(const QString& provider, int count, bool reset);
-    Variant applyUpdates(const QString& provider, const Variant& delta, int maxErrors);
+    // With an apply id, an apply sent again gets its first answer (ApplyIds).
+    Variant applyUpdates(const QString& provider, const Variant& delta, int maxErrors, const QString& applyId);
     Variant connect(const Variant& request);
     Variant whatIs(const QString& item);
     Variant baseLimitedRecs(const QString& prefix, const QString& filter);

@@ -51,7 +51,7 @@ int UpdateApplier::fieldOfColumn(const QString& column) const
     return c < 0 ? -1 : int(m_map.columnOfField.indexOf(c));
 }
 
-ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors)
+ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors, const ApplyTransactionHooks& hooks)
 {
     if (!m_layout.updatable)
         throw std::invalid_argument(
@@ -75,6 +75,7 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors)
     const bool tolerate = maxErrors != 0;
     m_db.begin();
     try {
+        if (hooks.begun) hooks.begun();
         for (int i = 0; i < delta.records.size(); ++i) {
             const DeltaRecord& record = delta.records[i];
             m_lastServerValues.clear();
@@ -96,13 +97,14 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors)
                 m_db.releaseSavepoint(kSavepoint);
             }
         }
+        result.applied = true;
         if (m_history) m_history->write(m_db);
+        if (hooks.committing) hooks.committing(result);
         m_db.commit();
     } catch (...) {
         m_db.rollback();
         throw;
     }
-    result.applied = true;
     return result;
 }
 

@@ -33,17 +33,27 @@
 #include "platform/wire/ApplyErrorCodes.h"
 #include "platform/wire/DataPacket.h"
 
+#include <functional>
+
 namespace qx::server {
 
 // Codes of ApplyError::errorCode.
 using enum qx::ApplyErrorCode;
+
+// Work that belongs to the apply's transaction: `begun` runs right after it
+// opens, `committing` just before the commit of an apply that holds. What
+// either raises rolls the whole apply back.
+struct ApplyTransactionHooks {
+    std::function<void()> begun;
+    std::function<void(const ApplyResult&)> committing;
+};
 
 class UpdateApplier {
 public:
     UpdateApplier(Database& db, const ProviderLayout& layout);
     ~UpdateApplier();
     // Raises std::invalid_argument when the change log lacks a key field.
-    ApplyResult apply(const Delta& delta, int maxErrors);
+    ApplyResult apply(const Delta& delta, int maxErrors, const ApplyTransactionHooks& hooks = {});
     // The documents of the attachment rows deleted with records; their files
     // may go once the apply is committed (removeUnusedDocuments).
     const QStringList& removedDocuments() const { return m_removedDocuments; }

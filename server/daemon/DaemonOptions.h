@@ -18,6 +18,7 @@ struct ProcessLimits {
     int statementCacheSize = 200;                    // prepared statements kept per database connection
     int maxTablesInText = 6;                         // tables one client text may name
     int databaseConnections = 32;                    // shared by all sessions and login look-ups
+    int applyIdSeconds = 24 * 3600;                  // how long the ids of committed applies are kept
 };
 
 struct DaemonOptions {

@@ -91,6 +91,10 @@ const QList<LimitOption>& limitOptions()
         {"login-ticket-seconds", "LoginTicketSeconds",
          "Seconds a login ticket (the later logins of one opening) stays valid; 0: no tickets", "seconds", 120, 0, 3600,
          [](DaemonOptions& o, qint64 v) { o.sessions.loginTicketSeconds = int(v); }},
+        {"apply-id-minutes", "ApplyIdMinutes",
+         "Minutes the ids of committed applies are kept, so that an apply sent again after its answer was lost "
+         "is not applied twice",
+         "minutes", 1440, 1, 525600, [](DaemonOptions& o, qint64 v) { o.limits.applyIdSeconds = int(v * 60); }},
     };
     return options;
 }

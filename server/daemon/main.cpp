@@ -6,6 +6,7 @@
 // go to standard error (DaemonLog).
 
 #include "core/AnswerSize.h"
+#include "core/ApplyIds.h"
 #include "core/DaemonLock.h"
 #include "core/DatabasePool.h"
 #include "core/ServerConfig.h"
@@ -136,6 +137,7 @@ void applyProcessLimits(const ProcessLimits& limits)
     server::DatabasePool::setMaxConnections(limits.databaseConnections);
     server::ServerConfig::overrideStatementSeconds(limits.statementSeconds);
     sql::setMaxTablesInText(limits.maxTablesInText);
+    server::setApplyIdSeconds(limits.applyIdSeconds);
     // Large values (a setting's text, an answer's rows) go straight back to
     // the system when an answer is sent or refused. With the allocator's
     // sliding threshold they would stay in each session thread's arena after

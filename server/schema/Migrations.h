@@ -59,5 +59,6 @@ using sql::quoteIdentifier;
 QList<SchemaStep> schemaVersion1Steps();
 QList<SchemaStep> schemaVersion2Steps();
 QList<SchemaStep> schemaVersion3Steps();
+QList<SchemaStep> schemaApplyIdSteps();
 
 }  // namespace qx::server

@@ -1,7 +1,8 @@
 #pragma once
 // The catalog the SQL grammar checks client texts against: the tables and
 // columns of the server's schema. Secret columns (password hashes) are not
-// part of it, so no client text can read or change them. A catalog belongs to
+// part of it, so no client text can read or change them; nor are the tables
+// the server keeps for itself. A catalog belongs to
 // one login: every table a text names is limited to that login's rows (its
 // company's data and attachments; its own settings and query schemes; the
 // users, rights and settings of its company).

@@ -38,8 +38,8 @@ struct TableDef {
     QList<IndexDef> indexes;
     // Rows belong to the company in the COMPANY column, which leads the key.
     bool companyData = false;
-    // Kept by the server alone (the change history): no client text may
-    // name it, no provider serves it.
+    // Kept by the server for itself (the change history, the ids of
+    // committed applies): no client text, provider or service may name it.
     bool serverOnly = false;
 
     int columnIndex(const QString& column) const;  // -1 when absent; case-insensitive

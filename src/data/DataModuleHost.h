@@ -31,4 +31,7 @@ public:
     virtual bool CheckRequiredFields(qx::ClientDataSet& dataSet) { return true; }
     // The current record of the main dataset changed.
     virtual void RecordChanged() {}
+    // A notice about the connection to the application server, for the
+    // status bar (another server took over).
+    virtual void ConnectionNotice(const QString& text) {}
 };

@@ -13,6 +13,7 @@
 #include "platform/core/Abort.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Exception.h"
+#include "platform/core/ExceptionBarrier.h"
 #include "platform/core/LoginPassword.h"
 #include "platform/core/Presenter.h"
 #include "settings/StagehandINI.h"
@@ -145,6 +146,9 @@ TdmRadical::TdmRadical(QObject* owner)
     scLookUpData->setSupportCallbacks(false);
     qx::setOwner(scLookUpData, this);
 
+    connect(MIDAS, &qx::SocketConnection::failedOver, this,
+            qx::guardedSlot(QStringLiteral("failedOver"), [this](const QString& server) { TellFailover(server); }));
+
     RegisterHandlers();
     // DataModuleCreate
     FConnectFlag = true;
@@ -222,21 +226,13 @@ void TdmRadical::OpenConnection(qx::SocketConnection* connection, const QString&
 
 bool TdmRadical::ConnectServer()
 {
-    QString address;
-    int port = qx::SocketConnection::kDefaultPort;
-    {
-        const TStagehandIniC configuration = TStagehandIniC::Current();
-        const Variant& servers = configuration.Servers;
-        if (servers.isArray() && servers.toArray().dimCount() == 2 && servers.toArray().count(2) > 0) {
-            const qx::VariantArray& list = servers.toArray();
-            address = qx::varToStr(list.at(list.lowBound(1), list.lowBound(2))).trimmed();
-            port = list.at(list.lowBound(1) + 1, list.lowBound(2)).toInt();
-        }
-    }
+    const QList<qx::ServerAddress> servers = ConfiguredServers(TStagehandIniC::Current().Servers);
     FLoginResult = -1;
     MIDAS->Close();
-    MIDAS->setAddress(address);
-    MIDAS->setPort(port);
+    MIDAS->setAddress(servers.isEmpty() ? QString() : servers.first().address);
+    MIDAS->setPort(servers.isEmpty() ? qx::SocketConnection::kDefaultPort : servers.first().port);
+    // The other servers of the list take over when the one in use is lost.
+    MIDAS->setFailoverServers(servers.mid(1));
     // A screen without its server is not opened at all: both connections
     // are closed, the user is told why, and the failure ends the start.
     auto abandonConnections = [this](const qx::Exception& e) {
@@ -279,6 +275,28 @@ bool TdmRadical::ConnectServer()
     AfterConnect();
     OpenNestedDataSets();
     return true;
+}
+
+QList<qx::ServerAddress> TdmRadical::ConfiguredServers(const Variant& list)
+{
+    QList<qx::ServerAddress> servers;
+    if (!list.isArray() || list.toArray().dimCount() != 2) return servers;
+    const qx::VariantArray& a = list.toArray();
+    for (int i = 0; i < a.count(2); ++i) {
+        const int column = a.lowBound(2) + i;
+        const int port = a.at(a.lowBound(1) + 1, column).toInt();
+        servers << qx::ServerAddress{qx::varToStr(a.at(a.lowBound(1), column)).trimmed(),
+                                     quint16(port > 0 && port <= 65535 ? port : 0)};
+    }
+    return servers;
+}
+
+void TdmRadical::TellFailover(const QString& server)
+{
+    if (!FHost) return;
+    FHost->ConnectionNotice(LanguageText(QStringLiteral("TdmRadical"), QStringLiteral("sFailedOver"),
+                                         QStringLiteral("与应用服务器的连接中断，已改由 %1 继续"))
+                                .arg(server));
 }
 
 void TdmRadical::LoadSystemData()

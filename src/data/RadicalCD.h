@@ -81,6 +81,9 @@ public:
     // refuses the login. Connection failures raise.
     virtual bool ConnectServer();
     virtual bool ConnectLookUp();
+    // The configuration's server list (a 2-D array: [0, i] host, [1, i]
+    // port) in order; a port out of range is 0.
+    static QList<qx::ServerAddress> ConfiguredServers(const qx::Variant& list);
     virtual bool ApplyDataSet(qx::ClientDataSet* DataSet);
     virtual void OpenNestedDataSets();
 
@@ -236,6 +239,9 @@ protected:
 
 private:
     void RegisterHandlers();
+    // Another server took over the application server's connection: the
+    // form tells the user once.
+    void TellFailover(const QString& server);
     // Makes the server object of a connection: in process on the local
     // machine, else by opening the connection.
     void OpenConnection(qx::SocketConnection* connection, const QString& inProcessClass);

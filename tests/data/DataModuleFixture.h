@@ -94,10 +94,12 @@ struct TestHost : TDataModuleHost {
     int formState = 0;
     bool requiredFilled = true;
     int recordChanges = 0;
+    QStringList notices;  // about the connection
     QString LanguageText(const QString& section, const QString& key, const QString& defaultText) const override;
     int FormState() const override { return formState; }
     bool CheckRequiredFields(qx::ClientDataSet&) override { return requiredFilled; }
     void RecordChanged() override { ++recordChanges; }
+    void ConnectionNotice(const QString& text) override { notices << text; }
 };
 
 // The voucher-setting module's data module, as far as these tests need it.

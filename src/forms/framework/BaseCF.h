@@ -35,6 +35,7 @@ class TMT_Doc;
 namespace qx {
 class ClientDataSet;
 class Field;
+class SocketConnection;
 }  // namespace qx
 
 // The fields ApplyFieldRights governs, as required-field lists
@@ -126,6 +127,7 @@ public:
     QLabel* StatusPanel(int Index) const;
     QString StatusText(int Index) const;
     void SetStatusText(int Index, const QString& Text);
+    void ConnectionNotice(const QString& text) override;
 
     // ---- virtual operations, in the order descendants know them
     virtual bool DoAdd();
@@ -275,6 +277,7 @@ protected:
     TEditingFlow m_editing;
 
 private:
+    void ShowServerInUse(const qx::SocketConnection& connection);
     void CreateComponents();
     void CreateMenu();
     void CreateToolBar();

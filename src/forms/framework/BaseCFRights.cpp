@@ -294,7 +294,21 @@ void TfrmBase::LoadSystemSettings()
     dm->TranslateLabels();
     ShowFormState(1);
     RecordChanged(dm->cdsMain);
-    if (dm->MIDAS) SetStatusText(4, dm->MIDAS->address() + QStringLiteral(" - ") + QString::number(dm->MIDAS->port()));
+    if (dm->MIDAS) ShowServerInUse(*dm->MIDAS);
+}
+
+void TfrmBase::ShowServerInUse(const qx::SocketConnection& connection)
+{
+    const qx::ServerAddress server = connection.currentServer();
+    SetStatusText(4, server.address + QStringLiteral(" - ") + QString::number(server.port));
+}
+
+// Told once per fail-over: the notice in the free panel, the server now in
+// use in its own.
+void TfrmBase::ConnectionNotice(const QString& text)
+{
+    SetStatusText(1, text);
+    if (TdmBase* dm = BaseDataModule(); dm && dm->MIDAS) ShowServerInUse(*dm->MIDAS);
 }
 
 QString TfrmBase::GetHelpContext(const QString& Prefix)

@@ -287,8 +287,8 @@ int ClientDataSet::applyUpdates(int maxErrors)
     fire(DataSetEvent::BeforeApplyUpdates);
     QList<quint32> recordIds;
     const Delta delta = buildDelta(recordIds);
-    Variant answer =
-        appServer()->call(QStringLiteral("AS_ApplyUpdates"), {m_providerName, delta.toVariant(), maxErrors});
+    Variant answer = appServer()->call(QStringLiteral("AS_ApplyUpdates"),
+                                       {m_providerName, delta.toVariant(), maxErrors, newApplyId()});
     ApplyResult result;
     try {
         result = ApplyResult::fromVariant(answer);

@@ -1,5 +1,7 @@
 #include "platform/wire/DataPacket.h"
 
+#include <QRandomGenerator>
+
 namespace qx {
 
 namespace {
@@ -103,6 +105,20 @@ DataPacket DataPacket::fromVariant(const Variant& v)
     }
     packet.endOfData = a.raw()[3].toBool();
     return packet;
+}
+
+qsizetype DataPacket::rowCountOf(const Variant& v)
+{
+    if (!v.isArray() || v.toArray().dimCount() != 1 || v.toArray().count() < 4) return 0;
+    const Variant& rows = v.toArray().raw()[2];
+    return rows.isArray() && rows.toArray().dimCount() == 1 ? rows.toArray().count() : 0;
+}
+
+QString newApplyId()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
 }
 
 Variant Delta::toVariant() const

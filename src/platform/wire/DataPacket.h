@@ -10,7 +10,10 @@
 //                                                   provider's request ([condition, extra] ...)
 //   AS_GetRecords(provider, count, reset)        -> packet; reset reopens the
 //                                                   query with the last request; count -1 = all
-//   AS_ApplyUpdates(provider, delta, maxErrors)  -> apply result
+//   AS_ApplyUpdates(provider, delta, maxErrors[, applyId])
+//                                                -> apply result; an apply sent
+//                                                   again with the id of a committed
+//                                                   one gets that one's result
 
 #include "platform/core/Variant.h"
 
@@ -41,6 +44,9 @@ struct DataPacket {
     int fieldIndex(const QString& name) const;  // -1 when absent; case-insensitive
     Variant toVariant() const;
     static DataPacket fromVariant(const Variant& v);  // raises VariantError when malformed
+    // The number of rows of an encoded packet, without decoding them; 0 when
+    // it is no packet.
+    static qsizetype rowCountOf(const Variant& v);
 };
 
 enum class UpdateKind { Insert = 1, Modify = 2, Delete = 3 };
@@ -66,6 +72,9 @@ struct ApplyError {
     QString message;
     VariantList serverValues;  // the record as the server has it now; empty when gone
 };
+
+// A new apply id: 128 random bits as 32 hexadecimal digits.
+QString newApplyId();
 
 struct ApplyResult {
     int errorCount = 0;

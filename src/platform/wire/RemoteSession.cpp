@@ -207,11 +207,11 @@ Variant RemoteSession::call(CallKind kind, const QString& member, VariantList& a
 
 // ---------------------------------------------------------------- proxy
 
-RemoteDispatch::RemoteDispatch(std::weak_ptr<RemoteSession> session, QString className)
+RemoteDispatch::RemoteDispatch(std::weak_ptr<RemoteCaller> session, QString className)
     : m_session(std::move(session)), m_className(std::move(className))
 {}
 
-std::shared_ptr<RemoteSession> RemoteDispatch::session(const QString& member) const
+std::shared_ptr<RemoteCaller> RemoteDispatch::session(const QString& member) const
 {
     auto session = m_session.lock();
     if (!session || !session->isOpen())

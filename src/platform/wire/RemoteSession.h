@@ -29,19 +29,28 @@ struct RemoteEndpoint {
     int callTimeoutMs = 30000;     // each call, from sending to the whole answer
 };
 
-class RemoteSession {
+// What a proxy calls the server's members through: one session, or a link
+// that moves to another daemon when its session is lost.
+class RemoteCaller {
+public:
+    virtual ~RemoteCaller() = default;
+    virtual bool isOpen() const = 0;
+    virtual Variant call(wire::CallKind kind, const QString& member, VariantList& args) = 0;
+};
+
+class RemoteSession : public RemoteCaller {
 public:
     // Connects and logs in; raises DispatchError saying why when either fails.
     static std::shared_ptr<RemoteSession> open(const RemoteEndpoint& endpoint);
-    ~RemoteSession();
+    ~RemoteSession() override;
 
-    bool isOpen() const;
+    bool isOpen() const override;
     void close();
 
     // One call. Changed by-reference arguments are written back into args.
     // A failure of the server object raises DispatchError with its text and
     // leaves the session open; a transport failure or timeout closes it.
-    Variant call(wire::CallKind kind, const QString& member, VariantList& args);
+    Variant call(wire::CallKind kind, const QString& member, VariantList& args) override;
 
 private:
     explicit RemoteSession(const RemoteEndpoint& endpoint);
@@ -68,11 +77,11 @@ private:
     bool m_inCall = false;
 };
 
-// Members reached through a remote session. The proxy does not keep the
-// session alive: once its connection is closed every call raises.
+// Members reached through a remote session or link. The proxy does not keep
+// it alive: once its connection is closed every call raises.
 class RemoteDispatch : public Dispatch {
 public:
-    RemoteDispatch(std::weak_ptr<RemoteSession> session, QString className);
+    RemoteDispatch(std::weak_ptr<RemoteCaller> session, QString className);
 
     QString className() const override { return m_className; }
     bool hasMember(const QString& name) const override;
@@ -81,9 +90,9 @@ public:
     void setProperty(const QString& name, const Variant& value) override;
 
 private:
-    std::shared_ptr<RemoteSession> session(const QString& member) const;
+    std::shared_ptr<RemoteCaller> session(const QString& member) const;
 
-    std::weak_ptr<RemoteSession> m_session;
+    std::weak_ptr<RemoteCaller> m_session;
     QString m_className;
 };
 

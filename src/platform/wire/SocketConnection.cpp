@@ -1,5 +1,6 @@
 #include "platform/wire/SocketConnection.h"
 
+#include "platform/wire/FailoverLink.h"
 #include "platform/wire/RemoteSession.h"
 
 namespace qx {
@@ -32,15 +33,35 @@ void SocketConnection::Open()
     endpoint.company = m_company;
     endpoint.connectTimeoutMs = m_connectTimeoutMs;
     endpoint.callTimeoutMs = m_callTimeoutMs;
-    m_session = RemoteSession::open(endpoint);
+    if (m_failoverServers.isEmpty())
+        m_session = RemoteSession::open(endpoint);
+    else
+        openWithFailover(endpoint);
     m_appServer =
         std::make_shared<RemoteDispatch>(m_session, m_serverName.isEmpty() ? kApplicationServer : m_serverName);
+}
+
+void SocketConnection::openWithFailover(const RemoteEndpoint& endpoint)
+{
+    auto link = std::make_shared<FailoverLink>(
+        QList<ServerAddress>{{endpoint.address, endpoint.port}} + m_failoverServers, endpoint, m_failoverTimeLimitMs);
+    link->open();
+    link->onFailover([this](const ServerAddress& server) { emit failedOver(server.describe()); });
+    m_link = link.get();
+    m_session = std::move(link);
 }
 
 void SocketConnection::Close()
 {
     m_appServer.reset();
+    m_link = nullptr;
     m_session.reset();  // proxies still held elsewhere now raise on use
+}
+
+ServerAddress SocketConnection::currentServer() const
+{
+    if (m_link) return m_link->current();
+    return {m_address.trimmed(), quint16(m_port)};
 }
 
 DispatchPtr SocketConnection::AppServer()

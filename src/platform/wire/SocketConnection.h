@@ -12,8 +12,13 @@
 // Calls block the calling thread (no event loop runs meanwhile) and end within
 // CallTimeout; a server that goes away or does not answer raises
 // DispatchError, and the connection is then closed.
+//
+// With fail-over servers (the rest of the configuration's server list) a
+// lost connection moves to the next server instead (FailoverLink), and
+// failedOver() tells which one took over.
 
 #include "platform/core/Dispatch.h"
+#include "platform/wire/ServerAddress.h"
 
 #include <QObject>
 
@@ -21,7 +26,9 @@
 
 namespace qx {
 
-class RemoteSession;
+class FailoverLink;
+class RemoteCaller;
+struct RemoteEndpoint;
 
 class SocketConnection : public QObject {
     Q_OBJECT
@@ -81,7 +88,22 @@ public:
     bool connected() const;
     void setConnected(bool on);
 
+    // The servers to move to when the connection to Address:Port is lost,
+    // in order; none: no fail-over. The password stays in memory only.
+    void setFailoverServers(const QList<ServerAddress>& servers) { m_failoverServers = servers; }
+    QList<ServerAddress> failoverServers() const { return m_failoverServers; }
+    // How long one fail-over may try before it gives up.
+    void setFailoverTimeLimit(int ms) { m_failoverTimeLimitMs = ms; }
+    // The server in use; Address:Port until a fail-over.
+    ServerAddress currentServer() const;
+
+signals:
+    // Another server took over the lost connection.
+    void failedOver(const QString& server);
+
 private:
+    void openWithFailover(const RemoteEndpoint& endpoint);
+
     QString m_address;
     int m_port = kDefaultPort;
     QString m_serverName;
@@ -93,7 +115,11 @@ private:
     int m_connectTimeoutMs = kDefaultTimeoutMs;
     int m_callTimeoutMs = kDefaultTimeoutMs;
 
-    std::shared_ptr<RemoteSession> m_session;  // null for an in-process server
+    QList<ServerAddress> m_failoverServers;
+    int m_failoverTimeLimitMs = kDefaultFailoverTimeLimitMs;
+
+    std::shared_ptr<RemoteCaller> m_session;  // null for an in-process server
+    FailoverLink* m_link = nullptr;           // m_session, when it fails over
     DispatchPtr m_appServer;
 };
 

@@ -72,12 +72,16 @@ ProgramRun runAdmin(const QString& config, const QStringList& arguments, const Q
                       QStringList{QStringLiteral("--config"), config} + arguments, input);
 }
 
-DaemonProcess::DaemonProcess(const QString& config, const QString& address)
+DaemonProcess::DaemonProcess(const QString& config, const QString& address, quint16 port,
+                             const QStringList& environment)
 {
-    m_process.setProcessEnvironment(isolated());
+    QProcessEnvironment settings = isolated();
+    for (const QString& setting : environment)
+        settings.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    m_process.setProcessEnvironment(settings);
     m_process.start(programDir() + QStringLiteral("/srvis01s"),
                     {QStringLiteral("--config"), config, QStringLiteral("--listen"), address, QStringLiteral("--port"),
-                     QStringLiteral("0"), QStringLiteral("--login-timeout"), QStringLiteral("10")});
+                     QString::number(port), QStringLiteral("--login-timeout"), QStringLiteral("10")});
     // The daemon announces its port once it accepts connections.
     QByteArray output;
     while (!output.contains('\n') && m_process.waitForReadyRead(10000)) output += m_process.readAllStandardOutput();
@@ -90,9 +94,7 @@ DaemonProcess::DaemonProcess(const QString& config, const QString& address)
 
 DaemonProcess::~DaemonProcess()
 {
-    if (m_process.state() == QProcess::NotRunning) return;
-    m_process.kill();
-    m_process.waitForFinished(10000);
+    kill();
 }
 
 int DaemonProcess::terminate()
@@ -100,6 +102,13 @@ int DaemonProcess::terminate()
     ::kill(pid_t(m_process.processId()), SIGTERM);
     if (!m_process.waitForFinished(60000)) return -1;
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+void DaemonProcess::kill()
+{
+    if (m_process.state() == QProcess::NotRunning) return;
+    m_process.kill();
+    m_process.waitForFinished(10000);
 }
 
 QString DaemonProcess::log()

@@ -33,7 +33,9 @@ ProgramRun runAdmin(const QString& config, const QStringList& arguments, const Q
 // The daemon as a child process; killed when still running at the end.
 class DaemonProcess {
 public:
-    DaemonProcess(const QString& config, const QString& address = QStringLiteral("127.0.0.1"));
+    // Port 0: a free one. `environment`: further NAME=VALUE settings.
+    DaemonProcess(const QString& config, const QString& address = QStringLiteral("127.0.0.1"), quint16 port = 0,
+                  const QStringList& environment = {});
     ~DaemonProcess();
 
     // 0 when it did not start listening.
@@ -41,6 +43,8 @@ public:
     qint64 processId() const { return m_process.processId(); }
     // SIGTERM, then waits for the end; the exit code, -1 when it crashed or hung.
     int terminate();
+    // SIGKILL: gone at once, in whatever it was doing.
+    void kill();
     // What it logged so far.
     QString log();
 
