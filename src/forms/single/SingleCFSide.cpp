@@ -12,6 +12,7 @@
 #include "forms/single/SingleColorFilter.h"
 #include "forms/single/SingleColors.h"
 #include "forms/single/SingleGridView.h"
+#include "forms/single/SingleHistory.h"
 #include "forms/single/SingleQuery.h"
 #include "forms/single/SingleUDF.h"
 #include "forms/single/SingleVoucherFormats.h"
@@ -28,6 +29,7 @@ class TfrmSingle::Side final : public TSingleColorsHost,
                                public TSingleVoucherFormatsHost,
                                public TSingleQueryHost,
                                public TSingleGridViewHost,
+                               public TSingleHistoryHost,
                                public TSingleModuleHost {
 public:
     explicit Side(TfrmSingle& form) : m_form(form) {}
@@ -96,6 +98,17 @@ public:
     QAction* SaveViewCommand() const override { return m_form.NG; }
     QString GridViewFile() const override { return m_form.GridViewFile(); }
 
+    // ---- TSingleHistoryHost
+    bool MayChangeRecord() const override { return m_form.miEdit->isEnabled(); }
+    bool MayAddRecord() const override { return m_form.miAdd->isEnabled(); }
+    bool BeginChange() override { return m_form.DoEdit(); }
+    bool BeginAdd() override { return m_form.DoAdd(true); }
+    void CancelEditing() override { m_form.DoCancel(false); }
+    QString GridText(const qx::Field& Field, const qx::Variant& Value) const override
+    {
+        return m_form.gdHead->ValueText(Field, Value);
+    }
+
     // ---- TSingleModuleHost
     bool IsRecordSelected(const qx::Bookmark& record) const override
     {
@@ -148,6 +161,7 @@ void TfrmSingle::CreateCollaborators()
     m_attachments = std::make_unique<TSingleAttachments>(*m_side);
     m_udf = std::make_unique<TSingleUDF>(*m_side);
     m_gridView = std::make_unique<TSingleGridView>(*m_side);
+    m_history = std::make_unique<TSingleHistory>(*m_side);
 }
 
 TSingleModuleHost* TfrmSingle::ModuleHost() const
