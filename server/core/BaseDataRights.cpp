@@ -52,7 +52,7 @@ AllowedRecords baseLimitedRecords(Database& db, const LoginState& login, const Q
     const QString tableName = programValue(db, login.program, stem + "TABLE").trimmed();
     const QString keyNames = programValue(db, login.program, stem + "KEY").trimmed();
     const TableDef* table = currentSchema().table(tableName);
-    if (!table || keyNames.isEmpty())
+    if (!table || table->serverOnly || keyNames.isEmpty())
         throw std::invalid_argument(QStringLiteral("The key prefix \"%1\" names no table and key of program %2.")
                                         .arg(rawPrefix, login.program)
                                         .toStdString());

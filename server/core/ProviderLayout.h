@@ -15,6 +15,8 @@
 
 namespace qx::server {
 
+struct HistoryContext;
+
 // A read-only field computed by an SQL expression over the provider's table.
 struct ComputedField {
     QString name;
@@ -52,6 +54,9 @@ struct ProviderLayout {
     // the record's values of these columns joined by "||".
     QString attachmentParent;
     QStringList attachmentKeyColumns;
+    // Who applies: every applied record then leaves a version in the change
+    // history (RecordHistory.h). None: no history is kept.
+    std::shared_ptr<const HistoryContext> history;
 
     QList<FieldDef> fieldDefs() const;
     // "T"."C" = ? AND ... for the scope; params receives the values.

@@ -40,4 +40,15 @@ std::optional<QString> RecordRights::refusal(UpdateKind kind, const QString& cre
     return std::nullopt;
 }
 
+std::optional<QString> RecordRights::historyRefusal(const QString& creator, const QString& group) const
+{
+    const TBasePermissions general = BaseRights::Apply(m_rights, {});
+    if (!general.CanQuery) return QStringLiteral("You have no right to query records.");
+    if (!BaseRights::Has(m_rights, BaseRights::kRecordLevel)) return std::nullopt;
+    const auto owner = BaseRights::ClassifyRecord(creator.trimmed(), group.trimmed(), m_user, m_groupList);
+    const TBasePermissions forRecord = BaseRights::ForRecord(m_rights, owner, general);
+    if (forRecord.CanEdit || forRecord.CanDelete || forRecord.CanPrint) return std::nullopt;
+    return QStringLiteral("You have no right to see the history of %1.").arg(ownerText(m_rights, owner));
+}
+
 }  // namespace qx::server

@@ -19,6 +19,11 @@ public:
     // Why the login may not make this change; nothing when it may. creator
     // and group are the stored record's (unused for an insert).
     std::optional<QString> refusal(UpdateKind kind, const QString& creator, const QString& group) const;
+    // Why the login may not read the change history of a record of that
+    // creator and group: it needs the query right and, with record-level
+    // rights, a right over records of that owner class (change, delete or
+    // print).
+    std::optional<QString> historyRefusal(const QString& creator, const QString& group) const;
 
 private:
     quint64 m_rights;

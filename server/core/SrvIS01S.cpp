@@ -6,6 +6,7 @@
 #include "core/DocumentFiles.h"
 #include "core/LoginService.h"
 #include "core/QuerySchemes.h"
+#include "core/RecordHistoryMethods.h"
 #include "core/SuiteSql.h"
 #include "core/UpdateApplier.h"
 #include "core/ValueCodec.h"
@@ -15,6 +16,7 @@
 #include "sql/SqlGrammar.h"
 
 #include <QDebug>
+#include <QUuid>
 
 #include <stdexcept>
 
@@ -76,9 +78,24 @@ bool truthOf(const Variant& value)
 }  // namespace
 
 SrvIS01S::SrvIS01S(std::optional<DatabaseSettings> settings)
-    : DispatchObject(QString::fromLatin1(kServerProgId)), m_settings(std::move(settings))
+    : DispatchObject(QString::fromLatin1(kServerProgId)),
+      m_settings(std::move(settings)),
+      m_clientAddress(QStringLiteral("local")),
+      m_sessionId(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     registerMembers();
+}
+
+void SrvIS01S::setClient(const QString& address, const QString& session)
+{
+    m_clientAddress = address;
+    m_sessionId = session;
+}
+
+std::shared_ptr<const HistoryContext> SrvIS01S::historyContext() const
+{
+    return std::make_shared<const HistoryContext>(HistoryContext{m_login.company, m_login.program, m_login.user,
+                                                                 m_login.userGroup, m_clientAddress, m_sessionId});
 }
 
 SrvIS01S::~SrvIS01S() = default;
@@ -179,6 +196,16 @@ void SrvIS01S::registerMembers()
         requireArgs("GetFormat", a, 2);
         return getFormat(argumentText(a[0]), argumentText(a[1]));
     });
+    add("GetRecordHistory", [this](VariantList& a) {
+        requireArgs("GetRecordHistory", a, 1);
+        requireLogin();
+        return recordHistory(db(), m_login, mainLayout(), a[0]);
+    });
+    add("GetDeletedRecords", [this](VariantList& a) {
+        requireArgs("GetDeletedRecords", a, 2);
+        requireLogin();
+        return deletedRecords(db(), m_login, mainLayout(), argumentText(a[0]), argumentText(a[1]));
+    });
     // What the suite's services call (SimpleSql, TransactionSQL, user settings, attachments).
     addSuiteSqlMembers({[this](const QString& name, Method body) { addMethod(name, guarded(name, body)); },
                         [this]() -> Database& {
@@ -249,6 +276,7 @@ ProviderLayout SrvIS01S::layoutOf(const QString& name)
     }
     ProviderLayout layout = mainLayout();
     stampAudit(layout);
+    layout.history = historyContext();
     return layout;
 }
 

@@ -19,6 +19,7 @@
 #include "core/LoginState.h"
 #include "core/ProviderLayout.h"
 #include "core/RecordCursor.h"
+#include "core/RecordHistory.h"
 #include "platform/core/Dispatch.h"
 #include "sql/SqlGrammar.h"
 
@@ -41,6 +42,9 @@ public:
     // Only this user may log in (the network daemon sets the user it has
     // authenticated). Not reachable by name.
     void restrictToUser(const QString& user) { m_authenticatedUser = user; }
+    // Where the client connects from and its session, for the change
+    // history (the daemon sets them). Not reachable by name.
+    void setClient(const QString& address, const QString& session);
     const LoginState& login() const { return m_login; }
 
 private:
@@ -78,11 +82,14 @@ private:
     Variant deleteConTable(const Variant& request);
     Variant changeConName(const Variant& from, const Variant& to);
     Variant getFormat(const QString& company, const QString& program);
+    std::shared_ptr<const HistoryContext> historyContext() const;
 
     std::optional<DatabaseSettings> m_settings;
     std::shared_ptr<DatabasePool> m_pool;
     std::optional<DatabasePool::Lease> m_lease;  // during a call
     QString m_authenticatedUser;
+    QString m_clientAddress;
+    QString m_sessionId;
     LoginState m_login;
     const TableDef* m_mainTable = nullptr;  // of the login's program
     // The main provider's layout but for the audit stamps (they carry the

@@ -43,6 +43,8 @@ QString kindName(UpdateKind kind)
 
 UpdateApplier::UpdateApplier(Database& db, const ProviderLayout& layout) : m_db(db), m_layout(layout) {}
 
+UpdateApplier::~UpdateApplier() = default;
+
 int UpdateApplier::fieldOfColumn(const QString& column) const
 {
     const int c = m_layout.table->columnIndex(column);
@@ -67,6 +69,7 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors)
                 QStringLiteral("The change log of %1 lacks the key field %2.").arg(m_layout.name, key).toStdString());
     m_flagField = fieldOfColumn(QStringLiteral("FLAG"));
     prepareInsert(delta);
+    if (m_layout.history) m_history = std::make_unique<HistoryWriter>(*m_layout.history, *m_layout.table);
 
     ApplyResult result;
     const bool tolerate = maxErrors != 0;
@@ -79,7 +82,9 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors)
             try {
                 applyRecord(delta, record);
                 if (tolerate) m_db.releaseSavepoint(kSavepoint);
+                if (m_history) m_history->keepRecord();
             } catch (const Failure& f) {
+                if (m_history) m_history->dropRecord();
                 result.errors << ApplyError{i, record.kind, f.code, f.message, m_lastServerValues};
                 ++result.errorCount;
                 if (!tolerate || (maxErrors > 0 && result.errorCount > maxErrors)) {
@@ -91,6 +96,7 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors)
                 m_db.releaseSavepoint(kSavepoint);
             }
         }
+        if (m_history) m_history->write(m_db);
         m_db.commit();
     } catch (...) {
         m_db.rollback();
@@ -193,6 +199,19 @@ void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record)
     for (const ScopeValue& s : m_layout.stampedOnInsert) params << s.value;
     if (hasFlag()) params << kFirstFlag;
     m_db.runAffected(m_insertSql, params);
+    if (m_history) {
+        QStringList columns;
+        QVariantList values;
+        for (int i = 0; i < m_insertFields.size(); ++i) {
+            columns << m_layout.table->columns[m_map.columnOfField[m_insertFields[i]]].name;
+            values << params[i];
+        }
+        for (const ScopeValue& s : m_layout.stampedOnInsert) {
+            columns << s.column;
+            values << s.value;
+        }
+        m_history->inserted(historyKeyOf(delta, record), columns, values);
+    }
 }
 
 // Amounts the login may not write are refused first. The owner of a
@@ -249,6 +268,8 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
     QVariantList setParams;
     QStringList compared;
     bool flagTouched = false;  // a change of FLAG alone still counts as a change
+    QStringList changedColumns;
+    QVariantList oldValues;  // invalid where the client sent no original
     QVariantList whereParams;
     QString where = keyWhere(delta, record, whereParams);
     auto compareOriginal = [&](int f) {
@@ -275,6 +296,8 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
         sets << quoteIdentifier(name) + QStringLiteral(" = ?");
         setParams << stored(record.current[f], c);
         compareOriginal(f);
+        changedColumns << name;
+        oldValues << (record.original[f].isEmpty() ? QVariant() : stored(record.original[f], c));
     }
     if (sets.isEmpty() && !flagTouched) return;
     for (const ScopeValue& s : m_layout.stampedOnChange) {
@@ -288,6 +311,9 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
                     .arg(quoteIdentifier(kFlagColumn))
                     .arg(qx::kModificationCounterWrap);
     if (m_flagField >= 0) compareOriginal(m_flagField);
+    if (m_history)
+        m_history->changing(m_db, where, whereParams, historyKeyOf(delta, record), changedColumns, oldValues,
+                            setParams.mid(0, changedColumns.size()));
     const int affected = m_db.runAffected(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteIdentifier(m_layout.table->name), sets.join(", "), where),
         setParams + whereParams);
@@ -312,6 +338,7 @@ void UpdateApplier::remove(const Delta& delta, const DeltaRecord& record)
         if (m_layout.scopeFor(name) || m_layout.keyColumns.contains(name, Qt::CaseInsensitive)) continue;
         appendOriginalCheck(where, params, name, record.original[f], c);
     }
+    if (m_history) m_history->deleting(m_db, where, params, historyKeyOf(delta, record));
     const int affected = m_db.runAffected(
         QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(m_layout.table->name), where), params);
     if (affected == 0) failMissingRow(delta, record, true);
@@ -378,6 +405,20 @@ void UpdateApplier::failMissingRow(const Delta& delta, const DeltaRecord& record
     throw Failure{kChangedByOther,
                   QStringLiteral("The record %1 was changed by another user since it was read; the %2 is refused.")
                       .arg(key, deleting ? QStringLiteral("delete") : QStringLiteral("change"))};
+}
+
+// The key the record is filed under in the history: the new values of a
+// changed key, else the ones the record was read with.
+QString UpdateApplier::historyKeyOf(const Delta& delta, const DeltaRecord& record) const
+{
+    QStringList values;
+    for (const QString& key : m_layout.keyColumns) {
+        if (m_layout.scopeFor(key)) continue;
+        const int f = fieldOfColumn(key);
+        const bool current = record.kind != UpdateKind::Delete && !record.current[f].isEmpty();
+        values << historyValueText(stored(current ? record.current[f] : record.original[f], m_map.columnOfField[f]));
+    }
+    return historyKey(values);
 }
 
 QString UpdateApplier::keyText(const Delta& delta, const VariantList& values) const

@@ -20,11 +20,14 @@
 //   delete fails with kNoRight; the owner of a changed or deleted record is
 //   the stored one. So does a record that writes an amount field the login
 //   may not write.
+// - With the layout's history context, every applied record leaves its
+//   version in the change history, written in the same transaction.
 // - A deleted record of a program's table takes the program's ATTACH rows of
 //   its record key with it (see ProviderLayout::attachmentParent).
 
 #include "core/Database.h"
 #include "core/ProviderLayout.h"
+#include "core/RecordHistory.h"
 #include "platform/wire/DataPacket.h"
 
 namespace qx::server {
@@ -43,6 +46,7 @@ enum ApplyErrorCode {
 class UpdateApplier {
 public:
     UpdateApplier(Database& db, const ProviderLayout& layout);
+    ~UpdateApplier();
     // Raises std::invalid_argument when the change log lacks a key field.
     ApplyResult apply(const Delta& delta, int maxErrors);
     // The documents of the attachment rows deleted with records; their files
@@ -66,6 +70,7 @@ private:
                              int column) const;
     QString keyWhere(const Delta& delta, const DeltaRecord& record, QVariantList& params) const;
     QString keyText(const Delta& delta, const VariantList& values) const;
+    QString historyKeyOf(const Delta& delta, const DeltaRecord& record) const;
     [[noreturn]] void failMissingRow(const Delta& delta, const DeltaRecord& record, bool deleting) const;
     VariantList serverValues(const Delta& delta, const DeltaRecord& record) const;
     int fieldOfColumn(const QString& column) const;
@@ -82,6 +87,7 @@ private:
     QList<int> m_insertFields;  // delta fields stored by an insert, in statement order
     mutable VariantList m_lastServerValues;
     QStringList m_removedDocuments;
+    std::unique_ptr<HistoryWriter> m_history;  // when the layout keeps history
 };
 
 }  // namespace qx::server

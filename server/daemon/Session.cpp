@@ -1,6 +1,7 @@
 #include "daemon/Session.h"
 
 #include "core/AnswerSize.h"
+#include "core/SrvIS01S.h"
 #include "daemon/CallDispatcher.h"
 #include "daemon/ClientWatch.h"
 #include "platform/wire/ChallengeResponse.h"
@@ -8,6 +9,7 @@
 
 #include <QTcpSocket>
 #include <QThread>
+#include <QUuid>
 
 namespace qx::daemon {
 
@@ -199,6 +201,9 @@ DispatchPtr Session::createServer(const QString& className, const QString& user,
 {
     try {
         DispatchPtr server = m_factory(className, user);
+        // The change history records where the client is and which session.
+        if (auto* applicationServer = dynamic_cast<server::SrvIS01S*>(server.get()))
+            applicationServer->setClient(m_peer, QUuid::createUuid().toString(QUuid::WithoutBraces));
         if (server) return server;
         error = QStringLiteral("Class %1 could not create an object").arg(className);
     } catch (const std::exception& e) {

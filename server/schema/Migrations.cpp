@@ -133,6 +133,7 @@ const QList<Migration>& migrations()
     static const QList<Migration> list = {
         {1, QStringLiteral("voucher settings, business, program, login and user tables"), schemaVersion1Steps()},
         {2, QStringLiteral("customers, suppliers, items, bar codes and documents of codes"), schemaVersion2Steps()},
+        {3, QStringLiteral("change history of records"), schemaVersion3Steps()},
     };
     return list;
 }

@@ -58,5 +58,6 @@ using sql::quoteIdentifier;
 // The migration steps of each version (one function per version file).
 QList<SchemaStep> schemaVersion1Steps();
 QList<SchemaStep> schemaVersion2Steps();
+QList<SchemaStep> schemaVersion3Steps();
 
 }  // namespace qx::server

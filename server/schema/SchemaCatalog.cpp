@@ -6,20 +6,28 @@ namespace qx::server {
 
 SchemaCatalog::SchemaCatalog(const Schema& schema, RowOwner owner) : m_schema(schema), m_owner(std::move(owner)) {}
 
+// Tables the server keeps alone are not in the catalog: a client text
+// naming one fails as naming an unknown table.
+const TableDef* SchemaCatalog::visibleTable(const QString& table) const
+{
+    const TableDef* t = m_schema.table(table);
+    return t && !t->serverOnly ? t : nullptr;
+}
+
 bool SchemaCatalog::hasTable(const QString& table) const
 {
-    return m_schema.table(table) != nullptr;
+    return visibleTable(table) != nullptr;
 }
 
 QString SchemaCatalog::canonicalTable(const QString& table) const
 {
-    const TableDef* t = m_schema.table(table);
+    const TableDef* t = visibleTable(table);
     return t ? t->name : QString();
 }
 
 const ColumnDef* SchemaCatalog::visibleColumn(const QString& table, const QString& column) const
 {
-    const TableDef* t = m_schema.table(table);
+    const TableDef* t = visibleTable(table);
     const ColumnDef* c = t ? t->column(column) : nullptr;
     return c && !c->secret ? c : nullptr;
 }
@@ -51,7 +59,7 @@ QString SchemaCatalog::canonicalColumn(const QString& table, const QString& colu
 QStringList SchemaCatalog::columnNames(const QString& table) const
 {
     QStringList names;
-    if (const TableDef* t = m_schema.table(table))
+    if (const TableDef* t = visibleTable(table))
         for (const ColumnDef& c : t->columns)
             if (!c.secret) names << c.name;
     return names;
@@ -64,7 +72,7 @@ qx::sql::RowScope SchemaCatalog::rowScope(const QString& table) const
 {
     using qx::sql::RowMembership;
     using qx::sql::RowRule;
-    const TableDef* t = m_schema.table(table);
+    const TableDef* t = visibleTable(table);
     if (!t) return {};
     const QString name = t->name.toUpper();
     qx::sql::RowScope scope;

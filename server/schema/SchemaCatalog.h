@@ -30,6 +30,7 @@ public:
     qx::sql::RowScope rowScope(const QString& table) const override;
 
 private:
+    const TableDef* visibleTable(const QString& table) const;
     const ColumnDef* visibleColumn(const QString& table, const QString& column) const;
     const Schema& m_schema;
     RowOwner m_owner;

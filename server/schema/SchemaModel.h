@@ -38,6 +38,9 @@ struct TableDef {
     QList<IndexDef> indexes;
     // Rows belong to the company in the COMPANY column, which leads the key.
     bool companyData = false;
+    // Kept by the server alone (the change history): no client text may
+    // name it, no provider serves it.
+    bool serverOnly = false;
 
     int columnIndex(const QString& column) const;  // -1 when absent; case-insensitive
     const ColumnDef* column(const QString& column) const;
@@ -54,6 +57,11 @@ public:
 private:
     QList<TableDef> m_tables;
 };
+
+// The change history's tables: one row per record version, one per field
+// value of a version.
+inline constexpr const char* kHistoryTable = "QX_HISTORY";
+inline constexpr const char* kHistoryFieldTable = "QX_HISTORY_FIELD";
 
 // The audit columns every table carries, in their usual order.
 QList<ColumnDef> auditColumns();

@@ -1,0 +1,175 @@
+#include "core/RecordHistory.h"
+
+#include "core/ValueCodec.h"
+#include "schema/Migrations.h"
+
+namespace qx::server {
+
+namespace {
+
+// Serialises the numbering of versions between the writers of one
+// PostgreSQL database; SQLite writers queue for the file anyway.
+constexpr qint64 kHistoryLockId = 0x51584853;
+// Rows per INSERT: few statements per apply, well below every engine's
+// limit of bound parameters.
+constexpr int kRowsPerStatement = 50;
+
+const QStringList& versionColumns()
+{
+    static const QStringList columns{"VERSION_ID", "APPLY_ID", "COMPANY",   "PROGRAM",    "TABLE_NAME", "RECORD_KEY",
+                                     "OPERATION",  "USER_ID",  "USR_GROUP", "CHANGED_AT", "CLIENT",     "SESSION_ID"};
+    return columns;
+}
+
+const QStringList& fieldColumns()
+{
+    static const QStringList columns{"VERSION_ID", "FIELD_NO", "FIELD_NAME", "OLD_VALUE", "NEW_VALUE"};
+    return columns;
+}
+
+// The statement for `rows` rows, prepared once per size and kept by the
+// connection.
+QString multiRowInsert(const char* table, const QStringList& columns, int rows)
+{
+    QStringList quoted;
+    for (const QString& c : columns) quoted << quoteIdentifier(c);
+    const QString marks = QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(", ") + ')';
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(quoteIdentifier(QLatin1String(table)), quoted.join(", "), QStringList(rows, marks).join(", "));
+}
+
+void insertRows(Database& db, const char* table, const QStringList& columns, const QList<QVariantList>& rows)
+{
+    for (qsizetype first = 0; first < rows.size(); first += kRowsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kRowsPerStatement, rows.size() - first);
+        QVariantList params;
+        params.reserve(count * columns.size());
+        for (qsizetype r = first; r < first + count; ++r) params += rows[r];
+        db.runAffected(multiRowInsert(table, columns, int(count)), params);
+    }
+}
+
+QString fitted(const QString& text, int size)
+{
+    return text.left(size);
+}
+
+}  // namespace
+
+QString historyTime(const QDateTime& at)
+{
+    return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString historyKey(const QStringList& values)
+{
+    QStringList trimmed;
+    for (const QString& v : values) trimmed << rightTrimmed(v);
+    return trimmed.join(QStringLiteral("||"));
+}
+
+QString historyValueText(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+HistoryWriter::HistoryWriter(HistoryContext who, const TableDef& table) : m_who(std::move(who)), m_table(table) {}
+
+void HistoryWriter::inserted(const QString& key, const QStringList& columns, const QVariantList& values)
+{
+    Version v{'I', key, {}};
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString text = historyValueText(values.value(i));
+        if (!text.isEmpty()) v.fields << Field{columns[i], QString(), text};
+    }
+    m_pending = std::move(v);
+}
+
+void HistoryWriter::changing(Database& db, const QString& where, const QVariantList& whereParams, const QString& key,
+                             const QStringList& columns, QVariantList oldValues, const QVariantList& newValues)
+{
+    QStringList unknown;
+    for (int i = 0; i < columns.size(); ++i)
+        if (!oldValues[i].isValid()) unknown << quoteIdentifier(columns[i]);
+    if (!unknown.isEmpty()) {
+        const QList<QVariantList> rows = db.selectRows(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(unknown.join(", "), quoteIdentifier(m_table.name), where),
+            whereParams);
+        const QVariantList row = rows.value(0);
+        int next = 0;
+        for (QVariant& old : oldValues)
+            if (!old.isValid()) old = row.value(next++);
+    }
+    Version v{'U', key, {}};
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString before = historyValueText(oldValues[i]);
+        const QString after = historyValueText(newValues.value(i));
+        if (before != after) v.fields << Field{columns[i], before, after};
+    }
+    m_pending = std::move(v);
+}
+
+void HistoryWriter::deleting(Database& db, const QString& where, const QVariantList& whereParams, const QString& key)
+{
+    QStringList names, selected;
+    for (const ColumnDef& c : m_table.columns) {
+        if (c.secret || (m_table.companyData && c.name == QLatin1String("COMPANY"))) continue;
+        names << c.name;
+        selected << quoteIdentifier(m_table.name) + '.' + quoteIdentifier(c.name);
+    }
+    const QList<QVariantList> rows = db.selectRows(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selected.join(", "), quoteIdentifier(m_table.name), where),
+        whereParams);
+    Version v{'D', key, {}};
+    const QVariantList row = rows.value(0);
+    for (int i = 0; i < names.size(); ++i) v.fields << Field{names[i], historyValueText(row.value(i)), QString()};
+    m_pending = std::move(v);
+}
+
+void HistoryWriter::keepRecord()
+{
+    if (m_pending) m_versions << std::move(*m_pending);
+    m_pending.reset();
+}
+
+void HistoryWriter::dropRecord()
+{
+    m_pending.reset();
+}
+
+void HistoryWriter::write(Database& db)
+{
+    if (m_versions.isEmpty()) return;
+    if (db.dialect() == SqlDialect::PostgreSQL)
+        db.selectValue(QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_advisory_xact_lock(?)) AS held"),
+                       {kHistoryLockId});
+    const qint64 first = db.selectValue(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2")
+                                            .arg(quoteIdentifier("VERSION_ID"), quoteIdentifier(kHistoryTable)))
+                             .toLongLong();
+    const QString at = historyTime(QDateTime::currentDateTime());
+    QList<QVariantList> versionRows, fieldRows;
+    versionRows.reserve(m_versions.size());
+    for (qsizetype i = 0; i < m_versions.size(); ++i) {
+        const Version& v = m_versions[i];
+        const qint64 id = first + i;
+        versionRows << QVariantList{id,
+                                    first,
+                                    m_who.company,
+                                    m_who.program,
+                                    m_table.name,
+                                    fitted(v.key, 200),
+                                    QString(QLatin1Char(v.operation)),
+                                    m_who.user,
+                                    m_who.group,
+                                    at,
+                                    fitted(m_who.client, 64),
+                                    fitted(m_who.session, 40)};
+        for (qsizetype f = 0; f < v.fields.size(); ++f)
+            fieldRows << QVariantList{id, qint64(f + 1), v.fields[f].name, v.fields[f].oldValue, v.fields[f].newValue};
+    }
+    insertRows(db, kHistoryTable, versionColumns(), versionRows);
+    insertRows(db, kHistoryFieldTable, fieldColumns(), fieldRows);
+    m_versions.clear();
+}
+
+}  // namespace qx::server

@@ -1,0 +1,74 @@
+#pragma once
+// The change history an apply writes: one version per record it inserted,
+// changed or deleted, with the fields the version set (old and new value),
+// stamped with who made the apply, from where and when. The versions are
+// collected while the apply runs and written just before it commits, in its
+// transaction: a change is stored with its history or not at all.
+//
+// Values are kept as text; a reader turns them back into the column's kind.
+// An insert lists every non-empty field, a change the fields whose value it
+// changed, a delete every field with its last value.
+
+#include "core/Database.h"
+#include "schema/SchemaModel.h"
+
+#include <QDateTime>
+
+namespace qx::server {
+
+// Who makes an apply: taken from the login and the session, never from what
+// the client sends.
+struct HistoryContext {
+    QString company;
+    QString program;
+    QString user;
+    QString group;
+    QString client;  // the client's address
+    QString session;
+};
+
+// The history's time stamps: the server's local time to the second.
+QString historyTime(const QDateTime& at);
+// The text of a record key: its values without the company, "||" between.
+QString historyKey(const QStringList& values);
+// A stored value as the history keeps it.
+QString historyValueText(const QVariant& value);
+
+class HistoryWriter {
+public:
+    HistoryWriter(HistoryContext who, const TableDef& table);
+
+    // A version of the record being applied; it stays pending until
+    // keepRecord (the record was applied) or dropRecord (it failed).
+    void inserted(const QString& key, const QStringList& columns, const QVariantList& values);
+    // Before the update: old values unknown to the caller (invalid QVariant)
+    // are read from the row that `where` finds.
+    void changing(Database& db, const QString& where, const QVariantList& whereParams, const QString& key,
+                  const QStringList& columns, QVariantList oldValues, const QVariantList& newValues);
+    // Before the delete: the last values of the row `where` finds.
+    void deleting(Database& db, const QString& where, const QVariantList& whereParams, const QString& key);
+    void keepRecord();
+    void dropRecord();
+
+    // Writes the kept versions; the caller's transaction is open.
+    void write(Database& db);
+
+private:
+    struct Field {
+        QString name;
+        QString oldValue;
+        QString newValue;
+    };
+    struct Version {
+        char operation;
+        QString key;
+        QList<Field> fields;
+    };
+
+    HistoryContext m_who;
+    const TableDef& m_table;
+    std::optional<Version> m_pending;
+    QList<Version> m_versions;
+};
+
+}  // namespace qx::server

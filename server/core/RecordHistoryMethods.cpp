@@ -1,0 +1,231 @@
+#include "core/RecordHistoryMethods.h"
+
+#include "core/AnswerSize.h"
+#include "core/RecordHistory.h"
+#include "core/RecordRights.h"
+#include "core/ValueCodec.h"
+#include "platform/core/Dispatch.h"
+#include "schema/Migrations.h"
+
+#include <QDate>
+
+namespace qx::server {
+
+namespace {
+
+QString q(const char* name)
+{
+    return quoteIdentifier(QLatin1String(name));
+}
+
+// The key columns a client names values for: the layout's, without the
+// company.
+QStringList clientKeyColumns(const ProviderLayout& layout)
+{
+    QStringList columns;
+    for (const QString& k : layout.keyColumns)
+        if (!layout.scopeFor(k)) columns << k;
+    return columns;
+}
+
+QStringList keyTexts(const Variant& keyValues, int expected)
+{
+    QStringList texts;
+    if (keyValues.isArray()) {
+        const VariantArray& a = keyValues.toArray();
+        if (a.dimCount() == 1)
+            for (int i = 0; i < a.count(); ++i) texts << argumentText(a.at(a.lowBound() + i));
+    } else if (!keyValues.isEmptyOrNull()) {
+        texts << argumentText(keyValues);
+    }
+    if (texts.size() != expected)
+        throw DispatchError(QStringLiteral("GetRecordHistory: the record key has %1 values, %2 expected.")
+                                .arg(texts.size())
+                                .arg(expected));
+    return texts;
+}
+
+// The stored owner (creator, group) of the record with these key values;
+// nothing when the record does not exist now.
+std::optional<std::pair<QString, QString>> storedOwner(Database& db, const ProviderLayout& layout,
+                                                       const QStringList& keyValues)
+{
+    QVariantList params;
+    QString where = layout.scopeCondition(params);
+    const QStringList keys = clientKeyColumns(layout);
+    for (int i = 0; i < keys.size(); ++i) {
+        where += QStringLiteral(" AND ") + layout.qualifiedColumn(keys[i]) + QStringLiteral(" = ?");
+        params << rightTrimmed(keyValues[i]);
+    }
+    const bool owned =
+        layout.table->column(QStringLiteral("CREATOR")) && layout.table->column(QStringLiteral("USR_GROUP"));
+    const QString columns = owned ? layout.qualifiedColumn(QStringLiteral("CREATOR")) + QStringLiteral(", ") +
+                                        layout.qualifiedColumn(QStringLiteral("USR_GROUP"))
+                                  : QStringLiteral("1, 1");
+    const QList<QVariantList> rows = db.selectRows(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, quoteIdentifier(layout.table->name), where), params);
+    if (rows.isEmpty()) return std::nullopt;
+    if (!owned) return std::pair<QString, QString>{};
+    return std::pair{rows[0].value(0).toString(), rows[0].value(1).toString()};
+}
+
+ColumnKind kindOf(const TableDef& table, const QString& field)
+{
+    const ColumnDef* c = table.column(field);
+    return c ? c->kind : ColumnKind::Text;
+}
+
+Variant valueOf(const TableDef& table, const QString& field, const QVariant& text)
+{
+    return toPacketValue(QVariant(text.toString()), kindOf(table, field));
+}
+
+// One version as read: its header and its field rows.
+struct VersionRows {
+    qint64 versionId = 0;
+    QVariantList header;         // APPLY_ID, CHANGED_AT, USER_ID, USR_GROUP, OPERATION, CLIENT, SESSION_ID, RECORD_KEY
+    QList<QVariantList> fields;  // FIELD_NAME, OLD_VALUE, NEW_VALUE
+};
+
+// The versions of the company's table matching `condition` on the version
+// rows ("h"), newest first, with their fields; each row counted in `meter`.
+QList<VersionRows> readVersions(Database& db, const QString& condition, const QVariantList& params, AnswerMeter& meter)
+{
+    const QString sql = QStringLiteral(
+                            "SELECT h.%1, h.%2, h.%3, h.%4, h.%5, h.%6, h.%7, h.%8, h.%9, f.%10, f.%11, f.%12 "
+                            "FROM %13 h LEFT JOIN %14 f ON f.%1 = h.%1 WHERE %15 ORDER BY h.%1 DESC, f.%16")
+                            .arg(q("VERSION_ID"), q("APPLY_ID"), q("CHANGED_AT"), q("USER_ID"), q("USR_GROUP"),
+                                 q("OPERATION"), q("CLIENT"), q("SESSION_ID"), q("RECORD_KEY"))
+                            .arg(q("FIELD_NAME"), q("OLD_VALUE"), q("NEW_VALUE"), q(kHistoryTable),
+                                 q(kHistoryFieldTable), condition, q("FIELD_NO"));
+    QList<VersionRows> versions;
+    db.forEachRow(sql, params, [&](const SqlRow& row) {
+        const qint64 id = row.value(0).toLongLong();
+        if (versions.isEmpty() || versions.last().versionId != id) {
+            VersionRows v;
+            v.versionId = id;
+            for (int c = 1; c <= 8; ++c) {
+                v.header << row.value(c);
+                meter.add(v.header.last());
+            }
+            versions << v;
+        }
+        if (!row.value(9).isNull()) {
+            QVariantList field{row.value(9), row.value(10), row.value(11)};
+            for (const QVariant& value : field) meter.add(value);
+            versions.last().fields << field;
+        }
+        meter.endRow();
+        return true;
+    });
+    return versions;
+}
+
+QString recordCondition(const ProviderLayout& layout, const LoginState& login, QVariantList& params)
+{
+    params << login.company << layout.table->name;
+    return QStringLiteral("h.%1 = ? AND h.%2 = ?").arg(q("COMPANY"), q("TABLE_NAME"));
+}
+
+// The owner a deleted record had: its last CREATOR and USR_GROUP.
+std::pair<QString, QString> lastOwner(const VersionRows& v)
+{
+    std::pair<QString, QString> owner;
+    for (const QVariantList& f : v.fields) {
+        const QString name = f.value(0).toString();
+        const QString value =
+            v.header.value(4).toString() == QLatin1String("D") ? f.value(1).toString() : f.value(2).toString();
+        if (name == QLatin1String("CREATOR")) owner.first = value;
+        if (name == QLatin1String("USR_GROUP")) owner.second = value;
+    }
+    return owner;
+}
+
+Variant versionVariant(const TableDef& table, const VersionRows& v)
+{
+    const QString operation = v.header.value(4).toString();
+    QList<Variant> changes;
+    for (const QVariantList& f : v.fields) {
+        const QString name = f.value(0).toString();
+        changes << Variant::array({name, operation == QLatin1String("I") ? Variant::null() : valueOf(table, name, f[1]),
+                                   operation == QLatin1String("D") ? Variant::null() : valueOf(table, name, f[2])});
+    }
+    return Variant::array({v.header.value(0).toString(), v.header.value(1).toString(), v.header.value(2).toString(),
+                           v.header.value(3).toString(), operation, v.header.value(5).toString(),
+                           v.header.value(6).toString(), Variant::array(changes)});
+}
+
+QString periodBound(const QString& date, const char* time, const char* what)
+{
+    const QString text = date.trimmed();
+    if (text.isEmpty()) return {};
+    const QDate day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+    if (!day.isValid())
+        throw DispatchError(QStringLiteral("GetDeletedRecords: the %1 date \"%2\" is not a date yyyyMMdd.")
+                                .arg(QLatin1String(what), text));
+    return day.toString(QStringLiteral("yyyy-MM-dd ")) + QLatin1String(time);
+}
+
+}  // namespace
+
+Variant recordHistory(Database& db, const LoginState& login, const ProviderLayout& layout, const Variant& keyValues)
+{
+    const QStringList key = keyTexts(keyValues, int(clientKeyColumns(layout).size()));
+    AnswerMeter meter(QStringLiteral("GetRecordHistory"));
+    QVariantList params;
+    QString condition = recordCondition(layout, login, params);
+    condition += QStringLiteral(" AND h.%1 = ?").arg(q("RECORD_KEY"));
+    params << historyKey(key);
+    const QList<VersionRows> versions = readVersions(db, condition, params, meter);
+    std::optional<std::pair<QString, QString>> owner = storedOwner(db, layout, key);
+    if (!owner && versions.isEmpty())
+        throw DispatchError(QStringLiteral("GetRecordHistory: company %1 has no record %2 in %3.")
+                                .arg(login.company, historyKey(key), layout.table->name));
+    if (!owner) owner = lastOwner(versions.first());
+    if (const std::optional<QString> why = RecordRights(login).historyRefusal(owner->first, owner->second))
+        throw DispatchError(QStringLiteral("GetRecordHistory: %1").arg(*why));
+    QList<Variant> answer;
+    answer.reserve(versions.size());
+    for (const VersionRows& v : versions) answer << versionVariant(*layout.table, v);
+    return Variant::array(answer);
+}
+
+Variant deletedRecords(Database& db, const LoginState& login, const ProviderLayout& layout, const QString& fromDate,
+                       const QString& toDate)
+{
+    const QString from = periodBound(fromDate, "00:00:00", "first");
+    const QString to = periodBound(toDate, "23:59:59", "last");
+    AnswerMeter meter(QStringLiteral("GetDeletedRecords"));
+    QVariantList params;
+    QString condition = recordCondition(layout, login, params);
+    condition += QStringLiteral(" AND h.%1 = 'D'").arg(q("OPERATION"));
+    if (!from.isEmpty()) {
+        condition += QStringLiteral(" AND h.%1 >= ?").arg(q("CHANGED_AT"));
+        params << from;
+    }
+    if (!to.isEmpty()) {
+        condition += QStringLiteral(" AND h.%1 <= ?").arg(q("CHANGED_AT"));
+        params << to;
+    }
+    const RecordRights rights(login);
+    QSet<QString> seen;
+    QList<Variant> answer;
+    for (const VersionRows& v : readVersions(db, condition, params, meter)) {
+        const QString key = v.header.value(7).toString();
+        if (seen.contains(key)) continue;  // deleted again later: the newest delete stands for it
+        seen.insert(key);
+        const QStringList keyValues = key.split(QStringLiteral("||"));
+        if (keyValues.size() != clientKeyColumns(layout).size() || storedOwner(db, layout, keyValues)) continue;
+        const auto [creator, group] = lastOwner(v);
+        if (rights.historyRefusal(creator, group)) continue;
+        QList<Variant> keys, fields;
+        for (const QString& k : keyValues) keys << Variant(k);
+        for (const QVariantList& f : v.fields)
+            fields << Variant::array({f.value(0).toString(), valueOf(*layout.table, f.value(0).toString(), f[1])});
+        answer << Variant::array({v.header.value(0).toString(), v.header.value(1).toString(),
+                                  v.header.value(2).toString(), Variant::array(keys), Variant::array(fields)});
+    }
+    return Variant::array(answer);
+}
+
+}  // namespace qx::server

@@ -1,0 +1,269 @@
+// The change history of records over TCP: every apply leaves its versions
+// written by the server from the login and the session, readable only
+// through GetRecordHistory and GetDeletedRecords within the login's company
+// and rights, and out of reach of client statements.
+//
+// Demo data: the settings 5101 and 5102 are the administrator's (ADMIN,
+// G01), 5201 and 5301 the clerk's (CLERK, G02). The clerk has record-level
+// rights; over other users' records only the print right, which lets it read
+// their history, until a test takes it away.
+
+#include "RealServerDaemon.h"
+#include "server/ServerTestSupport.h"
+
+#include "platform/core/Dispatch.h"
+#include "platform/wire/SocketConnection.h"
+#include "schema/SchemaModel.h"
+
+using namespace qx;
+using namespace qx::server;
+using namespace qx::server::test;
+
+namespace {
+
+QList<FieldDef> settingFields()
+{
+    return {FieldDef{"MB001", FieldType::String, 2, true, false, true},
+            FieldDef{"MB002", FieldType::String, 4, true, false, true},
+            FieldDef{"MB020", FieldType::String, 1, true, false, true},
+            FieldDef{"MB019", FieldType::String, 255},
+            FieldDef{"MB011", FieldType::String, 10},
+            FieldDef{"FLAG", FieldType::Float}};
+}
+
+DeltaRecord noteChange(const char* nature, const char* type, const QString& from, const QString& to)
+{
+    return {UpdateKind::Modify,
+            {nature, type, "5", from, Variant(), Variant()},
+            {Variant(), Variant(), Variant(), to, Variant(), Variant()}};
+}
+
+Variant key(const char* nature, const char* type)
+{
+    return Variant::array({nature, type, "5"});
+}
+
+// An element of an answer array, counted from 0.
+Variant at(const Variant& array, int index)
+{
+    const VariantArray& a = array.toArray();
+    return a.at(a.lowBound() + index);
+}
+
+int countOf(const Variant& array)
+{
+    return array.isArray() ? array.toArray().count() : -1;
+}
+
+// The [old, new] of a field in a version's changes; absent: both Empty.
+std::pair<Variant, Variant> change(const Variant& version, const QString& field)
+{
+    const Variant changes = at(version, 7);
+    for (int i = 0; i < countOf(changes); ++i)
+        if (varToStr(at(at(changes, i), 0)) == field) return {at(at(changes, i), 1), at(at(changes, i), 2)};
+    return {};
+}
+
+class RecordHistory : public ServedOverTcp {
+protected:
+    void SetUp() override
+    {
+        if (!setUpDaemon()) return;
+        logIn(m_admin, "ADMIN", "admin");
+        logIn(m_clerk, "CLERK", "clerk");
+    }
+
+    static ApplyResult apply(SocketConnection& as, const QList<DeltaRecord>& records, int maxErrors = 0)
+    {
+        return ApplyResult::fromVariant(as.AppServer()->call(
+            "AS_ApplyUpdates", {"pvdMain", Delta{settingFields(), records}.toVariant(), maxErrors}));
+    }
+
+    // The clerk keeps no right over other users' records, from its next
+    // Connect, which this makes.
+    void withholdOtherUsersRecordsFromClerk()
+    {
+        direct().runAffected(
+            "UPDATE \"QRXMC\" SET \"MC004\" = 'Y,N,Y,NYNNNYRRYNNN,NYNNNYN,NNNNNNN' WHERE \"MC001\" = 'CLERK'");
+        ASSERT_EQ(m_clerk.AppServer()->call("Connect", {loginArray("CLERK")}), Variant(0));
+    }
+
+    // The error raised, else the text answered (TransactionSQL answers its
+    // errors), else "<accepted>".
+    static QString refusal(SocketConnection& as, const QString& member, const VariantList& args)
+    {
+        try {
+            const QString answer = varToStr(as.AppServer()->call(member, args));
+            return answer.isEmpty() ? QStringLiteral("<accepted>") : answer;
+        } catch (const DispatchError& e) {
+            return e.message();
+        }
+    }
+
+    qint64 historyRows(const char* table)
+    {
+        return direct()
+            .selectValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)))
+            .toLongLong();
+    }
+
+    SocketConnection m_admin;
+    SocketConnection m_clerk;
+};
+
+TEST_P(RecordHistory, TwoUsersChangingOneRecordInTurnLeaveTwoVersionsNewestFirst)
+{
+    ASSERT_TRUE(apply(m_admin, {noteChange("D2", "5201", "领料分录", "管理员改")}).applied);
+    ASSERT_TRUE(apply(m_clerk, {noteChange("D2", "5201", "管理员改", "文员改")}).applied);
+
+    const Variant versions = m_clerk.AppServer()->call("GetRecordHistory", {key("D2", "5201")});
+    ASSERT_EQ(countOf(versions), 2);
+    const Variant newest = at(versions, 0), first = at(versions, 1);
+    EXPECT_EQ(varToStr(at(newest, 2)), "CLERK");
+    EXPECT_EQ(varToStr(at(newest, 3)), "G02");
+    EXPECT_EQ(varToStr(at(first, 2)), "ADMIN");
+    EXPECT_EQ(varToStr(at(first, 3)), "G01");
+    for (const Variant& v : {newest, first}) {
+        EXPECT_EQ(varToStr(at(v, 4)), "U");
+        EXPECT_TRUE(varToStr(at(v, 5)).startsWith("127.0.0.1:")) << varToStr(at(v, 5)).toStdString();
+        EXPECT_EQ(QDateTime::fromString(varToStr(at(v, 1)), "yyyy-MM-dd HH:mm:ss").date(), QDate::currentDate());
+    }
+    EXPECT_GT(varToStr(at(newest, 0)).toLongLong(), varToStr(at(first, 0)).toLongLong());
+    EXPECT_NE(varToStr(at(newest, 6)), varToStr(at(first, 6)));  // two sessions
+    EXPECT_GE(varToStr(at(newest, 1)), varToStr(at(first, 1)));
+    EXPECT_EQ(change(first, "MB019"), std::pair(Variant("领料分录"), Variant("管理员改")));
+    EXPECT_EQ(change(newest, "MB019"), std::pair(Variant("管理员改"), Variant("文员改")));
+    // The key did not change.
+    EXPECT_EQ(change(newest, "MB001"), std::pair(Variant(), Variant()));
+}
+
+TEST_P(RecordHistory, AnInsertListsItsValuesAndADeleteItsLastValues)
+{
+    ASSERT_TRUE(apply(m_admin, {{UpdateKind::Insert, {}, {"5A", "5999", "5", "新分录", "1405", 7.0}}}).applied);
+    ASSERT_TRUE(apply(m_admin, {{UpdateKind::Delete, {"5A", "5999", "5", "新分录", "1405", 1.0}, {}}}).applied);
+
+    const Variant versions = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5999")});
+    ASSERT_EQ(countOf(versions), 2);
+    const Variant removed = at(versions, 0), added = at(versions, 1);
+    EXPECT_EQ(varToStr(at(added, 4)), "I");
+    EXPECT_EQ(change(added, "MB019"), std::pair(Variant::null(), Variant("新分录")));
+    EXPECT_EQ(change(added, "MB011"), std::pair(Variant::null(), Variant("1405")));
+    EXPECT_EQ(change(added, "CREATOR"), std::pair(Variant::null(), Variant("ADMIN")));
+    EXPECT_EQ(change(added, "MB004"), std::pair(Variant(), Variant()));  // empty: not listed
+    EXPECT_EQ(varToStr(at(removed, 4)), "D");
+    EXPECT_EQ(change(removed, "MB019"), std::pair(Variant("新分录"), Variant::null()));
+    EXPECT_EQ(change(removed, "FLAG"), std::pair(Variant(1.0), Variant::null()));  // the server's counter
+}
+
+TEST_P(RecordHistory, DeletedRecordsAreListedUntilTheirKeyExistsAgain)
+{
+    ASSERT_TRUE(
+        apply(m_admin, {{UpdateKind::Delete, {"5A", "5102", "5", "委外入库汇总", Variant(), 1.0}, {}}}).applied);
+    const QString today = QDate::currentDate().toString("yyyyMMdd");
+    const Variant listed = m_admin.AppServer()->call("GetDeletedRecords", {today, today});
+    ASSERT_EQ(countOf(listed), 1);
+    const Variant record = at(listed, 0);
+    EXPECT_EQ(varToStr(at(record, 2)), "ADMIN");
+    EXPECT_EQ(at(record, 3), key("5A", "5102"));
+    bool noteFound = false;
+    for (int i = 0; i < countOf(at(record, 4)); ++i)
+        if (varToStr(at(at(at(record, 4), i), 0)) == "MB019") {
+            noteFound = true;
+            EXPECT_EQ(at(at(at(record, 4), i), 1), Variant("委外入库汇总"));
+        }
+    EXPECT_TRUE(noteFound);
+    // Outside the period, and for the clerk who may not see other users'
+    // records, nothing.
+    const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyyMMdd");
+    EXPECT_EQ(countOf(m_admin.AppServer()->call("GetDeletedRecords", {"", yesterday})), 0);
+    EXPECT_EQ(countOf(m_clerk.AppServer()->call("GetDeletedRecords", {"", ""})), 1);
+    withholdOtherUsersRecordsFromClerk();
+    EXPECT_EQ(countOf(m_clerk.AppServer()->call("GetDeletedRecords", {"", ""})), 0);
+    EXPECT_TRUE(refusal(m_admin, "GetDeletedRecords", {"2024-01-01", ""}).contains("is not a date yyyyMMdd"));
+
+    ASSERT_TRUE(apply(m_admin, {{UpdateKind::Insert, {}, {"5A", "5102", "5", "又建", "", 1.0}}}).applied);
+    EXPECT_EQ(countOf(m_admin.AppServer()->call("GetDeletedRecords", {"", ""})), 0);
+}
+
+TEST_P(RecordHistory, ReadingIsLimitedToTheCompanyAndTheRights)
+{
+    ASSERT_TRUE(apply(m_admin, {noteChange("5A", "5102", "委外入库汇总", "改")}).applied);
+    // The print right over other users' records shows their history.
+    EXPECT_EQ(countOf(m_clerk.AppServer()->call("GetRecordHistory", {key("5A", "5102")})), 1);
+    withholdOtherUsersRecordsFromClerk();
+    // A record of another company with history of its own.
+    direct().runAffected(
+        "INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\") VALUES ('OTHER', "
+        "'7A', '7101', '5')");
+    direct().runAffected(
+        "INSERT INTO \"QX_HISTORY\" (\"VERSION_ID\", \"APPLY_ID\", \"COMPANY\", \"TABLE_NAME\", "
+        "\"RECORD_KEY\", \"OPERATION\") VALUES (99999, 99999, 'OTHER', 'KPVMB', '7A||7101||5', 'U')");
+    struct Case {
+        const char* name;
+        SocketConnection* as;
+        Variant key;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"another company's record", &m_admin, key("7A", "7101"), "GetRecordHistory: company DEMO has no record"},
+        {"another user's record for the clerk", &m_clerk, key("5A", "5102"),
+         "GetRecordHistory: You have no right to see the history of records of other users."},
+        {"a key of the wrong length", &m_admin, Variant::array({"5A", "5102"}),
+         "GetRecordHistory: the record key has 2 values, 3 expected."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(refusal(*c.as, "GetRecordHistory", {c.key}).startsWith(QLatin1String(c.refusal)))
+            << refusal(*c.as, "GetRecordHistory", {c.key}).toStdString();
+    }
+    EXPECT_EQ(countOf(m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")})), 1);
+    // An existing record without changes has an empty history.
+    EXPECT_EQ(countOf(m_clerk.AppServer()->call("GetRecordHistory", {key("D3", "5301")})), 0);
+}
+
+TEST_P(RecordHistory, ClientStatementsCannotReachTheHistory)
+{
+    ASSERT_TRUE(apply(m_admin, {noteChange("5A", "5101", "生产入库分录", "改")}).applied);
+    const QStringList before = tableRows(direct(), kHistoryFieldTable) + tableRows(direct(), kHistoryTable);
+    struct Case {
+        const char* member;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"SimpleSql", "SELECT USER_ID FROM QX_HISTORY"},
+        {"SimpleSql", "SELECT OLD_VALUE FROM QX_HISTORY_FIELD"},
+        {"SimpleSql", "SELECT MB001 FROM KPVMB WHERE MB002 IN (SELECT RECORD_KEY FROM QX_HISTORY)"},
+        {"TransactionSQL", "DELETE FROM QX_HISTORY WHERE VERSION_ID > 0"},
+        {"TransactionSQL", "UPDATE QX_HISTORY_FIELD SET NEW_VALUE = 'x' WHERE FIELD_NO > 0"},
+        {"TransactionSQL", "INSERT INTO QX_HISTORY (VERSION_ID) VALUES (5)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const VariantList args = QString(c.member) == "SimpleSql" ? VariantList{QString(c.text), QString()}
+                                                                  : VariantList{Variant::array({QString(c.text)})};
+        const QString answer = refusal(m_admin, c.member, args);
+        EXPECT_TRUE(answer.contains("QX_HISTORY", Qt::CaseInsensitive)) << answer.toStdString();
+        EXPECT_NE(answer, "<accepted>");
+    }
+    EXPECT_EQ(tableRows(direct(), kHistoryFieldTable) + tableRows(direct(), kHistoryTable), before);
+}
+
+TEST_P(RecordHistory, ARecordThatFailsLeavesNoVersion)
+{
+    // All or nothing: the failing duplicate takes the whole apply back.
+    const DeltaRecord duplicate{UpdateKind::Insert, {}, {"5A", "5101", "5", "重复", "", 1.0}};
+    EXPECT_FALSE(apply(m_admin, {noteChange("5A", "5102", "委外入库汇总", "改"), duplicate}).applied);
+    EXPECT_EQ(historyRows(kHistoryTable), 0);
+    EXPECT_EQ(historyRows(kHistoryFieldTable), 0);
+    // Tolerated failures: only the applied record has a version.
+    EXPECT_TRUE(apply(m_admin, {duplicate, noteChange("5A", "5102", "委外入库汇总", "改")}, -1).applied);
+    EXPECT_EQ(historyRows(kHistoryTable), 1);
+    const Variant versions = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")});
+    ASSERT_EQ(countOf(versions), 1);
+    EXPECT_EQ(change(at(versions, 0), "MB019"), std::pair(Variant("委外入库汇总"), Variant("改")));
+    EXPECT_EQ(countOf(m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5101")})), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordHistory, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+
+}  // namespace
