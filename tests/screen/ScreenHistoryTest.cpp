@@ -52,6 +52,14 @@ QStringList RowTexts(const QTreeWidgetItem* item)
     return texts;
 }
 
+// What a modal window ends with: the result its buttons set, else cancel.
+int EndWindow(QWidget* window)
+{
+    const int result = window->property("ModalResult").toInt();
+    window->hide();
+    return result ? result : int(qx::mrCancel);
+}
+
 class ScreenHistory : public ScreenSession {
 protected:
     QString t(const char* text) const { return QString::fromUtf8(text); }
@@ -108,9 +116,7 @@ protected:
                 restoreEnabled = restoreButton->isEnabled();
                 restoreButton->click();
             }
-            const int result = window->property("ModalResult").toInt();
-            window->hide();
-            return result ? result : int(qx::mrCancel);
+            return EndWindow(window);
         });
         press(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
         backToTheScreen();
@@ -261,9 +267,7 @@ TEST_F(ScreenHistory, ADeletedSettingComesBackAsANewRecord)
         for (int r = 0; r < records->topLevelItemCount(); ++r)
             listed << RowTexts(records->topLevelItem(r)).mid(1).join(QLatin1Char('|'));
         restore->click();
-        const int result = window->property("ModalResult").toInt();
-        window->hide();
-        return result ? result : int(qx::mrCancel);
+        return EndWindow(window);
     });
     press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     backToTheScreen();

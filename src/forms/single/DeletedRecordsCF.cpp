@@ -4,7 +4,6 @@
 #include "forms/framework/QXDialogControls.h"
 #include "forms/single/HistoryWindowParts.h"
 #include "forms/single/RecordHistory.h"
-#include "lang/CodeConverter.h"
 #include "lib/DateTexts.h"
 #include "platform/core/ExceptionBarrier.h"
 #include "platform/widgets/NamedControl.h"
@@ -51,7 +50,7 @@ void TfrmDeletedRecords::CreateControls()
 void TfrmDeletedRecords::FormCreate(QObject* Sender)
 {
     TfrmQXDialog::FormCreate(Sender);
-    SetCaption(QxConverter->DesignToUIText(QStringLiteral("已删除记录")));
+    SetCaption(LangText(kSection, QStringLiteral("sCaption"), QStringLiteral("已删除记录")));
 }
 
 QString TfrmDeletedRecords::DateEntry(const QString& Compact) const

@@ -4,7 +4,6 @@
 #include "forms/framework/QXDialogControls.h"
 #include "forms/single/HistoryWindowParts.h"
 #include "forms/single/RecordHistory.h"
-#include "lang/CodeConverter.h"
 #include "platform/core/ExceptionBarrier.h"
 #include "platform/widgets/NamedControl.h"
 
@@ -46,7 +45,7 @@ void TfrmRecordHistory::CreateControls()
 void TfrmRecordHistory::FormCreate(QObject* Sender)
 {
     TfrmQXDialog::FormCreate(Sender);
-    SetCaption(QxConverter->DesignToUIText(QStringLiteral("变更记录")));
+    SetCaption(LangText(kSection, QStringLiteral("sCaption"), QStringLiteral("变更记录")));
     SetHistoryListColumns(
         *lvVersions, LangText(kSection, QStringLiteral("sVersionColumns"), QStringLiteral("时间,用户,操作,变更字段数"))
                          .split(QLatin1Char(',')));
