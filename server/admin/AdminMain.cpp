@@ -17,6 +17,8 @@
 //                 [--order N] [--description TEXT] | udf remove COMPANY PROGRAM FIELD
 //   srvis01s-admin backup FILE | restore FILE | check
 //   srvis01s-admin clean-documents         remove attachment files no row refers to
+//   srvis01s-admin history COMPANY PROGRAM [--key K] [--since DATE] [--user U]
+//                 | history purge COMPANY [--before DATE] [--dry-run]
 //   srvis01s-admin import COMPANY TABLE FILE [--dry-run] | export COMPANY TABLE FILE
 //                                         master data from and to CSV or .xlsx
 //
@@ -30,6 +32,7 @@
 #include "admin/DatabaseMaintenance.h"
 #include "admin/DemoData.h"
 #include "admin/DisplayRuleCommands.h"
+#include "admin/HistoryCommands.h"
 #include "admin/RightsMeaning.h"
 #include "admin/TableTransfer.h"
 #include "core/Database.h"
@@ -211,6 +214,42 @@ int check(Database& db)
     }
     for (const QString& problem : report.problems) err() << "problem: " << problem << Qt::endl;
     return 1;
+}
+
+// Says what the purge removes, then removes it (nothing with --dry-run).
+int purgeHistory(Database& db, const QStringList& args, const QCommandLineParser& parser, const QString& configFile)
+{
+    if (args.size() != 3) throw AdminRefusal(QStringLiteral("history purge takes COMPANY."));
+    QDate before;
+    if (parser.isSet("before")) {
+        before = historyDate(parser.value("before"), "--before");
+    } else if (const std::optional<int> days = historyRetentionDays(configFile)) {
+        before = QDate::currentDate().addDays(-*days);
+    } else {
+        throw AdminRefusal(
+            QStringLiteral("history purge needs --before DATE, or [History] RetentionDays in the configuration."));
+    }
+    const QString company = args[2];
+    const HistoryAmount planned = historyBefore(db, company, before);
+    out() << "The history of company " << company << " before " << before.toString(Qt::ISODate) << ": "
+          << planned.versions << " version(s) with " << planned.fieldValues << " field value(s) to remove." << Qt::endl;
+    if (parser.isSet("dry-run")) return 0;
+    const HistoryAmount removed = purgeHistoryBefore(db, company, before);
+    out() << "Removed " << removed.versions << " version(s) with " << removed.fieldValues << " field value(s)."
+          << Qt::endl;
+    return 0;
+}
+
+int history(Database& db, const QStringList& args, const QCommandLineParser& parser, const QString& configFile)
+{
+    db.requireCurrentSchema();
+    if (args.value(1) == QLatin1String("purge")) return purgeHistory(db, args, parser, configFile);
+    if (args.size() != 3) throw AdminRefusal(QStringLiteral("history takes COMPANY PROGRAM, or purge COMPANY."));
+    HistoryFilter filter{args[1], args[2], parser.value("key"), QDate(), parser.value("user")};
+    if (parser.isSet("since")) filter.since = historyDate(parser.value("since"), "--since");
+    for (const QString& line : historyLines(db, filter)) out() << line << '\n';
+    out().flush();
+    return 0;
 }
 
 int cleanDocuments(Database& db)
@@ -401,6 +440,11 @@ int main(int argc, char** argv)
         "  check                integrity check, schema version, the stored colour conditions and formulas\n"
         "                       that the SQL grammar refuses, and attachment files no attachment refers to\n"
         "  clean-documents      remove the attachment files no attachment refers to (older than an hour)\n"
+        "  history COMPANY PROGRAM [--key K] [--since DATE] [--user U]   the change history of the program's\n"
+        "                       records, one tab-separated line per changed field: apply id, time, user, group,\n"
+        "                       operation, table, key (values joined by ||), field, old, new, client, session\n"
+        "  history purge COMPANY [--before DATE] [--dry-run]   say how much history before the day there is,\n"
+        "                       then remove it; without --before, what is older than [History] RetentionDays\n"
         "  import COMPANY TABLE FILE [--dry-run]   load document types (CMSMQ), accounts (ACTMA) or voucher\n"
         "                       settings (KPVMB) from CSV or .xlsx, the first row naming the columns; every row\n"
         "                       is checked first, and one refused row refuses the file\n"
@@ -415,7 +459,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addPositionalArgument("command",
                                  "init, migrate, version, set-password, print-ddl, company, user, rights, "
-                                 "colour, udf, backup, restore, check, clean-documents, import or export");
+                                 "colour, udf, backup, restore, check, clean-documents, history, import or export");
     parser.addOption({"database", "SQLite database file.", "file"});
     parser.addOption({"config", "Server configuration file (StagehandS.ini).", "file"});
     parser.addOption({"demo", "With init: load the demo data."});
@@ -429,7 +473,13 @@ int main(int argc, char** argv)
     parser.addOption({"related", "With udf set: the related fields, TABLE.FIELD_ separated by ;.", "names"});
     parser.addOption({"order", "With udf set: the place among the program's formulas.", "number"});
     parser.addOption({"description", "With udf set: what the field holds.", "text"});
-    parser.addOption({"dry-run", "With import: check every row, write nothing."});
+    parser.addOption({"dry-run",
+                      "With import: check every row, write nothing. With history purge: only say how "
+                      "much it would remove."});
+    parser.addOption({"key", "With history: the record's key values, joined by ||.", "values"});
+    parser.addOption({"since", "With history: from this day (yyyyMMdd).", "date"});
+    parser.addOption({"user", "With history: only the changes of this user.", "user"});
+    parser.addOption({"before", "With history purge: remove the history before this day (yyyyMMdd).", "date"});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -471,6 +521,7 @@ int main(int argc, char** argv)
         if (command == "check") return check(db);
         if (command == "import" || command == "export") return transfer(db, args, parser);
         if (command == "clean-documents") return cleanDocuments(db);
+        if (command == "history") return history(db, args, parser, chosenConfigFile(choiceOf(parser)));
         err() << "Unknown command \"" << command << "\".\n" << parser.helpText();
         return 2;
     } catch (const AdminRefusal& e) {

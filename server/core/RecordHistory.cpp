@@ -3,6 +3,8 @@
 #include "core/ValueCodec.h"
 #include "schema/Migrations.h"
 
+#include <QUuid>
+
 namespace qx::server {
 
 namespace {
@@ -27,15 +29,25 @@ const QStringList& fieldColumns()
     return columns;
 }
 
-// The statement for `rows` rows, prepared once per size and kept by the
-// connection.
-QString multiRowInsert(const char* table, const QStringList& columns, int rows)
+QString multiRowText(const char* table, const QStringList& columns, int rows)
 {
     QStringList quoted;
     for (const QString& c : columns) quoted << quoteIdentifier(c);
     const QString marks = QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(", ") + ')';
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
         .arg(quoteIdentifier(QLatin1String(table)), quoted.join(", "), QStringList(rows, marks).join(", "));
+}
+
+// The statement for `rows` rows, prepared once per size and kept by the
+// connection; the text of a full batch is made once.
+QString multiRowInsert(const char* table, const QStringList& columns, int rows)
+{
+    if (rows == kRowsPerStatement) {
+        static const QString versions = multiRowText(kHistoryTable, versionColumns(), kRowsPerStatement);
+        static const QString fields = multiRowText(kHistoryFieldTable, fieldColumns(), kRowsPerStatement);
+        return qstrcmp(table, kHistoryTable) == 0 ? versions : fields;
+    }
+    return multiRowText(table, columns, rows);
 }
 
 void insertRows(Database& db, const char* table, const QStringList& columns, const QList<QVariantList>& rows)
@@ -66,6 +78,11 @@ QString historyKey(const QStringList& values)
     QStringList trimmed;
     for (const QString& v : values) trimmed << rightTrimmed(v);
     return trimmed.join(QStringLiteral("||"));
+}
+
+QString newHistorySessionId()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).left(16);
 }
 
 QString historyValueText(const QVariant& value)

@@ -31,6 +31,8 @@ struct HistoryContext {
 QString historyTime(const QDateTime& at);
 // The text of a record key: its values without the company, "||" between.
 QString historyKey(const QStringList& values);
+// A new session's id: 16 hexadecimal digits, random.
+QString newHistorySessionId();
 // A stored value as the history keeps it.
 QString historyValueText(const QVariant& value);
 

@@ -171,19 +171,27 @@ QString periodBound(const QString& date, const char* time, const char* what)
 Variant recordHistory(Database& db, const LoginState& login, const ProviderLayout& layout, const Variant& keyValues)
 {
     const QStringList key = keyTexts(keyValues, int(clientKeyColumns(layout).size()));
+    const RecordRights rights(login);
+    auto refuseUnlessVisible = [&](const std::pair<QString, QString>& owner) {
+        if (const std::optional<QString> why = rights.historyRefusal(owner.first, owner.second))
+            throw DispatchError(QStringLiteral("GetRecordHistory: %1").arg(*why));
+    };
+    // A stored record is judged before its history is read; a deleted one
+    // by its last values.
+    const std::optional<std::pair<QString, QString>> owner = storedOwner(db, layout, key);
+    if (owner) refuseUnlessVisible(*owner);
     AnswerMeter meter(QStringLiteral("GetRecordHistory"));
     QVariantList params;
     QString condition = recordCondition(layout, login, params);
     condition += QStringLiteral(" AND h.%1 = ?").arg(q("RECORD_KEY"));
     params << historyKey(key);
     const QList<VersionRows> versions = readVersions(db, condition, params, meter);
-    std::optional<std::pair<QString, QString>> owner = storedOwner(db, layout, key);
-    if (!owner && versions.isEmpty())
-        throw DispatchError(QStringLiteral("GetRecordHistory: company %1 has no record %2 in %3.")
-                                .arg(login.company, historyKey(key), layout.table->name));
-    if (!owner) owner = lastOwner(versions.first());
-    if (const std::optional<QString> why = RecordRights(login).historyRefusal(owner->first, owner->second))
-        throw DispatchError(QStringLiteral("GetRecordHistory: %1").arg(*why));
+    if (!owner) {
+        if (versions.isEmpty())
+            throw DispatchError(QStringLiteral("GetRecordHistory: company %1 has no record %2 in %3.")
+                                    .arg(login.company, historyKey(key), layout.table->name));
+        refuseUnlessVisible(lastOwner(versions.first()));
+    }
     QList<Variant> answer;
     answer.reserve(versions.size());
     for (const VersionRows& v : versions) answer << versionVariant(*layout.table, v);

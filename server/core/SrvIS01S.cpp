@@ -16,7 +16,6 @@
 #include "sql/SqlGrammar.h"
 
 #include <QDebug>
-#include <QUuid>
 
 #include <stdexcept>
 
@@ -81,7 +80,7 @@ SrvIS01S::SrvIS01S(std::optional<DatabaseSettings> settings)
     : DispatchObject(QString::fromLatin1(kServerProgId)),
       m_settings(std::move(settings)),
       m_clientAddress(QStringLiteral("local")),
-      m_sessionId(QUuid::createUuid().toString(QUuid::WithoutBraces))
+      m_sessionId(newHistorySessionId())
 {
     registerMembers();
 }

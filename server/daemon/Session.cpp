@@ -9,7 +9,6 @@
 
 #include <QTcpSocket>
 #include <QThread>
-#include <QUuid>
 
 namespace qx::daemon {
 
@@ -203,7 +202,7 @@ DispatchPtr Session::createServer(const QString& className, const QString& user,
         DispatchPtr server = m_factory(className, user);
         // The change history records where the client is and which session.
         if (auto* applicationServer = dynamic_cast<server::SrvIS01S*>(server.get()))
-            applicationServer->setClient(m_peer, QUuid::createUuid().toString(QUuid::WithoutBraces));
+            applicationServer->setClient(m_peer, server::newHistorySessionId());
         if (server) return server;
         error = QStringLiteral("Class %1 could not create an object").arg(className);
     } catch (const std::exception& e) {

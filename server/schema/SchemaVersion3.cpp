@@ -42,10 +42,12 @@ TableDef versions()
                  text("CLIENT", 64),       // the client's address
                  text("SESSION_ID", 40)};
     t.primaryKey = QStringList{QStringLiteral("VERSION_ID")};
-    t.indexes
-        << IndexDef{QStringLiteral("QX_HISTORY_RECORD"), {"COMPANY", "TABLE_NAME", "RECORD_KEY", "VERSION_ID"}, false}
-        << IndexDef{QStringLiteral("QX_HISTORY_OPERATION"), {"COMPANY", "TABLE_NAME", "OPERATION", "VERSION_ID"}, false}
-        << IndexDef{QStringLiteral("QX_HISTORY_TIME"), {"CHANGED_AT"}, false};
+    // A record's versions; a company's history by time (deleted records of a
+    // period, the purge, the administrator's listing since a day).
+    t.indexes << IndexDef{QStringLiteral("QX_HISTORY_RECORD"),
+                          {"COMPANY", "TABLE_NAME", "RECORD_KEY", "VERSION_ID"},
+                          false}
+              << IndexDef{QStringLiteral("QX_HISTORY_TIME"), {"COMPANY", "CHANGED_AT"}, false};
     t.serverOnly = true;
     return t;
 }
