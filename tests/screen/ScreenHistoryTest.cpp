@@ -242,6 +242,38 @@ TEST_F(ScreenHistory, WithoutTheChangeCommandNoVersionIsRestored)
     EXPECT_EQ(mainData().state(), qx::dsBrowse);
 }
 
+// A version whose account has gone since: the record's own check refuses
+// it as it would refuse the account typed, and the record stays as it was.
+TEST_F(ScreenHistory, AVersionTheRecordsChecksRefuseLeavesTheRecordAsItWas)
+{
+    prepareRuntime(QStringLiteral("936"));
+    openScreen();
+    ASSERT_NE(form, nullptr);
+    mainData().first();
+    processEvents();
+    const QString docType = fieldText("MB002");
+    for (const char* account : {"500102", "500103"}) {
+        press(Qt::Key_F7);
+        focusControl("edMB006");
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        type(QLatin1String(account));
+        press(Qt::Key_Tab);
+        press(Qt::Key_F12);
+        ASSERT_EQ(storedSetting(docType).value("MB006").toString(), QLatin1String(account))
+            << messageTexts().join('\n').toStdString();
+    }
+    execSql({{QStringLiteral("DELETE FROM ACTMA WHERE MA001 = ?"), {QStringLiteral("500102")}}});
+
+    presenter->clear();
+    const QList<ShownVersion> shown = openHistory(1);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(messageTexts().join('\n').contains(QStringLiteral("会计科目不存在")))
+        << messageTexts().join('\n').toStdString();
+    EXPECT_EQ(mainData().state(), qx::dsBrowse);
+    EXPECT_EQ(fieldText("MB006"), QStringLiteral("500103"));
+    EXPECT_EQ(storedSetting(docType).value("MB006").toString(), QStringLiteral("500103"));
+}
+
 // A setting deleted by F8 is listed among the deleted records and comes
 // back as a new record: in add state with its values, saved by F12.
 TEST_F(ScreenHistory, ADeletedSettingComesBackAsANewRecord)
