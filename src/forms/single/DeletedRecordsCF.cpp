@@ -91,11 +91,10 @@ void TfrmDeletedRecords::btnFindClick(QObject*)
 
 void TfrmDeletedRecords::ShowRecords(const QList<TDeletedRecordRow>& Rows)
 {
-    lvRecords->clear();
+    QList<QStringList> rows;
     for (const TDeletedRecordRow& row : Rows)
-        AddHistoryListRow(*lvRecords,
-                          QStringList{VersionTimeText(row.at, DateFormat(), DateSeparator()), row.user} + row.keyTexts);
-    if (lvRecords->topLevelItemCount() > 0) lvRecords->setCurrentItem(lvRecords->topLevelItem(0));
+        rows << QStringList{VersionTimeText(row.at, DateFormat(), DateSeparator()), row.user} + row.keyTexts;
+    SetHistoryListRows(*lvRecords, rows);
     UpdateRestore();
 }
 

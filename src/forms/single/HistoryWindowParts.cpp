@@ -32,10 +32,19 @@ void SetHistoryListColumns(QTreeWidget& List, const QStringList& Titles)
                                          metrics.horizontalAdvance(Titles[column]) + 4 * metrics.averageCharWidth()));
 }
 
-void AddHistoryListRow(QTreeWidget& List, const QStringList& Texts)
+void SetHistoryListRows(QTreeWidget& List, const QList<QStringList>& Rows)
 {
-    auto* item = new QTreeWidgetItem(&List, Texts);
-    for (int column = 0; column < Texts.size(); ++column) item->setToolTip(column, Texts[column]);
+    List.clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(Rows.size());
+    for (const QStringList& texts : Rows) {
+        auto* item = new QTreeWidgetItem(texts);
+        for (int column = 0; column < texts.size(); ++column) item->setToolTip(column, texts[column]);
+        items << item;
+    }
+    // All at once: a long history is one insertion, not one per version.
+    List.addTopLevelItems(items);
+    if (!items.isEmpty()) List.setCurrentItem(items.first());
 }
 
 THistoryButtons CreateHistoryButtons(QWidget* Dialog, int Top, const QString& RestoreCaption)

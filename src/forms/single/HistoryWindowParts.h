@@ -15,8 +15,9 @@ class TDialogButton;
 QTreeWidget* CreateHistoryList(QWidget* Parent, QObject* Owner, const char* Name, const QRect& Place);
 // Titles the columns; each is at least as wide as its title.
 void SetHistoryListColumns(QTreeWidget& List, const QStringList& Titles);
-// Adds a row of texts.
-void AddHistoryListRow(QTreeWidget& List, const QStringList& Texts);
+// The list's rows, each a row of texts, in place of those it had; the
+// first becomes current.
+void SetHistoryListRows(QTreeWidget& List, const QList<QStringList>& Rows);
 
 struct THistoryButtons {
     TDialogButton* restore = nullptr;  // disabled until a row may be restored

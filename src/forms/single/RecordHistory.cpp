@@ -2,7 +2,7 @@
 
 #include "lib/DateTexts.h"
 
-#include <QDateTime>
+#include <QRegularExpression>
 
 namespace {
 
@@ -103,11 +103,14 @@ QMap<QString, qx::Variant> ValuesAfterVersion(const QList<TRecordVersion>& Versi
 
 QString VersionTimeText(const QString& At, int FormatNo, const QString& Separator)
 {
-    const QDateTime time = QDateTime::fromString(At, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!time.isValid()) return At;
-    const QString date = DateToFmtStr(FormatNo, Separator, YMDToDate(time.toString(QStringLiteral("yyyyMMdd"))));
-    if (date.isEmpty()) return At;
-    return date + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
+    // Read by position rather than by a date-time parser: a long history
+    // has thousands of them.
+    static const QRegularExpression serverTime(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}:\\d{2}:\\d{2})$"));
+    const QRegularExpressionMatch match = serverTime.match(At);
+    if (!match.hasMatch()) return At;
+    const QString date =
+        DateToFmtStr(FormatNo, Separator, YMDToDate(match.captured(1) + match.captured(2) + match.captured(3)));
+    return date.isEmpty() ? At : date + QLatin1Char(' ') + match.captured(4);
 }
 
 std::optional<QString> PeriodDate(const QString& Entry, int FormatNo, const QString& Separator)

@@ -7,6 +7,7 @@
 #include "platform/core/ExceptionBarrier.h"
 #include "platform/widgets/NamedControl.h"
 
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 namespace {
@@ -67,16 +68,24 @@ QString TfrmRecordHistory::OperationText(QChar Operation)
     }
 }
 
-void TfrmRecordHistory::SetVersions(const QList<THistoryVersionRow>& Versions, bool RestoreAllowed)
+void TfrmRecordHistory::SetVersions(const QList<THistoryVersionRow>& Versions, TChangesOf ChangesOf,
+                                    bool RestoreAllowed)
 {
     m_versions = Versions;
+    m_changesOf = std::move(ChangesOf);
     m_restoreAllowed = RestoreAllowed;
     m_chosen = -1;
-    lvVersions->clear();
-    for (const THistoryVersionRow& version : m_versions)
-        AddHistoryListRow(*lvVersions, {VersionTimeText(version.at, DateFormat(), DateSeparator()), version.user,
-                                        OperationText(version.operation), QString::number(version.changes.size())});
-    if (lvVersions->topLevelItemCount() > 0) lvVersions->setCurrentItem(lvVersions->topLevelItem(0));
+    const QString operations[] = {OperationText(u'I'), OperationText(u'U'), OperationText(u'D')};
+    QList<QStringList> rows;
+    rows.reserve(m_versions.size());
+    for (const THistoryVersionRow& version : m_versions) {
+        const qsizetype known = QStringLiteral("IUD").indexOf(version.operation);
+        rows << QStringList{VersionTimeText(version.at, DateFormat(), DateSeparator()), version.user,
+                            known >= 0 ? operations[known] : QString(version.operation),
+                            QString::number(version.changeCount)};
+    }
+    const QSignalBlocker quiet(lvVersions);
+    SetHistoryListRows(*lvVersions, rows);
     ShowChanges();
 }
 
@@ -88,12 +97,13 @@ int TfrmRecordHistory::CurrentVersion() const
 
 void TfrmRecordHistory::ShowChanges()
 {
-    lvChanges->clear();
     const int index = CurrentVersion();
     btnRestore->setEnabled(m_restoreAllowed && index >= 0 && m_versions[index].restorable);
-    if (index < 0) return;
-    for (const THistoryChangeRow& change : m_versions[index].changes)
-        AddHistoryListRow(*lvChanges, {change.label, change.oldText, change.newText});
+    QList<QStringList> rows;
+    if (index >= 0 && m_changesOf)
+        for (const THistoryChangeRow& change : m_changesOf(index))
+            rows << QStringList{change.label, change.oldText, change.newText};
+    SetHistoryListRows(*lvChanges, rows);
 }
 
 void TfrmRecordHistory::btnRestoreClick(QObject*)

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QTreeWidget;
 class TDialogButton;
 class TDialogLabel;
@@ -25,7 +27,7 @@ struct THistoryVersionRow {
     QString user;
     QChar operation;  // 'I', 'U' or 'D'
     bool restorable = false;
-    QList<THistoryChangeRow> changes;
+    int changeCount = 0;
 };
 
 class TfrmRecordHistory : public TfrmQXDialog {
@@ -41,9 +43,12 @@ public:
     TDialogButton* btnRestore = nullptr;
     TDialogButton* btnClose = nullptr;
 
+    // The changed fields of one version, made when the version is chosen (a
+    // long history is listed without formatting every value of it).
+    using TChangesOf = std::function<QList<THistoryChangeRow>(int Version)>;
     // The versions to show; restoring is offered only when RestoreAllowed
     // (the user may change the record now) and the version is restorable.
-    void SetVersions(const QList<THistoryVersionRow>& Versions, bool RestoreAllowed);
+    void SetVersions(const QList<THistoryVersionRow>& Versions, TChangesOf ChangesOf, bool RestoreAllowed);
     // The version chosen for restoring (after ShowModal gave mrOk); -1 for none.
     int ChosenVersion() const { return m_chosen; }
     // The version whose changes show.
@@ -60,6 +65,7 @@ private:
     QString OperationText(QChar Operation);
 
     QList<THistoryVersionRow> m_versions;
+    TChangesOf m_changesOf;
     bool m_restoreAllowed = false;
     int m_chosen = -1;
 };

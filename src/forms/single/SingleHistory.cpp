@@ -88,18 +88,25 @@ void TSingleHistory::ShowRecordHistory()
     TdmSingle* dm = m_form.DataModule();
     if (!dm || !dm->cdsMain->isActive() || dm->cdsMain->isEmpty()) return;
     const QList<TRecordVersion> versions = FetchHistory();
+    // The audit stamps are the version's own when and who.
+    const auto shownChanges = [&versions](int index) {
+        QList<TFieldChange> changes = versions.value(index).changes;
+        changes.removeIf([](const TFieldChange& change) { return IsAuditFieldName(change.field); });
+        return changes;
+    };
     QList<THistoryVersionRow> rows;
-    for (const TRecordVersion& version : versions) {
-        THistoryVersionRow row{version.at, version.user, version.operation, IsRestorable(version), {}};
-        // The audit stamps are the version's own when and who.
-        for (const TFieldChange& change : version.changes)
-            if (!IsAuditFieldName(change.field))
-                row.changes << THistoryChangeRow{FieldLabel(change.field), ShownValue(change.field, change.oldValue),
-                                                 ShownValue(change.field, change.newValue)};
-        rows << row;
-    }
+    for (int i = 0; i < versions.size(); ++i)
+        rows << THistoryVersionRow{versions[i].at, versions[i].user, versions[i].operation, IsRestorable(versions[i]),
+                                   int(shownChanges(i).size())};
+    const auto changesOf = [this, &shownChanges](int index) {
+        QList<THistoryChangeRow> texts;
+        for (const TFieldChange& change : shownChanges(index))
+            texts << THistoryChangeRow{FieldLabel(change.field), ShownValue(change.field, change.oldValue),
+                                       ShownValue(change.field, change.newValue)};
+        return texts;
+    };
     const DialogRun<TfrmRecordHistory> run{CreateForm<TfrmRecordHistory>(&m_form.Window())};
-    run.dialog->SetVersions(rows, m_form.MayChangeRecord());
+    run.dialog->SetVersions(rows, changesOf, m_form.MayChangeRecord());
     if (run.dialog->ShowModal() != qx::mrOk || run.dialog->ChosenVersion() < 0) return;
     RestoreVersion(versions, run.dialog->ChosenVersion());
 }
