@@ -123,6 +123,15 @@ protected:
         return shown;
     }
 
+    // The screen opened on its first record (the host's start before it).
+    void openOnFirstRecord(const std::function<void()>& beforeShow = {})
+    {
+        openScreen(beforeShow);
+        ASSERT_NE(form, nullptr);
+        mainData().first();
+        processEvents();
+    }
+
     // The screen is the active window again once the window it opened is
     // gone, as the shell's window manager makes it.
     void backToTheScreen()
@@ -141,10 +150,7 @@ protected:
     // versions, the first restored and saved, and the versions again.
     void twoChangesAndARestore(const HistoryLanguage& language)
     {
-        openScreen();
-        ASSERT_NE(form, nullptr);
-        mainData().first();
-        processEvents();
+        openOnFirstRecord();
         const QString type = fieldText("MB002");
         ASSERT_EQ(storedSetting(type).value("MB019").toString(), QStringLiteral("生产入库分录"));
         const QString firstMode = otherMode();
@@ -224,17 +230,11 @@ INSTANTIATE_TEST_SUITE_P(CodePages, ScreenHistoryLanguages, ::testing::ValuesIn(
 TEST_F(ScreenHistory, WithoutTheChangeCommandNoVersionIsRestored)
 {
     prepareRuntime(QStringLiteral("936"));
-    openScreen();
-    ASSERT_NE(form, nullptr);
-    mainData().first();
-    processEvents();
+    openOnFirstRecord();
     changeByKeys(QStringLiteral("only note"), otherMode());
     controller->FreeForm(1);
     processEvents();
-    openScreen([&] { ASSERT_EQ(controller->SetAction(0, 0xF7, qx::Variant()), 0); });
-    ASSERT_NE(form, nullptr);
-    mainData().first();
-    processEvents();
+    openOnFirstRecord([&] { ASSERT_EQ(controller->SetAction(0, 0xF7, qx::Variant()), 0); });
     EXPECT_FALSE(form->findChild<QAction*>(QStringLiteral("miEdit"))->isEnabled());
     const QList<ShownVersion> shown = openHistory(0);
     EXPECT_EQ(shown.size(), 1);
@@ -247,10 +247,7 @@ TEST_F(ScreenHistory, WithoutTheChangeCommandNoVersionIsRestored)
 TEST_F(ScreenHistory, AVersionTheRecordsChecksRefuseLeavesTheRecordAsItWas)
 {
     prepareRuntime(QStringLiteral("936"));
-    openScreen();
-    ASSERT_NE(form, nullptr);
-    mainData().first();
-    processEvents();
+    openOnFirstRecord();
     const QString docType = fieldText("MB002");
     for (const char* account : {"500102", "500103"}) {
         press(Qt::Key_F7);
