@@ -9,6 +9,8 @@
 
 #include <QDate>
 
+#include <array>
+
 namespace qx::server {
 
 namespace {
@@ -75,16 +77,20 @@ ColumnKind kindOf(const TableDef& table, const QString& field)
     return c ? c->kind : ColumnKind::Text;
 }
 
-Variant valueOf(const TableDef& table, const QString& field, const QVariant& text)
+Variant valueOf(const TableDef& table, const QString& field, const QString& text)
 {
-    return toPacketValue(QVariant(text.toString()), kindOf(table, field));
+    return toPacketValue(QVariant(text), kindOf(table, field));
 }
 
 // One version as read: its header and its field rows.
 struct VersionRows {
     qint64 versionId = 0;
-    QVariantList header;         // APPLY_ID, CHANGED_AT, USER_ID, USR_GROUP, OPERATION, CLIENT, SESSION_ID, RECORD_KEY
-    QList<QVariantList> fields;  // FIELD_NAME, OLD_VALUE, NEW_VALUE
+    enum Header { ApplyId, At, User, Group, Operation, Client, Session, RecordKey, HeaderSize };
+    std::array<QString, HeaderSize> header;
+    struct Field {
+        QString name, oldValue, newValue;
+    };
+    QList<Field> fields;
 };
 
 // The versions of the company's table matching `condition` on the version
@@ -104,16 +110,22 @@ QList<VersionRows> readVersions(Database& db, const QString& condition, const QV
         if (versions.isEmpty() || versions.last().versionId != id) {
             VersionRows v;
             v.versionId = id;
-            for (int c = 1; c <= 8; ++c) {
-                v.header << row.value(c);
-                meter.add(v.header.last());
+            for (int c = 0; c < VersionRows::HeaderSize; ++c) {
+                const QVariant value = row.value(c + 1);
+                meter.add(value);
+                v.header[c] = value.toString();
             }
-            versions << v;
+            versions << std::move(v);
         }
         if (!row.value(9).isNull()) {
-            QVariantList field{row.value(9), row.value(10), row.value(11)};
-            for (const QVariant& value : field) meter.add(value);
-            versions.last().fields << field;
+            VersionRows::Field field;
+            QString* texts[] = {&field.name, &field.oldValue, &field.newValue};
+            for (int c = 0; c < 3; ++c) {
+                const QVariant value = row.value(9 + c);
+                meter.add(value);
+                *texts[c] = value.toString();
+            }
+            versions.last().fields << std::move(field);
         }
         meter.endRow();
         return true;
@@ -131,28 +143,27 @@ QString recordCondition(const ProviderLayout& layout, const LoginState& login, Q
 std::pair<QString, QString> lastOwner(const VersionRows& v)
 {
     std::pair<QString, QString> owner;
-    for (const QVariantList& f : v.fields) {
-        const QString name = f.value(0).toString();
-        const QString value =
-            v.header.value(4).toString() == QLatin1String("D") ? f.value(1).toString() : f.value(2).toString();
-        if (name == QLatin1String("CREATOR")) owner.first = value;
-        if (name == QLatin1String("USR_GROUP")) owner.second = value;
+    const bool deleted = v.header[VersionRows::Operation] == QLatin1String("D");
+    for (const VersionRows::Field& f : v.fields) {
+        const QString& value = deleted ? f.oldValue : f.newValue;
+        if (f.name == QLatin1String("CREATOR")) owner.first = value;
+        if (f.name == QLatin1String("USR_GROUP")) owner.second = value;
     }
     return owner;
 }
 
 Variant versionVariant(const TableDef& table, const VersionRows& v)
 {
-    const QString operation = v.header.value(4).toString();
+    const QString& operation = v.header[VersionRows::Operation];
+    const bool inserted = operation == QLatin1String("I"), deleted = operation == QLatin1String("D");
     QList<Variant> changes;
-    for (const QVariantList& f : v.fields) {
-        const QString name = f.value(0).toString();
-        changes << Variant::array({name, operation == QLatin1String("I") ? Variant::null() : valueOf(table, name, f[1]),
-                                   operation == QLatin1String("D") ? Variant::null() : valueOf(table, name, f[2])});
-    }
-    return Variant::array({v.header.value(0).toString(), v.header.value(1).toString(), v.header.value(2).toString(),
-                           v.header.value(3).toString(), operation, v.header.value(5).toString(),
-                           v.header.value(6).toString(), Variant::array(changes)});
+    changes.reserve(v.fields.size());
+    for (const VersionRows::Field& f : v.fields)
+        changes << Variant::array({f.name, inserted ? Variant::null() : valueOf(table, f.name, f.oldValue),
+                                   deleted ? Variant::null() : valueOf(table, f.name, f.newValue)});
+    const auto& h = v.header;
+    return Variant::array({h[VersionRows::ApplyId], h[VersionRows::At], h[VersionRows::User], h[VersionRows::Group],
+                           operation, h[VersionRows::Client], h[VersionRows::Session], Variant::array(changes)});
 }
 
 QString periodBound(const QString& date, const char* time, const char* what)
@@ -219,7 +230,7 @@ Variant deletedRecords(Database& db, const LoginState& login, const ProviderLayo
     QSet<QString> seen;
     QList<Variant> answer;
     for (const VersionRows& v : readVersions(db, condition, params, meter)) {
-        const QString key = v.header.value(7).toString();
+        const QString& key = v.header[VersionRows::RecordKey];
         if (seen.contains(key)) continue;  // deleted again later: the newest delete stands for it
         seen.insert(key);
         const QStringList keyValues = key.split(QStringLiteral("||"));
@@ -228,10 +239,10 @@ Variant deletedRecords(Database& db, const LoginState& login, const ProviderLayo
         if (rights.historyRefusal(creator, group)) continue;
         QList<Variant> keys, fields;
         for (const QString& k : keyValues) keys << Variant(k);
-        for (const QVariantList& f : v.fields)
-            fields << Variant::array({f.value(0).toString(), valueOf(*layout.table, f.value(0).toString(), f[1])});
-        answer << Variant::array({v.header.value(0).toString(), v.header.value(1).toString(),
-                                  v.header.value(2).toString(), Variant::array(keys), Variant::array(fields)});
+        for (const VersionRows::Field& f : v.fields)
+            fields << Variant::array({f.name, valueOf(*layout.table, f.name, f.oldValue)});
+        answer << Variant::array({v.header[VersionRows::ApplyId], v.header[VersionRows::At],
+                                  v.header[VersionRows::User], Variant::array(keys), Variant::array(fields)});
     }
     return Variant::array(answer);
 }

@@ -9,38 +9,23 @@ namespace qx::server {
 
 namespace {
 
-ColumnDef text(const char* name, int size)
-{
-    return {name, ColumnKind::Text, size};
-}
-
-ColumnDef integer(const char* name)
-{
-    return {name, ColumnKind::Integer, 0};
-}
-
-ColumnDef memo(const char* name)
-{
-    return {name, ColumnKind::Memo, 0};
-}
-
 // One record's version: which apply made it, whose record, who and when.
 TableDef versions()
 {
     TableDef t;
     t.name = QString::fromLatin1(kHistoryTable);
-    t.columns = {integer("VERSION_ID"),    // increasing over all versions
-                 integer("APPLY_ID"),      // the first version of its apply
-                 text("COMPANY", 20),      //
-                 text("PROGRAM", 20),      //
-                 text("TABLE_NAME", 30),   //
-                 text("RECORD_KEY", 200),  // key values without the company, "||" between them
-                 text("OPERATION", 1),     // I, U or D
-                 text("USER_ID", 20),      //
-                 text("USR_GROUP", 20),    //
-                 text("CHANGED_AT", 19),   // server time, yyyy-MM-dd HH:mm:ss
-                 text("CLIENT", 64),       // the client's address
-                 text("SESSION_ID", 40)};
+    t.columns = {ColumnDef{"VERSION_ID", ColumnKind::Integer},    // increasing over all versions
+                 ColumnDef{"APPLY_ID", ColumnKind::Integer},      // the first version of its apply
+                 ColumnDef{"COMPANY", ColumnKind::Text, 20},      //
+                 ColumnDef{"PROGRAM", ColumnKind::Text, 20},      //
+                 ColumnDef{"TABLE_NAME", ColumnKind::Text, 30},   //
+                 ColumnDef{"RECORD_KEY", ColumnKind::Text, 200},  // key values without the company, "||" between them
+                 ColumnDef{"OPERATION", ColumnKind::Text, 1},     // I, U or D
+                 ColumnDef{"USER_ID", ColumnKind::Text, 20},      //
+                 ColumnDef{"USR_GROUP", ColumnKind::Text, 20},    //
+                 ColumnDef{"CHANGED_AT", ColumnKind::Text, 19},   // server time, yyyy-MM-dd HH:mm:ss
+                 ColumnDef{"CLIENT", ColumnKind::Text, 64},       // the client's address
+                 ColumnDef{"SESSION_ID", ColumnKind::Text, 40}};
     t.primaryKey = QStringList{QStringLiteral("VERSION_ID")};
     // A record's versions; a company's history by time (deleted records of a
     // period, the purge, the administrator's listing since a day).
@@ -57,8 +42,9 @@ TableDef fieldValues()
 {
     TableDef t;
     t.name = QString::fromLatin1(kHistoryFieldTable);
-    t.columns = {integer("VERSION_ID"), integer("FIELD_NO"), text("FIELD_NAME", 30), memo("OLD_VALUE"),
-                 memo("NEW_VALUE")};
+    t.columns = {ColumnDef{"VERSION_ID", ColumnKind::Integer}, ColumnDef{"FIELD_NO", ColumnKind::Integer},
+                 ColumnDef{"FIELD_NAME", ColumnKind::Text, 30}, ColumnDef{"OLD_VALUE", ColumnKind::Memo},
+                 ColumnDef{"NEW_VALUE", ColumnKind::Memo}};
     t.primaryKey = QStringList{QStringLiteral("VERSION_ID"), QStringLiteral("FIELD_NO")};
     t.serverOnly = true;
     return t;

@@ -19,14 +19,6 @@ namespace {
 
 using DaemonService = ConfiguredServerTest;
 
-Delta manyNewSettings(int count)
-{
-    Delta delta{voucherSettingFields(), {}};
-    for (int i = 0; i < count; ++i)
-        delta.records << newVoucherSetting(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
-    return delta;
-}
-
 // The test holds the table's write lock while the apply arrives, so that
 // the signal finds the apply in flight: the daemon takes no new connection
 // but lets the apply finish once the lock is gone, and the table is whole.

@@ -75,14 +75,6 @@ protected:
     static constexpr const char* kProbe = "killed-apply-probe";
 };
 
-Delta manyNewSettings()
-{
-    Delta delta{voucherSettingFields(), {}};
-    for (int i = 0; i < kRows; ++i)
-        delta.records << newVoucherSetting(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
-    return delta;
-}
-
 TEST_P(KilledHistoryApply, SigkillDuringALargeApplyLeavesDataAndHistoryTogether)
 {
     DaemonProcess daemon(m_config);
@@ -95,7 +87,7 @@ TEST_P(KilledHistoryApply, SigkillDuringALargeApplyLeavesDataAndHistoryTogether)
     }
     std::thread client([&] {
         try {
-            RemoteClient(QStringLiteral("127.0.0.1"), daemon.port()).apply("pvdMain", manyNewSettings());
+            RemoteClient(QStringLiteral("127.0.0.1"), daemon.port()).apply("pvdMain", manyNewSettings(kRows));
         } catch (const std::exception&) {
             // the daemon died under the call
         }

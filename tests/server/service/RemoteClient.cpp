@@ -48,4 +48,12 @@ DeltaRecord newVoucherSetting(const QString& number)
     return DeltaRecord{UpdateKind::Insert, {}, {"5A", number, "5", QStringLiteral("新增 %1").arg(number), 1.0}};
 }
 
+Delta manyNewSettings(int count)
+{
+    Delta delta{voucherSettingFields(), {}};
+    for (int i = 0; i < count; ++i)
+        delta.records << newVoucherSetting(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
+    return delta;
+}
+
 }  // namespace qx::server::test

@@ -26,5 +26,7 @@ private:
 QList<FieldDef> voucherSettingFields();
 // A new voucher setting of document type 5A with this four-character number.
 DeltaRecord newVoucherSetting(const QString& number);
+// `count` of them, numbered from 0000 on: a large apply.
+Delta manyNewSettings(int count);
 
 }  // namespace qx::server::test

@@ -21,14 +21,10 @@ using namespace qx::server::test;
 
 namespace {
 
+// The least a change log carries, and an account field.
 QList<FieldDef> settingFields()
 {
-    return {FieldDef{"MB001", FieldType::String, 2, true, false, true},
-            FieldDef{"MB002", FieldType::String, 4, true, false, true},
-            FieldDef{"MB020", FieldType::String, 1, true, false, true},
-            FieldDef{"MB019", FieldType::String, 255},
-            FieldDef{"MB011", FieldType::String, 10},
-            FieldDef{"FLAG", FieldType::Float}};
+    return keyNoteAndFlagFields() << FieldDef{"MB011", FieldType::String, 10};
 }
 
 DeltaRecord noteChange(const char* nature, const char* type, const QString& from, const QString& to)
@@ -139,8 +135,8 @@ TEST_P(RecordHistory, TwoUsersChangingOneRecordInTurnLeaveTwoVersionsNewestFirst
 
 TEST_P(RecordHistory, AnInsertListsItsValuesAndADeleteItsLastValues)
 {
-    ASSERT_TRUE(apply(m_admin, {{UpdateKind::Insert, {}, {"5A", "5999", "5", "新分录", "1405", 7.0}}}).applied);
-    ASSERT_TRUE(apply(m_admin, {{UpdateKind::Delete, {"5A", "5999", "5", "新分录", "1405", 1.0}, {}}}).applied);
+    ASSERT_TRUE(apply(m_admin, {{UpdateKind::Insert, {}, {"5A", "5999", "5", "新分录", 7.0, "1405"}}}).applied);
+    ASSERT_TRUE(apply(m_admin, {{UpdateKind::Delete, {"5A", "5999", "5", "新分录", 1.0, "1405"}, {}}}).applied);
 
     const Variant versions = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5999")});
     ASSERT_EQ(countOf(versions), 2);
@@ -158,7 +154,7 @@ TEST_P(RecordHistory, AnInsertListsItsValuesAndADeleteItsLastValues)
 TEST_P(RecordHistory, DeletedRecordsAreListedUntilTheirKeyExistsAgain)
 {
     ASSERT_TRUE(
-        apply(m_admin, {{UpdateKind::Delete, {"5A", "5102", "5", "委外入库汇总", Variant(), 1.0}, {}}}).applied);
+        apply(m_admin, {{UpdateKind::Delete, {"5A", "5102", "5", "委外入库汇总", 1.0, Variant()}, {}}}).applied);
     const QString today = QDate::currentDate().toString("yyyyMMdd");
     const Variant listed = m_admin.AppServer()->call("GetDeletedRecords", {today, today});
     ASSERT_EQ(countOf(listed), 1);
@@ -181,7 +177,7 @@ TEST_P(RecordHistory, DeletedRecordsAreListedUntilTheirKeyExistsAgain)
     EXPECT_EQ(countOf(m_clerk.AppServer()->call("GetDeletedRecords", {"", ""})), 0);
     EXPECT_TRUE(refusal(m_admin, "GetDeletedRecords", {"2024-01-01", ""}).contains("is not a date yyyyMMdd"));
 
-    ASSERT_TRUE(apply(m_admin, {{UpdateKind::Insert, {}, {"5A", "5102", "5", "又建", "", 1.0}}}).applied);
+    ASSERT_TRUE(apply(m_admin, {{UpdateKind::Insert, {}, {"5A", "5102", "5", "又建", 1.0, ""}}}).applied);
     EXPECT_EQ(countOf(m_admin.AppServer()->call("GetDeletedRecords", {"", ""})), 0);
 }
 
@@ -251,7 +247,7 @@ TEST_P(RecordHistory, ClientStatementsCannotReachTheHistory)
 TEST_P(RecordHistory, ARecordThatFailsLeavesNoVersion)
 {
     // All or nothing: the failing duplicate takes the whole apply back.
-    const DeltaRecord duplicate{UpdateKind::Insert, {}, {"5A", "5101", "5", "重复", "", 1.0}};
+    const DeltaRecord duplicate{UpdateKind::Insert, {}, {"5A", "5101", "5", "重复", 1.0, ""}};
     EXPECT_FALSE(apply(m_admin, {noteChange("5A", "5102", "委外入库汇总", "改"), duplicate}).applied);
     EXPECT_EQ(historyRows(kHistoryTable), 0);
     EXPECT_EQ(historyRows(kHistoryFieldTable), 0);
