@@ -276,24 +276,38 @@ QString TFDBGrid::CellText(int row, int column) const
     const qx::Field* field = m_model->fieldAt(column);
     const qx::ClientDataSet* ds = DataSet();
     if (!field || !ds || row < 0 || row >= ds->rowCount()) return {};
+    const qx::ClientDataSet::RowScope scope(*ds, row);
+    return ShownText(*field);
+}
+
+QString TFDBGrid::ValueText(const qx::Field& Field, const qx::Variant& Value) const
+{
+    const qx::ClientDataSet* ds = Field.dataSet();
+    if (!ds) return {};
+    const qx::ClientDataSet::ValueScope scope(*ds, Field, Value);
+    return ShownText(Field);
+}
+
+QString TFDBGrid::ShownText(const qx::Field& field) const
+{
+    const qx::ClientDataSet* ds = field.dataSet();
     QString shown;
     QString stored;
     try {
-        const qx::ClientDataSet::RowScope scope(*ds, row);
-        shown = field->displayText();
-        stored = field->text();
+        shown = field.displayText();
+        stored = field.text();
     } catch (const std::exception&) {
         // A display handler that fails shows nothing rather than stopping
         // the paint of the whole grid.
         return {};
     }
-    if (const auto decimals = LedgerDecimalsOf(field)) {
+    if (const auto decimals = LedgerDecimalsOf(&field)) {
         bool ok = false;
         const double value = stored.trimmed().toDouble(&ok);
         return QString::number(ok ? value : 0.0, 'f', *decimals);
     }
-    if (GridCheckBoxOf(ds->controlType(), field->fieldName())) return stored;
-    const auto type = FindGridControlType(ds->controlType(), field->fieldName());
+    if (GridCheckBoxOf(ds->controlType(), field.fieldName())) return stored;
+    const auto type = FindGridControlType(ds->controlType(), field.fieldName());
     if (!type || type->Kind.compare(QLatin1String("CustomEdit"), Qt::CaseInsensitive) != 0 || type->Params.isEmpty())
         return shown;
     const auto* combo =

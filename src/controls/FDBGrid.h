@@ -84,6 +84,9 @@ public:
     // shows; else the field's display text. Row is the dataset's row.
     Q_INVOKABLE QString CellText(const QModelIndex& index) const;
     QString CellText(int row, int column) const;
+    // The text a cell of Field's column would show for Value (another
+    // version of a record, say), by the same rules.
+    QString ValueText(const qx::Field& Field, const qx::Variant& Value) const;
     // Sizes every column to its field's display width in digits, widened to
     // its title where the title is wider: the display widths are minimums.
     Q_INVOKABLE void FitColumns();
@@ -120,6 +123,9 @@ private:
     friend class TFDBGridDelegate;
     friend class TFDBGridIndicator;
 
+    // The rules of CellText over the texts the field gives for the value
+    // it reads now.
+    QString ShownText(const qx::Field& field) const;
     void paintCell(QPainter& painter, const QRect& rect, const QModelIndex& index) const;
     void paintBlankArea(QPainter& painter) const;
     void paintLines(QPainter& painter, const QRect& cell) const;

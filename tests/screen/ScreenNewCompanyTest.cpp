@@ -7,7 +7,6 @@
 #include "ScreenSession.h"
 #include "server/service/ServiceTestSupport.h"
 
-#include "platform/core/IniFile.h"
 #include "platform/core/Presenter.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/worksheet/XlsxWorkbook.h"
@@ -61,17 +60,6 @@ protected:
             "800104,外协费用,4,D,8001,2,Y\n"
             "8201,原料库存,1,D,,1,Y\n");
         return path;
-    }
-
-    // The client reaches the daemon over TCP: an address other than the
-    // local one the screen would serve itself.
-    void pointClientAt(quint16 port)
-    {
-        qx::IniFile client(runtime.filePath(QStringLiteral("client/StagehandC.ini")));
-        client.writeString(QStringLiteral("Server Information"), QStringLiteral("ComputerName"),
-                           QStringLiteral("127.0.0.2"));
-        client.writeString(QStringLiteral("Server Information"), QStringLiteral("ServerPort"), QString::number(port));
-        client.save();
     }
 };
 

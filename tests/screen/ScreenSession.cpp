@@ -5,6 +5,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/IniFile.h"
 #include "platform/core/LoginPassword.h"
 #include "platform/core/Registry.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -136,6 +137,15 @@ void ScreenSession::writeRuntimeFile(const QString& path, const QByteArray& text
     QFile file(runtime.filePath(path));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     file.write(text);
+}
+
+void ScreenSession::pointClientAt(quint16 port)
+{
+    qx::IniFile client(runtime.filePath(QStringLiteral("client/StagehandC.ini")));
+    client.writeString(QStringLiteral("Server Information"), QStringLiteral("ComputerName"),
+                       QStringLiteral("127.0.0.2"));
+    client.writeString(QStringLiteral("Server Information"), QStringLiteral("ServerPort"), QString::number(port));
+    client.save();
 }
 
 int ScreenSession::runShellSession(QString& errors)

@@ -34,6 +34,9 @@ protected:
     void prepareRuntime(const QString& codePage, const QString& ma006 = {});
     // Replaces a file of the runtime folder (a path below it) with text.
     void writeRuntimeFile(const QString& path, const QByteArray& text) const;
+    // The client reaches a daemon on 127.0.0.2 at `port` over TCP: an
+    // address other than the local one the screen would serve itself.
+    void pointClientAt(quint16 port);
     // Runs the shell's session as ADMIN of DEMO over the runtime folder;
     // its exit code, and what it wrote to its error stream in `errors`.
     int runShellSession(QString& errors);

@@ -17,6 +17,7 @@
 #include "forms/single/SingleColors.h"
 #include "forms/single/SingleGridTitles.h"
 #include "forms/single/SingleGridView.h"
+#include "forms/single/SingleHistory.h"
 #include "forms/single/SingleImages.h"
 #include "forms/single/SingleQuery.h"
 #include "forms/single/SingleRecordMerge.h"
@@ -61,6 +62,7 @@ TfrmSingle::TfrmSingle(QWidget* parent) : TfrmBase(parent)
     CreateGrid();
     CreateGridLinks();
     CreateMenus();
+    CreateHistoryMenus();
     BindSingleHandlers();
     for (int i = 0; i < kStatusPanelCount; ++i)
         if (QLabel* panel = StatusPanel(i)) panel->setMinimumWidth(kStatusWidths[i]);

@@ -39,6 +39,7 @@ class TSingleAttachments;
 class TSingleUDF;
 class TSingleGridView;
 class TSingleRecordMerge;
+class TSingleHistory;
 struct ImportText;
 namespace qx {
 class ClientDataSet;
@@ -97,7 +98,10 @@ public:
     QAction* miPrint = nullptr;
     QAction* miVoucherFormats = nullptr;
     QAction* miAttachments = nullptr;  // shown when the host turns attachments on
-    QAction* N1 = nullptr;             // under 功能: separator, 确定, 取消
+    // Under 资料: the current record's versions, and the deleted records.
+    QAction* miHistory = nullptr;         // 变更记录, Ctrl+Shift+H
+    QAction* miDeletedRecords = nullptr;  // 已删除记录, Ctrl+Shift+D
+    QAction* N1 = nullptr;                // under 功能: separator, 确定, 取消
     QAction* miOK = nullptr;
     QAction* miCancel = nullptr;
     QMenu* miExport = nullptr;  // 汇出(&E), group 100
@@ -242,6 +246,8 @@ public:
     Q_INVOKABLE void miPrintClick(QObject* Sender);
     Q_INVOKABLE void miPreviewClick(QObject* Sender);
     Q_INVOKABLE void miAttachmentsClick(QObject* Sender);
+    Q_INVOKABLE void miHistoryClick(QObject* Sender);
+    Q_INVOKABLE void miDeletedRecordsClick(QObject* Sender);
     Q_INVOKABLE void miTable2ExcelClick(QObject* Sender);
     Q_INVOKABLE void miTable2Excel2Click(QObject* Sender);
     Q_INVOKABLE void P1Click(QObject* Sender);
@@ -298,6 +304,9 @@ private:
     void CreateGrid();
     void CreateMenus();
     void CreateRunTimeButtons();
+    // The history commands under 资料 and their enabling.
+    void CreateHistoryMenus();
+    void UpdateHistoryCommands();
     void BindSingleHandlers();
     // A tool bar button shows through its action in the tool bar.
     void SetToolButtonVisible(QToolButton* Button, bool Visible);
@@ -360,4 +369,5 @@ private:
     std::unique_ptr<TSingleUDF> m_udf;
     std::unique_ptr<TSingleGridView> m_gridView;        // the user's layout of the browse grid
     std::unique_ptr<TSingleRecordMerge> m_recordMerge;  // saves that met another user's save
+    std::unique_ptr<TSingleHistory> m_history;          // the records' versions and deleted records
 };

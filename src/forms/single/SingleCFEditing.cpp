@@ -173,6 +173,7 @@ void TfrmSingle::UpdateCommandStates()
     miAttachments->setEnabled(m_attachments->CanOpen());
     ShowAttachmentMark();
     UpdateBatchMenu();
+    UpdateHistoryCommands();
     tbsBrowse->SetTabVisible(browsing);
     if (m_colorButton) m_colorButton->setEnabled(btnQuery->isEnabled() && btnQuery->isVisible());
 }

@@ -12,6 +12,7 @@
 #include "forms/single/SingleColorFilter.h"
 #include "forms/single/SingleColors.h"
 #include "forms/single/SingleGridView.h"
+#include "forms/single/SingleHistory.h"
 #include "forms/single/SingleQuery.h"
 #include "forms/single/SingleRecordMerge.h"
 #include "forms/single/SingleUDF.h"
@@ -30,6 +31,7 @@ class TfrmSingle::Side final : public TSingleColorsHost,
                                public TSingleQueryHost,
                                public TSingleGridViewHost,
                                public TSingleRecordMergeHost,
+                               public TSingleHistoryHost,
                                public TSingleModuleHost {
 public:
     explicit Side(TfrmSingle& form) : m_form(form) {}
@@ -101,6 +103,17 @@ public:
     // ---- TSingleRecordMergeHost
     bool MayAddRecords() const override { return m_form.HasRight(UserRights::kAdd); }
 
+    // ---- TSingleHistoryHost
+    bool MayChangeRecord() const override { return m_form.miEdit->isEnabled(); }
+    bool MayAddRecord() const override { return m_form.miAdd->isEnabled(); }
+    bool BeginChange() override { return m_form.DoEdit(); }
+    bool BeginAdd() override { return m_form.DoAdd(true); }
+    void CancelEditing() override { m_form.DoCancel(false); }
+    QString GridText(const qx::Field& Field, const qx::Variant& Value) const override
+    {
+        return m_form.gdHead->ValueText(Field, Value);
+    }
+
     // ---- TSingleModuleHost
     bool IsRecordSelected(const qx::Bookmark& record) const override
     {
@@ -155,6 +168,7 @@ void TfrmSingle::CreateCollaborators()
     m_udf = std::make_unique<TSingleUDF>(*m_side);
     m_gridView = std::make_unique<TSingleGridView>(*m_side);
     m_recordMerge = std::make_unique<TSingleRecordMerge>(*m_side);
+    m_history = std::make_unique<TSingleHistory>(*m_side);
 }
 
 TSingleModuleHost* TfrmSingle::ModuleHost() const

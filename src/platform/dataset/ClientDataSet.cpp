@@ -164,6 +164,7 @@ const uchar* ClientDataSet::rowBytes(int row) const
 
 Variant ClientDataSet::readFieldValue(const Field& field) const
 {
+    if (&field == m_shownField) return m_shownValue;
     if (m_state == dsInactive) return Variant::null();
     if (&field == m_validatingField) return m_validatingValue;
     const int row = m_readRow >= 0 ? m_readRow : m_cursor;
@@ -268,6 +269,19 @@ ClientDataSet::RowScope::RowScope(const ClientDataSet& dataSet, int row)
 ClientDataSet::RowScope::~RowScope()
 {
     m_dataSet.m_readRow = m_previous;
+}
+
+ClientDataSet::ValueScope::ValueScope(const ClientDataSet& dataSet, const Field& field, const Variant& value)
+    : m_dataSet(dataSet), m_previousField(dataSet.m_shownField), m_previousValue(dataSet.m_shownValue)
+{
+    dataSet.m_shownField = &field;
+    dataSet.m_shownValue = value;
+}
+
+ClientDataSet::ValueScope::~ValueScope()
+{
+    m_dataSet.m_shownField = m_previousField;
+    m_dataSet.m_shownValue = m_previousValue;
 }
 
 Bookmark ClientDataSet::bookmarkAt(int row) const

@@ -227,6 +227,21 @@ public:
         const ClientDataSet& m_dataSet;
         int m_previous;
     };
+    // While alive, `field` reads `value` whatever the record (what a window
+    // showing another version of a record formats through the field's own
+    // texts); every other field reads as before.
+    class ValueScope {
+    public:
+        ValueScope(const ClientDataSet& dataSet, const Field& field, const Variant& value);
+        ~ValueScope();
+        ValueScope(const ValueScope&) = delete;
+        ValueScope& operator=(const ValueScope&) = delete;
+
+    private:
+        const ClientDataSet& m_dataSet;
+        const Field* m_previousField;
+        Variant m_previousValue;
+    };
     // The row fields read now: the one a RowScope set, else the current
     // one. Handlers that compute a field's text (OnGetText of an internal
     // field) look here so each grid row gets its own text.
@@ -394,7 +409,9 @@ private:
     const Field* m_validatingField = nullptr;
     Variant m_validatingValue;
 
-    mutable int m_readRow = -1;  // row set by RowScope
+    mutable int m_readRow = -1;                   // row set by RowScope
+    mutable const Field* m_shownField = nullptr;  // field and value set by ValueScope
+    mutable Variant m_shownValue;
     mutable bool m_inCalcFields = false;
     mutable VariantList m_calcWork;
     mutable VariantList m_calcCache;

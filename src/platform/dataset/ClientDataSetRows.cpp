@@ -29,10 +29,10 @@ void ClientDataSet::RowReader::read(int row, VariantList& values) const
 {
     values.resize(m_fields.size());
     RowScope scope(m_dataSet, row);
-    // A record being edited or validated holds values not stored yet: those
-    // are read as the fields read them.
+    // A record being edited or validated, or a value shown in place of the
+    // stored one, is read as the fields read it.
     const bool stored = m_dataSet.m_state != dsInactive && row >= 0 && row < m_dataSet.rowCount() &&
-                        !m_dataSet.rowIsBeingEdited(row) && !m_dataSet.m_validatingField;
+                        !m_dataSet.rowIsBeingEdited(row) && !m_dataSet.m_validatingField && !m_dataSet.m_shownField;
     const uchar* p = stored && !m_stored.isEmpty() ? m_dataSet.rowBytes(row) : nullptr;
     for (int i : m_computed) values[i] = m_fields.at(i)->value();
     if (!p) {

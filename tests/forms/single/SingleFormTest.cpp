@@ -202,6 +202,27 @@ TEST_F(SingleFormTest, DeletingRemovesTheRecordOnTheServer)
     EXPECT_EQ(screen->FormState(), fsBrowse);
 }
 
+// The history commands follow the right to browse: the versions need a
+// record to stand on, neither opens while a record is changed or added, and
+// neither without the query command.
+TEST_F(SingleFormTest, HistoryCommandsNeedTheBrowseRightAndABrowsingScreen)
+{
+    const auto states = [this] {
+        screen->UpdateCommandStates();
+        return QStringLiteral("%1%2").arg(screen->miHistory->isEnabled()).arg(screen->miDeletedRecords->isEnabled());
+    };
+    EXPECT_EQ(states(), "11");
+    EXPECT_EQ(screen->miHistory->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+    locate(QStringLiteral("5301"));
+    ASSERT_TRUE(screen->DoEdit());
+    EXPECT_EQ(states(), "00");
+    ASSERT_TRUE(screen->DoCancel(false));
+    screen->SetQueryCondition(main(), QStringLiteral("1=2"), QString());
+    EXPECT_EQ(states(), "01") << "no record, no versions";
+    screen->SetCommandMask(quint16(screen->CommandMask() & ~CommandMask::Query));
+    EXPECT_EQ(states(), "00");
+}
+
 TEST_F(SingleFormTest, TitleClicksSortAscendingDescendingAscendingWithTheArrow)
 {
     qx::Field* type = main()->findField("MB002");

@@ -113,6 +113,27 @@ TEST_P(SingleLedgerTest, DigitsAndSeparatorLinesWhereTheSettingsPutThem)
     }
 }
 
+// Another version's value shows as the record's own would, the record
+// keeping its value: the amount with the column's decimals, a text field
+// as it is.
+TEST_P(SingleLedgerTest, AnotherValueShowsAsTheColumnShowsItsOwn)
+{
+    const LedgerCase c = GetParam();
+    locate(QStringLiteral("5201"));
+    TCurrencyStyle* style = screen->gdHead->CHNCurrencyFields();
+    style->SetDecimalNumber(c.decimalNumber);
+    style->SetCurrencyNames(QLatin1String(c.names));
+    style->SetEnabled(true);
+    const QString before = field("UDF51").asString();
+    const TFDBGrid* grid = screen->gdHead;
+    EXPECT_EQ(grid->ValueText(field("UDF51"), qx::Variant(1234.5)),
+              QStringLiteral("1234.5") + QString(c.decimals - 1, QLatin1Char('0')));
+    EXPECT_EQ(grid->ValueText(field("UDF51"), qx::Variant::null()), QStringLiteral("0.") + QString(c.decimals, '0'));
+    EXPECT_EQ(grid->ValueText(field("MB019"), qx::Variant(QStringLiteral("a note"))), QStringLiteral("a note"));
+    EXPECT_EQ(field("UDF51").asString(), before);
+    EXPECT_EQ(field("MB002").asString(), QStringLiteral("5201"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Settings, SingleLedgerTest,
                          ::testing::Values(LedgerCase{"UDF51", 2, 10, 2, "ledger-2-of-10.png"},
                                            LedgerCase{"UDF51=3", 2, 12, 3, "ledger-3-of-12.png"}),

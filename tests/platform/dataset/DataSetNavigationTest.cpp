@@ -158,4 +158,27 @@ TEST_F(Navigation, RowScopeReadsAnotherRowWithoutMovingTheCursor)
     EXPECT_EQ(ds.recNo(), 2);
 }
 
+TEST_F(Navigation, ValueScopeShowsAnotherValueThroughTheFieldsOwnText)
+{
+    Field* name = ds.fieldByName("NAME");
+    Field* qty = ds.fieldByName("QTY");
+    qty->setDisplayFormat("#,##0.00");
+    name->setOnGetText([](Field& sender, QString& text, bool) { text = "<" + sender.asString() + ">"; });
+    ds.setRecNo(2);
+    {
+        ClientDataSet::ValueScope shown(ds, *name, Variant(QStringLiteral("kiwi")));
+        EXPECT_EQ(name->displayText(), "<kiwi>");
+        EXPECT_EQ(code(), "A002");  // the other fields read the record
+        {
+            ClientDataSet::ValueScope inner(ds, *qty, Variant(12345));
+            EXPECT_EQ(qty->displayText(), "12,345.00");
+            EXPECT_EQ(name->displayText(), "<Apple>");  // one field is shown at a time
+        }
+        EXPECT_EQ(name->displayText(), "<kiwi>");
+        EXPECT_EQ(qty->displayText(), "10.00");
+    }
+    EXPECT_EQ(name->displayText(), "<Apple>");
+    EXPECT_EQ(ds.recNo(), 2);
+}
+
 }  // namespace
