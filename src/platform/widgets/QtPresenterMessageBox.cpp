@@ -41,13 +41,21 @@ QMessageBox::Icon iconOf(DialogKind kind)
     }
 }
 
+// A request without captions takes the platform's, in the interface language
+// where the installed Qt texts have them (an error told by the exception
+// barrier names no caption).
+QString platformText(const char* context, const char* source)
+{
+    return QCoreApplication::translate(context, source);
+}
+
 QString defaultCaption(DialogKind kind)
 {
     switch (kind) {
-    case DialogKind::Warning: return QStringLiteral("Warning");
-    case DialogKind::Error: return QStringLiteral("Error");
-    case DialogKind::Information: return QStringLiteral("Information");
-    case DialogKind::Confirmation: return QStringLiteral("Confirm");
+    case DialogKind::Warning: return platformText("QMessageBox", "Warning");
+    case DialogKind::Error: return platformText("QMessageBox", "Error");
+    case DialogKind::Information: return platformText("QMessageBox", "Information");
+    case DialogKind::Confirmation: return platformText("QMessageBox", "Confirm");
     default: return QApplication::applicationName();
     }
 }
@@ -88,7 +96,7 @@ BuiltMessageBox buildMessageBox(const MessageRequest& request, QWidget* parent)
     for (const ButtonSpec& spec : kButtons) {
         if (!(request.buttons & spec.button)) continue;
         QString caption = request.buttonCaption(spec.button);
-        if (caption.isEmpty()) caption = QString::fromLatin1(spec.caption);
+        if (caption.isEmpty()) caption = platformText("QPlatformTheme", spec.caption);
         QPushButton* button = box.addButton(caption, spec.role);
         built.results.insert(button, spec.result);
         if (spec.result == request.defaultResult && !defaultButton) defaultButton = button;

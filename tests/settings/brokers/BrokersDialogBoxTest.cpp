@@ -6,6 +6,7 @@
 
 #include "lib/ButtonCaptions.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/QtTexts.h"
 #include "platform/widgets/QtPresenterMessageBox.h"
 #include "platform/widgets/ScriptedPresenter.h"
 
@@ -136,3 +137,29 @@ TEST(BrokersDialogBoxTest, MessageFontFallsBackToAnInstalledFamilyOfTheScript)
 }
 
 }  // namespace
+
+// A box asked for without captions (an error the exception barrier tells)
+// takes the platform's captions from the installed Qt texts: the interface
+// language, never the platform's English on a Chinese page.
+TEST(BrokersDialogBoxTest, BoxesWithoutCaptionsSpeakTheInterfaceLanguage)
+{
+    const QString clientPath = qEnvironmentVariable("QX_TEST_SOURCE_DIR") + "/resources/lang/";
+    struct Case {
+        int codePage;
+        QString title;
+        QStringList buttons;
+    };
+    const Case cases[] = {
+        {936, "错误", {"取消", "确定"}}, {950, "錯誤", {"取消", "確定"}}, {437, "Error", {"Cancel", "OK"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        qx::useQtTexts(clientPath, c.codePage);
+        qx::MessageRequest request;
+        request.text = "The connection was lost.";
+        request.kind = qx::DialogKind::Error;
+        request.buttons = qx::mbOK | qx::mbCancel;
+        const qx::BuiltMessageBox built = qx::buildMessageBox(request);
+        EXPECT_EQ(built.box->windowTitle(), c.title);
+        EXPECT_EQ(buttonTexts(built), sorted(c.buttons));
+    }
+}
