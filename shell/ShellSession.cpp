@@ -243,8 +243,11 @@ bool ShellSession::initialize(TDLLBaseController& controller)
         fail(shellMessage("sNotStarted", "The screen did not start."));
         return false;
     } catch (const std::exception& e) {
-        fail(shellMessage("sInitializeFailed", "Initialize failed: %1")
-                 .arg(shellServerText(QString::fromUtf8(e.what()))));
+        // Nothing has told the person yet (the suite's services refused the
+        // login before the screen could say why): a dialog, not only the
+        // error stream.
+        failShown(shellMessage("sInitializeFailed", "Initialize failed: %1")
+                      .arg(shellServerText(QString::fromUtf8(e.what()))));
         return false;
     }
     return true;

@@ -459,6 +459,24 @@ TEST_F(ScreenFlow, ALoginThatCannotBeMadeIsToldByItsReasonAndOpensNothing)
     }
 }
 
+// A company the suite's services refuse ends the start before the screen
+// can say why: the shell tells it in a dialog, in the interface language,
+// and opens nothing.
+TEST_F(ScreenFlow, ALoginTheSuiteRefusesIsToldInADialogInTheInterfaceLanguage)
+{
+    prepareRuntime(QStringLiteral("936"));
+    execSql({{QStringLiteral("UPDATE QRXMB SET MB004 = 'N' WHERE MB001 = 'DEMO'"), {}}});
+    QString err;
+    presenter->clear();
+    EXPECT_EQ(runShellSession(err), 1) << err.toStdString();
+    const QStringList told = messageTexts();
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString() << err.toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("应用服务器拒绝了 ADMIN 登录套件服务: 公司不存在或已停用")))
+        << told.first().toStdString();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible()) << window->metaObject()->className();
+}
+
 // A document type holds four characters: a fifth typed is refused there and
 // then, without a message, and the four are stored.
 TEST_F(ScreenFlow, CodeEditsTakeNoMoreThanTheirFieldHolds)
