@@ -260,6 +260,35 @@ TEST_P(RecordHistory, ARecordThatFailsLeavesNoVersion)
     EXPECT_EQ(countOf(m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5101")})), 0);
 }
 
+// Restoring a version is an ordinary apply of its values: refused, and no
+// version written, for a user without the change right over the record;
+// accepted as a new version for one with it.
+TEST_P(RecordHistory, ARestoreIsAnApplyUnderTheChangeRights)
+{
+    ASSERT_TRUE(apply(m_admin, {noteChange("5A", "5101", "生产入库分录", "第一版")}).applied);
+    ASSERT_TRUE(apply(m_admin, {noteChange("5A", "5101", "第一版", "第二版")}).applied);
+    const Variant versions = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5101")});
+    ASSERT_EQ(countOf(versions), 2);
+    const Variant firstNote = change(at(versions, 1), "MB019").second;
+    ASSERT_EQ(firstNote, Variant("第一版"));
+
+    withholdOtherUsersRecordsFromClerk();
+    const ApplyResult refused = apply(m_clerk, {noteChange("5A", "5101", "第二版", varToStr(firstNote))});
+    EXPECT_TRUE(!refused.applied || refused.errorCount > 0);
+    EXPECT_EQ(direct()
+                  .selectValue("SELECT \"MB019\" FROM \"KPVMB\" WHERE \"COMPANY\" = 'DEMO' AND \"MB001\" = '5A' "
+                               "AND \"MB002\" = '5101'")
+                  .toString(),
+              "第二版");
+    EXPECT_EQ(countOf(m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5101")})), 2);
+
+    ASSERT_TRUE(apply(m_admin, {noteChange("5A", "5101", "第二版", varToStr(firstNote))}).applied);
+    const Variant after = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5101")});
+    ASSERT_EQ(countOf(after), 3);
+    EXPECT_EQ(change(at(after, 0), "MB019"), std::pair(Variant("第二版"), Variant("第一版")));
+    EXPECT_EQ(varToStr(at(at(after, 0), 2)), "ADMIN");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RecordHistory, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 }  // namespace
