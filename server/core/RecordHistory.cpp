@@ -1,5 +1,6 @@
 #include "core/RecordHistory.h"
 
+#include "core/HistoryChanges.h"
 #include "core/ValueCodec.h"
 #include "schema/Migrations.h"
 
@@ -18,47 +19,31 @@ constexpr int kRowsPerStatement = 50;
 
 const QStringList& versionColumns()
 {
-    static const QStringList columns{"VERSION_ID", "APPLY_ID", "COMPANY",   "PROGRAM",    "TABLE_NAME", "RECORD_KEY",
-                                     "OPERATION",  "USER_ID",  "USR_GROUP", "CHANGED_AT", "CLIENT",     "SESSION_ID"};
+    static const QStringList columns{"VERSION_ID", "APPLY_ID",   "COMPANY", "PROGRAM",    "TABLE_NAME",
+                                     "RECORD_KEY", "OPERATION",  "USER_ID", "USR_GROUP",  "CHANGED_AT",
+                                     "CLIENT",     "SESSION_ID", "CHANGES", "FIELD_COUNT"};
     return columns;
 }
 
-const QStringList& fieldColumns()
-{
-    static const QStringList columns{"VERSION_ID", "FIELD_NO", "FIELD_NAME", "OLD_VALUE", "NEW_VALUE"};
-    return columns;
-}
-
-QString multiRowText(const char* table, const QStringList& columns, int rows)
+QString multiRowText(int rows)
 {
     QStringList quoted;
-    for (const QString& c : columns) quoted << quoteIdentifier(c);
-    const QString marks = QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(", ") + ')';
+    for (const QString& c : versionColumns()) quoted << quoteIdentifier(c);
+    const QString marks =
+        QStringLiteral("(") + QStringList(versionColumns().size(), QStringLiteral("?")).join(", ") + ')';
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(quoteIdentifier(QLatin1String(table)), quoted.join(", "), QStringList(rows, marks).join(", "));
+        .arg(quoteIdentifier(QLatin1String(kHistoryTable)), quoted.join(", "), QStringList(rows, marks).join(", "));
 }
 
 // The statement for `rows` rows, prepared once per size and kept by the
 // connection; the text of a full batch is made once.
-QString multiRowInsert(const char* table, const QStringList& columns, int rows)
+QString multiRowInsert(int rows)
 {
     if (rows == kRowsPerStatement) {
-        static const QString versions = multiRowText(kHistoryTable, versionColumns(), kRowsPerStatement);
-        static const QString fields = multiRowText(kHistoryFieldTable, fieldColumns(), kRowsPerStatement);
-        return qstrcmp(table, kHistoryTable) == 0 ? versions : fields;
+        static const QString full = multiRowText(kRowsPerStatement);
+        return full;
     }
-    return multiRowText(table, columns, rows);
-}
-
-void insertRows(Database& db, const char* table, const QStringList& columns, const QList<QVariantList>& rows)
-{
-    for (qsizetype first = 0; first < rows.size(); first += kRowsPerStatement) {
-        const qsizetype count = std::min<qsizetype>(kRowsPerStatement, rows.size() - first);
-        QVariantList params;
-        params.reserve(count * columns.size());
-        for (qsizetype r = first; r < first + count; ++r) params += rows[r];
-        db.runAffected(multiRowInsert(table, columns, int(count)), params);
-    }
+    return multiRowText(rows);
 }
 
 QString fitted(const QString& text, int size)
@@ -97,7 +82,7 @@ void HistoryWriter::inserted(const QString& key, const QStringList& columns, con
     Version v{'I', key, {}};
     for (int i = 0; i < columns.size(); ++i) {
         const QString text = historyValueText(values.value(i));
-        if (!text.isEmpty()) v.fields << Field{columns[i], QString(), text};
+        if (!text.isEmpty()) v.fields << HistoryChange{columns[i], QString(), text};
     }
     m_pending = std::move(v);
 }
@@ -121,7 +106,7 @@ void HistoryWriter::changing(Database& db, const QString& where, const QVariantL
     for (int i = 0; i < columns.size(); ++i) {
         const QString before = historyValueText(oldValues[i]);
         const QString after = historyValueText(newValues.value(i));
-        if (before != after) v.fields << Field{columns[i], before, after};
+        if (before != after) v.fields << HistoryChange{columns[i], before, after};
     }
     m_pending = std::move(v);
 }
@@ -139,7 +124,8 @@ void HistoryWriter::deleting(Database& db, const QString& where, const QVariantL
         whereParams);
     Version v{'D', key, {}};
     const QVariantList row = rows.value(0);
-    for (int i = 0; i < names.size(); ++i) v.fields << Field{names[i], historyValueText(row.value(i)), QString()};
+    for (int i = 0; i < names.size(); ++i)
+        v.fields << HistoryChange{names[i], historyValueText(row.value(i)), QString()};
     m_pending = std::move(v);
 }
 
@@ -164,28 +150,22 @@ void HistoryWriter::write(Database& db)
                                             .arg(quoteIdentifier("VERSION_ID"), quoteIdentifier(kHistoryTable)))
                              .toLongLong();
     const QString at = historyTime(QDateTime::currentDateTime());
-    QList<QVariantList> versionRows, fieldRows;
-    versionRows.reserve(m_versions.size());
-    for (qsizetype i = 0; i < m_versions.size(); ++i) {
-        const Version& v = m_versions[i];
-        const qint64 id = first + i;
-        versionRows << QVariantList{id,
-                                    first,
-                                    m_who.company,
-                                    m_who.program,
-                                    m_table.name,
-                                    fitted(v.key, 200),
-                                    QString(QLatin1Char(v.operation)),
-                                    m_who.user,
-                                    m_who.group,
-                                    at,
-                                    fitted(m_who.client, 64),
-                                    fitted(m_who.session, 40)};
-        for (qsizetype f = 0; f < v.fields.size(); ++f)
-            fieldRows << QVariantList{id, qint64(f + 1), v.fields[f].name, v.fields[f].oldValue, v.fields[f].newValue};
+    const QVariant company = m_who.company, program = m_who.program, table = m_table.name, user = m_who.user,
+                   group = m_who.group, changedAt = at, client = fitted(m_who.client, 64),
+                   session = fitted(m_who.session, 40);
+    const qsizetype width = versionColumns().size();
+    for (qsizetype batch = 0; batch < m_versions.size(); batch += kRowsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kRowsPerStatement, m_versions.size() - batch);
+        QVariantList params;
+        params.reserve(count * width);
+        for (qsizetype i = batch; i < batch + count; ++i) {
+            const Version& v = m_versions[i];
+            params << first + i << first << company << program << table << fitted(v.key, 200)
+                   << QString(QLatin1Char(v.operation)) << user << group << changedAt << client << session
+                   << encodeHistoryChanges(v.fields) << qint64(v.fields.size());
+        }
+        db.runAffected(multiRowInsert(int(count)), params);
     }
-    insertRows(db, kHistoryTable, versionColumns(), versionRows);
-    insertRows(db, kHistoryFieldTable, fieldColumns(), fieldRows);
     m_versions.clear();
 }
 
