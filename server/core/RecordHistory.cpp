@@ -17,22 +17,43 @@ constexpr qint64 kHistoryLockId = 0x51584853;
 // limit of bound parameters.
 constexpr int kRowsPerStatement = 50;
 
-const QStringList& versionColumns()
+// What every version of an apply shares, bound once per statement, and
+// what each version has of its own, bound per row: the engines copy the
+// shared values into every row themselves.
+const QStringList& sharedColumns()
 {
-    static const QStringList columns{"VERSION_ID", "APPLY_ID",   "COMPANY", "PROGRAM",    "TABLE_NAME",
-                                     "RECORD_KEY", "OPERATION",  "USER_ID", "USR_GROUP",  "CHANGED_AT",
-                                     "CLIENT",     "SESSION_ID", "CHANGES", "FIELD_COUNT"};
+    static const QStringList columns{"APPLY_ID",  "COMPANY",    "PROGRAM", "TABLE_NAME", "USER_ID",
+                                     "USR_GROUP", "CHANGED_AT", "CLIENT",  "SESSION_ID"};
     return columns;
+}
+
+const QStringList& ownColumns()
+{
+    static const QStringList columns{"VERSION_ID", "RECORD_KEY", "OPERATION", "CHANGES", "FIELD_COUNT"};
+    return columns;
+}
+
+// The integer columns: the rows of VALUES are untyped, PostgreSQL reads
+// them as texts.
+QString selected(const QString& value, const QString& column)
+{
+    return column == QLatin1String("APPLY_ID") || column == QLatin1String("VERSION_ID") ||
+                   column == QLatin1String("FIELD_COUNT")
+               ? QStringLiteral("CAST(%1 AS INTEGER)").arg(value)
+               : value;
 }
 
 QString multiRowText(int rows)
 {
-    QStringList quoted;
-    for (const QString& c : versionColumns()) quoted << quoteIdentifier(c);
-    const QString marks =
-        QStringLiteral("(") + QStringList(versionColumns().size(), QStringLiteral("?")).join(", ") + ')';
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(quoteIdentifier(QLatin1String(kHistoryTable)), quoted.join(", "), QStringList(rows, marks).join(", "));
+    QStringList quoted, values;
+    for (const QString& c : sharedColumns() + ownColumns()) quoted << quoteIdentifier(c);
+    for (const QString& c : sharedColumns()) values << selected(QStringLiteral("?"), c);
+    for (int i = 0; i < ownColumns().size(); ++i)
+        values << selected(QStringLiteral("v.column%1").arg(i + 1), ownColumns()[i]);
+    const QString marks = QStringLiteral("(") + QStringList(ownColumns().size(), QStringLiteral("?")).join(", ") + ')';
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (VALUES %4) AS v")
+        .arg(quoteIdentifier(QLatin1String(kHistoryTable)), quoted.join(", "), values.join(", "),
+             QStringList(rows, marks).join(", "));
 }
 
 // The statement for `rows` rows, prepared once per size and kept by the
@@ -150,18 +171,22 @@ void HistoryWriter::write(Database& db)
                                             .arg(quoteIdentifier("VERSION_ID"), quoteIdentifier(kHistoryTable)))
                              .toLongLong();
     const QString at = historyTime(QDateTime::currentDateTime());
-    const QVariant company = m_who.company, program = m_who.program, table = m_table.name, user = m_who.user,
-                   group = m_who.group, changedAt = at, client = fitted(m_who.client, 64),
-                   session = fitted(m_who.session, 40);
-    const qsizetype width = versionColumns().size();
+    const QVariantList shared{first,
+                              m_who.company,
+                              m_who.program,
+                              m_table.name,
+                              m_who.user,
+                              m_who.group,
+                              at,
+                              fitted(m_who.client, 64),
+                              fitted(m_who.session, 40)};
     for (qsizetype batch = 0; batch < m_versions.size(); batch += kRowsPerStatement) {
         const qsizetype count = std::min<qsizetype>(kRowsPerStatement, m_versions.size() - batch);
-        QVariantList params;
-        params.reserve(count * width);
+        QVariantList params = shared;
+        params.reserve(shared.size() + count * ownColumns().size());
         for (qsizetype i = batch; i < batch + count; ++i) {
             const Version& v = m_versions[i];
-            params << first + i << first << company << program << table << fitted(v.key, 200)
-                   << QString(QLatin1Char(v.operation)) << user << group << changedAt << client << session
+            params << first + i << fitted(v.key, 200) << QString(QLatin1Char(v.operation))
                    << encodeHistoryChanges(v.fields) << qint64(v.fields.size());
         }
         db.runAffected(multiRowInsert(int(count)), params);
