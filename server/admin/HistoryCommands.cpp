@@ -1,6 +1,7 @@
 #include "admin/HistoryCommands.h"
 
 #include "admin/AdminCommands.h"
+#include "core/HistoryChanges.h"
 #include "core/RecordHistory.h"
 #include "platform/core/IniFile.h"
 #include "schema/Migrations.h"
@@ -21,13 +22,6 @@ QString escaped(QString text)
     text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
     return text;
-}
-
-// The company's versions older than the day.
-QString versionsBefore()
-{
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 < ?")
-        .arg(q("VERSION_ID"), q(kHistoryTable), q("COMPANY"), q("CHANGED_AT"));
 }
 
 QVariantList beforeParams(const QString& company, const QDate& before)
@@ -54,17 +48,26 @@ QStringList historyLines(Database& db, const HistoryFilter& filter)
         params << filter.user;
     }
     const QString sql = QStringLiteral(
-                            "SELECT h.%1, h.%2, h.%3, h.%4, h.%5, h.%6, h.%7, f.%8, f.%9, f.%10, h.%11, h.%12 "
-                            "FROM %13 h LEFT JOIN %14 f ON f.%15 = h.%15 WHERE %16 ORDER BY h.%15, f.%17")
+                            "SELECT h.%1, h.%2, h.%3, h.%4, h.%5, h.%6, h.%7, h.%8, h.%9, h.%10, h.%11 "
+                            "FROM %12 h WHERE %13 ORDER BY h.%14")
                             .arg(q("APPLY_ID"), q("CHANGED_AT"), q("USER_ID"), q("USR_GROUP"), q("OPERATION"),
-                                 q("TABLE_NAME"), q("RECORD_KEY"), q("FIELD_NAME"), q("OLD_VALUE"))
-                            .arg(q("NEW_VALUE"), q("CLIENT"), q("SESSION_ID"), q(kHistoryTable), q(kHistoryFieldTable),
-                                 q("VERSION_ID"), where, q("FIELD_NO"));
+                                 q("TABLE_NAME"), q("RECORD_KEY"), q("CLIENT"), q("SESSION_ID"))
+                            .arg(q("CHANGES"), q("VERSION_ID"), q(kHistoryTable), where, q("VERSION_ID"));
     QStringList lines;
     db.forEachRow(sql, params, [&](const SqlRow& row) {
-        QStringList columns;
-        for (int c = 0; c < 12; ++c) columns << escaped(row.value(c).toString());
-        lines << columns.join(QLatin1Char('\t'));
+        QStringList header;
+        for (int c = 0; c < 7; ++c) header << escaped(row.value(c).toString());
+        const QString trailer = escaped(row.value(7).toString()) + QLatin1Char('\t') + escaped(row.value(8).toString());
+        const std::optional<QList<HistoryChange>> changes = decodeHistoryChanges(row.value(9).toString());
+        if (!changes)
+            throw AdminRefusal(
+                QStringLiteral("The stored history of the version %1 is damaged: its changes cannot be read.")
+                    .arg(row.value(10).toString()));
+        // One line per changed field; a version without fields still shows.
+        const QList<HistoryChange> fields = changes->isEmpty() ? QList<HistoryChange>{HistoryChange{}} : *changes;
+        for (const HistoryChange& f : fields)
+            lines << (header + QStringList{escaped(f.field), escaped(f.oldValue), escaped(f.newValue), trailer})
+                         .join(QLatin1Char('\t'));
         return true;
     });
     return lines;
@@ -72,26 +75,22 @@ QStringList historyLines(Database& db, const HistoryFilter& filter)
 
 HistoryAmount historyBefore(Database& db, const QString& company, const QDate& before)
 {
-    const QVariantList params = beforeParams(company, before);
-    return {db.selectValue(QStringLiteral("SELECT COUNT(*) FROM (%1) v").arg(versionsBefore()), params).toLongLong(),
-            db.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IN (%3)")
-                               .arg(q(kHistoryFieldTable), q("VERSION_ID"), versionsBefore()),
-                           params)
-                .toLongLong()};
+    const QList<QVariantList> rows =
+        db.selectRows(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(%1), 0) FROM %2 WHERE %3 = ? AND %4 < ?")
+                          .arg(q("FIELD_COUNT"), q(kHistoryTable), q("COMPANY"), q("CHANGED_AT")),
+                      beforeParams(company, before));
+    return {rows.value(0).value(0).toLongLong(), rows.value(0).value(1).toLongLong()};
 }
 
 HistoryAmount purgeHistoryBefore(Database& db, const QString& company, const QDate& before)
 {
-    const QVariantList params = beforeParams(company, before);
     HistoryAmount removed;
     db.begin();
     try {
-        removed.fieldValues = db.runAffected(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
-                                                 .arg(q(kHistoryFieldTable), q("VERSION_ID"), versionsBefore()),
-                                             params);
-        removed.versions = db.runAffected(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 < ?")
-                                              .arg(q(kHistoryTable), q("COMPANY"), q("CHANGED_AT")),
-                                          params);
+        removed = historyBefore(db, company, before);
+        db.runAffected(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 < ?")
+                           .arg(q(kHistoryTable), q("COMPANY"), q("CHANGED_AT")),
+                       beforeParams(company, before));
         db.commit();
     } catch (...) {
         db.rollback();

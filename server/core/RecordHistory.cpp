@@ -1,5 +1,6 @@
 #include "core/RecordHistory.h"
 
+#include "core/HistoryChanges.h"
 #include "core/ValueCodec.h"
 #include "schema/Migrations.h"
 
@@ -16,49 +17,54 @@ constexpr qint64 kHistoryLockId = 0x51584853;
 // limit of bound parameters.
 constexpr int kRowsPerStatement = 50;
 
-const QStringList& versionColumns()
+// What every version of an apply shares, bound once per statement, and
+// what each version has of its own, bound per row: the engines copy the
+// shared values into every row themselves.
+const QStringList& sharedColumns()
 {
-    static const QStringList columns{"VERSION_ID", "APPLY_ID", "COMPANY",   "PROGRAM",    "TABLE_NAME", "RECORD_KEY",
-                                     "OPERATION",  "USER_ID",  "USR_GROUP", "CHANGED_AT", "CLIENT",     "SESSION_ID"};
+    static const QStringList columns{"APPLY_ID",  "COMPANY",    "PROGRAM", "TABLE_NAME", "USER_ID",
+                                     "USR_GROUP", "CHANGED_AT", "CLIENT",  "SESSION_ID"};
     return columns;
 }
 
-const QStringList& fieldColumns()
+const QStringList& ownColumns()
 {
-    static const QStringList columns{"VERSION_ID", "FIELD_NO", "FIELD_NAME", "OLD_VALUE", "NEW_VALUE"};
+    static const QStringList columns{"VERSION_ID", "RECORD_KEY", "OPERATION", "CHANGES", "FIELD_COUNT"};
     return columns;
 }
 
-QString multiRowText(const char* table, const QStringList& columns, int rows)
+// The integer columns: the rows of VALUES are untyped, PostgreSQL reads
+// them as texts.
+QString selected(const QString& value, const QString& column)
 {
-    QStringList quoted;
-    for (const QString& c : columns) quoted << quoteIdentifier(c);
-    const QString marks = QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(", ") + ')';
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(quoteIdentifier(QLatin1String(table)), quoted.join(", "), QStringList(rows, marks).join(", "));
+    return column == QLatin1String("APPLY_ID") || column == QLatin1String("VERSION_ID") ||
+                   column == QLatin1String("FIELD_COUNT")
+               ? QStringLiteral("CAST(%1 AS INTEGER)").arg(value)
+               : value;
+}
+
+QString multiRowText(int rows)
+{
+    QStringList quoted, values;
+    for (const QString& c : sharedColumns() + ownColumns()) quoted << quoteIdentifier(c);
+    for (const QString& c : sharedColumns()) values << selected(QStringLiteral("?"), c);
+    for (int i = 0; i < ownColumns().size(); ++i)
+        values << selected(QStringLiteral("v.column%1").arg(i + 1), ownColumns()[i]);
+    const QString marks = QStringLiteral("(") + QStringList(ownColumns().size(), QStringLiteral("?")).join(", ") + ')';
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (VALUES %4) AS v")
+        .arg(quoteIdentifier(QLatin1String(kHistoryTable)), quoted.join(", "), values.join(", "),
+             QStringList(rows, marks).join(", "));
 }
 
 // The statement for `rows` rows, prepared once per size and kept by the
 // connection; the text of a full batch is made once.
-QString multiRowInsert(const char* table, const QStringList& columns, int rows)
+QString multiRowInsert(int rows)
 {
     if (rows == kRowsPerStatement) {
-        static const QString versions = multiRowText(kHistoryTable, versionColumns(), kRowsPerStatement);
-        static const QString fields = multiRowText(kHistoryFieldTable, fieldColumns(), kRowsPerStatement);
-        return qstrcmp(table, kHistoryTable) == 0 ? versions : fields;
+        static const QString full = multiRowText(kRowsPerStatement);
+        return full;
     }
-    return multiRowText(table, columns, rows);
-}
-
-void insertRows(Database& db, const char* table, const QStringList& columns, const QList<QVariantList>& rows)
-{
-    for (qsizetype first = 0; first < rows.size(); first += kRowsPerStatement) {
-        const qsizetype count = std::min<qsizetype>(kRowsPerStatement, rows.size() - first);
-        QVariantList params;
-        params.reserve(count * columns.size());
-        for (qsizetype r = first; r < first + count; ++r) params += rows[r];
-        db.runAffected(multiRowInsert(table, columns, int(count)), params);
-    }
+    return multiRowText(rows);
 }
 
 QString fitted(const QString& text, int size)
@@ -97,7 +103,7 @@ void HistoryWriter::inserted(const QString& key, const QStringList& columns, con
     Version v{'I', key, {}};
     for (int i = 0; i < columns.size(); ++i) {
         const QString text = historyValueText(values.value(i));
-        if (!text.isEmpty()) v.fields << Field{columns[i], QString(), text};
+        if (!text.isEmpty()) v.fields << HistoryChange{columns[i], QString(), text};
     }
     m_pending = std::move(v);
 }
@@ -121,7 +127,7 @@ void HistoryWriter::changing(Database& db, const QString& where, const QVariantL
     for (int i = 0; i < columns.size(); ++i) {
         const QString before = historyValueText(oldValues[i]);
         const QString after = historyValueText(newValues.value(i));
-        if (before != after) v.fields << Field{columns[i], before, after};
+        if (before != after) v.fields << HistoryChange{columns[i], before, after};
     }
     m_pending = std::move(v);
 }
@@ -139,7 +145,8 @@ void HistoryWriter::deleting(Database& db, const QString& where, const QVariantL
         whereParams);
     Version v{'D', key, {}};
     const QVariantList row = rows.value(0);
-    for (int i = 0; i < names.size(); ++i) v.fields << Field{names[i], historyValueText(row.value(i)), QString()};
+    for (int i = 0; i < names.size(); ++i)
+        v.fields << HistoryChange{names[i], historyValueText(row.value(i)), QString()};
     m_pending = std::move(v);
 }
 
@@ -164,28 +171,26 @@ void HistoryWriter::write(Database& db)
                                             .arg(quoteIdentifier("VERSION_ID"), quoteIdentifier(kHistoryTable)))
                              .toLongLong();
     const QString at = historyTime(QDateTime::currentDateTime());
-    QList<QVariantList> versionRows, fieldRows;
-    versionRows.reserve(m_versions.size());
-    for (qsizetype i = 0; i < m_versions.size(); ++i) {
-        const Version& v = m_versions[i];
-        const qint64 id = first + i;
-        versionRows << QVariantList{id,
-                                    first,
-                                    m_who.company,
-                                    m_who.program,
-                                    m_table.name,
-                                    fitted(v.key, 200),
-                                    QString(QLatin1Char(v.operation)),
-                                    m_who.user,
-                                    m_who.group,
-                                    at,
-                                    fitted(m_who.client, 64),
-                                    fitted(m_who.session, 40)};
-        for (qsizetype f = 0; f < v.fields.size(); ++f)
-            fieldRows << QVariantList{id, qint64(f + 1), v.fields[f].name, v.fields[f].oldValue, v.fields[f].newValue};
+    const QVariantList shared{first,
+                              m_who.company,
+                              m_who.program,
+                              m_table.name,
+                              m_who.user,
+                              m_who.group,
+                              at,
+                              fitted(m_who.client, 64),
+                              fitted(m_who.session, 40)};
+    for (qsizetype batch = 0; batch < m_versions.size(); batch += kRowsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kRowsPerStatement, m_versions.size() - batch);
+        QVariantList params = shared;
+        params.reserve(shared.size() + count * ownColumns().size());
+        for (qsizetype i = batch; i < batch + count; ++i) {
+            const Version& v = m_versions[i];
+            params << first + i << fitted(v.key, 200) << QString(QLatin1Char(v.operation))
+                   << encodeHistoryChanges(v.fields) << qint64(v.fields.size());
+        }
+        db.runAffected(multiRowInsert(int(count)), params);
     }
-    insertRows(db, kHistoryTable, versionColumns(), versionRows);
-    insertRows(db, kHistoryFieldTable, fieldColumns(), fieldRows);
     m_versions.clear();
 }
 

@@ -10,6 +10,7 @@
 // changed, a delete every field with its last value.
 
 #include "core/Database.h"
+#include "core/HistoryChanges.h"
 #include "schema/SchemaModel.h"
 
 #include <QDateTime>
@@ -56,15 +57,10 @@ public:
     void write(Database& db);
 
 private:
-    struct Field {
-        QString name;
-        QString oldValue;
-        QString newValue;
-    };
     struct Version {
         char operation;
         QString key;
-        QList<Field> fields;
+        QList<HistoryChange> fields;
     };
 
     HistoryContext m_who;

@@ -82,51 +82,41 @@ Variant valueOf(const TableDef& table, const QString& field, const QString& text
     return toPacketValue(QVariant(text), kindOf(table, field));
 }
 
-// One version as read: its header and its field rows.
+// One version as read: its header and the fields it changed.
 struct VersionRows {
-    qint64 versionId = 0;
     enum Header { ApplyId, At, User, Group, Operation, Client, Session, RecordKey, HeaderSize };
     std::array<QString, HeaderSize> header;
-    struct Field {
-        QString name, oldValue, newValue;
-    };
-    QList<Field> fields;
+    QList<HistoryChange> fields;
 };
 
 // The versions of the company's table matching `condition` on the version
-// rows ("h"), newest first, with their fields; each row counted in `meter`.
+// rows ("h"), newest first, with their fields; each counted in `meter`.
 QList<VersionRows> readVersions(Database& db, const QString& condition, const QVariantList& params, AnswerMeter& meter)
 {
     const QString sql = QStringLiteral(
-                            "SELECT h.%1, h.%2, h.%3, h.%4, h.%5, h.%6, h.%7, h.%8, h.%9, f.%10, f.%11, f.%12 "
-                            "FROM %13 h LEFT JOIN %14 f ON f.%1 = h.%1 WHERE %15 ORDER BY h.%1 DESC, f.%16")
-                            .arg(q("VERSION_ID"), q("APPLY_ID"), q("CHANGED_AT"), q("USER_ID"), q("USR_GROUP"),
-                                 q("OPERATION"), q("CLIENT"), q("SESSION_ID"), q("RECORD_KEY"))
-                            .arg(q("FIELD_NAME"), q("OLD_VALUE"), q("NEW_VALUE"), q(kHistoryTable),
-                                 q(kHistoryFieldTable), condition, q("FIELD_NO"));
+                            "SELECT h.%1, h.%2, h.%3, h.%4, h.%5, h.%6, h.%7, h.%8, h.%9 "
+                            "FROM %10 h WHERE %11 ORDER BY h.%12 DESC")
+                            .arg(q("APPLY_ID"), q("CHANGED_AT"), q("USER_ID"), q("USR_GROUP"), q("OPERATION"),
+                                 q("CLIENT"), q("SESSION_ID"), q("RECORD_KEY"), q("CHANGES"))
+                            .arg(q(kHistoryTable), condition, q("VERSION_ID"));
     QList<VersionRows> versions;
     db.forEachRow(sql, params, [&](const SqlRow& row) {
-        const qint64 id = row.value(0).toLongLong();
-        if (versions.isEmpty() || versions.last().versionId != id) {
-            VersionRows v;
-            v.versionId = id;
-            for (int c = 0; c < VersionRows::HeaderSize; ++c) {
-                const QVariant value = row.value(c + 1);
-                meter.add(value);
-                v.header[c] = value.toString();
-            }
-            versions << std::move(v);
+        VersionRows v;
+        for (int c = 0; c < VersionRows::HeaderSize; ++c) {
+            const QVariant value = row.value(c);
+            meter.add(value);
+            v.header[c] = value.toString();
         }
-        if (!row.value(9).isNull()) {
-            VersionRows::Field field;
-            QString* texts[] = {&field.name, &field.oldValue, &field.newValue};
-            for (int c = 0; c < 3; ++c) {
-                const QVariant value = row.value(9 + c);
-                meter.add(value);
-                *texts[c] = value.toString();
-            }
-            versions.last().fields << std::move(field);
-        }
+        std::optional<QList<HistoryChange>> fields =
+            decodeHistoryChanges(row.value(VersionRows::HeaderSize).toString());
+        if (!fields)
+            throw DispatchError(
+                QStringLiteral("The stored history of the record %1 is damaged: its changes cannot be read.")
+                    .arg(v.header[VersionRows::RecordKey]));
+        for (const HistoryChange& f : *fields)
+            for (const QString* text : {&f.field, &f.oldValue, &f.newValue}) meter.add(QVariant(*text));
+        v.fields = std::move(*fields);
+        versions << std::move(v);
         meter.endRow();
         return true;
     });
@@ -144,10 +134,10 @@ std::pair<QString, QString> lastOwner(const VersionRows& v)
 {
     std::pair<QString, QString> owner;
     const bool deleted = v.header[VersionRows::Operation] == QLatin1String("D");
-    for (const VersionRows::Field& f : v.fields) {
+    for (const HistoryChange& f : v.fields) {
         const QString& value = deleted ? f.oldValue : f.newValue;
-        if (f.name == QLatin1String("CREATOR")) owner.first = value;
-        if (f.name == QLatin1String("USR_GROUP")) owner.second = value;
+        if (f.field == QLatin1String("CREATOR")) owner.first = value;
+        if (f.field == QLatin1String("USR_GROUP")) owner.second = value;
     }
     return owner;
 }
@@ -158,9 +148,9 @@ Variant versionVariant(const TableDef& table, const VersionRows& v)
     const bool inserted = operation == QLatin1String("I"), deleted = operation == QLatin1String("D");
     QList<Variant> changes;
     changes.reserve(v.fields.size());
-    for (const VersionRows::Field& f : v.fields)
-        changes << Variant::array({f.name, inserted ? Variant::null() : valueOf(table, f.name, f.oldValue),
-                                   deleted ? Variant::null() : valueOf(table, f.name, f.newValue)});
+    for (const HistoryChange& f : v.fields)
+        changes << Variant::array({f.field, inserted ? Variant::null() : valueOf(table, f.field, f.oldValue),
+                                   deleted ? Variant::null() : valueOf(table, f.field, f.newValue)});
     const auto& h = v.header;
     return Variant::array({h[VersionRows::ApplyId], h[VersionRows::At], h[VersionRows::User], h[VersionRows::Group],
                            operation, h[VersionRows::Client], h[VersionRows::Session], Variant::array(changes)});
@@ -239,8 +229,8 @@ Variant deletedRecords(Database& db, const LoginState& login, const ProviderLayo
         if (rights.historyRefusal(creator, group)) continue;
         QList<Variant> keys, fields;
         for (const QString& k : keyValues) keys << Variant(k);
-        for (const VersionRows::Field& f : v.fields)
-            fields << Variant::array({f.name, valueOf(*layout.table, f.name, f.oldValue)});
+        for (const HistoryChange& f : v.fields)
+            fields << Variant::array({f.field, valueOf(*layout.table, f.field, f.oldValue)});
         answer << Variant::array({v.header[VersionRows::ApplyId], v.header[VersionRows::At],
                                   v.header[VersionRows::User], Variant::array(keys), Variant::array(fields)});
     }

@@ -58,10 +58,8 @@ private:
     QList<TableDef> m_tables;
 };
 
-// The change history's tables: one row per record version, one per field
-// value of a version.
+// The change history's table: one row per record version.
 inline constexpr const char* kHistoryTable = "QX_HISTORY";
-inline constexpr const char* kHistoryFieldTable = "QX_HISTORY_FIELD";
 
 // The audit columns every table carries, in their usual order.
 QList<ColumnDef> auditColumns();

@@ -1,7 +1,8 @@
 // The third version of the server's tables: the change history of records.
 // Every apply writes one version row per record it inserted, changed or
-// deleted, and one field row per field whose value the version set. The
-// tables are the server's alone: no client text may name them.
+// deleted, with the fields whose value the version set encoded in it (see
+// core/HistoryChanges). The table is the server's alone: no client text may
+// name it.
 
 #include "schema/Migrations.h"
 
@@ -25,7 +26,9 @@ TableDef versions()
                  ColumnDef{"USR_GROUP", ColumnKind::Text, 20},    //
                  ColumnDef{"CHANGED_AT", ColumnKind::Text, 19},   // server time, yyyy-MM-dd HH:mm:ss
                  ColumnDef{"CLIENT", ColumnKind::Text, 64},       // the client's address
-                 ColumnDef{"SESSION_ID", ColumnKind::Text, 40}};
+                 ColumnDef{"SESSION_ID", ColumnKind::Text, 40},   //
+                 ColumnDef{"CHANGES", ColumnKind::Memo},          // field, old and new value of each changed field
+                 ColumnDef{"FIELD_COUNT", ColumnKind::Integer}};  // how many fields CHANGES holds
     t.primaryKey = QStringList{QStringLiteral("VERSION_ID")};
     // A record's versions; a company's history by time (deleted records of a
     // period, the purge, the administrator's listing since a day).
@@ -37,25 +40,11 @@ TableDef versions()
     return t;
 }
 
-// The value of one field before and after the version, as text.
-TableDef fieldValues()
-{
-    TableDef t;
-    t.name = QString::fromLatin1(kHistoryFieldTable);
-    t.columns = {ColumnDef{"VERSION_ID", ColumnKind::Integer}, ColumnDef{"FIELD_NO", ColumnKind::Integer},
-                 ColumnDef{"FIELD_NAME", ColumnKind::Text, 30}, ColumnDef{"OLD_VALUE", ColumnKind::Memo},
-                 ColumnDef{"NEW_VALUE", ColumnKind::Memo}};
-    t.primaryKey = QStringList{QStringLiteral("VERSION_ID"), QStringLiteral("FIELD_NO")};
-    t.serverOnly = true;
-    return t;
-}
-
 }  // namespace
 
 QList<SchemaStep> schemaVersion3Steps()
 {
-    return {SchemaStep{SchemaStep::Kind::CreateTable, versions(), {}, {}},
-            SchemaStep{SchemaStep::Kind::CreateTable, fieldValues(), {}, {}}};
+    return {SchemaStep{SchemaStep::Kind::CreateTable, versions(), {}, {}}};
 }
 
 }  // namespace qx::server

@@ -6,6 +6,7 @@
 #include "ServiceTestSupport.h"
 #include "server/ServerTestSupport.h"
 
+#include "core/HistoryChanges.h"
 #include "schema/SchemaModel.h"
 
 #include <QFile>
@@ -50,16 +51,12 @@ protected:
     // A version of company `company` on the day, with two field values.
     void addOldVersion(int id, const QString& company, const QString& day)
     {
+        const QString changes = encodeHistoryChanges({{"MB019", "a", "b"}, {"MB003", "", "Y"}});
         direct().runAffected(
             "INSERT INTO \"QX_HISTORY\" (\"VERSION_ID\", \"APPLY_ID\", \"COMPANY\", \"PROGRAM\", "
-            "\"TABLE_NAME\", \"RECORD_KEY\", \"OPERATION\", \"CHANGED_AT\") VALUES (?, ?, ?, "
-            "'KPVI42', 'KPVMB', '5A||5101||5', 'U', ?)",
-            {id, id, company, day + " 10:00:00"});
-        for (int f = 1; f <= 2; ++f)
-            direct().runAffected(
-                "INSERT INTO \"QX_HISTORY_FIELD\" (\"VERSION_ID\", \"FIELD_NO\", \"FIELD_NAME\") "
-                "VALUES (?, ?, 'MB019')",
-                {id, f});
+            "\"TABLE_NAME\", \"RECORD_KEY\", \"OPERATION\", \"CHANGED_AT\", \"CHANGES\", \"FIELD_COUNT\") "
+            "VALUES (?, ?, ?, 'KPVI42', 'KPVMB', '5A||5101||5', 'U', ?, ?, 2)",
+            {id, id, company, day + " 10:00:00", changes});
     }
 
     qint64 versions(const QString& company)
@@ -115,7 +112,7 @@ TEST_P(HistoryAdmin, PurgeSaysHowMuchThenRemovesOnlyTheCompanysOldHistory)
     EXPECT_TRUE(purge.out.contains("Removed 1 version(s) with 2 field value(s).")) << purge.out.toStdString();
     EXPECT_EQ(versions("DEMO"), 2);
     EXPECT_EQ(versions("OTHER"), 1);
-    EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"QX_HISTORY_FIELD\" WHERE \"VERSION_ID\" = 9001").toInt(), 0);
+    EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"QX_HISTORY\" WHERE \"VERSION_ID\" = 9001").toInt(), 0);
     EXPECT_EQ(lines().size(), 2);
 
     const ProgramRun noDay = admin({"history", "purge", "DEMO"});

@@ -100,7 +100,7 @@ TEST_P(KilledHistoryApply, SigkillDuringALargeApplyLeavesDataAndHistoryTogether)
 
     const qint64 rows = count("SELECT COUNT(*) FROM \"KPVMB\"") - before;
     const qint64 versions = count("SELECT COUNT(*) FROM \"QX_HISTORY\" WHERE \"TABLE_NAME\" = 'KPVMB'");
-    const qint64 fieldValues = count("SELECT COUNT(*) FROM \"QX_HISTORY_FIELD\"");
+    const qint64 fieldValues = count("SELECT COALESCE(SUM(\"FIELD_COUNT\"), 0) FROM \"QX_HISTORY\"");
     const qint64 applies = count("SELECT COUNT(DISTINCT \"APPLY_ID\") FROM \"QX_HISTORY\"");
     EXPECT_TRUE((rows == 0 && versions == 0 && fieldValues == 0) ||
                 (rows == kRows && versions == kRows && fieldValues >= kRows && applies == 1))

@@ -220,17 +220,17 @@ TEST_P(RecordHistory, ReadingIsLimitedToTheCompanyAndTheRights)
 TEST_P(RecordHistory, ClientStatementsCannotReachTheHistory)
 {
     ASSERT_TRUE(apply(m_admin, {noteChange("5A", "5101", "生产入库分录", "改")}).applied);
-    const QStringList before = tableRows(direct(), kHistoryFieldTable) + tableRows(direct(), kHistoryTable);
+    const QStringList before = tableRows(direct(), kHistoryTable);
     struct Case {
         const char* member;
         const char* text;
     };
     const Case cases[] = {
         {"SimpleSql", "SELECT USER_ID FROM QX_HISTORY"},
-        {"SimpleSql", "SELECT OLD_VALUE FROM QX_HISTORY_FIELD"},
+        {"SimpleSql", "SELECT CHANGES FROM QX_HISTORY"},
         {"SimpleSql", "SELECT MB001 FROM KPVMB WHERE MB002 IN (SELECT RECORD_KEY FROM QX_HISTORY)"},
         {"TransactionSQL", "DELETE FROM QX_HISTORY WHERE VERSION_ID > 0"},
-        {"TransactionSQL", "UPDATE QX_HISTORY_FIELD SET NEW_VALUE = 'x' WHERE FIELD_NO > 0"},
+        {"TransactionSQL", "UPDATE QX_HISTORY SET CHANGES = 'x' WHERE FIELD_COUNT > 0"},
         {"TransactionSQL", "INSERT INTO QX_HISTORY (VERSION_ID) VALUES (5)"},
     };
     for (const Case& c : cases) {
@@ -241,7 +241,7 @@ TEST_P(RecordHistory, ClientStatementsCannotReachTheHistory)
         EXPECT_TRUE(answer.contains("QX_HISTORY", Qt::CaseInsensitive)) << answer.toStdString();
         EXPECT_NE(answer, "<accepted>");
     }
-    EXPECT_EQ(tableRows(direct(), kHistoryFieldTable) + tableRows(direct(), kHistoryTable), before);
+    EXPECT_EQ(tableRows(direct(), kHistoryTable), before);
 }
 
 TEST_P(RecordHistory, ARecordThatFailsLeavesNoVersion)
@@ -250,7 +250,6 @@ TEST_P(RecordHistory, ARecordThatFailsLeavesNoVersion)
     const DeltaRecord duplicate{UpdateKind::Insert, {}, {"5A", "5101", "5", "重复", 1.0, ""}};
     EXPECT_FALSE(apply(m_admin, {noteChange("5A", "5102", "委外入库汇总", "改"), duplicate}).applied);
     EXPECT_EQ(historyRows(kHistoryTable), 0);
-    EXPECT_EQ(historyRows(kHistoryFieldTable), 0);
     // Tolerated failures: only the applied record has a version.
     EXPECT_TRUE(apply(m_admin, {duplicate, noteChange("5A", "5102", "委外入库汇总", "改")}, -1).applied);
     EXPECT_EQ(historyRows(kHistoryTable), 1);
