@@ -101,7 +101,7 @@ public:
     QString GridViewFile() const override { return m_form.GridViewFile(); }
 
     // ---- TSingleRecordMergeHost
-    bool MayAddRecords() const override { return m_form.HasRight(UserRights::kAdd); }
+    bool HasAddRight() const override { return m_form.HasRight(UserRights::kAdd); }
 
     // ---- TSingleHistoryHost
     bool MayChangeRecord() const override { return m_form.miEdit->isEnabled(); }

@@ -36,7 +36,7 @@ TDeletedRecordChoice TSingleRecordMerge::AskDeletedRecord(const TStaleRecord& Re
     auto text = [this](const TMergeText& t) {
         return m_form.LanguageText(kMergeTextPackage, QString::fromLatin1(t.key), QString::fromUtf8(t.design));
     };
-    const bool mayAdd = m_form.MayAddRecords();
+    const bool mayAdd = m_form.HasAddRight();
     qx::MessageRequest request;
     request.caption = m_form.Window().windowTitle();
     request.text = text(mayAdd ? kDeletedAsk : kDeletedNoAdd).arg(Record.key);

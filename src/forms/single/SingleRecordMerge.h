@@ -10,8 +10,9 @@
 // What the merge asks of the form.
 class TSingleRecordMergeHost : public virtual TSingleFormServices {
 public:
-    // The user may add records.
-    virtual bool MayAddRecords() const = 0;
+    // The user holds the add right (the add command itself is off while a
+    // record is in change, which is when the merge asks).
+    virtual bool HasAddRight() const = 0;
 
 protected:
     ~TSingleRecordMergeHost() = default;
