@@ -43,6 +43,7 @@ public:
         sqlite3_bind_text(m_statement, index, text.data(), int(text.size()), SQLITE_STATIC);
     }
     void bind(int index, double value) { sqlite3_bind_double(m_statement, index, value); }
+    void bindInteger(int index, sqlite3_int64 value) { sqlite3_bind_int64(m_statement, index, value); }
 
     // Runs the statement to its end and resets it; the rows it gave.
     std::vector<RawRow> rows()

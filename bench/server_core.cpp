@@ -5,10 +5,13 @@
 //
 // Baselines: SQLite's C API alone (RawSqlite.h). The open prepares its
 // statement once and each run steps it and reads every value with
-// sqlite3_column_*; the inserts are one transaction over one prepared
-// statement, the values ready in native form, with the journal mode the
-// server's connection has. Nothing between a program and the engine does
-// less, so the ratios say what the server's layers cost.
+// sqlite3_column_*. The inserts write the same rows as the server: the
+// 1,000 settings and the history version the server keeps of each, in one
+// transaction over one statement per table prepared once, the values ready
+// in native form, on a copy of the same file (the same indexes) with the
+// journal mode and synchronous setting the server's own opening leaves.
+// Nothing between a program and the engine does less, so the ratios say
+// what the server's layers cost.
 //
 // Goal lines:
 //   open-1m-inprocess-vs-sqlite  Open/InProcess/1m  ÷ Open/DirectSql/1m
@@ -25,6 +28,8 @@
 
 #include "admin/DemoData.h"
 #include "core/Database.h"
+#include "core/HistoryChanges.h"
+#include "core/RecordHistory.h"
 #include "core/SrvIS01S.h"
 #include "platform/wire/DataPacket.h"
 #include "platform/wire/PasswordHash.h"
@@ -179,13 +184,14 @@ private:
     Times m_times;
 };
 
-// The same 1,000 inserts as one transaction of one prepared statement through
-// the C API, with the journal mode the server's connection has.
+// The same 1,000 inserts with their history versions (the server keeps one
+// per applied record) as one transaction of one prepared statement per
+// table through the C API, the connection set as the server sets its own.
 class DirectInserts {
 public:
     DirectInserts() : m_db(m_copy.path)
     {
-        m_db.exec("PRAGMA journal_mode=WAL");
+        adoptServerSettings();
         QStringList columns, marks;
         for (const FieldDef& f : insertFields()) {
             columns << '"' + f.name + '"';
@@ -194,30 +200,34 @@ public:
         m_insert = std::make_unique<bench::RawStatement>(
             m_db.handle(),
             QStringLiteral("INSERT INTO \"KPVMB\" (%1) VALUES (%2)").arg(columns.join(','), marks.join(',')));
+        m_nextVersion = std::make_unique<bench::RawStatement>(
+            m_db.handle(), QStringLiteral("SELECT COALESCE(MAX(\"VERSION_ID\"), 0) + 1 FROM \"%1\"")
+                               .arg(QLatin1String(kHistoryTable)));
+        m_version = std::make_unique<bench::RawStatement>(
+            m_db.handle(),
+            QStringLiteral("INSERT INTO \"%1\" (\"APPLY_ID\", \"COMPANY\", \"PROGRAM\", \"TABLE_NAME\", "
+                           "\"USER_ID\", \"USR_GROUP\", \"CHANGED_AT\", \"CLIENT\", \"SESSION_ID\", "
+                           "\"VERSION_ID\", \"RECORD_KEY\", \"OPERATION\", \"CHANGES\", \"FIELD_COUNT\") "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'I', ?, ?)")
+                .arg(QLatin1String(kHistoryTable)));
     }
     bool apply(const QString& nature)
     {
-        // The values in the form the engine takes them, as a program holding
-        // its own rows has them.
-        std::vector<std::vector<NativeValue>> rows;
-        for (int i = 0; i < 1000; ++i) {
-            std::vector<NativeValue>& row = rows.emplace_back();
-            for (const Variant& value : insertValues(nature, i))
-                row.push_back(value.type() == VarType::Double ? NativeValue{true, value.toDouble(), {}}
-                                                              : NativeValue{false, 0, value.toString().toStdString()});
-        }
+        const std::vector<Row> rows = nativeRows(nature);
         const Stopwatch watch;
         try {
-            m_db.exec("BEGIN");
-            for (const std::vector<NativeValue>& row : rows) {
-                for (size_t c = 0; c < row.size(); ++c) {
-                    if (row[c].isNumber)
-                        m_insert->bind(int(c) + 1, row[c].number);
+            m_db.exec("BEGIN IMMEDIATE");
+            const sqlite3_int64 first = m_nextVersion->rows().at(0).at(0).integer;
+            for (const Row& row : rows) {
+                for (size_t c = 0; c < row.values.size(); ++c) {
+                    if (row.values[c].isNumber)
+                        m_insert->bind(int(c) + 1, row.values[c].number);
                     else
-                        m_insert->bind(int(c) + 1, row[c].text);
+                        m_insert->bind(int(c) + 1, row.values[c].text);
                 }
                 m_insert->run();
             }
+            writeVersions(rows, first);
             m_db.exec("COMMIT");
         } catch (const std::exception&) {
             return false;
@@ -233,9 +243,71 @@ private:
         double number = 0;
         std::string text;
     };
+    struct Row {
+        std::vector<NativeValue> values;
+        std::string versionKey;
+        std::string versionChanges;
+        int versionFieldCount = 0;
+    };
+
+    // The journal mode and synchronous setting the server's own opening of
+    // the file leaves: the commit's cost depends on both.
+    void adoptServerSettings()
+    {
+        Database server(DatabaseSettings::sqliteFile(m_copy.path));
+        for (const char* setting : {"journal_mode", "synchronous"}) {
+            const QString value = server.selectValue(QStringLiteral("PRAGMA %1").arg(setting)).toString();
+            m_db.exec(QStringLiteral("PRAGMA %1=%2").arg(setting, value).toUtf8().constData());
+        }
+    }
+
+    // The values in the form the engine takes them, as a program holding its
+    // own rows has them; so are the history versions' texts: the record key
+    // and every non-empty field the insert set but the company and FLAG.
+    static std::vector<Row> nativeRows(const QString& nature)
+    {
+        const QList<FieldDef> fields = insertFields();
+        std::vector<Row> rows;
+        for (int i = 0; i < 1000; ++i) {
+            Row& row = rows.emplace_back();
+            const VariantList values = insertValues(nature, i);
+            QList<HistoryChange> changes;
+            for (int f = 0; f < values.size(); ++f) {
+                const Variant& value = values[f];
+                const bool number = value.type() == VarType::Double;
+                row.values.push_back(number ? NativeValue{true, value.toDouble(), {}}
+                                            : NativeValue{false, 0, value.toString().toStdString()});
+                if (!number && fields[f].name != "COMPANY" && !value.toString().isEmpty())
+                    changes << HistoryChange{fields[f].name, QString(), value.toString()};
+            }
+            row.versionKey = historyKey({nature, values[6].toString(), values[7].toString()}).toStdString();
+            row.versionChanges = encodeHistoryChanges(changes).toStdString();
+            row.versionFieldCount = int(changes.size());
+        }
+        return rows;
+    }
+
+    void writeVersions(const std::vector<Row>& rows, sqlite3_int64 first)
+    {
+        m_version->bindInteger(1, first);
+        const std::string shared[] = {"DEMO", "KPVI42", "KPVMB", "ADMIN", "G01", m_changedAt, "local", m_session};
+        for (size_t s = 0; s < std::size(shared); ++s) m_version->bind(int(s) + 2, shared[s]);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            m_version->bindInteger(10, first + sqlite3_int64(i));
+            m_version->bind(11, rows[i].versionKey);
+            m_version->bind(12, rows[i].versionChanges);
+            m_version->bindInteger(13, rows[i].versionFieldCount);
+            m_version->run();
+        }
+    }
+
     WritableCopy m_copy;
     bench::RawSqlite m_db;
     std::unique_ptr<bench::RawStatement> m_insert;
+    std::unique_ptr<bench::RawStatement> m_nextVersion;
+    std::unique_ptr<bench::RawStatement> m_version;
+    const std::string m_changedAt = historyTime(QDateTime::currentDateTime()).toStdString();
+    const std::string m_session = newHistorySessionId().toStdString();
     Times m_times;
 };
 
