@@ -28,7 +28,6 @@
 
 #include "admin/DemoData.h"
 #include "core/Database.h"
-#include "core/HistoryChanges.h"
 #include "core/RecordHistory.h"
 #include "core/SrvIS01S.h"
 #include "platform/wire/DataPacket.h"
@@ -196,6 +195,7 @@ public:
         for (const FieldDef& f : insertFields()) {
             columns << '"' + f.name + '"';
             marks << "?";
+            m_fieldNames.push_back(f.name.toStdString());
         }
         m_insert = std::make_unique<bench::RawStatement>(
             m_db.handle(),
@@ -219,11 +219,11 @@ public:
             m_db.exec("BEGIN IMMEDIATE");
             const sqlite3_int64 first = m_nextVersion->rows().at(0).at(0).integer;
             for (const Row& row : rows) {
-                for (size_t c = 0; c < row.values.size(); ++c) {
-                    if (row.values[c].isNumber)
-                        m_insert->bind(int(c) + 1, row.values[c].number);
+                for (size_t c = 0; c < row.size(); ++c) {
+                    if (row[c].isNumber)
+                        m_insert->bind(int(c) + 1, row[c].number);
                     else
-                        m_insert->bind(int(c) + 1, row.values[c].text);
+                        m_insert->bind(int(c) + 1, row[c].text);
                 }
                 m_insert->run();
             }
@@ -243,12 +243,7 @@ private:
         double number = 0;
         std::string text;
     };
-    struct Row {
-        std::vector<NativeValue> values;
-        std::string versionKey;
-        std::string versionChanges;
-        int versionFieldCount = 0;
-    };
+    using Row = std::vector<NativeValue>;
 
     // The journal mode and synchronous setting the server's own opening of
     // the file leaves: the commit's cost depends on both.
@@ -262,43 +257,54 @@ private:
     }
 
     // The values in the form the engine takes them, as a program holding its
-    // own rows has them; so are the history versions' texts: the record key
-    // and every non-empty field the insert set but the company and FLAG.
+    // own rows has them.
     static std::vector<Row> nativeRows(const QString& nature)
     {
-        const QList<FieldDef> fields = insertFields();
         std::vector<Row> rows;
         for (int i = 0; i < 1000; ++i) {
             Row& row = rows.emplace_back();
-            const VariantList values = insertValues(nature, i);
-            QList<HistoryChange> changes;
-            for (int f = 0; f < values.size(); ++f) {
-                const Variant& value = values[f];
-                const bool number = value.type() == VarType::Double;
-                row.values.push_back(number ? NativeValue{true, value.toDouble(), {}}
-                                            : NativeValue{false, 0, value.toString().toStdString()});
-                if (!number && fields[f].name != "COMPANY" && !value.toString().isEmpty())
-                    changes << HistoryChange{fields[f].name, QString(), value.toString()};
-            }
-            row.versionKey = historyKey({nature, values[6].toString(), values[7].toString()}).toStdString();
-            row.versionChanges = encodeHistoryChanges(changes).toStdString();
-            row.versionFieldCount = int(changes.size());
+            for (const Variant& value : insertValues(nature, i))
+                row.push_back(value.type() == VarType::Double ? NativeValue{true, value.toDouble(), {}}
+                                                              : NativeValue{false, 0, value.toString().toStdString()});
         }
         return rows;
     }
 
+    // The history version of each row as the server files it: the record key
+    // (the values of MB001, MB002 and MB020 joined by "||") and every
+    // non-empty field the insert set but the company and FLAG, each as its
+    // name, the empty old value and the new one, each item its length in
+    // UTF-16 units, ':' and the text.
     void writeVersions(const std::vector<Row>& rows, sqlite3_int64 first)
     {
         m_version->bindInteger(1, first);
         const std::string shared[] = {"DEMO", "KPVI42", "KPVMB", "ADMIN", "G01", m_changedAt, "local", m_session};
         for (size_t s = 0; s < std::size(shared); ++s) m_version->bind(int(s) + 2, shared[s]);
+        std::string key, changes;
         for (size_t i = 0; i < rows.size(); ++i) {
+            const Row& row = rows[i];
+            key.assign(row[5].text).append("||").append(row[6].text).append("||").append(row[7].text);
+            changes.clear();
+            int fieldCount = 0;
+            for (size_t c = 0; c < row.size(); ++c) {
+                if (row[c].isNumber || row[c].text.empty() || m_fieldNames[c] == "COMPANY") continue;
+                appendItem(changes, m_fieldNames[c]);
+                appendItem(changes, {});
+                appendItem(changes, row[c].text);
+                ++fieldCount;
+            }
             m_version->bindInteger(10, first + sqlite3_int64(i));
-            m_version->bind(11, rows[i].versionKey);
-            m_version->bind(12, rows[i].versionChanges);
-            m_version->bindInteger(13, rows[i].versionFieldCount);
+            m_version->bind(11, key);
+            m_version->bind(12, changes);
+            m_version->bindInteger(13, fieldCount);
             m_version->run();
         }
+    }
+    static void appendItem(std::string& out, const std::string& text)
+    {
+        size_t units = 0;  // UTF-16 units: one per UTF-8 sequence, two for four-byte ones
+        for (const unsigned char byte : text) units += (byte & 0xC0) != 0x80 ? (byte >= 0xF0 ? 2 : 1) : 0;
+        out.append(std::to_string(units)).append(1, ':').append(text);
     }
 
     WritableCopy m_copy;
@@ -306,6 +312,7 @@ private:
     std::unique_ptr<bench::RawStatement> m_insert;
     std::unique_ptr<bench::RawStatement> m_nextVersion;
     std::unique_ptr<bench::RawStatement> m_version;
+    std::vector<std::string> m_fieldNames;
     const std::string m_changedAt = historyTime(QDateTime::currentDateTime()).toStdString();
     const std::string m_session = newHistorySessionId().toStdString();
     Times m_times;
