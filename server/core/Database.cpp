@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <utility>
+#include <vector>
 
 namespace qx::server {
 
@@ -391,7 +392,10 @@ sqlite3_stmt* Database::preparedNative(const QString& sql)
 namespace {
 
 // Binds as the Qt driver binds, so that both paths compare values alike.
-int bindNative(sqlite3_stmt* statement, int index, const QVariant& value)
+// Texts go as UTF-8, the file's own encoding, which the engine would
+// otherwise convert to byte by byte; `texts` holds them until the statement
+// is reset, so the engine need not copy them.
+int bindNative(sqlite3_stmt* statement, int index, const QVariant& value, std::vector<QByteArray>& texts)
 {
     if (value.isNull()) return sqlite3_bind_null(statement, index);
     switch (value.typeId()) {
@@ -409,8 +413,8 @@ int bindNative(sqlite3_stmt* statement, int index, const QVariant& value)
         return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
     }
     default: {
-        const QString text = value.toString();
-        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        const QByteArray& text = texts.emplace_back(value.toString().toUtf8());
+        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_STATIC);
     }
     }
 }
@@ -521,9 +525,11 @@ void Database::forEachNativeRow(const QString& sql, const QVariantList& params,
                                 const std::function<bool(const SqlRow&)>& onRow)
 {
     sqlite3_stmt* statement = preparedNative(sql);
+    std::vector<QByteArray> texts;  // outlives the reset, which drops the engine's pointers to them
+    texts.reserve(size_t(params.size()));
     const NativeReset reset{statement};
     for (int i = 0; i < params.size(); ++i) {
-        const int code = bindNative(statement, i + 1, bindable(params[i]));
+        const int code = bindNative(statement, i + 1, bindable(params[i]), texts);
         if (code != SQLITE_OK) throw nativeError(code, sql);
     }
     startClock();

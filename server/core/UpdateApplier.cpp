@@ -25,7 +25,7 @@ struct Failure {
 
 bool UpdateApplier::hasFlag() const
 {
-    return m_layout.table->column(kFlagColumn) != nullptr;
+    return m_hasFlag;
 }
 
 namespace {
@@ -45,8 +45,12 @@ UpdateApplier::UpdateApplier(Database& db, const ProviderLayout& layout) : m_db(
 
 UpdateApplier::~UpdateApplier() = default;
 
+// The key columns are asked for with every record: theirs are looked up
+// once per apply.
 int UpdateApplier::fieldOfColumn(const QString& column) const
 {
+    const qsizetype key = m_layout.keyColumns.indexOf(column);
+    if (key >= 0 && key < m_keyFields.size()) return m_keyFields[key];
     const int c = m_layout.table->columnIndex(column);
     return c < 0 ? -1 : int(m_map.columnOfField.indexOf(c));
 }
@@ -63,11 +67,18 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors, const ApplyT
                             !m_map.columnOfField.contains(c) && !m_layout.isStamped(f.name);
         m_map.columnOfField << (usable ? c : -1);
     }
+    m_keyFields.clear();
+    for (const QString& key : m_layout.keyColumns) m_keyFields << fieldOfColumn(key);
     for (const QString& key : m_layout.keyColumns)
         if (!m_layout.scopeFor(key) && fieldOfColumn(key) < 0)
             throw std::invalid_argument(
                 QStringLiteral("The change log of %1 lacks the key field %2.").arg(m_layout.name, key).toStdString());
     m_flagField = fieldOfColumn(QStringLiteral("FLAG"));
+    m_hasFlag = m_layout.table->column(kFlagColumn) != nullptr;
+    m_scopeFields.clear();
+    for (int f = 0; f < delta.fields.size(); ++f)
+        if (m_map.columnOfField[f] >= 0 && m_layout.scopeFor(m_layout.table->columns[m_map.columnOfField[f]].name))
+            m_scopeFields << f;
     prepareInsert(delta);
     if (m_layout.history) m_history = std::make_unique<HistoryWriter>(*m_layout.history, *m_layout.table);
 
@@ -181,6 +192,10 @@ void UpdateApplier::prepareInsert(const Delta& delta)
     for (const ScopeValue& s : m_layout.scope) columns << quoteIdentifier(s.column);
     for (const ScopeValue& s : m_layout.stampedOnInsert) columns << quoteIdentifier(s.column);
     if (hasFlag()) columns << quoteIdentifier(kFlagColumn);
+    m_insertTail.clear();
+    for (const ScopeValue& s : m_layout.scope) m_insertTail << s.value;
+    for (const ScopeValue& s : m_layout.stampedOnInsert) m_insertTail << s.value;
+    if (hasFlag()) m_insertTail << kFirstFlag;
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
     m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -190,16 +205,11 @@ void UpdateApplier::prepareInsert(const Delta& delta)
 void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record)
 {
     checkRights(delta, record);
-    for (int f = 0; f < delta.fields.size(); ++f) {
-        const int c = m_map.columnOfField[f];
-        if (c >= 0 && m_layout.scopeFor(m_layout.table->columns[c].name)) checkScope(record.current[f], c);
-    }
+    for (int f : m_scopeFields) checkScope(record.current[f], m_map.columnOfField[f]);
     QVariantList params;
-    params.reserve(m_insertFields.size() + m_layout.scope.size());
+    params.reserve(m_insertFields.size() + m_insertTail.size());
     for (int f : m_insertFields) params << stored(record.current[f], m_map.columnOfField[f]);
-    for (const ScopeValue& s : m_layout.scope) params << s.value;
-    for (const ScopeValue& s : m_layout.stampedOnInsert) params << s.value;
-    if (hasFlag()) params << kFirstFlag;
+    params += m_insertTail;
     m_db.runAffected(m_insertSql, params);
     if (m_history) {
         QStringList columns;

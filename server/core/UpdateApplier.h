@@ -89,8 +89,12 @@ private:
     const ProviderLayout& m_layout;
     Mapping m_map;
     int m_flagField = -1;
+    bool m_hasFlag = false;
+    QList<int> m_keyFields;    // delta field per key column, -1 when the log lacks it
+    QList<int> m_scopeFields;  // delta fields of scope columns, which must hold the login's values
     QString m_insertSql;
     QList<int> m_insertFields;  // delta fields stored by an insert, in statement order
+    QVariantList m_insertTail;  // the values an insert takes from the login: scope, stamps, FLAG
     mutable VariantList m_lastServerValues;
     QStringList m_removedDocuments;
     std::unique_ptr<HistoryWriter> m_history;  // when the layout keeps history
