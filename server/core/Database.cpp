@@ -14,6 +14,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringEncoder>
 #include <QThread>
 
 #include <chrono>
@@ -67,14 +68,19 @@ bool isDuplicateKey(const QSqlError& error, SqlDialect dialect)
 // A null QString binds as SQL NULL; every text we bind is a value, so an
 // empty one must bind as the empty text. NUL ends a text for PostgreSQL and
 // for SQLite's text functions: it is refused on both, before any driver sees it.
+void refuseNul(const QString& text)
+{
+    if (text.contains(QChar(0)))
+        throw DatabaseError(DatabaseError::Kind::General,
+                            QStringLiteral("A text holds the character NUL, which cannot be stored; remove it."));
+}
+
 QVariant bindable(const QVariant& value)
 {
     if (value.typeId() != QMetaType::QString) return value;
     const QString text = value.toString();
     if (text.isNull()) return QVariant(QString(""));
-    if (text.contains(QChar(0)))
-        throw DatabaseError(DatabaseError::Kind::General,
-                            QStringLiteral("A text holds the character NUL, which cannot be stored; remove it."));
+    refuseNul(text);
     return value;
 }
 
@@ -391,33 +397,68 @@ sqlite3_stmt* Database::preparedNative(const QString& sql)
 
 namespace {
 
-// Binds as the Qt driver binds, so that both paths compare values alike.
-// Texts go as UTF-8, the file's own encoding, which the engine would
-// otherwise convert to byte by byte; `texts` holds them until the statement
-// is reset, so the engine need not copy them.
-int bindNative(sqlite3_stmt* statement, int index, const QVariant& value, std::vector<QByteArray>& texts)
-{
-    if (value.isNull()) return sqlite3_bind_null(statement, index);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong: return sqlite3_bind_int64(statement, index, value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float: return sqlite3_bind_double(statement, index, value.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+// Binds one run's parameters as the Qt driver binds them (after bindable),
+// so that both paths compare values alike. Texts go as UTF-8, the file's own
+// encoding, which the engine would otherwise convert to byte by byte, into
+// one buffer that lives until the statement is reset, so the engine need not
+// copy them.
+class NativeBinder {
+public:
+    NativeBinder(sqlite3_stmt* statement, const QVariantList& params) : m_statement(statement)
+    {
+        qsizetype units = 0;
+        for (const QVariant& value : params)
+            if (value.typeId() == QMetaType::QString) units += textOf(value).size();
+        m_utf8 = QByteArray(m_encoder.requiredSpace(units), Qt::Uninitialized);
+        m_next = m_utf8.data();
     }
-    default: {
-        const QByteArray& text = texts.emplace_back(value.toString().toUtf8());
-        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_STATIC);
+
+    int bind(int index, const QVariant& value)
+    {
+        if (value.typeId() == QMetaType::QString) {
+            refuseNul(textOf(value));
+            return bindText(index, textOf(value));
+        }
+        if (value.isNull()) return sqlite3_bind_null(m_statement, index);
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: return sqlite3_bind_int64(m_statement, index, value.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float: return sqlite3_bind_double(m_statement, index, value.toDouble());
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            return sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        }
+        default: {
+            const QByteArray& text = m_converted.emplace_back(value.toString().toUtf8());
+            return sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()), SQLITE_STATIC);
+        }
+        }
     }
+
+private:
+    static const QString& textOf(const QVariant& value) { return *static_cast<const QString*>(value.constData()); }
+
+    // A null text binds as the empty one: the pointer is never null.
+    int bindText(int index, const QString& text)
+    {
+        char* const end = m_encoder.appendToBuffer(m_next, text);
+        const int code = sqlite3_bind_text(m_statement, index, m_next, int(end - m_next), SQLITE_STATIC);
+        m_next = end;
+        return code;
     }
-}
+
+    sqlite3_stmt* m_statement;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    QByteArray m_utf8;
+    char* m_next = nullptr;
+    std::vector<QByteArray> m_converted;  // texts of values of other types
+};
 
 class NativeRow : public SqlRow {
 public:
@@ -525,11 +566,10 @@ void Database::forEachNativeRow(const QString& sql, const QVariantList& params,
                                 const std::function<bool(const SqlRow&)>& onRow)
 {
     sqlite3_stmt* statement = preparedNative(sql);
-    std::vector<QByteArray> texts;  // outlives the reset, which drops the engine's pointers to them
-    texts.reserve(size_t(params.size()));
+    NativeBinder binder(statement, params);  // outlives the reset, which drops the engine's pointers into it
     const NativeReset reset{statement};
     for (int i = 0; i < params.size(); ++i) {
-        const int code = bindNative(statement, i + 1, bindable(params[i]), texts);
+        const int code = binder.bind(i + 1, params[i]);
         if (code != SQLITE_OK) throw nativeError(code, sql);
     }
     startClock();

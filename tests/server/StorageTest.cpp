@@ -231,6 +231,45 @@ TEST_P(Storage, ChangesCountTheirRowsAndTellDuplicatedKeys)
     EXPECT_EQ(db.selectValue("SELECT SUM(\"V\") FROM \"T_KEYS\"").toInt(), 0 + 1 + 9 + 9 + 9);
 }
 
+// Texts bound to a change (the engine's own path on SQLite) are stored as
+// they were given, whatever their characters and however many share one
+// statement, and a bound text finds them again; an empty or null text is
+// stored as the empty text, never as NULL.
+TEST_P(Storage, BoundTextsAreStoredAsGivenAndFoundAgain)
+{
+    Database& db = direct();
+    db.runAffected("CREATE TABLE \"T_TEXTS\" (\"K\" BIGINT, \"A\" TEXT, \"B\" TEXT, \"C\" TEXT)");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // outside the BMP: two UTF-16 units
+    const struct {
+        QVariant a, b, c;
+        QString storedA, storedB, storedC;
+    } cases[] = {
+        {QStringLiteral("plain"), QStringLiteral("委外入库单"), emoji, "plain", "委外入库单", emoji},
+        {QString(""), QString(), QStringLiteral("é") + emoji + QStringLiteral("z"), "", "", "é" + emoji + "z"},
+        {QString(300, QChar(0x4E2D)), QString(1000, 'x'), QStringLiteral(" trail "), QString(300, QChar(0x4E2D)),
+         QString(1000, 'x'), " trail "},
+        {QVariant(QMetaType::fromType<QString>()), emoji + emoji, QStringLiteral("a'b\"c"), "", emoji + emoji,
+         "a'b\"c"},
+    };
+    qint64 key = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(db.runAffected("INSERT INTO \"T_TEXTS\" VALUES (?, ?, ?, ?)", {key, c.a, c.b, c.c}), 1);
+        const QList<QVariantList> rows =
+            db.selectRows("SELECT \"A\", \"B\", \"C\" FROM \"T_TEXTS\" WHERE \"K\" = ?", {key});
+        ASSERT_EQ(rows.size(), 1);
+        const QString stored[] = {c.storedA, c.storedB, c.storedC};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(rows[0][i].isNull()) << i;
+            EXPECT_EQ(rows[0][i].toString(), stored[i]) << i;
+        }
+        EXPECT_EQ(db.runAffected("UPDATE \"T_TEXTS\" SET \"K\" = \"K\" WHERE \"A\" = ? AND \"B\" = ? AND \"C\" = ?",
+                                 {c.storedA, c.storedB, c.storedC}),
+                  1);
+        ++key;
+    }
+}
+
 TEST_P(Storage, CatalogHidesPasswordHashes)
 {
     const SchemaCatalog catalog = clientCatalog({"DEMO", "ADMIN"});
