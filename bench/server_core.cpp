@@ -7,9 +7,13 @@
 // statement once and each run steps it and reads every value with
 // sqlite3_column_*. The inserts write the same rows as the server: the
 // 1,000 settings and the history version the server keeps of each, in one
-// transaction over one statement per table prepared once, the values ready
-// in native form, on a copy of the same file (the same indexes) with the
-// journal mode and synchronous setting the server's own opening leaves.
+// transaction over one statement per table prepared once (a setting to a
+// statement, since each record of a change log stands or fails on its own;
+// the versions 50 rows to a statement, as the server writes them, which
+// costs the engine less), the settings' values ready in native form and
+// the versions' texts made in the timed part as the server must, on a copy
+// of the same file (the same indexes) with the journal mode and synchronous
+// setting the server's own opening leaves.
 // Nothing between a program and the engine does less, so the ratios say
 // what the server's layers cost.
 //
@@ -186,7 +190,11 @@ private:
 // The same 1,000 inserts with their history versions (the server keeps one
 // per applied record) as one transaction of one prepared statement per
 // table through the C API, the connection set as the server sets its own.
+// The version texts are built with plain string appends.
 class DirectInserts {
+    static constexpr int kVersionsPerStatement = 50;
+    static constexpr int kVersionColumns = 13;  // bound per version row; OPERATION is written in
+
 public:
     DirectInserts() : m_db(m_copy.path)
     {
@@ -203,13 +211,15 @@ public:
         m_nextVersion = std::make_unique<bench::RawStatement>(
             m_db.handle(), QStringLiteral("SELECT COALESCE(MAX(\"VERSION_ID\"), 0) + 1 FROM \"%1\"")
                                .arg(QLatin1String(kHistoryTable)));
+        // The versions go in rows of many, as the server writes them: one
+        // statement per row would cost the engine more.
+        const QString versionRow = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'I', ?, ?)");
         m_version = std::make_unique<bench::RawStatement>(
             m_db.handle(),
             QStringLiteral("INSERT INTO \"%1\" (\"APPLY_ID\", \"COMPANY\", \"PROGRAM\", \"TABLE_NAME\", "
                            "\"USER_ID\", \"USR_GROUP\", \"CHANGED_AT\", \"CLIENT\", \"SESSION_ID\", "
-                           "\"VERSION_ID\", \"RECORD_KEY\", \"OPERATION\", \"CHANGES\", \"FIELD_COUNT\") "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'I', ?, ?)")
-                .arg(QLatin1String(kHistoryTable)));
+                           "\"VERSION_ID\", \"RECORD_KEY\", \"OPERATION\", \"CHANGES\", \"FIELD_COUNT\") VALUES %2")
+                .arg(QLatin1String(kHistoryTable), QStringList(kVersionsPerStatement, versionRow).join(", ")));
     }
     bool apply(const QString& nature)
     {
@@ -277,27 +287,31 @@ private:
     // UTF-16 units, ':' and the text.
     void writeVersions(const std::vector<Row>& rows, sqlite3_int64 first)
     {
-        m_version->bindInteger(1, first);
+        if (rows.size() % kVersionsPerStatement != 0)
+            throw std::logic_error("the versions do not fill their statements");
         const std::string shared[] = {"DEMO", "KPVI42", "KPVMB", "ADMIN", "G01", m_changedAt, "local", m_session};
-        for (size_t s = 0; s < std::size(shared); ++s) m_version->bind(int(s) + 2, shared[s]);
-        std::string key, changes;
+        std::vector<std::string> keys(kVersionsPerStatement), changes(kVersionsPerStatement);
         for (size_t i = 0; i < rows.size(); ++i) {
             const Row& row = rows[i];
-            key.assign(row[5].text).append("||").append(row[6].text).append("||").append(row[7].text);
-            changes.clear();
+            const size_t slot = i % kVersionsPerStatement;
+            const int column = int(slot) * kVersionColumns;  // the row's first parameter but one
+            keys[slot].assign(row[5].text).append("||").append(row[6].text).append("||").append(row[7].text);
+            changes[slot].clear();
             int fieldCount = 0;
             for (size_t c = 0; c < row.size(); ++c) {
                 if (row[c].isNumber || row[c].text.empty() || m_fieldNames[c] == "COMPANY") continue;
-                appendItem(changes, m_fieldNames[c]);
-                appendItem(changes, {});
-                appendItem(changes, row[c].text);
+                appendItem(changes[slot], m_fieldNames[c]);
+                appendItem(changes[slot], {});
+                appendItem(changes[slot], row[c].text);
                 ++fieldCount;
             }
-            m_version->bindInteger(10, first + sqlite3_int64(i));
-            m_version->bind(11, key);
-            m_version->bind(12, changes);
-            m_version->bindInteger(13, fieldCount);
-            m_version->run();
+            m_version->bindInteger(column + 1, first);
+            for (size_t s = 0; s < std::size(shared); ++s) m_version->bind(column + int(s) + 2, shared[s]);
+            m_version->bindInteger(column + 10, first + sqlite3_int64(i));
+            m_version->bind(column + 11, keys[slot]);
+            m_version->bind(column + 12, changes[slot]);
+            m_version->bindInteger(column + 13, fieldCount);
+            if (slot + 1 == kVersionsPerStatement) m_version->run();
         }
     }
     static void appendItem(std::string& out, const std::string& text)
