@@ -4,9 +4,18 @@ namespace qx::server {
 
 namespace {
 
+// The length's digits go straight into the text: no number text is made
+// for every item.
 void appendItem(QString& out, const QString& text)
 {
-    out += QString::number(text.size());
+    char digits[20];
+    int count = 0;
+    qsizetype length = text.size();
+    do {
+        digits[count++] = char('0' + length % 10);
+        length /= 10;
+    } while (length > 0);
+    while (count > 0) out += QLatin1Char(digits[--count]);
     out += QLatin1Char(':');
     out += text;
 }
@@ -32,14 +41,17 @@ std::optional<QString> readItem(const QString& text, qsizetype& pos)
 
 }  // namespace
 
+void appendHistoryChange(QString& encoded, const QString& field, const QString& oldValue, const QString& newValue)
+{
+    appendItem(encoded, field);
+    appendItem(encoded, oldValue);
+    appendItem(encoded, newValue);
+}
+
 QString encodeHistoryChanges(const QList<HistoryChange>& changes)
 {
     QString out;
-    for (const HistoryChange& c : changes) {
-        appendItem(out, c.field);
-        appendItem(out, c.oldValue);
-        appendItem(out, c.newValue);
-    }
+    for (const HistoryChange& c : changes) appendHistoryChange(out, c.field, c.oldValue, c.newValue);
     return out;
 }
 

@@ -20,6 +20,9 @@ struct HistoryChange {
 };
 
 QString encodeHistoryChanges(const QList<HistoryChange>& changes);
+// Adds one field's change to an encoded text, as encodeHistoryChanges does:
+// a writer encodes each change as it meets it, without a list in between.
+void appendHistoryChange(QString& encoded, const QString& field, const QString& oldValue, const QString& newValue);
 // Nothing when the text is not what encodeHistoryChanges writes.
 std::optional<QList<HistoryChange>> decodeHistoryChanges(const QString& text);
 

@@ -72,6 +72,13 @@ QString fitted(const QString& text, int size)
     return text.left(size);
 }
 
+// One shared text per operation rather than one made for every version.
+QString operationText(char operation)
+{
+    static const QString insert = QStringLiteral("I"), change = QStringLiteral("U"), remove = QStringLiteral("D");
+    return operation == 'I' ? insert : operation == 'U' ? change : remove;
+}
+
 }  // namespace
 
 QString historyTime(const QDateTime& at)
@@ -81,9 +88,12 @@ QString historyTime(const QDateTime& at)
 
 QString historyKey(const QStringList& values)
 {
-    QStringList trimmed;
-    for (const QString& v : values) trimmed << rightTrimmed(v);
-    return trimmed.join(QStringLiteral("||"));
+    QString key;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0) key += QLatin1String("||");
+        key += rightTrimmed(values[i]);
+    }
+    return key;
 }
 
 QString newHistorySessionId()
@@ -96,6 +106,14 @@ QString historyValueText(const QVariant& value)
     return value.isNull() ? QString() : value.toString();
 }
 
+void HistoryWriter::Version::add(const QString& field, const QString& oldValue, const QString& newValue)
+{
+    // Room for the three texts and their lengths at once, not as they come.
+    changes.reserve(changes.size() + field.size() + oldValue.size() + newValue.size() + 3 * 8);
+    appendHistoryChange(changes, field, oldValue, newValue);
+    ++fieldCount;
+}
+
 HistoryWriter::HistoryWriter(HistoryContext who, const TableDef& table) : m_who(std::move(who)), m_table(table) {}
 
 void HistoryWriter::inserted(const QString& key, const QStringList& columns, const QVariantList& values)
@@ -103,7 +121,7 @@ void HistoryWriter::inserted(const QString& key, const QStringList& columns, con
     Version v{'I', key, {}};
     for (int i = 0; i < columns.size(); ++i) {
         const QString text = historyValueText(values.value(i));
-        if (!text.isEmpty()) v.fields << HistoryChange{columns[i], QString(), text};
+        if (!text.isEmpty()) v.add(columns[i], QString(), text);
     }
     m_pending = std::move(v);
 }
@@ -113,7 +131,7 @@ void HistoryWriter::changing(Database& db, const QString& where, const QVariantL
 {
     QStringList unknown;
     for (int i = 0; i < columns.size(); ++i)
-        if (!oldValues[i].isValid()) unknown << quoteIdentifier(columns[i]);
+        if (!std::as_const(oldValues)[i].isValid()) unknown << quoteIdentifier(columns[i]);
     if (!unknown.isEmpty()) {
         const QList<QVariantList> rows = db.selectRows(
             QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(unknown.join(", "), quoteIdentifier(m_table.name), where),
@@ -125,9 +143,9 @@ void HistoryWriter::changing(Database& db, const QString& where, const QVariantL
     }
     Version v{'U', key, {}};
     for (int i = 0; i < columns.size(); ++i) {
-        const QString before = historyValueText(oldValues[i]);
+        const QString before = historyValueText(std::as_const(oldValues)[i]);
         const QString after = historyValueText(newValues.value(i));
-        if (before != after) v.fields << HistoryChange{columns[i], before, after};
+        if (before != after) v.add(columns[i], before, after);
     }
     m_pending = std::move(v);
 }
@@ -145,8 +163,7 @@ void HistoryWriter::deleting(Database& db, const QString& where, const QVariantL
         whereParams);
     Version v{'D', key, {}};
     const QVariantList row = rows.value(0);
-    for (int i = 0; i < names.size(); ++i)
-        v.fields << HistoryChange{names[i], historyValueText(row.value(i)), QString()};
+    for (int i = 0; i < names.size(); ++i) v.add(names[i], historyValueText(row.value(i)), QString());
     m_pending = std::move(v);
 }
 
@@ -186,8 +203,7 @@ void HistoryWriter::write(Database& db)
         params.reserve(shared.size() + count * ownColumns().size());
         for (qsizetype i = batch; i < batch + count; ++i) {
             const Version& v = m_versions[i];
-            params << first + i << fitted(v.key, 200) << QString(QLatin1Char(v.operation))
-                   << encodeHistoryChanges(v.fields) << qint64(v.fields.size());
+            params << first + i << fitted(v.key, 200) << operationText(v.operation) << v.changes << v.fieldCount;
         }
         db.runAffected(multiRowInsert(int(count)), params);
     }

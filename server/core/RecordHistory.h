@@ -57,10 +57,13 @@ public:
     void write(Database& db);
 
 private:
+    // A version as it is stored: its fields encoded as they are met.
     struct Version {
         char operation;
         QString key;
-        QList<HistoryChange> fields;
+        QString changes;
+        qint64 fieldCount = 0;
+        void add(const QString& field, const QString& oldValue, const QString& newValue);
     };
 
     HistoryContext m_who;

@@ -80,7 +80,12 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors, const ApplyT
         if (m_map.columnOfField[f] >= 0 && m_layout.scopeFor(m_layout.table->columns[m_map.columnOfField[f]].name))
             m_scopeFields << f;
     prepareInsert(delta);
-    if (m_layout.history) m_history = std::make_unique<HistoryWriter>(*m_layout.history, *m_layout.table);
+    if (m_layout.history) {
+        m_history = std::make_unique<HistoryWriter>(*m_layout.history, *m_layout.table);
+        m_historyKeyFields.clear();
+        for (const QString& key : m_layout.keyColumns)
+            if (!m_layout.scopeFor(key)) m_historyKeyFields << fieldOfColumn(key);
+    }
 
     ApplyResult result;
     const bool tolerate = maxErrors != 0;
@@ -222,7 +227,7 @@ void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record)
             columns << s.column;
             values << s.value;
         }
-        m_history->inserted(historyKeyOf(delta, record), columns, values);
+        m_history->inserted(historyKeyOf(record, nullptr), columns, values);
     }
 }
 
@@ -284,6 +289,7 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
     QVariantList oldValues;  // invalid where the client sent no original
     QVariantList whereParams;
     QString where = keyWhere(delta, record, whereParams);
+    const QString versionKey = m_history ? historyKeyOf(record, readKeyOf(whereParams)) : QString();
     auto compareOriginal = [&](int f) {
         const int c = m_map.columnOfField[f];
         const QString& name = m_layout.table->columns[c].name;
@@ -308,8 +314,10 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
         sets << quoteIdentifier(name) + QStringLiteral(" = ?");
         setParams << stored(record.current[f], c);
         compareOriginal(f);
-        changedColumns << name;
-        oldValues << (record.original[f].isEmpty() ? QVariant() : stored(record.original[f], c));
+        if (m_history) {
+            changedColumns << name;
+            oldValues << (record.original[f].isEmpty() ? QVariant() : stored(record.original[f], c));
+        }
     }
     if (sets.isEmpty() && !flagTouched) return;
     for (const ScopeValue& s : m_layout.stampedOnChange) {
@@ -323,9 +331,7 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
                     .arg(quoteIdentifier(kFlagColumn))
                     .arg(qx::kModificationCounterWrap);
     if (m_flagField >= 0) compareOriginal(m_flagField);
-    if (m_history)
-        m_history->changing(m_db, where, whereParams, historyKeyOf(delta, record), changedColumns, oldValues,
-                            setParams.mid(0, changedColumns.size()));
+    if (m_history) m_history->changing(m_db, where, whereParams, versionKey, changedColumns, oldValues, setParams);
     const int affected = m_db.runAffected(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteIdentifier(m_layout.table->name), sets.join(", "), where),
         setParams + whereParams);
@@ -337,6 +343,7 @@ void UpdateApplier::remove(const Delta& delta, const DeltaRecord& record)
     checkRights(delta, record);
     QVariantList params;
     QString where = keyWhere(delta, record, params);
+    const QString versionKey = m_history ? historyKeyOf(record, readKeyOf(params)) : QString();
     QList<int> checked;
     if (m_flagField >= 0) {
         checked << m_flagField;
@@ -350,7 +357,7 @@ void UpdateApplier::remove(const Delta& delta, const DeltaRecord& record)
         if (m_layout.scopeFor(name) || m_layout.keyColumns.contains(name, Qt::CaseInsensitive)) continue;
         appendOriginalCheck(where, params, name, record.original[f], c);
     }
-    if (m_history) m_history->deleting(m_db, where, params, historyKeyOf(delta, record));
+    if (m_history) m_history->deleting(m_db, where, params, versionKey);
     const int affected = m_db.runAffected(
         QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(m_layout.table->name), where), params);
     if (affected == 0) failMissingRow(delta, record, true);
@@ -431,17 +438,28 @@ void UpdateApplier::failMissingRow(const Delta& delta, const DeltaRecord& record
 }
 
 // The key the record is filed under in the history: the new values of a
-// changed key, else the ones the record was read with.
-QString UpdateApplier::historyKeyOf(const Delta& delta, const DeltaRecord& record) const
+// changed key, else the ones the record was read with. `readKey` points to
+// the latter as keyWhere converted them (none for an insert).
+QString UpdateApplier::historyKeyOf(const DeltaRecord& record, const QVariant* readKey) const
 {
     QStringList values;
-    for (const QString& key : m_layout.keyColumns) {
-        if (m_layout.scopeFor(key)) continue;
-        const int f = fieldOfColumn(key);
+    values.reserve(m_historyKeyFields.size());
+    for (int i = 0; i < m_historyKeyFields.size(); ++i) {
+        const int f = m_historyKeyFields[i];
         const bool current = record.kind != UpdateKind::Delete && !record.current[f].isEmpty();
-        values << historyValueText(stored(current ? record.current[f] : record.original[f], m_map.columnOfField[f]));
+        if (!current && readKey)
+            values << historyValueText(readKey[i]);
+        else
+            values << historyValueText(
+                stored(current ? record.current[f] : record.original[f], m_map.columnOfField[f]));
     }
     return historyKey(values);
+}
+
+// keyWhere's parameters end with the key values it converted.
+const QVariant* UpdateApplier::readKeyOf(const QVariantList& keyWhereParams) const
+{
+    return keyWhereParams.constData() + keyWhereParams.size() - m_historyKeyFields.size();
 }
 
 QString UpdateApplier::keyText(const Delta& delta, const VariantList& values) const

@@ -75,7 +75,8 @@ private:
                              int column) const;
     QString keyWhere(const Delta& delta, const DeltaRecord& record, QVariantList& params) const;
     QString keyText(const Delta& delta, const VariantList& values) const;
-    QString historyKeyOf(const Delta& delta, const DeltaRecord& record) const;
+    QString historyKeyOf(const DeltaRecord& record, const QVariant* readKey) const;
+    const QVariant* readKeyOf(const QVariantList& keyWhereParams) const;
     [[noreturn]] void failMissingRow(const Delta& delta, const DeltaRecord& record, bool deleting) const;
     VariantList serverValues(const Delta& delta, const DeltaRecord& record) const;
     int reportedColumn(const QString& name, int field) const;
@@ -98,6 +99,7 @@ private:
     mutable VariantList m_lastServerValues;
     QStringList m_removedDocuments;
     std::unique_ptr<HistoryWriter> m_history;  // when the layout keeps history
+    QList<int> m_historyKeyFields;             // delta fields of the key without the company
 };
 
 }  // namespace qx::server

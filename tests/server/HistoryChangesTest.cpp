@@ -30,6 +30,8 @@ TEST(HistoryChanges, EveryTextComesBackAsItWentIn)
 TEST(HistoryChanges, TheLayoutIsLengthColonText)
 {
     EXPECT_EQ(encodeHistoryChanges({{"MB019", "旧", "new"}}), QStringLiteral("5:MB0191:旧3:new"));
+    EXPECT_EQ(encodeHistoryChanges({{"MB019", "", "twelve chars"}, {"MB003", QString(105, u'y'), "Y"}}),
+              QStringLiteral("5:MB0190:12:twelve chars5:MB003105:") + QString(105, u'y') + QStringLiteral("1:Y"));
     EXPECT_EQ(encodeHistoryChanges({}), QString());
 }
 
