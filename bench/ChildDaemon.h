@@ -53,6 +53,7 @@ public:
         m_process.waitForFinished(30000);
     }
     quint16 port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
     const QString& address() const { return m_address; }
 
 private:

@@ -1,7 +1,7 @@
-// The application server over loopback TCP: the daemon's sessions (on a
-// thread of this program) serving the real server object on SQLite, and on
-// PostgreSQL when a cluster runs, reached through the socket connection as a
-// remote screen reaches it.
+// The application server over loopback TCP: the daemon's sessions serving
+// the real server object on SQLite (on a thread of this program), and on
+// PostgreSQL when a cluster runs (srvis01s processes of their own), reached
+// through the socket connection as a remote screen reaches it.
 //
 // Goal lines:
 //   open-1m-tcp-vs-sqlite  opening with a condition and fetching the first
@@ -20,16 +20,19 @@
 //                          got there first are the server doing its job,
 //                          counted apart
 //   tcp-50-clients-2-daemons-p99-ms, tcp-50-clients-2-daemons
-//                          the same with two daemons over one PostgreSQL
-//                          database, 25 clients on each: the one the server
-//                          configuration in QX_BENCH_PG_CONFIG names (bench.sh
-//                          starts a cluster and writes one); "not measured"
-//                          without it
+//                          the same with two srvis01s processes over one
+//                          PostgreSQL database, 25 clients on each: the one
+//                          the server configuration in QX_BENCH_PG_CONFIG
+//                          names (bench.sh starts a cluster and writes one);
+//                          "not measured" without it
 //   tcp-200-clients-4-daemons-p99-ms, tcp-200-clients-4-daemons
 //                          the same with four daemons and 200 clients, 50 on
 //                          each
 // Each load line also tells the cycles per second and the peak memory the
-// load added to this process (daemons and clients) per client.
+// load added to the daemons per client (on SQLite the daemon's thread shares
+// this process with the clients, so theirs counts too); with daemons of their
+// own, the share of the processor time the clients took (the load generator
+// runs on the same cores as the daemons and the database).
 //   tcp-50-clients-failover-p99-ms, tcp-50-clients-failover
 //                          the same on PostgreSQL with two srvis01s processes,
 //                          each client configured with both; one daemon is
@@ -58,6 +61,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -66,6 +70,8 @@
 #include <optional>
 #include <random>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace qx;
 using namespace qx::server;
@@ -250,10 +256,10 @@ double percentile99(std::vector<double> values)
     return values.empty() ? -1 : values[std::min(values.size() - 1, size_t(double(values.size()) * 0.99))];
 }
 
-// Kilobytes of this process's memory: "VmRSS" now, "VmHWM" its peak.
-long statusKilobytes(const char* key)
+// Kilobytes of a process's memory ("self" or a pid): "VmRSS" now, "VmHWM" its peak.
+long statusKilobytes(const QString& process, const char* key)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     const QByteArray prefix = QByteArray(key) + ':';
     for (const QByteArray& line : status.readAll().split('\n'))
@@ -261,28 +267,71 @@ long statusKilobytes(const char* key)
     return -1;
 }
 
-// Starts the peak resident memory afresh from what the process holds now.
-void resetPeakMemory()
+// Starts a process's peak resident memory afresh from what it holds now.
+void resetPeakMemory(const QString& process)
 {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    QFile clear(QStringLiteral("/proc/%1/clear_refs").arg(process));
     if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
+
+// Processor seconds (user and system) a process has used so far.
+double cpuSeconds(const QString& process)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which may hold blanks: utime and
+    // stime are the 12th and 13th of them.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Where the daemons of a load run: on threads of this process (their memory
+// and processor time are this process's, shared with the clients), in
+// processes of their own (listed), apart from the clients, or in processes
+// that do not live through the load (not measured).
+struct DaemonProcesses {
+    QStringList pids;  // empty: this process
+    bool measurable = true;
+
+    QStringList measured() const
+    {
+        if (!measurable) return {};
+        return pids.isEmpty() ? QStringList{QStringLiteral("self")} : pids;
+    }
+    long kilobytes(const char* key) const
+    {
+        long sum = 0;
+        for (const QString& pid : measured()) sum += std::max(0L, statusKilobytes(pid, key));
+        return sum;
+    }
+    double cpu() const
+    {
+        double sum = 0;
+        for (const QString& pid : pids) sum += cpuSeconds(pid);
+        return sum;
+    }
+};
 
 // What happens to the daemons while the clients run, until `end`.
 using Disturbance = std::function<void(std::chrono::steady_clock::time_point end)>;
 
 // `clientCount` clients for `clientSeconds`; then every change the server
 // accepted must be in the table once, and nothing else. The peak memory the
-// load added is measured in this process, which holds the daemons (when they
-// run on threads) and the clients: per client it bounds what a daemon needs
-// per session.
+// load added is measured in the daemons' processes (this one when they run on
+// threads, and then it holds the clients too): per client it bounds what a
+// daemon needs per session. With daemons of their own, the share of the
+// processor time the clients (this process) took tells whether the load
+// generator, not the daemons, set the pace.
 void runLoad(benchmark::State& state, int clientSeconds, const ConnectClient& connect, const DatabaseSettings& database,
-             int clientCount = kClients, const Disturbance& disturb = {})
+             int clientCount = kClients, const Disturbance& disturb = {}, const DaemonProcesses& daemons = {})
 {
     LoadTally tally;
     double seconds = 0;
-    resetPeakMemory();
-    const long residentBefore = statusKilobytes("VmRSS");
+    for (const QString& pid : daemons.measured()) resetPeakMemory(pid);
+    const long residentBefore = daemons.kilobytes("VmRSS");
+    const double clientCpuBefore = cpuSeconds(QStringLiteral("self")), daemonCpuBefore = daemons.cpu();
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
         const auto end = begin + std::chrono::seconds(clientSeconds);
@@ -293,9 +342,12 @@ void runLoad(benchmark::State& state, int clientSeconds, const ConnectClient& co
         for (std::thread& client : clients) client.join();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
-    const long peak = statusKilobytes("VmHWM");
-    if (peak > 0 && residentBefore > 0)
+    const long peak = daemons.kilobytes("VmHWM");
+    if (daemons.measurable && peak > 0 && residentBefore > 0)
         state.counters["peak_kb_per_client"] = double(peak - residentBefore) / clientCount;
+    const double clientCpu = cpuSeconds(QStringLiteral("self")) - clientCpuBefore;
+    const double daemonCpu = daemons.cpu() - daemonCpuBefore;
+    if (!daemons.pids.isEmpty()) state.counters["client_cpu_share"] = clientCpu / std::max(1e-9, clientCpu + daemonCpu);
 
     int lost = 0, duplicated = 0;
     Database db(database);
@@ -358,23 +410,51 @@ std::optional<DatabaseSettings> loadedPostgres(benchmark::State& state, const QS
     return database;
 }
 
-// Several daemons over one PostgreSQL database, as behind one address, the
-// clients spread evenly over them.
+// The database connections of each of `daemonCount` daemons over one
+// database on this machine: together a few per core. More calls at the
+// database at once than it has cores to run them only queue there, and a
+// transaction that holds a row or the history's turn waits behind the others
+// for a core (on two cores, 26 connections per daemon served half the changes
+// of 8 with twice the tail). Every client here is the same user, so this is
+// below the sessions of one user, which docs/server-limits.md asks for the
+// sake of many users sharing a daemon.
+int connectionsPerDaemon(int daemonCount)
+{
+    constexpr int kPerCore = 8;
+    return std::max(2, kPerCore * QThread::idealThreadCount() / daemonCount);
+}
+
+// Several srvis01s processes over one PostgreSQL database, as behind one
+// address, the clients spread evenly over them. Processes of their own, as
+// on several hosts: each has its own database connections and memory (daemons
+// on threads of one process would share one connection pool), and the
+// clients, in this process, are measured apart from them.
 void manyClientsOnPostgres(benchmark::State& state, int daemonCount, int clientCount)
 {
     const std::optional<DatabaseSettings> database = loadedPostgres(state, QStringLiteral("bench"));
     if (!database) return;
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("StagehandS.ini"));
+    bench::writePostgresConfig(config, database->schema);
+    // All clients of a daemon come from one address and log in as one user.
+    const int perDaemon = (clientCount + daemonCount - 1) / daemonCount;
+    const QStringList options{"--max-sessions-per-user",  QString::number(perDaemon),
+                              "--max-logins-per-address", QString::number(perDaemon),
+                              "--db-connections",         QString::number(connectionsPerDaemon(daemonCount))};
     {
-        std::vector<std::unique_ptr<daemon::DaemonThread>> daemons;
-        std::vector<quint16> ports;
+        std::vector<std::unique_ptr<bench::ChildDaemon>> daemons;
+        DaemonProcesses processes;
         for (int d = 0; d < daemonCount; ++d) {
-            daemons.push_back(bench::startDaemon(*database, clientCount));
-            ports.push_back(daemons.back()->port());
+            daemons.push_back(std::make_unique<bench::ChildDaemon>(config, QStringLiteral("127.0.0.1"), 0, options,
+                                                                   dir.filePath(QStringLiteral("daemons.log"))));
+            processes.pids << QString::number(daemons.back()->pid());
         }
         runLoad(
             state, clientSeconds(),
-            [&ports](int client) { return bench::connectAs(ports[size_t(client) % ports.size()], "ADMIN", "admin"); },
-            *database, clientCount);
+            [&daemons](int client) {
+                return bench::connectAs(daemons[size_t(client) % daemons.size()]->port(), "ADMIN", "admin");
+            },
+            *database, clientCount, {}, processes);
     }
     bench::dropSchema(*database);
 }
@@ -435,9 +515,22 @@ void manyClientsFailover(benchmark::State& state)
                 return bench::connectWithFailover(client % 2 ? QList{servers[1], servers[0]} : servers, "ADMIN",
                                                   "admin");
             },
-            *database, kClients, [&](std::chrono::steady_clock::time_point end) { killInTurns(first, second, end); });
+            *database, kClients, [&](std::chrono::steady_clock::time_point end) { killInTurns(first, second, end); },
+            DaemonProcesses{{}, false});
     }
     bench::dropSchema(*database);
+}
+
+// What was measured of the processes: the daemons' memory, and the clients'
+// share of the processor time when they ran apart from the daemons.
+std::string processFigures(const bench::CollectingReporter& r, const std::string& run)
+{
+    QString text;
+    if (const double peak = r.counter(run, "peak_kb_per_client"); peak >= 0)
+        text += QStringLiteral(", daemons' peak %1 KB per client").arg(peak, 0, 'f', 0);
+    if (const double share = r.counter(run, "client_cpu_share"); share >= 0)
+        text += QStringLiteral(", clients %1 % of the processor time").arg(share * 100, 0, 'f', 0);
+    return text.toStdString();
 }
 
 // Two goal lines per load: the p99 latency, and errors and lost updates (both must be 0).
@@ -450,9 +543,9 @@ void reportLoad(const bench::CollectingReporter& r, const std::string& run, cons
     } else {
         std::printf(
             "%s: %.0f errors, %.0f lost updates, %.0f cycles/s, %.0f changes refused as made by another client "
-            "first, apply alone p99 %.1f ms, peak %.0f KB per client (goal: 0 errors, 0 lost updates)\n",
+            "first, apply alone p99 %.1f ms%s (goal: 0 errors, 0 lost updates)\n",
             goal.c_str(), r.counter(run, "errors"), r.counter(run, "lost_updates"), r.counter(run, "cycles_per_s"),
-            r.counter(run, "refused"), r.counter(run, "apply_p99_ms"), r.counter(run, "peak_kb_per_client"));
+            r.counter(run, "refused"), r.counter(run, "apply_p99_ms"), processFigures(r, run).c_str());
     }
     std::fflush(stdout);
 }

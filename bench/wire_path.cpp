@@ -5,7 +5,9 @@
 // Goal lines:
 //   packet-echo-daemon-vs-encode-decode  a 1000-row packet echoed through the
 //       daemon on loopback ÷ one encode and decode of the same packet in
-//       memory (the baseline: the least any transport of the packet must do)
+//       memory (the baseline: the least any transport of the packet must do);
+//       the median ratio of pairs run in turns (Echo/SideBySide), so that the
+//       machine's load reaches both sides alike
 //   small call through the daemon on loopback, ms
 
 #include "Goals.h"
@@ -111,9 +113,24 @@ void BM_RemotePacketEcho(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(server->call(QStringLiteral("Echo"), {packet}));
 }
 
+// Both sides in turns (bench::InTurns).
+void BM_PacketEchoSideBySide(benchmark::State& state)
+{
+    LoopbackServer loopback;
+    const qx::DispatchPtr server = loopback.server();
+    const qx::Variant packet = samplePacket();
+    benchmark::DoNotOptimize(server->call(QStringLiteral("Echo"), {packet}));  // warm-up
+    bench::InTurns turns;
+    for (auto _ : state)
+        turns.pair([&] { benchmark::DoNotOptimize(server->call(QStringLiteral("Echo"), {packet})); },
+                   [&] { benchmark::DoNotOptimize(qx::decodeVariant(qx::encodeVariant(packet))); });
+    turns.report(state, "echo", "encode_decode");
+}
+
 BENCHMARK(BM_EncodeDecodePacket)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteSmallCall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RemotePacketEcho)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PacketEchoSideBySide)->Name("Echo/SideBySide")->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 
@@ -124,8 +141,8 @@ int main(int argc, char** argv)
         // A packet echoed through the daemon is encoded and decoded twice
         // (request and answer) and compared once for changed arguments:
         // beyond that, the network path should add little.
-        bench::reportGoal("packet-echo-daemon-vs-encode-decode",
-                          bench::ratio(r.seconds("BM_RemotePacketEcho"), r.seconds("BM_EncodeDecodePacket")), 4.0);
+        bench::reportGoal("packet-echo-daemon-vs-encode-decode", r.counter("Echo/SideBySide/iterations:200", "ratio"),
+                          4.0);
         bench::reportGoal("small call through the daemon on loopback, ms",
                           r.seconds("BM_RemoteSmallCall") < 0 ? -1.0 : r.seconds("BM_RemoteSmallCall") * 1000, 1.0);
     });

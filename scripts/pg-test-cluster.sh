@@ -9,8 +9,12 @@
 #       (or DIR) and removes its folder; doing nothing when there is none
 #
 # Installs nothing (scripts/setup.sh lists postgresql) and never touches the
-# system's own cluster. As root the server runs as the postgres user, since
-# PostgreSQL refuses to run as root. Messages go to standard error; only the
+# system's own cluster. The cluster is thrown away after the run, so it keeps
+# nothing safe from a crash of the machine: no fsync, no full page writes, and
+# a commit does not wait for its log to be written (synchronous_commit=off);
+# none of this changes what a transaction sees, only what a power cut loses.
+# As root the server runs as the postgres user, since PostgreSQL refuses to
+# run as root. Messages go to standard error; only the
 # export lines go to standard output.
 set -euo pipefail
 
@@ -65,7 +69,7 @@ start() {
     tries=$((tries + 1))
     if port_is_free "$port" &&
        as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-         -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories=$dir -c fsync=off -c full_page_writes=off -c max_connections=200" \
+         -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories=$dir -c fsync=off -c full_page_writes=off -c synchronous_commit=off -c max_connections=200" \
          start >/dev/null 2>&1; then
       break
     fi

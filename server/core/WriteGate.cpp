@@ -3,7 +3,6 @@
 #include <QFileInfo>
 
 #include <chrono>
-#include <map>
 
 namespace qx::server {
 
@@ -35,24 +34,29 @@ bool WriteGate::enter(int waitMs, const std::atomic_bool& cancelled)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     std::unique_lock lock(m_mutex);
     const std::uint64_t ticket = m_nextTicket++;
+    if (m_serving == ticket) return true;
+    std::condition_variable turn;
+    m_waiters.emplace(ticket, &turn);
     while (m_serving != ticket) {
         if (cancelled.load() || std::chrono::steady_clock::now() >= deadline) {
             m_abandoned.insert(ticket);
+            m_waiters.erase(ticket);
             return false;
         }
-        m_turn.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + kCancelCheck));
+        turn.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + kCancelCheck));
     }
+    m_waiters.erase(ticket);
     return true;
 }
 
 void WriteGate::leave()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_serving;
-        skipAbandoned();
-    }
-    m_turn.notify_all();
+    std::lock_guard lock(m_mutex);
+    ++m_serving;
+    skipAbandoned();
+    // Under the lock: the waiter's condition lives only while it waits.
+    const auto next = m_waiters.find(m_serving);
+    if (next != m_waiters.end()) next->second->notify_one();
 }
 
 int WriteGate::waiting() const

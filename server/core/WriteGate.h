@@ -3,14 +3,17 @@
 // order they came. SQLite lets one connection write at a time and makes the
 // others retry in sleeps of up to 100 ms; with many sessions writing the same
 // file those sleeps became the slowest answers. Writers queue here instead
-// and wake the moment the one before them is done. The busy timeout stays
-// for writers of other processes.
+// and wake the moment the one before them is done: only the next one wakes,
+// so a long queue does not stir every waiting thread at each turn (on a
+// loaded machine those wake-ups took the processor from the writer inside).
+// The busy timeout stays for writers of other processes.
 
 #include <QString>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -32,10 +35,10 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::condition_variable m_turn;
     std::uint64_t m_nextTicket = 0;
     std::uint64_t m_serving = 0;
-    std::set<std::uint64_t> m_abandoned;  // tickets whose writers gave up waiting
+    std::map<std::uint64_t, std::condition_variable*> m_waiters;  // by ticket, while they wait
+    std::set<std::uint64_t> m_abandoned;                          // tickets whose writers gave up waiting
     void skipAbandoned();
 };
 

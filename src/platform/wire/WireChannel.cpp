@@ -5,7 +5,11 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace qx::wire {
 
@@ -36,12 +40,39 @@ void WireChannel::checkConnected() const
         throw WireError(QStringLiteral("Connection closed (%1)").arg(m_socket.errorString()));
 }
 
+qint64 WireChannel::sendDirect(const QByteArray& frame)
+{
+    // Only when nothing waits in the socket's own buffer, so bytes keep their order.
+    if (m_socket.bytesToWrite() > 0) return 0;
+    const int descriptor = int(m_socket.socketDescriptor());
+    qint64 sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t n =
+            ::send(descriptor, frame.constData() + sent, size_t(frame.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;  // the rest goes through the socket's buffer
+        } else {
+            throw WireError(QStringLiteral("Cannot send: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        }
+    }
+    return sent;
+}
+
 void WireChannel::send(const Message& message, QDeadlineTimer deadline, DecodeClaim* claim)
 {
     const QByteArray frame = encodeFrame(message, m_maxFrameBytes);
     if (claim) claim->take(frame.size());
     checkConnected();
-    if (m_socket.write(frame) != frame.size())
+    // A frame the kernel takes at once (every small one) leaves straight from
+    // here: through the socket's buffer it cost a copy, a wait for the socket
+    // to be writable and wake-ups of this thread's event dispatcher.
+    const qint64 sent = sendDirect(frame);
+    const qint64 rest = frame.size() - sent;
+    if (rest > 0 && m_socket.write(frame.constData() + sent, rest) != rest)
         throw WireError(QStringLiteral("Cannot send: %1").arg(m_socket.errorString()));
     while (m_socket.bytesToWrite() > 0) {
         if (deadline.hasExpired()) throw WireError(QStringLiteral("Timed out while sending"));

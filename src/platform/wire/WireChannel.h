@@ -43,6 +43,8 @@ public:
     Message receive(QDeadlineTimer deadline, const std::atomic_bool* stop = nullptr, DecodeClaim* claim = nullptr);
 
 private:
+    // Bytes of the frame written straight to the socket, without waiting.
+    qint64 sendDirect(const QByteArray& frame);
     bool readAvailable();
     void checkConnected() const;
     void checkFrameTime();

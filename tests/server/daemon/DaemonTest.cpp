@@ -97,6 +97,22 @@ TEST_F(Daemon, CallsAndReferenceArgumentsCross)
     EXPECT_EQ(server->call(QStringLiteral("SvrData")).toString(), QStringLiteral("USER_ID=DS\nUSER_GROUP=G1"));
 }
 
+// A frame larger than the socket takes at once leaves partly straight and
+// partly through the socket's buffer, in both directions; it arrives whole and
+// before the call that follows it.
+TEST_F(Daemon, AFrameLargerThanTheSocketTakesAtOnceArrivesWholeAndInOrder)
+{
+    auto connection = connectionTo(daemon.port());
+    const DispatchPtr server = connection->AppServer();
+    QList<Variant> rows;
+    for (int r = 0; r < 1000; ++r) rows.append(Variant(QStringLiteral("%1").arg(r, 4000, 10, QChar('x'))));
+    const Variant large = Variant::array(rows);  // about 8 MB on the wire, more than loopback buffers hold
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(server->call(QStringLiteral("Echo"), {large}), large);
+        EXPECT_EQ(server->call(QStringLiteral("Echo"), {Variant(round)}), Variant(round));
+    }
+}
+
 TEST_F(Daemon, ServerErrorTextReachesTheCallerAndTheSessionGoesOn)
 {
     auto connection = connectionTo(daemon.port());
