@@ -5,9 +5,12 @@
 //   locate-100k-vs-scan   a not-found search over 100,000 loaded settings
 //                         (cursor steps, bookmark, controls off, the grid's
 //                         display text of the note column), against a plain
-//                         loop comparing the same display texts by row (the
-//                         baseline: any search must compare every text once;
-//                         what the cursor, bookmark and grid add is the cost)
+//                         loop over the same display texts, read through the
+//                         grid once beforehand and held in a vector (the
+//                         baseline: any search must compare every text once
+//                         with the same comparison, and nothing less can do
+//                         it; what reaching each text through the cursor and
+//                         the grid adds is the cost)
 
 #include "Goals.h"
 
@@ -19,6 +22,8 @@
 #include "platform/dataset/Field.h"
 
 #include <QApplication>
+
+#include <vector>
 
 namespace {
 
@@ -32,6 +37,7 @@ struct BrowseSet {
     TFDBGrid grid;
     TqxSearchDialog search;
     int noteColumn = -1;
+    std::vector<QString> noteTexts;  // as the grid shows them, row by row
 
     BrowseSet()
     {
@@ -55,6 +61,8 @@ struct BrowseSet {
         grid.SetDataSource(&source);
         search.SetSearchGrid(&grid);
         noteColumn = 4;
+        noteTexts.reserve(kRows);
+        for (int row = 0; row < kRows; ++row) noteTexts.push_back(grid.CellText(row, noteColumn));
     }
 };
 
@@ -82,8 +90,8 @@ void BM_ScanDisplayTexts(benchmark::State& state)
     const TSearchMatch match(kMissing, false, false);
     for (auto _ : state) {
         bool found = false;
-        for (int row = 0; row < set.dataSet.rowCount() && !found; ++row)
-            found = match.Matches(set.grid.CellText(row, set.noteColumn));
+        for (const QString& text : set.noteTexts)
+            if ((found = match.Matches(text))) break;
         benchmark::DoNotOptimize(found);
     }
 }
