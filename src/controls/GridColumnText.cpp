@@ -32,7 +32,23 @@ TGridColumnText::TGridColumnText(const TFDBGrid& grid, const qx::Field* field) :
         m_rule = Rule::Stored;
     } else if ((m_combo = MappingCombo(grid, *dataSet, *field))) {
         m_rule = Rule::Combo;
+    } else if (field->isText() && !field->onGetText()) {
+        // The reader only reads; it takes fields as the dataset lists them.
+        m_storedText.emplace(*dataSet, QList<qx::Field*>{const_cast<qx::Field*>(field)});
     }
+}
+
+QString TGridColumnText::TextAt(int row) const
+{
+    if (m_rule == Rule::Nothing) return {};
+    if (!m_storedText) {
+        const qx::ClientDataSet::RowScope scope(*m_field->dataSet(), row);
+        return Text();
+    }
+    m_storedText->read(row, m_value);
+    const qx::Variant& value = m_value.at(0);
+    if (const QString* text = value.stringIf()) return *text;
+    return value.isEmptyOrNull() ? QString() : value.toString();
 }
 
 QString TGridColumnText::Text() const

@@ -7,12 +7,15 @@
 // locate reads a column through it without asking the grid's settings again
 // for every record.
 
+#include "platform/dataset/ClientDataSet.h"
+
 #include <QString>
+
+#include <optional>
 
 class TFDBGrid;
 namespace qx {
 class DBComboBox;
-class Field;
 }  // namespace qx
 
 class TGridColumnText {
@@ -23,6 +26,11 @@ public:
     // The text for the record the field reads now; empty when the field's
     // display handler fails, rather than stopping the caller.
     QString Text() const;
+    // The same for the dataset's row `row`. A text field without a text
+    // handler shows its stored text: that is read straight from the row into
+    // one buffer kept from row to row, so that a search making its way
+    // through many records makes no string for each.
+    QString TextAt(int row) const;
 
 private:
     enum class Rule { Nothing, Shown, Ledger, Stored, Combo };
@@ -32,4 +40,6 @@ private:
     Rule m_rule = Rule::Nothing;
     int m_decimals = 0;
     const qx::DBComboBox* m_combo = nullptr;
+    std::optional<qx::ClientDataSet::RowReader> m_storedText;
+    mutable qx::VariantList m_value;
 };

@@ -148,7 +148,7 @@ bool TqxSearchDialog::Search(const TSearchRequest& Request)
     const TGridColumnText cells = FSearchGrid->ColumnText(VisibleColumnOf(dataSet, Request.FieldName));
     const TSearchMatch match(Request.Text, Request.WholeCell, Request.CaseSensitive);
     for (; !atEnd(); step()) {
-        if (match.Matches(cells.Text())) {
+        if (match.Matches(cells.TextAt(dataSet.currentRow()))) {
             scope.Found();
             return true;
         }
