@@ -8,7 +8,9 @@
 //                                   same cells read from the same records
 //                                   (the baseline: libxlsxwriter alone, each
 //                                   format made once, is the least work that
-//                                   writes this workbook)
+//                                   writes this workbook; it writes the very
+//                                   cells, formats and fonts the export
+//                                   writes, part for part the same file)
 //   export-formatted-1m-peak-mb     the export's peak memory above what the
 //                                   process held with the records loaded
 //
