@@ -8,7 +8,9 @@
 //                                   same cells read from the same records
 //                                   (the baseline: libxlsxwriter alone, each
 //                                   format made once, is the least work that
-//                                   writes this workbook)
+//                                   writes this workbook; it writes the very
+//                                   cells, formats and fonts the export
+//                                   writes, part for part the same file)
 //   export-formatted-1m-peak-mb     the export's peak memory above what the
 //                                   process held with the records loaded
 //
@@ -72,14 +74,18 @@ struct LibraryFormats {
     lxw_format* negative;
 };
 
-lxw_format* cellFormat(lxw_workbook* book, const char* numberFormat, bool bold, bool red)
+enum class Font { None, Plain, Bold, Red };
+
+// Each distinct format is made once, as the library wants it.
+lxw_format* cellFormat(lxw_workbook* book, const char* numberFormat, Font font)
 {
     lxw_format* format = workbook_add_format(book);
     format_set_num_format(format, numberFormat);
+    if (font == Font::None) return format;  // the export gives counts no font of their own
     format_set_font_name(format, "Noto Sans CJK SC");
     format_set_font_size(format, 9);
-    if (bold) format_set_bold(format);
-    if (red) format_set_font_color(format, LXW_COLOR_RED);
+    if (font == Font::Bold) format_set_bold(format);
+    if (font == Font::Red) format_set_font_color(format, LXW_COLOR_RED);
     return format;
 }
 
@@ -90,9 +96,9 @@ void writeLibraryAlone(const QString& file)
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_TRUE;
     lxw_workbook* book = workbook_new_opt(QFile::encodeName(file).constData(), &options);
-    const LibraryFormats f{cellFormat(book, "@", true, false), cellFormat(book, "@", false, false),
-                           cellFormat(book, "0_ ", false, false), cellFormat(book, "#,##0.00_ ", false, false),
-                           cellFormat(book, "#,##0.00_ ", false, true)};
+    const LibraryFormats f{cellFormat(book, "@", Font::Bold), cellFormat(book, "@", Font::Plain),
+                           cellFormat(book, "0_ ", Font::None), cellFormat(book, "#,##0.00_ ", Font::Plain),
+                           cellFormat(book, "#,##0.00_ ", Font::Red)};
     lxw_worksheet* sheet = workbook_add_worksheet(book, "KPVI42");
     const QList<Field*> fields = ds.fields();
     for (int c = 0; c < fields.size(); ++c)

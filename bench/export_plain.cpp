@@ -5,8 +5,10 @@
 //                                 every record, labels, sheets, file) over
 //                                 the time the writer takes for the very
 //                                 same cells, prepared beforehand (the
-//                                 baseline: writing the file is work every
-//                                 export must do, reading and labelling the
+//                                 baseline: the worksheet writer is the one
+//                                 engine for this file format, and given
+//                                 cells ready to write it does nothing but
+//                                 write them; reading and labelling the
 //                                 records is what the export adds)
 //
 // The records are shaped like the voucher settings the screen shows: codes,

@@ -5,9 +5,12 @@
 //   locate-100k-vs-scan   a not-found search over 100,000 loaded settings
 //                         (cursor steps, bookmark, controls off, the grid's
 //                         display text of the note column), against a plain
-//                         loop comparing the same display texts by row (the
-//                         baseline: any search must compare every text once;
-//                         what the cursor, bookmark and grid add is the cost)
+//                         loop over the same display texts, read through the
+//                         grid once beforehand and held in a vector (the
+//                         baseline: any search must compare every text once
+//                         with the same comparison, and nothing less can do
+//                         it; what reaching each text through the cursor and
+//                         the grid adds is the cost), the two timed in turns
 
 #include "Goals.h"
 
@@ -19,6 +22,8 @@
 #include "platform/dataset/Field.h"
 
 #include <QApplication>
+
+#include <vector>
 
 namespace {
 
@@ -32,6 +37,7 @@ struct BrowseSet {
     TFDBGrid grid;
     TqxSearchDialog search;
     int noteColumn = -1;
+    std::vector<QString> noteTexts;  // as the grid shows them, row by row
 
     BrowseSet()
     {
@@ -55,6 +61,8 @@ struct BrowseSet {
         grid.SetDataSource(&source);
         search.SetSearchGrid(&grid);
         noteColumn = 4;
+        noteTexts.reserve(kRows);
+        for (int row = 0; row < kRows; ++row) noteTexts.push_back(grid.CellText(row, noteColumn));
     }
 };
 
@@ -64,14 +72,27 @@ BrowseSet& browseSet()
     return set;
 }
 
-void BM_LocateNotFound(benchmark::State& state)
+bool locateNotFound(BrowseSet& set)
 {
-    BrowseSet& set = browseSet();
     TSearchRequest request;
     request.Text = kMissing;
     request.FieldName = QStringLiteral("MB019");
     request.FromBeginning = true;
-    for (auto _ : state) benchmark::DoNotOptimize(set.search.Search(request));
+    return set.search.Search(request);
+}
+
+bool scanDisplayTexts(const BrowseSet& set)
+{
+    const TSearchMatch match(kMissing, false, false);
+    for (const QString& text : set.noteTexts)
+        if (match.Matches(text)) return true;
+    return false;
+}
+
+void BM_LocateNotFound(benchmark::State& state)
+{
+    BrowseSet& set = browseSet();
+    for (auto _ : state) benchmark::DoNotOptimize(locateNotFound(set));
     if (set.dataSet.recNo() != 1) state.SkipWithError("the cursor moved");
 }
 BENCHMARK(BM_LocateNotFound)->Unit(benchmark::kMillisecond);
@@ -79,15 +100,22 @@ BENCHMARK(BM_LocateNotFound)->Unit(benchmark::kMillisecond);
 void BM_ScanDisplayTexts(benchmark::State& state)
 {
     BrowseSet& set = browseSet();
-    const TSearchMatch match(kMissing, false, false);
-    for (auto _ : state) {
-        bool found = false;
-        for (int row = 0; row < set.dataSet.rowCount() && !found; ++row)
-            found = match.Matches(set.grid.CellText(row, set.noteColumn));
-        benchmark::DoNotOptimize(found);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(scanDisplayTexts(set));
 }
 BENCHMARK(BM_ScanDisplayTexts)->Unit(benchmark::kMillisecond);
+
+// The goal's ratio: both sides in turns (bench::InTurns), so that a burst
+// of the machine's load reaches both.
+void BM_LocateInTurns(benchmark::State& state)
+{
+    BrowseSet& set = browseSet();
+    bench::InTurns turns;
+    bool found = false;
+    for (auto _ : state) turns.pair([&] { found |= locateNotFound(set); }, [&] { found |= scanDisplayTexts(set); });
+    if (found) state.SkipWithError("the missing text was found");
+    turns.report(state, "locate", "scan");
+}
+BENCHMARK(BM_LocateInTurns)->Name("Locate/InTurns")->Iterations(41)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -97,7 +125,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     browseSet();  // filled before any timing
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
-        bench::reportGoal("locate-100k-vs-scan",
-                          bench::ratio(r.seconds("BM_LocateNotFound"), r.seconds("BM_ScanDisplayTexts")), 2);
+        bench::reportGoal("locate-100k-vs-scan", r.counter("Locate/InTurns/iterations:41", "ratio"), 2);
     });
 }

@@ -33,8 +33,7 @@ public:
     {
         if (isMember(name, "Cells")) {
             if (index.size() < 2) throw DispatchError(QStringLiteral("Cells needs a row and a column"));
-            return Variant(DispatchPtr(std::make_shared<ExcelRange>(
-                ExcelCellAddress{m_workbook->book, m_sheet, index[0].toInt(), index[1].toInt()})));
+            return Variant(DispatchPtr(range(index[0].toInt(), index[1].toInt())));
         }
         if (isMember(name, "Name")) return Variant(m_workbook->book->sheetName(m_sheet));
         if (isMember(name, "Index")) return Variant(m_sheet + 1);
@@ -51,8 +50,19 @@ private:
     {
         return memberIndex(name, {QLatin1StringView(member)}) == 0;
     }
+    // The range of the previous Cells call moved to the new cell, unless
+    // someone still holds it.
+    std::shared_ptr<ExcelRange> range(int row, int column)
+    {
+        if (m_range && m_range.use_count() == 1)
+            m_range->moveTo(row, column);
+        else
+            m_range = std::make_shared<ExcelRange>(ExcelCellAddress(m_workbook->book, m_sheet, row, column));
+        return m_range;
+    }
     std::shared_ptr<WorkbookState> m_workbook;
     int m_sheet;
+    std::shared_ptr<ExcelRange> m_range;
 };
 
 DispatchPtr sheetObject(const std::shared_ptr<WorkbookState>& workbook, int sheet)

@@ -69,6 +69,24 @@ const int kUnderlineNone = -4142;
 
 }  // namespace
 
+// ---------------------------------------------------------------- address
+
+XlsxCell& ExcelCellAddress::cell() const
+{
+    if (!m_cell || m_generation != m_book->cellGeneration()) {
+        m_cell = &m_book->cell(m_sheet, m_row, m_column);
+        m_generation = m_book->cellGeneration();
+    }
+    return *m_cell;
+}
+
+void ExcelCellAddress::moveTo(int row, int column)
+{
+    m_row = row;
+    m_column = column;
+    m_cell = nullptr;
+}
+
 // ---------------------------------------------------------------- range
 
 namespace {
@@ -113,9 +131,15 @@ Variant ExcelRange::getProperty(const QString& name, const VariantList& index)
     case rmValue2: return valueOf(m_address.cell());
     case rmNumberFormatLocal:
     case rmNumberFormat: return Variant(m_address.cell().style.numberFormat);
-    case rmFont: return Variant(DispatchPtr(std::make_shared<ExcelFont>(m_address)));
-    case rmRow: return Variant(m_address.row);
-    case rmColumn: return Variant(m_address.column);
+    case rmFont:
+        // The font object of the previous cell, unless someone still holds it.
+        if (m_font && m_font.use_count() == 1)
+            m_font->moveTo(m_address);
+        else
+            m_font = std::make_shared<ExcelFont>(m_address);
+        return Variant(DispatchPtr(m_font));
+    case rmRow: return Variant(m_address.row());
+    case rmColumn: return Variant(m_address.column());
     default: unknownMember(className(), name);
     }
 }

@@ -12,33 +12,35 @@
 //                            single, -4142 none), Strikethrough (-1 / 0),
 //                            Color / color (0xBBGGRR: 255 is red)
 //
-// A range is made for every Cells call, so these objects answer their few
-// members directly rather than through a member table.
+// A sheet hands out the same range object for its next Cells call when
+// nobody else holds it any more, and a range its font object likewise, so
+// that writing cell after cell makes no objects; both answer their few
+// members directly rather than through a member table, and keep the cell
+// they work on between calls.
 
 #include "platform/core/Dispatch.h"
 #include "platform/worksheet/XlsxWorkbook.h"
 
 namespace qx::suite {
 
-struct ExcelCellAddress {
-    std::shared_ptr<XlsxWorkbook> book;
-    int sheet = 0;
-    int row = 1;
-    int column = 1;
-    XlsxCell& cell() const { return book->cell(sheet, row, column); }
-};
-
-class ExcelRange : public Dispatch {
+class ExcelCellAddress {
 public:
-    explicit ExcelRange(ExcelCellAddress address) : m_address(std::move(address)) {}
-    QString className() const override { return QStringLiteral("Range"); }
-    bool hasMember(const QString& name) const override;
-    Variant invoke(const QString& name, VariantList& args) override;
-    Variant getProperty(const QString& name, const VariantList& index = {}) override;
-    void setProperty(const QString& name, const Variant& value) override;
+    ExcelCellAddress(std::shared_ptr<XlsxWorkbook> book, int sheet, int row, int column)
+        : m_book(std::move(book)), m_sheet(sheet), m_row(row), m_column(column)
+    {}
+    int row() const { return m_row; }
+    int column() const { return m_column; }
+    // The cell, asked of the workbook again only when it may have moved.
+    XlsxCell& cell() const;
+    void moveTo(int row, int column);
 
 private:
-    ExcelCellAddress m_address;
+    std::shared_ptr<XlsxWorkbook> m_book;
+    int m_sheet = 0;
+    int m_row = 1;
+    int m_column = 1;
+    mutable XlsxCell* m_cell = nullptr;
+    mutable quint64 m_generation = 0;
 };
 
 class ExcelFont : public Dispatch {
@@ -49,10 +51,26 @@ public:
     Variant invoke(const QString& name, VariantList& args) override;
     Variant getProperty(const QString& name, const VariantList& index = {}) override;
     void setProperty(const QString& name, const Variant& value) override;
+    void moveTo(const ExcelCellAddress& address) { m_address = address; }
 
 private:
     XlsxFont& font() const;
     ExcelCellAddress m_address;
+};
+
+class ExcelRange : public Dispatch {
+public:
+    explicit ExcelRange(ExcelCellAddress address) : m_address(std::move(address)) {}
+    QString className() const override { return QStringLiteral("Range"); }
+    bool hasMember(const QString& name) const override;
+    Variant invoke(const QString& name, VariantList& args) override;
+    Variant getProperty(const QString& name, const VariantList& index = {}) override;
+    void setProperty(const QString& name, const Variant& value) override;
+    void moveTo(int row, int column) { m_address.moveTo(row, column); }
+
+private:
+    ExcelCellAddress m_address;
+    std::shared_ptr<ExcelFont> m_font;
 };
 
 }  // namespace qx::suite

@@ -3,13 +3,13 @@
 #include "controls/ControlBitmaps.h"
 #include "controls/FDbChkBox.h"
 #include "controls/GlyphImage.h"
+#include "controls/GridColumnText.h"
 #include "controls/GridColumnWidths.h"
 #include "controls/GridControlTypes.h"
 #include "controls/GridTitleRow.h"
 #include "platform/core/ApplicationErrors.h"
 #include "platform/core/Component.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/widgets/DBComboBox.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -273,11 +273,15 @@ QString TFDBGrid::CellText(const QModelIndex& index) const
 
 QString TFDBGrid::CellText(int row, int column) const
 {
-    const qx::Field* field = m_model->fieldAt(column);
     const qx::ClientDataSet* ds = DataSet();
-    if (!field || !ds || row < 0 || row >= ds->rowCount()) return {};
+    if (!ds || row < 0 || row >= ds->rowCount()) return {};
     const qx::ClientDataSet::RowScope scope(*ds, row);
-    return ShownText(*field);
+    return ColumnText(column).Text();
+}
+
+TGridColumnText TFDBGrid::ColumnText(int column) const
+{
+    return TGridColumnText(*this, m_model->fieldAt(column));
 }
 
 QString TFDBGrid::ValueText(const qx::Field& Field, const qx::Variant& Value) const
@@ -285,36 +289,7 @@ QString TFDBGrid::ValueText(const qx::Field& Field, const qx::Variant& Value) co
     const qx::ClientDataSet* ds = Field.dataSet();
     if (!ds) return {};
     const qx::ClientDataSet::ValueScope scope(*ds, Field, Value);
-    return ShownText(Field);
-}
-
-QString TFDBGrid::ShownText(const qx::Field& field) const
-{
-    const qx::ClientDataSet* ds = field.dataSet();
-    QString shown;
-    QString stored;
-    try {
-        shown = field.displayText();
-        stored = field.text();
-    } catch (const std::exception&) {
-        // A display handler that fails shows nothing rather than stopping
-        // the paint of the whole grid.
-        return {};
-    }
-    if (const auto decimals = LedgerDecimalsOf(&field)) {
-        bool ok = false;
-        const double value = stored.trimmed().toDouble(&ok);
-        return QString::number(ok ? value : 0.0, 'f', *decimals);
-    }
-    if (GridCheckBoxOf(ds->controlType(), field.fieldName())) return stored;
-    const auto type = FindGridControlType(ds->controlType(), field.fieldName());
-    if (!type || type->Kind.compare(QLatin1String("CustomEdit"), Qt::CaseInsensitive) != 0 || type->Params.isEmpty())
-        return shown;
-    const auto* combo =
-        qobject_cast<const qx::DBComboBox*>(qx::findComponent(qx::ownerOf(this), type->Params.first().trimmed()));
-    if (!combo || !combo->MapList()) return shown;
-    const int entry = combo->IndexOfValue(stored);
-    return entry >= 0 ? combo->ItemText(entry) : shown;
+    return TGridColumnText(*this, &Field).Text();
 }
 
 void TFDBGrid::paintLines(QPainter& painter, const QRect& cell) const

@@ -9,6 +9,7 @@
 #include "controls/ControlTypes.h"
 #include "controls/CurrencyStyle.h"
 #include "controls/GridColors.h"
+#include "controls/GridColumnText.h"
 #include "platform/core/Events.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
@@ -84,6 +85,9 @@ public:
     // shows; else the field's display text. Row is the dataset's row.
     Q_INVOKABLE QString CellText(const QModelIndex& index) const;
     QString CellText(int row, int column) const;
+    // The same rules for one column, decided once, to read the column's
+    // text record after record (the dataset's current one each time).
+    TGridColumnText ColumnText(int column) const;
     // The text a cell of Field's column would show for Value (another
     // version of a record, say), by the same rules.
     QString ValueText(const qx::Field& Field, const qx::Variant& Value) const;
@@ -123,9 +127,6 @@ private:
     friend class TFDBGridDelegate;
     friend class TFDBGridIndicator;
 
-    // The rules of CellText over the texts the field gives for the value
-    // it reads now.
-    QString ShownText(const qx::Field& field) const;
     void paintCell(QPainter& painter, const QRect& rect, const QModelIndex& index) const;
     void paintBlankArea(QPainter& painter) const;
     void paintLines(QPainter& painter, const QRect& cell) const;

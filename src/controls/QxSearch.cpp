@@ -145,10 +145,10 @@ bool TqxSearchDialog::Search(const TSearchRequest& Request)
     const auto atEnd = [&] { return Request.Backward ? dataSet.bof() : dataSet.eof(); };
     step();
     if (Request.FromBeginning) Request.Backward ? dataSet.last() : dataSet.first();
-    const int column = VisibleColumnOf(dataSet, Request.FieldName);
+    const TGridColumnText cells = FSearchGrid->ColumnText(VisibleColumnOf(dataSet, Request.FieldName));
     const TSearchMatch match(Request.Text, Request.WholeCell, Request.CaseSensitive);
     for (; !atEnd(); step()) {
-        if (match.Matches(FSearchGrid->CellText(dataSet.currentRow(), column))) {
+        if (match.Matches(cells.TextAt(dataSet.currentRow()))) {
             scope.Found();
             return true;
         }

@@ -156,12 +156,18 @@ void writeRecords(TOLEExcel& excel, qx::ClientDataSet& dataSet, const FormattedE
     SheetWriter sheet(excel, dataSet, settings);
     const int pendingRow = dataSet.state() == qx::dsInsert ? dataSet.currentRow() : -1;
     const qx::ClientDataSet::RowReader reader(dataSet, sheet.fields());
-    qx::VariantList values;
+    // The workbook holds a record's texts until the next record's first cell
+    // is written: records are read into two lists in turn, so that a list
+    // is read into again only when its texts are free and the reader can
+    // reuse their buffers.
+    qx::VariantList values[2];
+    int turn = 0;
     for (int row = 0; row < dataSet.rowCount(); ++row) {
         if (row == pendingRow) continue;
         qx::ClientDataSet::RowScope scope(dataSet, row);
-        reader.read(row, values);
-        sheet.writeRecord(values);
+        qx::VariantList& record = values[turn ^= 1];
+        reader.read(row, record);
+        sheet.writeRecord(record);
         if (settings.progress) settings.progress->StepStatus();
     }
 }

@@ -15,11 +15,6 @@ const int kRed = 255;  // the application's colours are 0xBBGGRR
 const int kUnderlineSingle = 2;
 const int kUnderlineNone = -4142;
 
-Variant propertyOf(const Variant& object, const QString& name, const VariantList& index)
-{
-    return object.toObject()->getProperty(name, index);
-}
-
 }  // namespace
 
 TOLEExcel::TOLEExcel(QObject* owner) : QObject(owner), UICodePage(QStringLiteral("936")) {}
@@ -39,7 +34,7 @@ void TOLEExcel::Connect(bool Active)
         if (!FConnected) FApplication = qx::CreateOleObject(QString::fromLatin1(kProgId));
     } else if (FConnected) {
         const Variant application = FApplication;
-        FFirstCell = Variant();
+        FFirstCell.reset();
         FSheet = Variant();
         FWorkbook = Variant();
         FApplication = Variant();
@@ -61,7 +56,7 @@ void TOLEExcel::NewWorkbook()
     qx::olePut(FApplication, QStringLiteral("SheetsInNewWorkbook"), Variant(1));
     FWorkbook = qx::oleInvoke(qx::oleGet(FApplication, QStringLiteral("WorkBooks")), QStringLiteral("Add"));
     FSheet = qx::oleGet(FWorkbook, QStringLiteral("ActiveSheet"));
-    FFirstCell = Variant();
+    FFirstCell.reset();
 }
 
 void TOLEExcel::SetSheetName(const QString& Name)
@@ -73,7 +68,7 @@ void TOLEExcel::AddSheet(const QString& Name)
 {
     if (!FWorkbook.isObject()) return;
     FSheet = qx::oleInvoke(qx::oleGet(FWorkbook, QStringLiteral("Worksheets")), QStringLiteral("Add"));
-    FFirstCell = Variant();
+    FFirstCell.reset();
     SetSheetName(Name);
 }
 
@@ -82,14 +77,14 @@ void TOLEExcel::SaveAs(const QString& FileName)
     if (FWorkbook.isObject()) qx::oleInvoke(FWorkbook, QStringLiteral("SaveAs"), {Variant(FileName)});
 }
 
-Variant TOLEExcel::Cell(int Row, int Col)
+qx::DispatchPtr TOLEExcel::Cell(int Row, int Col)
 {
     if (!FSheet.isObject()) throw qx::DispatchError(QStringLiteral("No sheet to write a cell on"));
     // One index list for every cell: a cell costs no allocation for it.
     if (FCellIndex.size() != 2) FCellIndex = {Variant(), Variant()};
     FCellIndex[0] = Variant(Row);
     FCellIndex[1] = Variant(Col);
-    return propertyOf(FSheet, QStringLiteral("Cells"), FCellIndex);
+    return FSheet.toObject()->getProperty(QStringLiteral("Cells"), FCellIndex).toObject();
 }
 
 void TOLEExcel::SelectCell(int Row, int Col)
@@ -97,72 +92,80 @@ void TOLEExcel::SelectCell(int Row, int Col)
     // The first cell is selected before every formatted write; its range
     // is asked for once per sheet.
     if (Row == 1 && Col == 1) {
-        if (!FFirstCell.isObject()) FFirstCell = Cell(1, 1);
-        qx::oleInvoke(FFirstCell, QStringLiteral("Select"));
+        if (!FFirstCell) FFirstCell = Cell(1, 1);
+        FFirstCell->call(QStringLiteral("Select"));
         return;
     }
-    qx::oleInvoke(Cell(Row, Col), QStringLiteral("Select"));
+    Cell(Row, Col)->call(QStringLiteral("Select"));
 }
 
-void TOLEExcel::SetCellFormat(const Variant& Cell, const QString& Format)
+void TOLEExcel::SetCellFormat(qx::Dispatch& Cell, const QString& Format)
 {
     SelectCell(1, 1);
-    qx::olePut(Cell, QStringLiteral("NumberFormatLocal"), Variant(Format));
+    Cell.setProperty(QStringLiteral("NumberFormatLocal"), Variant(Format));
 }
 
-void TOLEExcel::ApplyFont(const Variant& Cell, const TExcelFont& Font, bool SizeFirst) const
+void TOLEExcel::ApplyFont(qx::Dispatch& Cell, const TExcelFont& Font, bool SizeFirst) const
 {
-    const Variant font = qx::oleGet(Cell, QStringLiteral("Font"));
-    qx::olePut(font, QStringLiteral("Name"), Variant(Font.name));
-    if (SizeFirst) qx::olePut(font, QStringLiteral("Size"), Variant(Font.size));
+    const qx::DispatchPtr font = Cell.getProperty(QStringLiteral("Font")).toObject();
+    font->setProperty(QStringLiteral("Name"), Variant(Font.name));
+    if (SizeFirst) font->setProperty(QStringLiteral("Size"), Variant(Font.size));
     if (Font.bold && Font.italic)
-        qx::olePut(font, QStringLiteral("FontStyle"), Variant(QStringLiteral("Bold Italic")));
+        font->setProperty(QStringLiteral("FontStyle"), Variant(QStringLiteral("Bold Italic")));
     else if (Font.bold)
-        qx::olePut(font, QStringLiteral("FontStyle"), Variant(QStringLiteral("Bold")));
+        font->setProperty(QStringLiteral("FontStyle"), Variant(QStringLiteral("Bold")));
     else if (Font.italic)
-        qx::olePut(font, QStringLiteral("FontStyle"), Variant(QStringLiteral("Italic")));
-    qx::olePut(font, QStringLiteral("Underline"), Variant(Font.underline ? kUnderlineSingle : kUnderlineNone));
-    qx::olePut(font, QStringLiteral("Strikethrough"), Variant(Font.strikeOut ? -1 : 0));
-    if (Font.color >= 0) qx::olePut(font, QStringLiteral("color"), Variant(Font.color));
-    if (!SizeFirst) qx::olePut(font, QStringLiteral("Size"), Variant(Font.size));
+        font->setProperty(QStringLiteral("FontStyle"), Variant(QStringLiteral("Italic")));
+    font->setProperty(QStringLiteral("Underline"), Variant(Font.underline ? kUnderlineSingle : kUnderlineNone));
+    font->setProperty(QStringLiteral("Strikethrough"), Variant(Font.strikeOut ? -1 : 0));
+    if (Font.color >= 0) font->setProperty(QStringLiteral("color"), Variant(Font.color));
+    if (!SizeFirst) font->setProperty(QStringLiteral("Size"), Variant(Font.size));
 }
 
 void TOLEExcel::WriteText(int Row, int Col, const TExcelFont* Font, bool SetFormat, const QString& Text)
 {
-    const Variant cell = Cell(Row, Col);
-    if (SetFormat) SetCellFormat(cell, QStringLiteral("@"));
-    if (Font) ApplyFont(cell, *Font, false);
-    qx::olePut(cell, QStringLiteral("Value"), Variant(Text));
+    const qx::DispatchPtr cell = Cell(Row, Col);
+    if (SetFormat) SetCellFormat(*cell, QStringLiteral("@"));
+    if (Font) ApplyFont(*cell, *Font, false);
+    cell->setProperty(QStringLiteral("Value"), Variant(Text));
 }
 
 void TOLEExcel::WriteInteger(int Row, int Col, bool SetFormat, qint64 Value)
 {
-    const Variant cell = Cell(Row, Col);
-    if (SetFormat) SetCellFormat(cell, QStringLiteral("0_ "));
-    qx::olePut(cell, QStringLiteral("Value"), Variant(double(Value)));
+    const qx::DispatchPtr cell = Cell(Row, Col);
+    if (SetFormat) SetCellFormat(*cell, QStringLiteral("0_ "));
+    cell->setProperty(QStringLiteral("Value"), Variant(double(Value)));
 }
 
 void TOLEExcel::WriteFloat(int Row, int Col, const TExcelFont* Font, bool SetFormat, double Value)
 {
-    const Variant cell = Cell(Row, Col);
-    if (SetFormat) SetCellFormat(cell, NumberFormat());
+    const qx::DispatchPtr cell = Cell(Row, Col);
+    if (SetFormat) SetCellFormat(*cell, NumberFormat());
     if (Font) {
         if (CompareFloat(Value, 0) < 0)
-            qx::olePut(qx::oleGet(cell, QStringLiteral("Font")), QStringLiteral("color"), Variant(kRed));
-        ApplyFont(cell, *Font, true);
+            cell->getProperty(QStringLiteral("Font")).toObject()->setProperty(QStringLiteral("color"), Variant(kRed));
+        ApplyFont(*cell, *Font, true);
     }
-    qx::olePut(cell, QStringLiteral("Value"), Variant(Value));
+    cell->setProperty(QStringLiteral("Value"), Variant(Value));
 }
 
 void TOLEExcel::WriteDate(int Row, int Col, const TExcelFont* Font, double DayCount)
 {
-    const Variant cell = Cell(Row, Col);
-    SetCellFormat(cell, QStringLiteral("yyyy/mm/dd"));
-    if (Font) ApplyFont(cell, *Font, false);
-    qx::olePut(cell, QStringLiteral("Value"), Variant::fromDate(DayCount));
+    const qx::DispatchPtr cell = Cell(Row, Col);
+    SetCellFormat(*cell, QStringLiteral("yyyy/mm/dd"));
+    if (Font) ApplyFont(*cell, *Font, false);
+    cell->setProperty(QStringLiteral("Value"), Variant::fromDate(DayCount));
 }
 
 QString TOLEExcel::NumberFormat() const
+{
+    if (!FNumberFormat || FNumberFormat->decimals != FDecimals || FNumberFormat->type != NumberType ||
+        FNumberFormat->thousandSign != ThousandSign)
+        FNumberFormat = NumberFormatMemo{FDecimals, NumberType, ThousandSign, MakeNumberFormat()};
+    return FNumberFormat->format;
+}
+
+QString TOLEExcel::MakeNumberFormat() const
 {
     const QString d = FDecimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(FDecimals, u'0');
     const QString g = ThousandSign.isEmpty() ? QString() : QStringLiteral("#") + ThousandSign + QStringLiteral("##");

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The font a cell is written with.
 struct TExcelFont {
@@ -98,16 +99,28 @@ public:
     static int CompareFloat(double A, double B);
 
 private:
-    qx::Variant Cell(int Row, int Col);
-    void SetCellFormat(const qx::Variant& Cell, const QString& Format);
-    void ApplyFont(const qx::Variant& Cell, const TExcelFont& Font, bool SizeFirst) const;
+    // A cell's range and its font are held while one cell is written, so
+    // that each call on them does not share the object anew.
+    qx::DispatchPtr Cell(int Row, int Col);
+    QString MakeNumberFormat() const;
+    void SetCellFormat(qx::Dispatch& Cell, const QString& Format);
+    void ApplyFont(qx::Dispatch& Cell, const TExcelFont& Font, bool SizeFirst) const;
 
     qx::Variant FApplication;
     qx::Variant FWorkbook;
     qx::Variant FSheet;
-    qx::Variant FFirstCell;  // the sheet's cell (1, 1)
+    qx::DispatchPtr FFirstCell;  // the sheet's cell (1, 1)
     qx::VariantList FCellIndex;
     bool FConnected = false;
     bool FVisible = false;
     quint16 FDecimals = 0;
+    // NumberFormat of the last settings it was made for: a number cell
+    // asks for it every time.
+    struct NumberFormatMemo {
+        quint16 decimals = 0;
+        TNumberType type = tp_Number4;
+        QString thousandSign;
+        QString format;
+    };
+    mutable std::optional<NumberFormatMemo> FNumberFormat;
 };

@@ -205,6 +205,36 @@ TEST_F(SearchDialogTest, AnEditIsPostedBeforeTheSearch)
     EXPECT_EQ(dataSet.recNo(), 5);
 }
 
+// The search compares what the grid shows, by the column's rule: a field's
+// display text, but the stored text where the column shows a check box.
+TEST_F(SearchDialogTest, TheSearchComparesTheTextTheGridShowsForTheColumn)
+{
+    field("MB048")->setOnGetText([](qx::Field& sender, QString& text, bool displayText) {
+        text = sender.asString() == QLatin1String("1") && displayText ? QStringLiteral("1:逐张") : sender.asString();
+    });
+    const struct {
+        const char* name;
+        QStringList controlType;
+        const char* text;
+        bool found;
+    } cases[] = {
+        {"display text", {}, "逐张", true},
+        {"check box: not its display text", {QStringLiteral("MB048;CheckBox;1;2")}, "逐张", false},
+        {"check box: the stored text", {QStringLiteral("MB048;CheckBox;1;2")}, "1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dataSet.setControlType(c.controlType);
+        dataSet.setRecNo(2);
+        TSearchRequest request;
+        request.Text = QString::fromUtf8(c.text);
+        request.FieldName = QStringLiteral("MB048");
+        request.FromBeginning = true;
+        EXPECT_EQ(search.Search(request), c.found);
+        EXPECT_EQ(dataSet.recNo(), c.found ? 1 : 2) << "found: the first record; else the cursor stays";
+    }
+}
+
 TEST(QxUserIntl, AssigningCopiesEveryText)
 {
     TQxUserIntl source;

@@ -227,3 +227,45 @@ TEST_F(FormattedExportTest, AnEmptyBrowseSetWritesNothing)
     EXPECT_TRUE(presenter->messageTexts().isEmpty());
     EXPECT_FALSE(QDir(dir.path() + "/c_data").exists());
 }
+
+// The spreadsheet application hands out one range and one font object again
+// for the next cell when nobody holds them; one that is held stays on its
+// own cell. Member names are matched in any letter case.
+TEST_F(FormattedExportTest, HeldRangesAndFontsStayOnTheirCells)
+{
+    const Variant application(DispatchPtr(std::make_shared<suite::ExcelApplication>()));
+    const Variant book = oleInvoke(oleGet(application, "Workbooks"), "Add");
+    const Variant sheet = oleGet(book, "ActiveSheet");
+    const auto cell = [&](int row, int column) { return sheet.toObject()->getProperty("Cells", {row, column}); };
+
+    const Variant held = cell(1, 1);
+    const Variant heldFont = oleGet(held, "Font");
+    olePut(cell(1, 2), "Value", "b");  // made while A1 is held
+    olePut(oleGet(cell(1, 3), "Font"), "Bold", true);
+    olePut(cell(1, 3), "VALUE", "c");  // the range of C1 again, unheld
+    olePut(cell(1, 4), "value", "d");
+    olePut(held, "Value", "a");
+    olePut(heldFont, "bold", true);
+    olePut(cell(1, 5), "nUmBeRfOrMaTlOcAl", "@");
+    EXPECT_THROW(olePut(cell(1, 5), "Valu", "e"), DispatchError);
+    EXPECT_THROW(olePut(cell(1, 5), "ValueX", "e"), DispatchError);
+    olePut(cell(1, 5), "Value", "e");
+
+    const QString file = dir.path() + "/held.xlsx";
+    oleInvoke(book, "SaveAs", {file});
+    const auto read = readWorkbook(file);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const auto& cells = read.sheets.at(0);
+    const struct {
+        int column;
+        const char* text;
+        bool bold;
+    } expected[] = {{0, "a", true}, {1, "b", false}, {2, "c", true}, {3, "d", false}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.text);
+        EXPECT_EQ(cells.text(0, e.column), e.text);
+        EXPECT_EQ(cells.at(0, e.column).style.bold, e.bold);
+    }
+    EXPECT_EQ(cells.text(0, 4), "e");
+    EXPECT_EQ(cells.at(0, 4).style.numberFormat, "@");
+}

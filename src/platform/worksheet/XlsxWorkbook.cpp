@@ -7,6 +7,8 @@
 
 #include <xlsxwriter.h>
 
+#include <filesystem>
+
 namespace qx {
 
 namespace {
@@ -28,10 +30,15 @@ QString temporaryBookPath()
     return reserve.fileName();
 }
 
-// Copies the finished book beside the target and renames it there, so that
-// the target is either whole or absent.
+// Moves the finished book under the target's name in one step where both
+// lie on one file system; else copies it beside the target and renames it
+// there. Either way the target is whole or absent.
 void placeFile(const QString& from, const QString& target)
 {
+    std::error_code sameFileSystem;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(target).toStdString(),
+                            sameFileSystem);
+    if (!sameFileSystem) return;
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
     QFile source(from);
@@ -70,6 +77,7 @@ struct XlsxWorkbook::Sheet {
     int row = 0;  // the current row (from 1); 0 before the first cell
     std::vector<std::optional<XlsxCell>> cells;
     int lastColumn = 0;
+    std::vector<int> columnFormats;  // by column: the format its last cell had, -1 none
 };
 
 XlsxWorkbook::XlsxWorkbook()
@@ -121,7 +129,10 @@ XlsxCell& XlsxWorkbook::cell(int sheet, int row, int column)
         flushRow(target);
         target.row = row;
     }
-    if (size_t(column) > target.cells.size()) target.cells.resize(size_t(column));
+    if (size_t(column) > target.cells.size()) {
+        target.cells.resize(size_t(column));
+        ++m_cellGeneration;
+    }
     target.lastColumn = std::max(target.lastColumn, column);
     std::optional<XlsxCell>& slot = target.cells[size_t(column) - 1];
     if (!slot) slot.emplace();
@@ -155,6 +166,7 @@ void XlsxWorkbook::open(Sheet& sheet)
 void XlsxWorkbook::flushRow(Sheet& sheet)
 {
     if (sheet.row == 0 || sheet.lastColumn == 0) return;
+    ++m_cellGeneration;
     open(sheet);
     for (int column = 1; column <= sheet.lastColumn; ++column) {
         std::optional<XlsxCell>& slot = sheet.cells[size_t(column) - 1];
@@ -173,9 +185,9 @@ void XlsxWorkbook::writeCell(Sheet& sheet, int column, const XlsxCell& cell)
     if (cell.kind == XlsxCell::Kind::Date && cell.style.numberFormat.isEmpty()) {
         XlsxCellStyle dated = cell.style;
         dated.numberFormat = QString::fromLatin1(kDefaultDateFormat);
-        format = static_cast<lxw_format*>(formatFor(dated));
+        format = static_cast<lxw_format*>(formatFor(sheet, column, dated));
     } else {
-        format = static_cast<lxw_format*>(formatFor(cell.style));
+        format = static_cast<lxw_format*>(formatFor(sheet, column, cell.style));
     }
     lxw_error error = LXW_NO_ERROR;
     switch (cell.kind) {
@@ -200,11 +212,22 @@ void XlsxWorkbook::writeCell(Sheet& sheet, int column, const XlsxCell& cell)
                             .arg(sheet.name, libraryError(error)));
 }
 
-void* XlsxWorkbook::formatFor(const XlsxCellStyle& style)
+void* XlsxWorkbook::formatFor(Sheet& sheet, int column, const XlsxCellStyle& style)
 {
     if (style.numberFormat.isEmpty() && !style.font) return nullptr;
-    for (const auto& [known, format] : m_book->formats)
-        if (known == style) return format;
+    // The cells of a column mostly share one style: the column's last
+    // format is tried before the others.
+    if (size_t(column) > sheet.columnFormats.size()) sheet.columnFormats.resize(size_t(column), -1);
+    int& last = sheet.columnFormats[size_t(column) - 1];
+    if (last < 0 || !(m_book->formats[size_t(last)].first == style)) last = formatIndex(style);
+    return m_book->formats[size_t(last)].second;
+}
+
+// Each distinct style is made a format of the library once per workbook.
+int XlsxWorkbook::formatIndex(const XlsxCellStyle& style)
+{
+    for (size_t i = 0; i < m_book->formats.size(); ++i)
+        if (m_book->formats[i].first == style) return int(i);
     lxw_format* format = workbook_add_format(m_book->workbook);
     if (!style.numberFormat.isEmpty()) format_set_num_format(format, style.numberFormat.toUtf8().constData());
     if (const std::optional<XlsxFont>& font = style.font) {
@@ -217,7 +240,7 @@ void* XlsxWorkbook::formatFor(const XlsxCellStyle& style)
         if (font->colour) format_set_font_color(format, lxw_color_t(*font->colour));
     }
     m_book->formats.emplace_back(style, format);
-    return format;
+    return int(m_book->formats.size()) - 1;
 }
 
 void XlsxWorkbook::saveAs(const QString& fileName)
@@ -238,6 +261,7 @@ void XlsxWorkbook::saveAs(const QString& fileName)
             QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(fileName), libraryError(error)));
     placeFile(m_book->path, target.absoluteFilePath());
     m_saved = true;
+    ++m_cellGeneration;
 }
 
 }  // namespace qx

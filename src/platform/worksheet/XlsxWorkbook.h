@@ -68,6 +68,10 @@ public:
     // The cell of the sheet's current row (rows and columns from 1), made
     // current by asking for it; a row above the current one is refused.
     XlsxCell& cell(int sheet, int row, int column);
+    // Changes whenever a cell returned by cell() may have moved or gone (its
+    // row written out, the row widened, the book saved): a caller holding
+    // on to a cell across calls asks for it again then.
+    quint64 cellGeneration() const { return m_cellGeneration; }
 
     // Writes the file. Raises XlsxError naming the file when it cannot be
     // written; nothing is left under the name then. A workbook is saved once.
@@ -81,11 +85,13 @@ private:
     void flushRow(Sheet& sheet);
     void open(Sheet& sheet);
     void writeCell(Sheet& sheet, int column, const XlsxCell& cell);
-    void* formatFor(const XlsxCellStyle& style);
+    void* formatFor(Sheet& sheet, int column, const XlsxCellStyle& style);
+    int formatIndex(const XlsxCellStyle& style);
 
     std::unique_ptr<Book> m_book;
     std::vector<std::unique_ptr<Sheet>> m_sheets;
     bool m_saved = false;
+    quint64 m_cellGeneration = 0;
 };
 
 }  // namespace qx
