@@ -1,10 +1,18 @@
 // Opening the first 40-row packet of the 1,000,000-row settings table as
 // the screen opens it with colour management on (the main rows and their
 // colour instructions under two colour conditions) against opening the
-// main rows alone, side by side in one run.
+// main rows alone. The two sides run in turns, one open each on a session
+// of its own, so that the machine's load reaches both alike; the ratio is
+// the median of the pairs' ratios. A turn is kept to one open (well under
+// a millisecond): on a busy machine the scheduler then seldom takes the
+// processor away in the middle of a turn, and the median leaves out the
+// turns it did, where longer turns were all cut at random points and the
+// ratio swung with the load.
 //
 // Goal line:
-//   open-colour-1m-vs-plain  OpenColours/TwoConditions/1m ÷ OpenColours/Plain/1m
+//   open-colour-1m-vs-plain  the median ratio colours ÷ plain of OpenColours/InTurns/1m
+//
+// QX_BENCH_COLOUR_PAIRS sets the number of turns (default 2000).
 //
 // The table is generated once into <build>/bench-data and reused; the run
 // stores its two conditions as the program's colour XML there (nothing
@@ -58,31 +66,54 @@ int firstPacket(SrvIS01S& server, const char* provider)
     return int(DataPacket::fromVariant(server.call("AS_GetRecords", {provider, bench::kPacketRows, true})).rows.size());
 }
 
-void open(benchmark::State& state, bool colours)
+int pairs()
 {
-    auto server = loggedIn();
-    for (auto _ : state) {
-        int rows = firstPacket(*server, "pvdMain");
-        if (colours) rows += firstPacket(*server, "pvdColor");
-        benchmark::DoNotOptimize(rows);
-    }
-    if (!colours) return;
-    const DataPacket packet = DataPacket::fromVariant(server->call("AS_GetRecords", {"pvdColor", 1, true}));
-    if (packet.rows.size() != 1 || packet.fieldIndex("gdHead") < 0)
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("QX_BENCH_COLOUR_PAIRS", &ok);
+    return ok && n > 0 ? n : 2000;
+}
+
+int openPlain(SrvIS01S& server)
+{
+    return firstPacket(server, "pvdMain");
+}
+
+int openWithColours(SrvIS01S& server)
+{
+    return firstPacket(server, "pvdMain") + firstPacket(server, "pvdColor");
+}
+
+void openInTurns(benchmark::State& state)
+{
+    auto plain = loggedIn();
+    auto coloured = loggedIn();
+    coloured->call("AS_DataRequest", {"pvdColor", Variant::array({bench::kOpenCondition, ""})});
+    const DataPacket packet = DataPacket::fromVariant(coloured->call("AS_GetRecords", {"pvdColor", 1, true}));
+    if (packet.rows.size() != 1 || packet.fieldIndex("gdHead") < 0) {
         state.SkipWithError("the colour provider gives no instructions");
+        return;
+    }
+    // Both sessions warm before timing.
+    if (openPlain(*plain) != bench::kPacketRows || openWithColours(*coloured) != 2 * bench::kPacketRows) {
+        state.SkipWithError("an open gave fewer rows than a packet");
+        return;
+    }
+    bench::InTurns turns;
+    int rows = 0;
+    for (auto _ : state) turns.pair([&] { rows += openWithColours(*coloured); }, [&] { rows += openPlain(*plain); });
+    benchmark::DoNotOptimize(rows);
+    turns.report(state, "colours", "plain");
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(open, plain, false)->Name("OpenColours/Plain/1m")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(open, colours, true)->Name("OpenColours/TwoConditions/1m")->Unit(benchmark::kMicrosecond);
+BENCHMARK(openInTurns)->Name("OpenColours/InTurns/1m")->Iterations(pairs())->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
         bench::reportGoal("open-colour-1m-vs-plain",
-                          bench::ratio(r.seconds("OpenColours/TwoConditions/1m"), r.seconds("OpenColours/Plain/1m")),
-                          1.5);
+                          r.counter("OpenColours/InTurns/1m/iterations:" + std::to_string(pairs()), "ratio"), 1.2);
     });
 }

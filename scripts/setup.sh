@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   postgresql
   python3-xlrd python3-openpyxl
+  libssl-dev
 )
 
 missing=()

@@ -52,6 +52,10 @@ private:
         qx::sql::BoundSql condition;  // the last data request, rendered
         qx::sql::BoundSql order;
         std::unique_ptr<RecordCursor> cursor;
+        // What was rendered, as the client sent it.
+        const TableDef* table = nullptr;
+        QString conditionText;
+        QString orderText;
     };
 
     void registerMembers();
@@ -61,6 +65,9 @@ private:
     Database& db();
     void requireLogin() const;
     ProviderState& provider(const QString& name);
+    // A provider whose last data request rendered these texts for `table`:
+    // the screen asks its colours with the condition of its rows.
+    const ProviderState* renderedAlike(const TableDef& table, const QString& condition, const QString& order) const;
     ProviderLayout layoutOf(const QString& provider);
     const ProviderLayout& mainLayout();
     // The audit columns of the main table, written from the login.

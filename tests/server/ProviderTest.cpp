@@ -199,6 +199,25 @@ TEST_P(Providers, ColourProviderGivesTheInstructionOfTheConditionMet)
     EXPECT_EQ(colours.fieldIndex("MB019"), -1);
 }
 
+// The screen asks its colours with the condition and order of its rows: the
+// same texts give the same rows on either provider, and only for the table
+// they were written for.
+TEST_P(Providers, TheSameTextsGiveTheSameRowsOnEveryProviderOfTheirTable)
+{
+    auto server = loggedIn();
+    const char* condition = "KPVMB.MB001 = '5A'";
+    const char* order = "KPVMB.MB002 desc";
+    EXPECT_EQ(column(openProvider(server, "pvdMain", condition, order), "MB002"), QStringList({"5102", "5101"}));
+    EXPECT_EQ(column(openProvider(server, "pvdColor", condition, order), "MB002"), QStringList({"5102", "5101"}));
+    EXPECT_EQ(column(openProvider(server, "pvdColor", condition), "MB002"), QStringList({"5101", "5102"}));
+    // The scheme provider's table has no such column.
+    EXPECT_THROW(call(server, "AS_DataRequest", {"pvdConSave", Variant::array({condition, ""})}), DispatchError);
+    // A refused text leaves each provider's last request in force.
+    EXPECT_THROW(call(server, "AS_DataRequest", {"pvdColor", Variant::array({"NOPE = 1", order})}), DispatchError);
+    const DataPacket colours = DataPacket::fromVariant(call(server, "AS_GetRecords", {"pvdColor", -1, true}));
+    EXPECT_EQ(column(colours, "MB002"), QStringList({"5101", "5102"}));
+}
+
 TEST_P(Providers, UnknownProvidersAndRequestsBeforeLoginAreRefused)
 {
     auto server = newServer();

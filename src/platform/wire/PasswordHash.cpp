@@ -2,9 +2,12 @@
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <openssl/evp.h>
+
+#include <stdexcept>
 
 namespace qx::auth {
 
@@ -33,8 +36,16 @@ QString base64(const QByteArray& bytes)
 
 QByteArray saltedPassword(const QString& password, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              kKeyBytes);
+    // The derivation is the login's deliberate cost and the user waits for
+    // it at every start: libcrypto's loop runs it several times faster than
+    // a general HMAC object per round, with the same result.
+    const QByteArray utf8 = password.toUtf8();
+    QByteArray key(kKeyBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), kKeyBytes,
+                          reinterpret_cast<unsigned char*>(key.data())) != 1)
+        throw std::runtime_error("the password key derivation failed");
+    return key;
 }
 
 QByteArray hmacSha256(const QByteArray& key, const QByteArray& message)
