@@ -61,7 +61,10 @@ private:
     Database& db();
     void requireLogin() const;
     ProviderState& provider(const QString& name);
-    ProviderLayout layoutOf(const QString& provider);
+    // Reading needs neither the audit stamps nor the history of a write
+    // (whose stamp asks for the date).
+    enum class LayoutPurpose { Read, Write };
+    ProviderLayout layoutOf(const QString& provider, LayoutPurpose purpose = LayoutPurpose::Write);
     const ProviderLayout& mainLayout();
     // The audit columns of the main table, written from the login.
     void stampAudit(ProviderLayout& layout) const;
