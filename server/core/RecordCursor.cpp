@@ -160,9 +160,9 @@ DataPacket RecordCursor::fetch(Database& db, int count)
             return false;
         }
         const VariantList& previous = packet.rows.isEmpty() ? before : packet.rows.constLast();
-        VariantList row;
-        row.reserve(width);
-        for (int i = 0; i < width; ++i) row.emplace_back(source.packetValue(i, m_kinds[i], previous[i]));
+        VariantList row(width);
+        Variant* values = row.data();  // the row is made whole at once: no growth checks per value
+        for (int i = 0; i < width; ++i) values[i] = source.packetValue(i, m_kinds[i], previous[i]);
         meter.addRow(row);
         packet.rows << std::move(row);
         // The next packet starts after the row that fills this one; a packet
