@@ -24,10 +24,45 @@ namespace bench {
 
 // The condition and packet size both ends of the open benchmarks use.
 inline const char* const kOpenCondition = "KPVMB.MB001 >= 'S0' AND KPVMB.MB019 <> ''";
-inline const char* const kOpenDirectSql =
-    "SELECT * FROM \"KPVMB\" WHERE \"COMPANY\" = 'DEMO' AND \"MB001\" >= 'S0' AND \"MB019\" <> '' "
-    "ORDER BY \"MB001\", \"MB002\", \"MB020\" LIMIT 40";
 inline constexpr int kPacketRows = 40;
+
+// The first packet's rows of the demo company's settings that meet a WHERE
+// body, as a program asks SQLite for what the server's packet holds: every
+// column, and the names of the document types and accounts the codes
+// stand for, each joined by the looked-up table's key (the cheapest form
+// for the engine: one cursor per looked-up table for the whole query).
+inline QString directSettingsSql(const QString& condition)
+{
+    QString sql = QStringLiteral("SELECT \"KPVMB\".*");
+    QString joins;
+    const struct {
+        const char* code;
+        const char* table;
+        const char* key;
+        const char* name;
+    } lookups[] = {{"MB002", "CMSMQ", "MQ001", "MQ002"}, {"MB003", "CMSMQ", "MQ001", "MQ002"},
+                   {"MB006", "ACTMA", "MA001", "MA002"}, {"MB007", "ACTMA", "MA001", "MA002"},
+                   {"MB008", "ACTMA", "MA001", "MA002"}, {"MB009", "ACTMA", "MA001", "MA002"},
+                   {"MB012", "ACTMA", "MA001", "MA002"}};
+    for (const auto& l : lookups) {
+        const QString alias = QStringLiteral("\"N%1\"").arg(QLatin1String(l.code));
+        sql += QStringLiteral(", %1.\"%2\"").arg(alias, QLatin1String(l.name));
+        joins += QStringLiteral(
+                     " LEFT JOIN \"%1\" %2 ON %2.\"COMPANY\" = \"KPVMB\".\"COMPANY\" AND %2.\"%3\" = "
+                     "\"KPVMB\".\"%4\"")
+                     .arg(QLatin1String(l.table), alias, QLatin1String(l.key), QLatin1String(l.code));
+    }
+    return sql + QStringLiteral(" FROM \"KPVMB\"") + joins +
+           QStringLiteral(
+               " WHERE \"KPVMB\".\"COMPANY\" = 'DEMO' AND (%1) ORDER BY \"KPVMB\".\"MB001\", "
+               "\"KPVMB\".\"MB002\", \"KPVMB\".\"MB020\" LIMIT %2")
+               .arg(condition)
+               .arg(kPacketRows);
+}
+inline QString openDirectSql()
+{
+    return directSettingsSql(QStringLiteral("\"KPVMB\".\"MB001\" >= 'S0' AND \"KPVMB\".\"MB019\" <> ''"));
+}
 
 inline QString benchDataFolder()
 {

@@ -5,13 +5,16 @@
 //
 // Baseline: SQLite's C API alone (RawSqlite.h), the statement prepared and
 // its parameters bound once, each run only stepping it and reading every
-// value of the 40 rows with sqlite3_column_*. No layer between a program and
-// the engine can be cheaper, so the ratios say what the server's grammar,
-// rights, packet and wire cost.
+// value of the 40 rows with sqlite3_column_*, the rows holding what the
+// server's packet holds (the names of the codes joined by their tables' keys,
+// bench::directSettingsSql). No layer between a program and the engine can
+// be cheaper, so the ratios say what the server's grammar, rights, packet
+// and wire cost.
 //
-// Goal lines:
-//   query-1m-vs-sqlite      Query/InProcess/1m ÷ Query/DirectSql/1m
-//   query-1m-tcp-vs-sqlite  Query/Tcp/1m       ÷ Query/DirectSql/1m
+// Goal lines (each the median ratio of 2,000 pairs run in turns with the
+// direct query, bench::InTurns, so that the machine's load reaches both):
+//   query-1m-vs-sqlite      Query/InProcess/1m: the server object in process
+//   query-1m-tcp-vs-sqlite  Query/Tcp/1m: through the daemon over loopback TCP
 
 #include "DaemonBench.h"
 #include "Goals.h"
@@ -51,84 +54,121 @@ QString gridCondition()
     return BuildGridCondition(rows, settings);
 }
 
-void openThrough(benchmark::State& state, const DispatchPtr& server)
-{
-    const QString condition = gridCondition();
-    int fetched = 0;
-    for (auto _ : state) {
-        server->call("AS_DataRequest", {"pvdMain", Variant::array({condition, ""})});
-        const Variant packet = server->call("AS_GetRecords", {"pvdMain", bench::kPacketRows, true});
-        fetched = int(DataPacket::fromVariant(packet).rows.size());
+// The first packet of the grid's condition from a server object, in
+// process or through the daemon.
+class ServerQuery {
+public:
+    explicit ServerQuery(DispatchPtr server) : m_server(std::move(server)), m_condition(gridCondition()) {}
+    qsizetype open()
+    {
+        m_server->call("AS_DataRequest", {"pvdMain", Variant::array({m_condition, ""})});
+        return DataPacket::rowCountOf(m_server->call("AS_GetRecords", {"pvdMain", bench::kPacketRows, true}));
     }
-    if (fetched != bench::kPacketRows)
-        state.SkipWithError(QStringLiteral("the first packet holds %1 rows").arg(fetched).toStdString().c_str());
+
+private:
+    DispatchPtr m_server;
+    QString m_condition;
+};
+
+DispatchPtr inProcessServer()
+{
+    auto server = std::make_shared<SrvIS01S>(DatabaseSettings::sqliteFile(bench::settingsTableFile(kRows)));
+    server->call("Connect", {bench::demoLogin()});
+    return server;
+}
+
+// The daemon on a thread of this program and a connection to it, as a
+// remote screen has them.
+struct TcpServer {
+    std::unique_ptr<daemon::DaemonThread> daemon = bench::startDaemon(bench::settingsTableFile(kRows));
+    SocketConnection connection;
+    DispatchPtr server;
+    TcpServer()
+    {
+        connection.setAddress(QStringLiteral("127.0.0.1"));
+        connection.setPort(daemon->port());
+        connection.setUserName(QStringLiteral("ADMIN"));
+        connection.setPassword(QStringLiteral("admin"));
+        server = connection.AppServer();
+        if (server->call(QStringLiteral("Connect"), {bench::demoLogin()}).toInt() != 0)
+            throw std::runtime_error("the server refused the login");
+    }
+};
+
+// The SQL the grammar renders from the same condition, prepared and bound
+// once through the C API.
+class DirectQuery {
+public:
+    DirectQuery()
+        : m_where(qx::sql::renderCondition(gridCondition(), QStringLiteral("KPVMB"), clientCatalog({"DEMO", "ADMIN"}),
+                                           qx::sql::Dialect::SQLite)),
+          m_db(bench::settingsTableFile(kRows)),
+          m_query(m_db.handle(), bench::directSettingsSql(m_where.sql))
+    {
+        m_texts.reserve(m_where.params.size());  // bound as they are, kept while the statement runs
+        for (int i = 0; i < m_where.params.size(); ++i) {
+            const QVariant& value = m_where.params[i];
+            if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
+                value.typeId() == QMetaType::LongLong) {
+                m_query.bind(i + 1, value.toDouble());
+            } else {
+                m_query.bind(i + 1, m_texts.emplace_back(value.toString().toStdString()));
+            }
+        }
+    }
+    qsizetype open() { return qsizetype(m_query.rows().size()); }
+
+private:
+    qx::sql::BoundSql m_where;
+    bench::RawSqlite m_db;
+    bench::RawStatement m_query;
+    std::vector<std::string> m_texts;
+};
+
+// The server's open and the direct one in turns (bench::InTurns), after a
+// warm-up of each.
+void querySideBySide(benchmark::State& state, ServerQuery& server)
+{
+    DirectQuery direct;
+    qsizetype serverRows = 0, directRows = 0;
+    for (int i = 0; i < 20; ++i) {
+        serverRows = server.open();
+        directRows = direct.open();
+    }
+    bench::InTurns turns;
+    for (auto _ : state) turns.pair([&] { serverRows = server.open(); }, [&] { directRows = direct.open(); });
+    if (serverRows != bench::kPacketRows || directRows != bench::kPacketRows)
+        state.SkipWithError(QStringLiteral("the first packet holds %1 rows, the query %2")
+                                .arg(serverRows)
+                                .arg(directRows)
+                                .toStdString()
+                                .c_str());
+    turns.report(state, "server", "direct");
 }
 
 void queryInProcess(benchmark::State& state)
 {
-    auto server = std::make_shared<SrvIS01S>(DatabaseSettings::sqliteFile(bench::settingsTableFile(kRows)));
-    server->call("Connect", {bench::demoLogin()});
-    openThrough(state, server);
+    ServerQuery server(inProcessServer());
+    querySideBySide(state, server);
 }
 
 void queryTcp(benchmark::State& state)
 {
-    const auto daemon = bench::startDaemon(bench::settingsTableFile(kRows));
-    SocketConnection connection;
-    connection.setAddress(QStringLiteral("127.0.0.1"));
-    connection.setPort(daemon->port());
-    connection.setUserName(QStringLiteral("ADMIN"));
-    connection.setPassword(QStringLiteral("admin"));
-    const DispatchPtr server = connection.AppServer();
-    if (server->call(QStringLiteral("Connect"), {bench::demoLogin()}).toInt() != 0)
-        state.SkipWithError("the server refused the login");
-    openThrough(state, server);
-}
-
-void queryDirect(benchmark::State& state)
-{
-    const qx::sql::BoundSql where = qx::sql::renderCondition(
-        gridCondition(), QStringLiteral("KPVMB"), clientCatalog({"DEMO", "ADMIN"}), qx::sql::Dialect::SQLite);
-    const QString sql = QStringLiteral(
-                            "SELECT * FROM \"KPVMB\" WHERE \"COMPANY\" = 'DEMO' AND (%1) "
-                            "ORDER BY \"MB001\", \"MB002\", \"MB020\" LIMIT %2")
-                            .arg(where.sql)
-                            .arg(bench::kPacketRows);
-    bench::RawSqlite db(bench::settingsTableFile(kRows));
-    bench::RawStatement query(db.handle(), sql);
-    std::vector<std::string> texts;  // bound once, kept while the statement runs
-    texts.reserve(where.params.size());
-    for (int i = 0; i < where.params.size(); ++i) {
-        const QVariant& value = where.params[i];
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
-            value.typeId() == QMetaType::LongLong) {
-            query.bind(i + 1, value.toDouble());
-        } else {
-            query.bind(i + 1, texts.emplace_back(value.toString().toStdString()));
-        }
-    }
-    size_t fetched = 0;
-    for (auto _ : state) {
-        const std::vector<bench::RawRow> rows = query.rows();
-        fetched = rows.size();
-        benchmark::DoNotOptimize(rows.data());
-    }
-    if (fetched != size_t(bench::kPacketRows)) state.SkipWithError("the direct query found too few rows");
+    TcpServer tcp;
+    ServerQuery server(tcp.server);
+    querySideBySide(state, server);
 }
 
 }  // namespace
 
-BENCHMARK(queryInProcess)->Name("Query/InProcess/1m")->Unit(benchmark::kMicrosecond);
-BENCHMARK(queryTcp)->Name("Query/Tcp/1m")->Unit(benchmark::kMicrosecond);
-BENCHMARK(queryDirect)->Name("Query/DirectSql/1m")->Unit(benchmark::kMicrosecond);
+BENCHMARK(queryInProcess)->Name("Query/InProcess/1m")->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(queryTcp)->Name("Query/Tcp/1m")->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
-        bench::reportGoal("query-1m-vs-sqlite",
-                          bench::ratio(r.seconds("Query/InProcess/1m"), r.seconds("Query/DirectSql/1m")), 1.3);
-        bench::reportGoal("query-1m-tcp-vs-sqlite",
-                          bench::ratio(r.seconds("Query/Tcp/1m"), r.seconds("Query/DirectSql/1m")), 1.6);
+        bench::reportGoal("query-1m-vs-sqlite", r.counter("Query/InProcess/1m/iterations:2000", "ratio"), 1.3);
+        bench::reportGoal("query-1m-tcp-vs-sqlite", r.counter("Query/Tcp/1m/iterations:2000", "ratio"), 1.6);
     });
 }

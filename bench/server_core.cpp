@@ -5,20 +5,25 @@
 //
 // Baselines: SQLite's C API alone (RawSqlite.h). The open prepares its
 // statement once and each run steps it and reads every value with
-// sqlite3_column_*. The inserts write the same rows as the server: the
-// 1,000 settings and the history version the server keeps of each, in one
-// transaction over one statement per table prepared once (a setting to a
+// sqlite3_column_*: the same rows and values as the server's packet (every
+// column and the names of the codes, joined by the looked-up tables' keys,
+// bench::directSettingsSql). The inserts write the same rows as the server:
+// the 1,000 settings and the history version the server keeps of each, in
+// one transaction over one statement per table prepared once (a setting to a
 // statement, since each record of a change log stands or fails on its own;
 // the versions 50 rows to a statement, as the server writes them, which
-// costs the engine less), the settings' values ready in native form and
-// the versions' texts made in the timed part as the server must, on a copy
-// of the same file (the same indexes) with the journal mode and synchronous
+// costs the engine less), the settings' values ready in native form and the
+// versions' texts made in the timed part as the server must, on a copy of
+// the same file (the same indexes) with the journal mode and synchronous
 // setting the server's own opening leaves.
 // Nothing between a program and the engine does less, so the ratios say
 // what the server's layers cost.
 //
 // Goal lines:
-//   open-1m-inprocess-vs-sqlite  Open/InProcess/1m  ÷ Open/DirectSql/1m
+//   open-1m-inprocess-vs-sqlite  the median ratio of 2,000 pairs of opens, the server's
+//                                and the C API's, run in turns (Open/SideBySide/1m);
+//                                Open/InProcess/1m and Open/DirectSql/1m, measured
+//                                apart, are reported beside
 //   open-1m-vs-1k                Open/InProcess/1m  ÷ Open/InProcess/1k
 //   apply-1k-inserts-vs-sqlite   the median ratio of the processor time of 40 pairs of
 //                                applies, the server's and the C API's, run in turns
@@ -57,7 +62,6 @@ namespace {
 
 using bench::settingsTableFile;
 const char* const kCondition = bench::kOpenCondition;
-const char* const kDirectSql = bench::kOpenDirectSql;
 const int kPacket = bench::kPacketRows;
 
 QString tableFile(int rows)
@@ -89,11 +93,37 @@ void openInProcess(benchmark::State& state, int rows)
 void openDirect(benchmark::State& state, int rows)
 {
     bench::RawSqlite db(tableFile(rows));
-    bench::RawStatement open(db.handle(), QString::fromLatin1(kDirectSql));
+    bench::RawStatement open(db.handle(), bench::openDirectSql());
     for (auto _ : state) {
         const std::vector<bench::RawRow> result = open.rows();
         benchmark::DoNotOptimize(result.data());
     }
+}
+
+// Both opens in turns (bench::InTurns), after a warm-up of each: the same
+// machine load, page cache and allocator state reach both sides, so the
+// ratio holds on a busy machine where the two measured apart swing.
+void openSideBySide(benchmark::State& state, int rows)
+{
+    auto server = loggedIn(tableFile(rows));
+    bench::RawSqlite db(tableFile(rows));
+    bench::RawStatement direct(db.handle(), bench::openDirectSql());
+    qsizetype serverRows = 0;
+    size_t directRows = 0;
+    const auto openServer = [&] {
+        server->call("AS_DataRequest", {"pvdMain", Variant::array({kCondition, ""})});
+        serverRows = DataPacket::rowCountOf(server->call("AS_GetRecords", {"pvdMain", kPacket, true}));
+    };
+    const auto openDirect = [&] { directRows = direct.rows().size(); };
+    for (int i = 0; i < 20; ++i) {
+        openServer();
+        openDirect();
+    }
+    bench::InTurns turns;
+    for (auto _ : state) turns.pair(openServer, openDirect);
+    if (serverRows != kPacket || directRows != size_t(kPacket))
+        state.SkipWithError("the first packet or the query does not hold 40 rows");
+    turns.report(state, "server", "direct");
 }
 
 // A copy of the small table for writing, so the cached files stay as generated.
@@ -370,14 +400,17 @@ void applySideBySide(benchmark::State& state)
 BENCHMARK_CAPTURE(openInProcess, 1m, 1000000)->Name("Open/InProcess/1m")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(openDirect, 1m, 1000000)->Name("Open/DirectSql/1m")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(openInProcess, 1k, 1000)->Name("Open/InProcess/1k")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(openSideBySide, 1m, 1000000)
+    ->Name("Open/SideBySide/1m")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
 BENCHMARK(applySideBySide)->Name("Apply1kInserts/SideBySide")->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
-        bench::reportGoal("open-1m-inprocess-vs-sqlite",
-                          bench::ratio(r.seconds("Open/InProcess/1m"), r.seconds("Open/DirectSql/1m")), 1.3);
+        bench::reportGoal("open-1m-inprocess-vs-sqlite", r.counter("Open/SideBySide/1m/iterations:2000", "ratio"), 1.3);
         bench::reportGoal("open-1m-vs-1k", bench::ratio(r.seconds("Open/InProcess/1m"), r.seconds("Open/InProcess/1k")),
                           3);
         bench::reportGoal("apply-1k-inserts-vs-sqlite", r.counter("Apply1kInserts/SideBySide/iterations:40", "ratio"),

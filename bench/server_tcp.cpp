@@ -9,7 +9,10 @@
 //                          same query on the file through SQLite's C API,
 //                          prepared once, every value read with
 //                          sqlite3_column_* (the fastest a program can read
-//                          the rows): the median ratio of pairs run in turns
+//                          the rows), the names of the codes the packet holds
+//                          joined by their tables' keys
+//                          (bench::directSettingsSql): the median ratio of
+//                          pairs run in turns
 //                          (Open/SideBySide/1m)
 //   tcp-50-clients-p99-ms  50 clients, each on its own connection, opening a
 //   tcp-50-clients         record, fetching it and applying a change to it
@@ -106,7 +109,7 @@ private:
 // and every value read (RawSqlite.h): the limit no layer can beat.
 class DirectOpen {
 public:
-    explicit DirectOpen(int rows) : m_db(bench::settingsTableFile(rows)), m_open(m_db.handle(), bench::kOpenDirectSql)
+    explicit DirectOpen(int rows) : m_db(bench::settingsTableFile(rows)), m_open(m_db.handle(), bench::openDirectSql())
     {}
     int open() { return int(m_open.rows().size()); }
 

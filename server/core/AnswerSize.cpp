@@ -39,13 +39,24 @@ AnswerClaimScope::~AnswerClaimScope()
 
 AnswerMeter::AnswerMeter(QString what) : m_what(std::move(what)), m_claim(t_callClaim ? *t_callClaim : m_ownClaim) {}
 
+qint64 AnswerMeter::bytesOf(const Variant& value)
+{
+    if (const QString* text = value.stringIf()) return kValueBytes + 2 * qint64(text->size());
+    if (value.type() == VarType::CodePage) return kValueBytes + value.codePageText().bytes.size();
+    return kValueBytes;
+}
+
 void AnswerMeter::add(const Variant& value)
 {
-    switch (value.type()) {
-    case VarType::String: addBytes(kValueBytes + 2 * qint64(value.toString().size())); break;
-    case VarType::CodePage: addBytes(kValueBytes + value.codePageText().bytes.size()); break;
-    default: addBytes(kValueBytes); break;
-    }
+    addBytes(bytesOf(value));
+}
+
+void AnswerMeter::addRow(const QList<Variant>& values)
+{
+    qint64 bytes = 0;
+    for (const Variant& value : values) bytes += bytesOf(value);
+    addBytes(bytes);
+    endRow();
 }
 
 void AnswerMeter::add(const QVariant& value)

@@ -43,6 +43,10 @@ public:
     // Raises DispatchError when the answer outgrows its bound or the budget.
     void add(const Variant& value);
     void add(const QVariant& value);
+    // The values of a whole row and endRow(), counted at once: a row is
+    // bounded by the engine's longest row, so the bound is checked once per
+    // row rather than once per value.
+    void addRow(const QList<Variant>& values);
     // After the values of each row. The database engine and its driver hold
     // their own copies of the row just read: PostgreSQL's client library its
     // receive buffer, grown to the largest message and read ahead, and the
@@ -52,6 +56,7 @@ public:
     void endRow();
 
 private:
+    static qint64 bytesOf(const Variant& value);
     void addBytes(qint64 bytes);
     void takeFromBudget(qint64 bytes);
 

@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringEncoder>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <chrono>
@@ -23,9 +24,20 @@
 
 namespace qx::server {
 
-Variant SqlRow::packetValue(int column, ColumnKind kind) const
+namespace {
+bool sameText(QStringView text, const QString& other)
 {
-    return toPacketValue(value(column), kind);
+    return !other.isNull() && text == other;
+}
+}  // namespace
+
+Variant SqlRow::packetValue(int column, ColumnKind kind, const Variant& previous) const
+{
+    Variant packetValue = toPacketValue(value(column), kind);
+    const QString* text = packetValue.stringIf();
+    const QString* before = previous.stringIf();
+    if (text && before && !text->isNull() && sameText(*text, *before)) return previous;
+    return packetValue;
 }
 
 namespace {
@@ -82,6 +94,18 @@ QVariant bindable(const QVariant& value)
     if (text.isNull()) return QVariant(QString(""));
     refuseNul(text);
     return value;
+}
+
+// Whether the file keeps its texts in UTF-8 (the default; a file made
+// elsewhere may keep UTF-16).
+bool storesUtf8(sqlite3* db)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &statement, nullptr) != SQLITE_OK) return false;
+    const bool utf8 = sqlite3_step(statement) == SQLITE_ROW &&
+                      qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "UTF-8") == 0;
+    sqlite3_finalize(statement);
+    return utf8;
 }
 
 // The database's own message, first line: what the driver adds (its own
@@ -192,6 +216,7 @@ void Database::limitStatements(QSqlDatabase& db)
             // bounding every text bounds what one call can cost, and LIKE
             // asks itself.
             sqlite3_limit(static_cast<sqlite3*>(m_sqlite), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+            m_sqliteStoresUtf8 = storesUtf8(static_cast<sqlite3*>(m_sqlite));
             if (!installBoundedGlob(static_cast<sqlite3*>(m_sqlite), &Database::mustStop, this)) {
                 const QString text = QString::fromUtf8(sqlite3_errmsg(static_cast<sqlite3*>(m_sqlite)));
                 close();
@@ -462,7 +487,7 @@ private:
 
 class NativeRow : public SqlRow {
 public:
-    explicit NativeRow(sqlite3_stmt* statement) : m_statement(statement) {}
+    NativeRow(sqlite3_stmt* statement, bool storesUtf8) : m_statement(statement), m_storesUtf8(storesUtf8) {}
     QVariant value(int column) const override
     {
         switch (sqlite3_column_type(m_statement, column)) {
@@ -478,14 +503,14 @@ public:
 
     // Without the QVariant in between: a packet's values are read this way.
     // Storage classes the column's kind does not expect take the general way.
-    Variant packetValue(int column, ColumnKind kind) const override
+    Variant packetValue(int column, ColumnKind kind, const Variant& previous) const override
     {
         const int type = sqlite3_column_type(m_statement, column);
         if (type == SQLITE_NULL) return Variant::null();
         switch (kind) {
         case ColumnKind::Text:
         case ColumnKind::Memo:
-            if (type == SQLITE_TEXT) return Variant(text(column));
+            if (type == SQLITE_TEXT) return packetText(column, previous);
             break;
         case ColumnKind::Integer:
             if (type == SQLITE_INTEGER) return toPacketInteger(sqlite3_column_int64(m_statement, column));
@@ -495,18 +520,43 @@ public:
                 return Variant(sqlite3_column_double(m_statement, column));
             break;
         }
-        return SqlRow::packetValue(column, kind);
+        return SqlRow::packetValue(column, kind, previous);
     }
 
 private:
-    QString text(int column) const
+    QByteArrayView utf8(int column) const
     {
-        // The text first: its length counts the bytes of what it converted.
-        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return QString::fromUtf8(utf8, sqlite3_column_bytes(m_statement, column));
+        // A file that stores UTF-8 gives its texts as stored, as a blob:
+        // asking for a text would copy each one to end it with a NUL. The
+        // pointer first: the length counts the bytes of what it gave.
+        const auto* text = m_storesUtf8 ? static_cast<const char*>(sqlite3_column_blob(m_statement, column))
+                                        : reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        const int bytes = sqlite3_column_bytes(m_statement, column);
+        return bytes > 0 ? QByteArrayView(text, bytes) : QByteArrayView("", 0);  // empty, not null
+    }
+    QString text(int column) const { return QString::fromUtf8(utf8(column)); }
+
+    // Decoded into a buffer the row keeps, so that a text equal to the
+    // previous one costs no allocation.
+    Variant packetText(int column, const Variant& previous) const
+    {
+        const QString* before = previous.stringIf();
+        if (!before) return Variant(text(column));
+        const QByteArrayView bytes = utf8(column);
+        if (m_buffer.size() < bytes.size() + 1) m_buffer.resize(bytes.size() + 1);
+        const QChar* end = m_decoder.appendToBuffer(m_buffer.data(), bytes);
+        const QStringView decoded(m_buffer.data(), end);
+        if (sameText(decoded, *before)) return previous;
+        return Variant(decoded.toString());
     }
 
     sqlite3_stmt* m_statement;
+    bool m_storesUtf8;
+    // The conversion of QString::fromUtf8: nothing kept between texts, a
+    // leading byte order mark kept as a character.
+    mutable QStringDecoder m_decoder{QStringDecoder::Utf8,
+                                     QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    mutable QList<QChar> m_buffer;
 };
 
 class QueryRow : public SqlRow {
@@ -573,7 +623,7 @@ void Database::forEachNativeRow(const QString& sql, const QVariantList& params,
         if (code != SQLITE_OK) throw nativeError(code, sql);
     }
     startClock();
-    const NativeRow row(statement);
+    const NativeRow row(statement, m_sqliteStoresUtf8);
     for (;;) {
         const int code = sqlite3_step(statement);
         if (code == SQLITE_DONE) return;

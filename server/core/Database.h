@@ -55,8 +55,12 @@ public:
     // The value as a QSqlQuery gives it: null, a 64-bit integer, a double, a text.
     virtual QVariant value(int column) const = 0;
     // The value as it travels in a packet for a column of this kind
-    // (toPacketValue of value()); a row may read it more directly.
-    virtual Variant packetValue(int column, ColumnKind kind) const;
+    // (toPacketValue of value()); a row may read it more directly. A text
+    // equal to `previous` (the same column's value in the row before, or
+    // Empty) is given as that one, shared rather than copied: rows read in
+    // key order share most of their texts (company, creator, codes and
+    // their names).
+    virtual Variant packetValue(int column, ColumnKind kind, const Variant& previous) const;
 };
 
 class Database {
@@ -155,7 +159,8 @@ private:
     std::map<QString, Prepared> m_statements;
     quint64 m_useCounter = 0;
     void* m_sqlite = nullptr;  // the SQLite handle, for its progress handler and interrupts
-    int m_backendPid = 0;      // the PostgreSQL server process, for cancelling
+    bool m_sqliteStoresUtf8 = false;
+    int m_backendPid = 0;  // the PostgreSQL server process, for cancelling
     std::atomic<qint64> m_deadlineMs{0};
     std::atomic_bool m_cancelled{false};
     QSqlQuery m_plain;

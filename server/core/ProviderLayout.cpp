@@ -74,15 +74,16 @@ ProviderLayout tableLayout(const QString& providerName, const TableDef& table, c
 ComputedField lookupField(const QString& name, int size, const TableDef& table, const QString& sourceColumn,
                           const QString& lookupTable, const QString& codeColumn, const QString& valueColumn)
 {
-    const QString alias = quoteIdentifier("L");
+    const QString alias = quoteIdentifier(name);
     const QString own = quoteIdentifier(table.name);
     ComputedField f;
     f.name = name;
     f.kind = ColumnKind::Text;
     f.size = size;
-    f.sql = QStringLiteral("SELECT %1.%2 FROM %3 %1 WHERE %1.%4 = %5.%4 AND %1.%6 = %5.%7")
-                .arg(alias, quoteIdentifier(valueColumn), quoteIdentifier(lookupTable), quoteIdentifier("COMPANY"), own,
-                     quoteIdentifier(codeColumn), quoteIdentifier(sourceColumn));
+    f.sql = alias + '.' + quoteIdentifier(valueColumn);
+    f.join = QStringLiteral("LEFT JOIN %2 %1 ON %1.%3 = %4.%3 AND %1.%5 = %4.%6")
+                 .arg(alias, quoteIdentifier(lookupTable), quoteIdentifier("COMPANY"), own, quoteIdentifier(codeColumn),
+                      quoteIdentifier(sourceColumn));
     return f;
 }
 

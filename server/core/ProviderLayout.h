@@ -24,6 +24,9 @@ struct ComputedField {
     int size = 0;
     QString sql;  // an expression; parameters as "?"
     QVariantList params;
+    // A LEFT JOIN the expression reads (no parameters), that finds at most
+    // one row for each row of the provider's table; empty: none.
+    QString join;
 };
 
 // A column every row of the provider must hold a given value in (the login's
@@ -73,8 +76,12 @@ struct ProviderLayout {
 // company column, confined to the company for company data.
 ProviderLayout tableLayout(const QString& providerName, const TableDef& table, const QString& company);
 
-// The name of a coded value looked up in another company table:
-// (SELECT lookupTable.valueColumn WHERE lookupTable.codeColumn = table.sourceColumn).
+// The name of a coded value looked up in another company table, whose key
+// is the company and codeColumn: lookupTable.valueColumn of the row whose
+// codeColumn is table.sourceColumn, NULL when there is none. A join by that
+// key, under the field's name as alias: the engine keeps one cursor on the
+// looked-up table for the whole query instead of running a subquery for
+// every row.
 ComputedField lookupField(const QString& name, int size, const TableDef& table, const QString& sourceColumn,
                           const QString& lookupTable, const QString& codeColumn, const QString& valueColumn);
 

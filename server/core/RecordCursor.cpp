@@ -11,7 +11,14 @@ RecordCursor::RecordCursor(ProviderLayout layout, qx::sql::BoundSql condition, Q
       m_condition(std::move(condition)),
       m_order(std::move(order)),
       m_rowLimit(rowLimit > 0 ? rowLimit : 0)
-{}
+{
+    // What every packet's query shares, made once.
+    m_selectFrom = QStringLiteral("SELECT ") + selectList(m_selectParams) + QStringLiteral(" FROM ") +
+                   quoteIdentifier(m_layout.table->name) + joins();
+    m_orderBy = QStringLiteral(" ORDER BY ") + orderByClause();
+    for (int index : m_layout.columns) m_kinds << m_layout.table->columns[index].kind;
+    for (const ComputedField& f : m_layout.computed) m_kinds << f.kind;
+}
 
 QString RecordCursor::selectList(QVariantList& params) const
 {
@@ -35,6 +42,14 @@ QString RecordCursor::selectList(QVariantList& params) const
         params << t.params;
     }
     return list;
+}
+
+QString RecordCursor::joins() const
+{
+    QString joins;
+    for (const ComputedField& f : m_layout.computed)
+        if (!f.join.isEmpty()) joins += QLatin1Char(' ') + f.join;
+    return joins;
 }
 
 QString RecordCursor::whereClause(QVariantList& params, bool afterLastRow) const
@@ -117,12 +132,9 @@ DataPacket RecordCursor::fetch(Database& db, int count)
         wanted = wanted < 0 ? left : qMin<qint64>(wanted, left);
     }
     // Parameters follow the text: select list first, then the WHERE clause.
-    QVariantList params;
-    const QString columns = selectList(params);
+    QVariantList params = m_selectParams;
     const QString where = whereClause(params, true);
-    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") +
-                  quoteIdentifier(m_layout.table->name) + QStringLiteral(" WHERE ") + where +
-                  QStringLiteral(" ORDER BY ") + orderByClause();
+    QString sql = m_selectFrom + QStringLiteral(" WHERE ") + where + m_orderBy;
     // One row more than asked tells whether the query has more.
     if (wanted >= 0) {
         sql += QStringLiteral(" LIMIT ?");
@@ -135,27 +147,23 @@ DataPacket RecordCursor::fetch(Database& db, int count)
         params << qint64(m_delivered);
     }
 
-    QList<ColumnKind> kinds;
-    for (int index : m_layout.columns) kinds << m_layout.table->columns[index].kind;
-    for (const ComputedField& f : m_layout.computed) kinds << f.kind;
-    const int width = int(kinds.size());
+    const int width = int(m_kinds.size());
 
     bool more = false;
     QVariantList lastOrder;
     if (wanted > 0) packet.rows.reserve(qMin<qint64>(wanted, 1000));  // a client may ask for billions
     AnswerMeter meter(QStringLiteral("The records of %1").arg(m_layout.table->name));
+    const VariantList before(width);  // Empty values before the first row
     db.forEachRow(sql, params, [&](const SqlRow& source) {
         if (wanted >= 0 && packet.rows.size() >= wanted) {
             more = true;
             return false;
         }
-        VariantList row;
-        row.reserve(width);
-        for (int i = 0; i < width; ++i) {
-            row << source.packetValue(i, kinds[i]);
-            meter.add(row.last());
-        }
-        meter.endRow();
+        const VariantList& previous = packet.rows.isEmpty() ? before : packet.rows.constLast();
+        VariantList row(width);
+        Variant* values = row.data();  // the row is made whole at once: no growth checks per value
+        for (int i = 0; i < width; ++i) values[i] = source.packetValue(i, m_kinds[i], previous[i]);
+        meter.addRow(row);
         packet.rows << std::move(row);
         // The next packet starts after the row that fills this one; a packet
         // that ends short is the last, so no other row's order values matter.

@@ -29,12 +29,17 @@ public:
 
 private:
     QString selectList(QVariantList& params) const;
+    QString joins() const;
     QString whereClause(QVariantList& params, bool afterLastRow) const;
     QString continuation(QVariantList& params) const;
     QString orderByClause() const;
     int firstOrderColumn() const { return int(m_layout.columns.size() + m_layout.computed.size()); }
 
     ProviderLayout m_layout;
+    QString m_selectFrom;  // SELECT ... FROM ... JOIN ...
+    QVariantList m_selectParams;
+    QString m_orderBy;
+    QList<ColumnKind> m_kinds;  // of the packet's fields
     qx::sql::BoundSql m_condition;
     QList<OrderTerm> m_order;
     int m_rowLimit = 0;

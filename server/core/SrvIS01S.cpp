@@ -259,7 +259,7 @@ const TableDef& SrvIS01S::tableOf(const QString& provider)
     return mainTable();
 }
 
-ProviderLayout SrvIS01S::layoutOf(const QString& name)
+ProviderLayout SrvIS01S::layoutOf(const QString& name, LayoutPurpose purpose)
 {
     if (sameName(name, kSchemeProvider)) {
         ProviderLayout layout = tableLayout(QString::fromLatin1(kSchemeProvider), *currentSchema().table("DOCUS"), {});
@@ -277,8 +277,10 @@ ProviderLayout SrvIS01S::layoutOf(const QString& name)
         return layout;
     }
     ProviderLayout layout = mainLayout();
-    stampAudit(layout);
-    layout.history = historyContext();
+    if (purpose == LayoutPurpose::Write) {
+        stampAudit(layout);
+        layout.history = historyContext();
+    }
     return layout;
 }
 
@@ -396,7 +398,7 @@ Variant SrvIS01S::getRecords(const QString& name, int count, bool reset)
     requireLogin();
     ProviderState& state = provider(name);
     if (reset || !state.cursor) {
-        ProviderLayout layout = layoutOf(name);
+        ProviderLayout layout = layoutOf(name, LayoutPurpose::Read);
         int rowLimit = 0;
         if (layout.name == QLatin1String(kMainProvider)) {
             rowLimit = m_pendingRowLimit;

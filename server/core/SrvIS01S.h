@@ -68,7 +68,10 @@ private:
     // A provider whose last data request rendered these texts for `table`:
     // the screen asks its colours with the condition of its rows.
     const ProviderState* renderedAlike(const TableDef& table, const QString& condition, const QString& order) const;
-    ProviderLayout layoutOf(const QString& provider);
+    // Reading needs neither the audit stamps nor the history of a write
+    // (whose stamp asks for the date).
+    enum class LayoutPurpose { Read, Write };
+    ProviderLayout layoutOf(const QString& provider, LayoutPurpose purpose = LayoutPurpose::Write);
     const ProviderLayout& mainLayout();
     // The audit columns of the main table, written from the login.
     void stampAudit(ProviderLayout& layout) const;

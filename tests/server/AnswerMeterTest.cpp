@@ -5,6 +5,7 @@
 #include "core/AnswerSize.h"
 
 #include "platform/core/Dispatch.h"
+#include "platform/core/Variant.h"
 
 #include <QVariant>
 
@@ -40,6 +41,41 @@ TEST(AnswerMeter, CountsTheLargestRowBesidesTheKeptValues)
     EXPECT_EQ(claim.bytes(), keptBytes(100) + keptBytes(200) + 3 * keptBytes(1000));
     addRow(meter, {10});  // smaller rows change only what is kept
     EXPECT_EQ(claim.bytes(), keptBytes(100) + keptBytes(200) + 3 * keptBytes(1000) + keptBytes(10));
+}
+
+// A whole row counted at once claims what its values one by one and the end
+// of the row claim.
+TEST(AnswerMeter, ARowCountedAtOnceClaimsWhatItsValuesOneByOneClaim)
+{
+    const QList<VariantList> rows = {{QString(100, u'x'), 2.5, Variant::null()},
+                                     {QString(1000, u'y'), 7},
+                                     {Variant::fromCodePage(QByteArray(50, 'z'), 936), QString()},
+                                     {}};
+    wire::DecodeBudget budget(1024 * 1024);
+    wire::DecodeClaim byValue(budget), byRow(budget);
+    for (const VariantList& row : rows) {
+        {
+            AnswerClaimScope scope(byValue);
+            AnswerMeter meter(QStringLiteral("SimpleSql"));
+            for (const Variant& value : row) meter.add(value);
+            meter.endRow();
+        }
+        AnswerClaimScope scope(byRow);
+        AnswerMeter meter(QStringLiteral("SimpleSql"));
+        meter.addRow(row);
+    }
+    EXPECT_EQ(byRow.bytes(), byValue.bytes());
+    EXPECT_EQ(byRow.bytes(), 3 * (keptBytes(100) + 2 * 32) + 3 * (keptBytes(1000) + 32) + 3 * (32 + 50 + 32));
+}
+
+TEST(AnswerMeter, ARowBeyondTheAnswersBoundIsRefused)
+{
+    const qint64 bound = maxAnswerBytes();
+    setMaxAnswerBytes(4 * keptBytes(100));
+    AnswerMeter meter(QStringLiteral("SimpleSql"));
+    meter.addRow({QString(100, u'x'), QString(100, u'x')});
+    EXPECT_THROW(meter.addRow({QString(100, u'x'), QString(100, u'x'), QString(100, u'x')}), DispatchError);
+    setMaxAnswerBytes(bound);
 }
 
 TEST(AnswerMeter, ARowWhoseCopyTheBudgetCannotHoldIsRefusedAsBusy)

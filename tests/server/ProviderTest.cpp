@@ -218,6 +218,32 @@ TEST_P(Providers, TheSameTextsGiveTheSameRowsOnEveryProviderOfTheirTable)
     EXPECT_EQ(column(colours, "MB002"), QStringList({"5101", "5102"}));
 }
 
+// Neighbouring rows share most of their texts: a value equal to the one in
+// the row before is that one, not a copy, and nothing else is made equal.
+TEST_P(Providers, EqualTextsOfNeighbouringRowsAreSharedAndOthersKeptApart)
+{
+    auto server = loggedIn();
+    const DataPacket packet = openProvider(server, "pvdMain", "");
+    ASSERT_EQ(packet.rows.size(), 4);
+    const auto text = [&](int row, const char* field) -> const QString& {
+        const QString* value = packet.rows[row][packet.fieldIndex(field)].stringIf();
+        if (!value) throw std::runtime_error(std::string(field) + " is not a text");
+        return *value;
+    };
+    // Rows 1 and 2: 5102 and 5201, the same company, different codes.
+    EXPECT_TRUE(text(2, "COMPANY").isSharedWith(text(1, "COMPANY")));
+    EXPECT_EQ(text(2, "COMPANY"), QString("DEMO"));
+    EXPECT_NE(text(2, "MB002"), text(1, "MB002"));
+    // A NULL (no account to name) after a NULL, and after a name, stays NULL;
+    // an empty text stays an empty text.
+    const int credit = packet.fieldIndex("MB007C");
+    EXPECT_TRUE(packet.rows[1][credit].isNull());
+    EXPECT_TRUE(packet.rows[3][credit].isNull());
+    EXPECT_TRUE(text(1, "MB007").isEmpty() && text(3, "MB007").isEmpty());
+    EXPECT_FALSE(text(3, "MB007").isNull());
+    EXPECT_FALSE(text(2, "MB007").isEmpty());
+}
+
 TEST_P(Providers, UnknownProvidersAndRequestsBeforeLoginAreRefused)
 {
     auto server = newServer();

@@ -119,6 +119,14 @@ private:
 
 using VariantList = QList<Variant>;
 
+}  // namespace qx
+
+// Every alternative a Variant holds moves by its bytes (no alternative points
+// into itself), so lists of them grow and shift by memmove.
+Q_DECLARE_TYPEINFO(qx::Variant, Q_RELOCATABLE_TYPE);
+
+namespace qx {
+
 // Text of a variant as the lenient conversion gives it: Null and Empty
 // become "", everything else as toString().
 QString varToStr(const Variant& v);
