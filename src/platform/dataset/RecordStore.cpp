@@ -77,11 +77,15 @@ bool RecordStore::isLive(quint32 id) const
 
 void RecordStore::logChange(quint32 id)
 {
-    if (!m_changeOrder.contains(id)) m_changeOrder.append(id);
+    if (m_slots[id].logged) return;
+    m_slots[id].logged = true;
+    m_changeOrder.append(id);
 }
 
 void RecordStore::unlogChange(quint32 id)
 {
+    if (!m_slots[id].logged) return;
+    m_slots[id].logged = false;
     m_changeOrder.removeOne(id);
 }
 

@@ -78,6 +78,7 @@ private:
         const uchar* data = nullptr;
         quint32 size = 0;
         quint8 status = Unmodified;
+        bool logged = false;  // in m_changeOrder: spares a scan of the log on every post
     };
     struct Chunk {
         std::unique_ptr<uchar[]> bytes;
