@@ -14,8 +14,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QStringEncoder>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QThread>
 
 #include <chrono>
