@@ -180,6 +180,7 @@ public:
     // Fetches one more packet; returns the number of records it brought.
     int getNextPacket();
     void fetchAll();
+    static constexpr int kRowsPerFetchAllPacket = 1000;
 
     // ---- change log
     int changeCount() const { return m_store.changeCount(); }

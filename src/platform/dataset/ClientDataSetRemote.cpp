@@ -171,7 +171,9 @@ void ClientDataSet::fetchAll()
     checkActive();
     int added = 0;
     while (!m_providerEof) {
-        int n = fetchPacket(-1);
+        // In bounded packets: the server refuses an answer beyond its bound,
+        // and a large browse set in one answer would pass it.
+        int n = fetchPacket(kRowsPerFetchAllPacket);
         if (n == 0) break;
         added += n;
     }

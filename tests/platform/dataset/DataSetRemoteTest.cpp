@@ -23,7 +23,7 @@ TEST(DataSetPackets, FetchOnDemandBringsPacketsAsTheCursorMoves)
     ds.last();  // the last record of the query, not of the packets so far
     EXPECT_EQ(ds.recordCount(), 10);
     EXPECT_FALSE(ds.hasMorePackets());
-    EXPECT_EQ(server.provider->calls, QStringList({"GetRecords(4,1)", "GetRecords(4,0)", "GetRecords(-1,0)"}));
+    EXPECT_EQ(server.provider->calls, QStringList({"GetRecords(4,1)", "GetRecords(4,0)", "GetRecords(1000,0)"}));
 }
 
 TEST(DataSetPackets, WithoutFetchOnDemandTheCursorStopsAtTheLastFetchedRecord)

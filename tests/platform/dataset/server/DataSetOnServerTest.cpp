@@ -6,6 +6,8 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "server/ServerTestSupport.h"
 
+#include "core/AnswerSize.h"
+
 #include <gtest/gtest.h>
 
 using namespace qx;
@@ -112,3 +114,24 @@ TEST_F(DataSetOnServer, ARecordChangedMeanwhileComesBackThroughReconcile)
 }
 
 }  // namespace
+
+// A browse set larger than one answer may hold is fetched whole, in bounded
+// packets, while one answer of all of it is refused.
+TEST_F(DataSetOnServer, FetchAllGetsABrowseSetLargerThanOneAnswer)
+{
+    constexpr int kAdded = 3 * ClientDataSet::kRowsPerFetchAllPacket;
+    db->direct().runAffected(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
+                       "INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\", \"MB019\", \"FLAG\") "
+                       "SELECT 'DEMO', '9Z', printf('%04d', i), '1', 'a note of some length', 1 FROM n")
+            .arg(kAdded));
+    setMaxAnswerBytes(3 * 1024 * 1024);
+    struct Restore {
+        ~Restore() { setMaxAnswerBytes(kDefaultMaxAnswerBytes); }
+    } restore;
+    server->call("AS_DataRequest", {"pvdMain", Variant::array({"", ""})});
+    EXPECT_THROW(server->call("AS_GetRecords", {"pvdMain", -1, true}), DispatchError);
+    openAll();
+    EXPECT_EQ(ds.recordCount(), 4 + kAdded);
+    EXPECT_FALSE(ds.hasMorePackets());
+}
