@@ -6,6 +6,8 @@
 
 #include <QUuid>
 
+#include <algorithm>
+
 namespace qx::server {
 
 namespace {
@@ -108,8 +110,10 @@ QString historyValueText(const QVariant& value)
 
 void HistoryWriter::Version::add(const QString& field, const QString& oldValue, const QString& newValue)
 {
-    // Room for the three texts and their lengths at once, not as they come.
-    changes.reserve(changes.size() + field.size() + oldValue.size() + newValue.size() + 3 * 8);
+    // Room for the three texts and their lengths at once, not as they come;
+    // grown by doubling, so a version of many fields is not copied per field.
+    const qsizetype needed = changes.size() + field.size() + oldValue.size() + newValue.size() + 3 * 8;
+    if (needed > changes.capacity()) changes.reserve(std::max(needed, 2 * changes.capacity()));
     appendHistoryChange(changes, field, oldValue, newValue);
     ++fieldCount;
 }
