@@ -32,19 +32,22 @@ TGridColumnText::TGridColumnText(const TFDBGrid& grid, const qx::Field* field) :
         m_rule = Rule::Stored;
     } else if ((m_combo = MappingCombo(grid, *dataSet, *field))) {
         m_rule = Rule::Combo;
-    } else if (field->isText() && !field->onGetText()) {
-        // The reader only reads; it takes fields as the dataset lists them.
-        m_storedText.emplace(*dataSet, QList<qx::Field*>{const_cast<qx::Field*>(field)});
+    } else {
+        m_readsStoredText = field->isText() && !field->onGetText();
     }
 }
 
 QString TGridColumnText::TextAt(int row) const
 {
     if (m_rule == Rule::Nothing) return {};
-    if (!m_storedText) {
+    if (!m_readsStoredText) {
         const qx::ClientDataSet::RowScope scope(*m_field->dataSet(), row);
         return Text();
     }
+    // Made at the first row read: a single cell's text (the grid's paint)
+    // has no use for it. The reader only reads; it takes fields as the
+    // dataset lists them.
+    if (!m_storedText) m_storedText.emplace(*m_field->dataSet(), QList<qx::Field*>{const_cast<qx::Field*>(m_field)});
     m_storedText->read(row, m_value);
     const qx::Variant& value = m_value.at(0);
     if (const QString* text = value.stringIf()) return *text;

@@ -40,6 +40,7 @@ private:
     Rule m_rule = Rule::Nothing;
     int m_decimals = 0;
     const qx::DBComboBox* m_combo = nullptr;
-    std::optional<qx::ClientDataSet::RowReader> m_storedText;
+    bool m_readsStoredText = false;  // a text field without a text handler
+    mutable std::optional<qx::ClientDataSet::RowReader> m_storedText;
     mutable qx::VariantList m_value;
 };
