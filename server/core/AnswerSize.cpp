@@ -11,8 +11,6 @@ namespace {
 std::atomic<qint64> g_maxAnswerBytes{kDefaultMaxAnswerBytes};
 thread_local wire::DecodeClaim* t_callClaim = nullptr;
 
-// What a value holds in memory: its text as UTF-16, and its own cell.
-constexpr qint64 kValueBytes = 32;
 // What the engine and its driver hold of the row being read, in rows as kept.
 constexpr qint64 kRowCopies = 2;
 }  // namespace
@@ -39,9 +37,8 @@ AnswerClaimScope::~AnswerClaimScope()
 
 AnswerMeter::AnswerMeter(QString what) : m_what(std::move(what)), m_claim(t_callClaim ? *t_callClaim : m_ownClaim) {}
 
-qint64 AnswerMeter::bytesOf(const Variant& value)
+qint64 AnswerMeter::otherBytesOf(const Variant& value)
 {
-    if (const QString* text = value.stringIf()) return kValueBytes + 2 * qint64(text->size());
     if (value.type() == VarType::CodePage) return kValueBytes + value.codePageText().bytes.size();
     return kValueBytes;
 }

@@ -6,14 +6,11 @@
 // stay within the memory that requests may hold. A query whose answer would
 // grow beyond stops reading and is refused with a clear message.
 
+#include "platform/core/Variant.h"
 #include "platform/wire/DecodeBudget.h"
 
 #include <QString>
 #include <QVariant>
-
-namespace qx {
-class Variant;
-}
 
 namespace qx::server {
 
@@ -56,7 +53,14 @@ public:
     void endRow();
 
 private:
-    static qint64 bytesOf(const Variant& value);
+    // What a value holds in memory: its text as UTF-16, and its own cell.
+    static constexpr qint64 kValueBytes = 32;
+    static qint64 bytesOf(const Variant& value)
+    {
+        if (const QString* text = value.stringIf()) return kValueBytes + 2 * qint64(text->size());
+        return otherBytesOf(value);
+    }
+    static qint64 otherBytesOf(const Variant& value);
     void addBytes(qint64 bytes);
     void takeFromBudget(qint64 bytes);
 

@@ -14,30 +14,32 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QThread>
 
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace qx::server {
 
-namespace {
-bool sameText(QStringView text, const QString& other)
+QList<Variant> SqlRow::packetRow(const QList<ColumnKind>& kinds) const
 {
-    return !other.isNull() && text == other;
+    QList<Variant> row;
+    row.reserve(kinds.size());
+    for (int i = 0; i < kinds.size(); ++i) row.append(sharedWithRowBefore(toPacketValue(value(i), kinds[i]), i));
+    m_previousRow = row;
+    return row;
 }
-}  // namespace
 
-Variant SqlRow::packetValue(int column, ColumnKind kind, const Variant& previous) const
+Variant SqlRow::sharedWithRowBefore(Variant value, int column) const
 {
-    Variant packetValue = toPacketValue(value(column), kind);
-    const QString* text = packetValue.stringIf();
-    const QString* before = previous.stringIf();
-    if (text && before && !text->isNull() && sameText(*text, *before)) return previous;
-    return packetValue;
+    const QString* text = value.stringIf();
+    const QString* before = column < m_previousRow.size() ? m_previousRow.at(column).stringIf() : nullptr;
+    if (text && before && !text->isNull() && !before->isNull() && *text == *before) return m_previousRow.at(column);
+    return value;
 }
 
 namespace {
@@ -501,62 +503,85 @@ public:
         }
     }
 
-    // Without the QVariant in between: a packet's values are read this way.
-    // Storage classes the column's kind does not expect take the general way.
-    Variant packetValue(int column, ColumnKind kind, const Variant& previous) const override
+    // Without the QVariant in between, each value taken from the engine once
+    // (its unprotected value is safe here: a connection serves one thread at
+    // a time). Storage classes the column's kind does not expect take the
+    // general way.
+    QList<Variant> packetRow(const QList<ColumnKind>& kinds) const override
     {
-        const int type = sqlite3_column_type(m_statement, column);
-        if (type == SQLITE_NULL) return Variant::null();
-        switch (kind) {
-        case ColumnKind::Text:
-        case ColumnKind::Memo:
-            if (type == SQLITE_TEXT) return packetText(column, previous);
-            break;
-        case ColumnKind::Integer:
-            if (type == SQLITE_INTEGER) return toPacketInteger(sqlite3_column_int64(m_statement, column));
-            break;
-        case ColumnKind::Real:
-            if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
-                return Variant(sqlite3_column_double(m_statement, column));
-            break;
-        }
-        return SqlRow::packetValue(column, kind, previous);
+        const int width = int(kinds.size());
+        if (int(m_previousTexts.size()) != width || m_previousRow.size() != width) m_previousTexts.assign(width, {});
+        QList<Variant> row;
+        row.reserve(width);  // values are made in their place
+        for (int i = 0; i < width; ++i) appendPacketValue(row, i, kinds[i]);
+        m_previousRow = row;
+        return row;
     }
 
 private:
-    QByteArrayView utf8(int column) const
+    // The bytes a column's text had in the packet row given before, kept
+    // while that row holds it as a text: an equal text is known without
+    // decoding it.
+    struct PreviousText {
+        std::string bytes;
+        bool known = false;
+    };
+
+    void appendPacketValue(QList<Variant>& row, int column, ColumnKind kind) const
+    {
+        sqlite3_value* value = sqlite3_column_value(m_statement, column);
+        const int type = sqlite3_value_type(value);
+        const bool textKind = kind == ColumnKind::Text || kind == ColumnKind::Memo;
+        if (type == SQLITE_TEXT && textKind) return appendPacketText(row, column, value);
+        m_previousTexts[column].known = false;
+        if (type == SQLITE_NULL) {
+            row.append(Variant::null());
+        } else if (type == SQLITE_INTEGER && kind == ColumnKind::Integer) {
+            row.append(toPacketInteger(sqlite3_value_int64(value)));
+        } else if ((type == SQLITE_FLOAT || type == SQLITE_INTEGER) && kind == ColumnKind::Real) {
+            row.emplaceBack(sqlite3_value_double(value));
+        } else {
+            row.append(sharedWithRowBefore(toPacketValue(this->value(column), kind), column));
+        }
+    }
+
+    void appendPacketText(QList<Variant>& row, int column, sqlite3_value* value) const
+    {
+        const QByteArrayView bytes = utf8(value);
+        PreviousText& previous = m_previousTexts[column];
+        const size_t size = size_t(bytes.size());
+        if (previous.known && previous.bytes.size() == size &&
+            (size == 0 || std::memcmp(previous.bytes.data(), bytes.data(), size) == 0)) {
+            row.emplaceBack(*m_previousRow.at(column).stringIf());
+            return;
+        }
+        // Unknown bytes: the row before may still hold an equal text that
+        // came another way.
+        const bool mayEqualBefore = !previous.known;
+        previous.bytes.assign(bytes.data(), size_t(bytes.size()));
+        previous.known = true;
+        if (mayEqualBefore) {
+            row.append(sharedWithRowBefore(QString::fromUtf8(bytes), column));
+        } else {
+            row.emplaceBack(QString::fromUtf8(bytes));
+        }
+    }
+
+    QByteArrayView utf8(sqlite3_value* value) const
     {
         // A file that stores UTF-8 gives its texts as stored, as a blob:
         // asking for a text would copy each one to end it with a NUL. The
         // pointer first: the length counts the bytes of what it gave.
-        const auto* text = m_storesUtf8 ? static_cast<const char*>(sqlite3_column_blob(m_statement, column))
-                                        : reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        const int bytes = sqlite3_column_bytes(m_statement, column);
+        const auto* text = m_storesUtf8 ? static_cast<const char*>(sqlite3_value_blob(value))
+                                        : reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int bytes = sqlite3_value_bytes(value);
         return bytes > 0 ? QByteArrayView(text, bytes) : QByteArrayView("", 0);  // empty, not null
     }
-    QString text(int column) const { return QString::fromUtf8(utf8(column)); }
-
-    // Decoded into a buffer the row keeps, so that a text equal to the
-    // previous one costs no allocation.
-    Variant packetText(int column, const Variant& previous) const
-    {
-        const QString* before = previous.stringIf();
-        if (!before) return Variant(text(column));
-        const QByteArrayView bytes = utf8(column);
-        if (m_buffer.size() < bytes.size() + 1) m_buffer.resize(bytes.size() + 1);
-        const QChar* end = m_decoder.appendToBuffer(m_buffer.data(), bytes);
-        const QStringView decoded(m_buffer.data(), end);
-        if (sameText(decoded, *before)) return previous;
-        return Variant(decoded.toString());
-    }
+    QString text(int column) const { return QString::fromUtf8(utf8(sqlite3_column_value(m_statement, column))); }
 
     sqlite3_stmt* m_statement;
     bool m_storesUtf8;
-    // The conversion of QString::fromUtf8: nothing kept between texts, a
-    // leading byte order mark kept as a character.
-    mutable QStringDecoder m_decoder{QStringDecoder::Utf8,
-                                     QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
-    mutable QList<QChar> m_buffer;
+    mutable std::vector<PreviousText> m_previousTexts;  // by column
 };
 
 class QueryRow : public SqlRow {

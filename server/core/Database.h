@@ -14,6 +14,7 @@
 // thread at a time.
 
 #include "core/ServerConfig.h"
+#include "platform/core/Variant.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -28,10 +29,6 @@
 
 class QThread;
 struct sqlite3_stmt;
-
-namespace qx {
-class Variant;
-}
 
 namespace qx::server {
 
@@ -48,19 +45,26 @@ private:
     Kind m_kind;
 };
 
-// One row of a query being read (Database::forEachRow).
+// One row of a query being read (Database::forEachRow). The object stays
+// the same for every row of one query.
 class SqlRow {
 public:
     virtual ~SqlRow() = default;
     // The value as a QSqlQuery gives it: null, a 64-bit integer, a double, a text.
     virtual QVariant value(int column) const = 0;
-    // The value as it travels in a packet for a column of this kind
-    // (toPacketValue of value()); a row may read it more directly. A text
-    // equal to `previous` (the same column's value in the row before, or
-    // Empty) is given as that one, shared rather than copied: rows read in
-    // key order share most of their texts (company, creator, codes and
-    // their names).
-    virtual Variant packetValue(int column, ColumnKind kind, const Variant& previous) const;
+    // The row's first kinds.size() values as they travel in a packet, value
+    // i for a column of kind kinds[i] (toPacketValue of value()); a row may
+    // read them more directly. A text equal to the same column's text in the
+    // packet row this object gave before is that one, shared rather than
+    // copied: rows read in key order share most of their texts (company,
+    // creator, codes and their names).
+    virtual QList<Variant> packetRow(const QList<ColumnKind>& kinds) const;
+
+protected:
+    // `value`, or the same column's value in the row before when both are equal texts.
+    Variant sharedWithRowBefore(Variant value, int column) const;
+    // The packet row given before, empty before the first.
+    mutable QList<Variant> m_previousRow;
 };
 
 class Database {

@@ -147,22 +147,16 @@ DataPacket RecordCursor::fetch(Database& db, int count)
         params << qint64(m_delivered);
     }
 
-    const int width = int(m_kinds.size());
-
     bool more = false;
     QVariantList lastOrder;
     if (wanted > 0) packet.rows.reserve(qMin<qint64>(wanted, 1000));  // a client may ask for billions
     AnswerMeter meter(QStringLiteral("The records of %1").arg(m_layout.table->name));
-    const VariantList before(width);  // Empty values before the first row
     db.forEachRow(sql, params, [&](const SqlRow& source) {
         if (wanted >= 0 && packet.rows.size() >= wanted) {
             more = true;
             return false;
         }
-        const VariantList& previous = packet.rows.isEmpty() ? before : packet.rows.constLast();
-        VariantList row(width);
-        Variant* values = row.data();  // the row is made whole at once: no growth checks per value
-        for (int i = 0; i < width; ++i) values[i] = source.packetValue(i, m_kinds[i], previous[i]);
+        VariantList row = source.packetRow(m_kinds);
         meter.addRow(row);
         packet.rows << std::move(row);
         // The next packet starts after the row that fills this one; a packet

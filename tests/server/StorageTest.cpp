@@ -205,6 +205,68 @@ TEST_P(Storage, RowsReadOneByOneAreTheValuesTheQueryGives)
         DatabaseError);
 }
 
+// A packet's rows are read past QSqlQuery on SQLite, a text equal to the
+// same column's text in the row before shared with it rather than decoded
+// again: whatever comes between (NULLs, other texts, a value of another
+// storage class that the column's kind turns into a text), every value must
+// be the one the query gives, and equal neighbours share their text.
+TEST_P(Storage, PacketRowsShareOnlyTextsEqualToTheRowBefore)
+{
+    Database& db = direct();
+    db.runAffected("CREATE TABLE \"T_PACKET\" (\"K\" BIGINT, \"S\" VARCHAR(20), \"N\" BIGINT, \"R\" DOUBLE PRECISION)");
+    const QString wide = QStringLiteral("委外入库单");
+    const QList<QVariantList> stored = {
+        {1, "x", 5, 1.5},
+        {2, "x", 5, 2.0},
+        {3, QVariant(), QVariant(), QVariant()},
+        {4, "x", 3000000000LL, 2.0},
+        {5, wide, 7, 0.25},
+        {6, wide, 7, 0.25},
+        {7, "y", 7, 0.0},
+        {8, "x", 7, 0.0},
+        {9, "", 7, 0.0},
+        {10, "", 7, 0.0},
+        {11, "xy", 7, 0.0},
+        {12, "x", 7, 0.0},
+    };
+    for (const QVariantList& row : stored) db.runAffected("INSERT INTO \"T_PACKET\" VALUES (?, ?, ?, ?)", row);
+    // The last column is an integer on one row and a text on the others on
+    // SQLite; a text column of the packet either way.
+    const QString sql =
+        "SELECT \"S\", \"N\", \"R\", CASE WHEN \"K\" IN (4, 8) THEN 12 ELSE '12' END, \"S\" "
+        "FROM \"T_PACKET\" ORDER BY \"K\"";
+    const QList<ColumnKind> kinds = {ColumnKind::Text, ColumnKind::Integer, ColumnKind::Real, ColumnKind::Text,
+                                     ColumnKind::Memo};
+    QList<VariantList> expected;
+    for (const QVariantList& row : db.selectRows(sql)) {
+        VariantList values;
+        for (int c = 0; c < kinds.size(); ++c) values << toPacketValue(row[c], kinds[c]);
+        expected << values;
+    }
+    QList<VariantList> read;
+    db.forEachRow(sql, {}, [&](const SqlRow& row) {
+        read << row.packetRow(kinds);
+        return true;
+    });
+    ASSERT_EQ(read.size(), stored.size());
+    ASSERT_EQ(expected.size(), stored.size());
+    for (int r = 0; r < read.size(); ++r) {
+        ASSERT_EQ(read[r].size(), kinds.size());
+        for (int c = 0; c < kinds.size(); ++c) {
+            SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(r).arg(c).toStdString());
+            EXPECT_EQ(read[r][c].type(), expected[r][c].type());
+            EXPECT_EQ(read[r][c], expected[r][c]);
+            const QString* text = read[r][c].stringIf();
+            const QString* before = r > 0 ? read[r - 1][c].stringIf() : nullptr;
+            if (text && before && *text == *before && !text->isEmpty()) {
+                EXPECT_EQ(text->constData(), before->constData());
+            }
+        }
+    }
+    EXPECT_EQ(*read[11][0].stringIf(), "x");  // after "xy", whose first byte it shares
+    EXPECT_EQ(*read[5][4].stringIf(), wide);
+}
+
 // Changes with parameters run past QSqlQuery on SQLite as well: they must
 // count what they changed and tell a duplicated key from other failures.
 TEST_P(Storage, ChangesCountTheirRowsAndTellDuplicatedKeys)
