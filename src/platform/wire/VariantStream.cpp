@@ -87,10 +87,18 @@ void VariantWriter::writeUInt32(quint32 value)
     writeRaw(value);
 }
 
+namespace {
+// The length and the UTF-16 units of a text at `at`, which has room for them.
+void putString(char* at, const QString& text)
+{
+    qToLittleEndian(quint32(text.size()), at);
+    qToLittleEndian<quint16>(text.utf16(), text.size(), at + 4);
+}
+}  // namespace
+
 void VariantWriter::writeString(const QString& text)
 {
-    writeUInt32(quint32(text.size()));
-    qToLittleEndian<quint16>(text.utf16(), text.size(), extend(qint64(text.size()) * 2));
+    putString(extend(4 + qint64(text.size()) * 2), text);
 }
 
 void VariantWriter::writeBytes(const QByteArray& bytes)
@@ -106,6 +114,14 @@ void VariantWriter::writeVariant(const Variant& value)
 
 void VariantWriter::writeVariantAt(const Variant& value, int depth)
 {
+    // Most values of a record packet are texts: their tag, length and units
+    // take room at once.
+    if (const QString* text = value.stringIf()) {
+        char* at = extend(1 + 4 + qint64(text->size()) * 2);
+        *at = char(TagString);
+        putString(at + 1, *text);
+        return;
+    }
     switch (value.type()) {
     case VarType::Empty: writeUInt8(TagEmpty); return;
     case VarType::Null: writeUInt8(TagNull); return;
@@ -130,10 +146,7 @@ void VariantWriter::writeVariantAt(const Variant& value, int depth)
         writeRaw(bits);
         return;
     }
-    case VarType::String:
-        writeUInt8(TagString);
-        writeString(*value.stringIf());
-        return;
+    case VarType::String: break;  // written above
     case VarType::CodePage:
         writeUInt8(TagCodePage);
         writeInt32(value.codePageText().codePage);
