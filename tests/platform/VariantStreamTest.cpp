@@ -88,6 +88,17 @@ TEST(VariantStream, ValuesRoundTripWithTheirExactType)
         EXPECT_EQ(back.type(), v.type()) << v.typeName().toStdString();
         EXPECT_EQ(back, v) << varToStr(v).toStdString();
     }
+    // An array of single values only (a record packet's row) is written in
+    // one piece: each value must come back the same from there too.
+    VariantList singles;
+    for (const Variant& v : cases)
+        if (!v.isArray()) singles << v;
+    const VariantList back = roundTrip(Variant::array(singles)).toArray().toList();
+    ASSERT_EQ(back.size(), singles.size());
+    for (int i = 0; i < singles.size(); ++i) {
+        EXPECT_EQ(back[i].type(), singles[i].type()) << i;
+        EXPECT_EQ(back[i], singles[i]) << i;
+    }
 }
 
 TEST(VariantStream, ArraysKeepTheirBoundsAndShape)

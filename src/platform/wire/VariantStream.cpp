@@ -88,11 +88,83 @@ void VariantWriter::writeUInt32(quint32 value)
 }
 
 namespace {
-// The length and the UTF-16 units of a text at `at`, which has room for them.
-void putString(char* at, const QString& text)
+// The length and the UTF-16 units of a text at `at`, which has room for
+// them; the end of what was written.
+char* putString(char* at, const QString& text)
 {
     qToLittleEndian(quint32(text.size()), at);
-    qToLittleEndian<quint16>(text.utf16(), text.size(), at + 4);
+    // constData(), not utf16(): that one copies a text that does not own its
+    // units (the shared empty text) to end it with a NUL.
+    qToLittleEndian<quint16>(text.constData(), text.size(), at + 4);
+    return at + 4 + 2 * text.size();
+}
+
+template <typename T>
+char* put(char* at, T value)
+{
+    qToLittleEndian(value, at);
+    return at + sizeof value;
+}
+
+char* putDouble(char* at, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return put(at, bits);
+}
+
+// The bytes a value takes, its tag included; -1 for arrays and automation
+// objects, which are no single value.
+qint64 scalarBytes(const Variant& value)
+{
+    if (const QString* text = value.stringIf()) return 5 + 2 * qint64(text->size());
+    switch (value.type()) {
+    case VarType::Empty:
+    case VarType::Null: return 1;
+    case VarType::Bool: return 2;
+    case VarType::Int32: return 5;
+    case VarType::Int64:
+    case VarType::Double:
+    case VarType::Date: return 9;
+    case VarType::CodePage: return 9 + value.codePageText().bytes.size();
+    case VarType::String:  // measured above
+    case VarType::Array:
+    case VarType::Object: break;
+    }
+    return -1;
+}
+
+// Writes a value of scalarBytes() bytes at `at`; the end of what was written.
+char* putScalar(char* at, const Variant& value)
+{
+    if (const QString* text = value.stringIf()) {
+        *at = char(TagString);
+        return putString(at + 1, *text);
+    }
+    switch (value.type()) {
+    case VarType::Empty: *at = char(TagEmpty); return at + 1;
+    case VarType::Null: *at = char(TagNull); return at + 1;
+    case VarType::Bool:
+        at[0] = char(TagBool);
+        at[1] = value.toBool() ? 1 : 0;
+        return at + 2;
+    case VarType::Int32: *at = char(TagInt32); return put(at + 1, qint32(value.toInt()));
+    case VarType::Int64: *at = char(TagInt64); return put(at + 1, qint64(value.toInt64()));
+    case VarType::Double: *at = char(TagDouble); return putDouble(at + 1, value.toDouble());
+    case VarType::Date: *at = char(TagDate); return putDouble(at + 1, value.toDate());
+    case VarType::CodePage: {
+        const CodePageText& text = value.codePageText();
+        *at = char(TagCodePage);
+        at = put(at + 1, qint32(text.codePage));
+        at = put(at, quint32(text.bytes.size()));
+        std::memcpy(at, text.bytes.constData(), size_t(text.bytes.size()));
+        return at + text.bytes.size();
+    }
+    case VarType::String:  // written above
+    case VarType::Array:
+    case VarType::Object: break;
+    }
+    return at;
 }
 }  // namespace
 
@@ -114,50 +186,15 @@ void VariantWriter::writeVariant(const Variant& value)
 
 void VariantWriter::writeVariantAt(const Variant& value, int depth)
 {
-    // Most values of a record packet are texts: their tag, length and units
-    // take room at once.
-    if (const QString* text = value.stringIf()) {
-        char* at = extend(1 + 4 + qint64(text->size()) * 2);
-        *at = char(TagString);
-        putString(at + 1, *text);
-        return;
-    }
-    switch (value.type()) {
-    case VarType::Empty: writeUInt8(TagEmpty); return;
-    case VarType::Null: writeUInt8(TagNull); return;
-    case VarType::Bool:
-        writeUInt8(TagBool);
-        writeUInt8(value.toBool() ? 1 : 0);
-        return;
-    case VarType::Int32:
-        writeUInt8(TagInt32);
-        writeInt32(value.toInt());
-        return;
-    case VarType::Int64:
-        writeUInt8(TagInt64);
-        writeRaw(value.toInt64());
-        return;
-    case VarType::Double:
-    case VarType::Date: {
-        writeUInt8(value.type() == VarType::Date ? TagDate : TagDouble);
-        const double d = value.type() == VarType::Date ? value.toDate() : value.toDouble();
-        quint64 bits;
-        std::memcpy(&bits, &d, sizeof bits);
-        writeRaw(bits);
-        return;
-    }
-    case VarType::String: break;  // written above
-    case VarType::CodePage:
-        writeUInt8(TagCodePage);
-        writeInt32(value.codePageText().codePage);
-        writeBytes(value.codePageText().bytes);
-        return;
-    case VarType::Array: writeArray(value.toArray(), depth); return;
-    case VarType::Object: {
+    const qint64 bytes = scalarBytes(value);
+    if (bytes >= 0) {
+        putScalar(extend(bytes), value);
+    } else if (value.isArray()) {
+        writeArray(value.toArray(), depth);
+    } else {
         const DispatchPtr object = value.toObject();
         throw VariantError(QStringLiteral("An automation object (%1) cannot be sent over the network")
                                .arg(object ? object->className() : QStringLiteral("nil")));
-    }
     }
 }
 
@@ -182,6 +219,22 @@ void VariantWriter::writeArray(const VariantArray& array, int depth)
         writeInt32(array.highBound(2));
     }
     // Element order is the array's own storage order (rows of a 2-D array).
+    // Elements that are all single values (a record packet's row) take
+    // their room at once.
+    qint64 bytes = 0;
+    for (const Variant& item : array.raw()) {
+        const qint64 itemBytes = scalarBytes(item);
+        if (itemBytes < 0) {
+            bytes = -1;
+            break;
+        }
+        bytes += itemBytes;
+    }
+    if (bytes >= 0) {
+        char* at = extend(bytes);
+        for (const Variant& item : array.raw()) at = putScalar(at, item);
+        return;
+    }
     for (const Variant& item : array.raw()) writeVariantAt(item, depth + 1);
 }
 
