@@ -519,9 +519,11 @@ public:
     }
 
 private:
-    // The bytes a column's text had in the packet row given before, kept
-    // while that row holds it as a text: an equal text is known without
-    // decoding it.
+    // The bytes a column's short text had in the packet row given before,
+    // kept while that row holds it as a text: an equal text is known without
+    // decoding it. Longer texts (notes, memos) are compared decoded, so that
+    // the copies kept stay small beside the row.
+    static constexpr size_t kMaxKeptBytes = 256;
     struct PreviousText {
         std::string bytes;
         bool known = false;
@@ -556,10 +558,10 @@ private:
             return;
         }
         // Unknown bytes: the row before may still hold an equal text that
-        // came another way.
+        // came another way or was too long to keep.
         const bool mayEqualBefore = !previous.known;
-        previous.bytes.assign(bytes.data(), size_t(bytes.size()));
-        previous.known = true;
+        previous.known = size <= kMaxKeptBytes;
+        if (previous.known) previous.bytes.assign(bytes.data(), size);
         if (mayEqualBefore) {
             row.append(sharedWithRowBefore(QString::fromUtf8(bytes), column));
         } else {

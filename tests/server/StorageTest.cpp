@@ -213,8 +213,10 @@ TEST_P(Storage, RowsReadOneByOneAreTheValuesTheQueryGives)
 TEST_P(Storage, PacketRowsShareOnlyTextsEqualToTheRowBefore)
 {
     Database& db = direct();
-    db.runAffected("CREATE TABLE \"T_PACKET\" (\"K\" BIGINT, \"S\" VARCHAR(20), \"N\" BIGINT, \"R\" DOUBLE PRECISION)");
+    db.runAffected(
+        "CREATE TABLE \"T_PACKET\" (\"K\" BIGINT, \"S\" VARCHAR(400), \"N\" BIGINT, \"R\" DOUBLE PRECISION)");
     const QString wide = QStringLiteral("委外入库单");
+    const QString note = QString(120, QChar(0x5907));  // more bytes than are kept to compare undecoded
     const QList<QVariantList> stored = {
         {1, "x", 5, 1.5},
         {2, "x", 5, 2.0},
@@ -228,6 +230,10 @@ TEST_P(Storage, PacketRowsShareOnlyTextsEqualToTheRowBefore)
         {10, "", 7, 0.0},
         {11, "xy", 7, 0.0},
         {12, "x", 7, 0.0},
+        {13, note, 7, 0.0},
+        {14, note, 7, 0.0},
+        {15, note + "x", 7, 0.0},
+        {16, "x", 7, 0.0},
     };
     for (const QVariantList& row : stored) db.runAffected("INSERT INTO \"T_PACKET\" VALUES (?, ?, ?, ?)", row);
     // The last column is an integer on one row and a text on the others on
@@ -265,6 +271,8 @@ TEST_P(Storage, PacketRowsShareOnlyTextsEqualToTheRowBefore)
     }
     EXPECT_EQ(*read[11][0].stringIf(), "x");  // after "xy", whose first byte it shares
     EXPECT_EQ(*read[5][4].stringIf(), wide);
+    EXPECT_EQ(*read[14][0].stringIf(), note + "x");
+    EXPECT_EQ(*read[15][0].stringIf(), "x");
 }
 
 // Changes with parameters run past QSqlQuery on SQLite as well: they must
