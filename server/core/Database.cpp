@@ -510,11 +510,14 @@ public:
     QList<Variant> packetRow(const QList<ColumnKind>& kinds) const override
     {
         const int width = int(kinds.size());
-        if (int(m_previousTexts.size()) != width || m_previousRow.size() != width) m_previousTexts.assign(width, {});
+        // What is kept describes the row before only once that row was made whole.
+        if (!m_previousRowWhole || m_previousRow.size() != width) m_previousTexts.assign(width, {});
+        m_previousRowWhole = false;
         QList<Variant> row;
         row.reserve(width);  // values are made in their place
         for (int i = 0; i < width; ++i) appendPacketValue(row, i, kinds[i]);
         m_previousRow = row;
+        m_previousRowWhole = true;
         return row;
     }
 
@@ -584,6 +587,7 @@ private:
     sqlite3_stmt* m_statement;
     bool m_storesUtf8;
     mutable std::vector<PreviousText> m_previousTexts;  // by column
+    mutable bool m_previousRowWhole = false;
 };
 
 class QueryRow : public SqlRow {
