@@ -109,7 +109,12 @@ Variant ApplyIds::applyOnce(const QString& id, const std::function<ApplyResult(c
     hooks.begun = [&] { claim(id); };
     hooks.committing = [&](const ApplyResult& result) { keepAnswer(id, result); };
     try {
-        return apply(hooks).toVariant();
+        const ApplyResult result = apply(hooks);
+        // A refused apply may have found its records changed by this very
+        // apply, sent before and committed meanwhile.
+        if (!result.applied)
+            if (std::optional<Variant> known = answerOf(id)) return *known;
+        return result.toVariant();
     } catch (const IdTaken&) {
         if (std::optional<Variant> known = answerOf(id)) return *known;
         throw std::runtime_error("The apply id was taken by an apply that left no answer.");

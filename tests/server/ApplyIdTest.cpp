@@ -176,6 +176,25 @@ TEST_P(ApplyId, AnApplyMeetingItsIdCommittedMeanwhileGetsThatAnswerAndChangesNot
     EXPECT_EQ(keptIds(), 1);
 }
 
+// The same, when the other's change is what this one finds changed.
+TEST_P(ApplyId, AnApplyFindingItsRecordChangedByItsTwinGetsTheTwinsAnswer)
+{
+    Database db(m_db->settings());
+    ProviderLayout layout = tableLayout("pvdMain", *currentSchema().table("KPVMB"), "DEMO");
+    layout.updatable = true;
+    ApplyResult theirs;
+    theirs.applied = true;
+    ApplyIds ids(db, "DEMO");
+    const Variant answer = ids.applyOnce(kId, [&](const ApplyTransactionHooks& hooks) {
+        direct().runAffected("UPDATE \"KPVMB\" SET \"MB019\" = '改过', \"FLAG\" = 2 WHERE \"MB002\" = '5101'");
+        keepId(kId, 0, theirs.toVariant());
+        return UpdateApplier(db, layout).apply(changeOf5101(1, "生产入库分录", "改过"), 0, hooks);
+    });
+    EXPECT_EQ(answer, theirs.toVariant());
+    EXPECT_EQ(row5101("FLAG").toDouble(), 2.0);
+    EXPECT_EQ(keptIds(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ApplyId, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 }  // namespace
