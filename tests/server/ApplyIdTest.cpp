@@ -153,8 +153,8 @@ TEST_P(ApplyId, IdsOlderThanTheKeptTimeArePurged)
 }
 
 // Two daemons with the same apply (the first one's client gave up on it and
-// sent it again): the other commits between this one's look-up and its
-// claim, and this one answers as the other did without applying.
+// sent it again): the other commits while this one runs, and this one
+// answers as the other did without applying.
 TEST_P(ApplyId, AnApplyMeetingItsIdCommittedMeanwhileGetsThatAnswerAndChangesNothing)
 {
     Database db(m_db->settings());
