@@ -20,7 +20,7 @@ constexpr qint64 kPurgeIntervalSeconds = 60;
 
 const QString kTable = QStringLiteral("QX_APPLY_IDS");
 
-// Raised by the claim when another apply with the id was committed meanwhile.
+// Raised when another apply with the id was committed meanwhile.
 struct IdTaken {};
 
 QString q(const char* name)
@@ -70,21 +70,12 @@ std::optional<Variant> ApplyIds::answerOf(const QString& id)
     return decodeVariant(QByteArray::fromBase64(answer.toString().toLatin1()));
 }
 
-// First in the transaction: a second apply with the same id, on any daemon,
-// waits here until this one ends.
-void ApplyIds::claim(const QString& id)
-{
-    try {
-        m_db.runAffected(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, '')")
-                             .arg(quoteIdentifier(kTable), q("COMPANY"), q("APPLY_ID"), q("COMMIT_TIME"), q("ANSWER")),
-                         {m_company, id, double(now())});
-    } catch (const DatabaseError& e) {
-        if (e.kind() == DatabaseError::Kind::DuplicateKey) throw IdTaken{};
-        throw;
-    }
-}
-
-void ApplyIds::keepAnswer(const QString& id, const ApplyResult& result)
+// Last in the transaction, one statement for the id and its answer: a
+// second apply with the same id, on any daemon, meets this one at the rows
+// they both change or at the id's key, waits there until this one ends, and
+// then finds its answer (IdTaken, or refused by the rows this one changed)
+// or goes ahead alone.
+void ApplyIds::keep(const QString& id, const ApplyResult& result)
 {
     VariantStreamLimits limits;
     limits.maxBytes = kMaxKeptAnswerBytes;
@@ -97,19 +88,29 @@ void ApplyIds::keepAnswer(const QString& id, const ApplyResult& result)
                 .arg(kMaxKeptAnswerBytes / 1024)
                 .toStdString());
     }
-    m_db.runAffected(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ? AND %5 = ?")
-                         .arg(quoteIdentifier(kTable), q("ANSWER"), q("COMMIT_TIME"), q("COMPANY"), q("APPLY_ID")),
-                     {QString::fromLatin1(encoded.toBase64()), double(now()), m_company, id});
+    try {
+        m_db.runAffected(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
+                             .arg(quoteIdentifier(kTable), q("COMPANY"), q("APPLY_ID"), q("COMMIT_TIME"), q("ANSWER")),
+                         {m_company, id, double(now()), QString::fromLatin1(encoded.toBase64())});
+    } catch (const DatabaseError& e) {
+        if (e.kind() == DatabaseError::Kind::DuplicateKey) throw IdTaken{};
+        throw;
+    }
 }
 
 Variant ApplyIds::applyOnce(const QString& id, const std::function<ApplyResult(const ApplyTransactionHooks&)>& apply)
 {
-    if (std::optional<Variant> known = answerOf(id)) return *known;
+    // No look-up first, which every apply would pay for the few sent again:
+    // the id is kept with the apply's own changes, so an apply sent again
+    // either finds its records changed by its first sending (and is refused)
+    // or meets its id, and is undone; then it gets the first answer.
     ApplyTransactionHooks hooks;
-    hooks.begun = [&] { claim(id); };
-    hooks.committing = [&](const ApplyResult& result) { keepAnswer(id, result); };
+    hooks.committing = [&](const ApplyResult& result) { keep(id, result); };
     try {
-        return apply(hooks).toVariant();
+        const ApplyResult result = apply(hooks);
+        if (!result.applied)
+            if (std::optional<Variant> known = answerOf(id)) return *known;
+        return result.toVariant();
     } catch (const IdTaken&) {
         if (std::optional<Variant> known = answerOf(id)) return *known;
         throw std::runtime_error("The apply id was taken by an apply that left no answer.");

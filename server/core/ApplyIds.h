@@ -8,8 +8,9 @@
 // and they are kept for a bounded time (setApplyIdSeconds), then purged.
 //
 // Two applies with one id that race (the first still running on a daemon
-// that is going away) meet at the id's key: the second waits for the first
-// to end and then either finds its answer or goes ahead alone.
+// that is going away) meet at the rows they change or at the id's key: the
+// second waits for the first to end and then either finds its answer or
+// goes ahead alone.
 
 #include "core/Database.h"
 #include "core/UpdateApplier.h"
@@ -38,9 +39,9 @@ public:
 
     // The answer of the committed apply with this id; none when there is none.
     std::optional<Variant> answerOf(const QString& id);
-    // Runs `apply` with hooks that record `id` in its transaction, unless an
-    // apply with this id was committed before: then its answer is returned
-    // and `apply` does not run (or is undone).
+    // Runs `apply` with hooks that record `id` in its transaction; when an
+    // apply with this id was committed before, its answer is returned and
+    // what `apply` did is undone.
     Variant applyOnce(const QString& id, const std::function<ApplyResult(const ApplyTransactionHooks&)>& apply);
     // Removes the ids older than the kept time; does the work at most once a
     // minute per process, so that every apply may call it.
@@ -49,8 +50,7 @@ public:
     int purgeExpiredNow();
 
 private:
-    void claim(const QString& id);
-    void keepAnswer(const QString& id, const ApplyResult& result);
+    void keep(const QString& id, const ApplyResult& result);
 
     Database& m_db;
     QString m_company;

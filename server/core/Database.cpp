@@ -716,17 +716,28 @@ QVariant Database::selectValue(const QString& sql, const QVariantList& params)
     return value;
 }
 
+// Transaction control comes with every write and its texts are few: on
+// SQLite it is prepared once per connection too, rather than parsed anew.
+void Database::runControl(const QString& sql)
+{
+    connection();
+    if (m_sqlite)
+        forEachNativeRow(sql, {}, [](const SqlRow&) { return true; });
+    else
+        runAffected(sql);
+}
+
 void Database::begin()
 {
     if (m_settings.dialect == SqlDialect::PostgreSQL) {
-        runAffected(QStringLiteral("BEGIN"));
+        runControl(QStringLiteral("BEGIN"));
         m_inTransaction = true;
         return;
     }
     connection();  // open, so that a client who leaves can stop the wait
     enterWriteGate();
     try {
-        runAffected(QStringLiteral("BEGIN IMMEDIATE"));
+        runControl(QStringLiteral("BEGIN IMMEDIATE"));
     } catch (...) {
         leaveWriteGate();
         throw;
@@ -738,7 +749,7 @@ void Database::commit()
 {
     // A failed COMMIT leaves the transaction open: the caller's rollback
     // ends it and opens the gate.
-    runAffected(QStringLiteral("COMMIT"));
+    runControl(QStringLiteral("COMMIT"));
     m_inTransaction = false;
     leaveWriteGate();
 }
@@ -746,12 +757,28 @@ void Database::commit()
 void Database::rollback()
 {
     try {
-        runAffected(QStringLiteral("ROLLBACK"));
+        runControl(QStringLiteral("ROLLBACK"));
     } catch (const DatabaseError&) {
         // Nothing was open, or the connection is gone: nothing left to undo.
     }
     m_inTransaction = false;
     leaveWriteGate();
+}
+
+Database::WriteTurn::WriteTurn(Database& db) : m_db(db)
+{
+    m_db.connection();  // open, so that a client who leaves can stop the wait
+    m_db.enterWriteGate();
+}
+
+Database::WriteTurn::~WriteTurn()
+{
+    if (!m_db.m_inTransaction) m_db.leaveWriteGate();
+}
+
+bool Database::WriteTurn::queued() const
+{
+    return m_db.m_holdsWriteGate;
 }
 
 void Database::enterWriteGate()
@@ -773,17 +800,17 @@ void Database::leaveWriteGate()
 
 void Database::savepoint(const QString& name)
 {
-    runAffected(QStringLiteral("SAVEPOINT ") + name);
+    runControl(QStringLiteral("SAVEPOINT ") + name);
 }
 
 void Database::rollbackToSavepoint(const QString& name)
 {
-    runAffected(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+    runControl(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
 }
 
 void Database::releaseSavepoint(const QString& name)
 {
-    runAffected(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    runControl(QStringLiteral("RELEASE SAVEPOINT ") + name);
 }
 
 int Database::schemaVersion()

@@ -103,6 +103,23 @@ public:
     void savepoint(const QString& name);
     void rollbackToSavepoint(const QString& name);
     void releaseSavepoint(const QString& name);
+    // A writer's turn before its transaction: on SQLite this process's
+    // writers queue at the file's WriteGate, so no writer of this process
+    // changes what is read while the turn is held (on PostgreSQL it holds
+    // nothing). begin() in the turn takes it over, commit() and rollback()
+    // end it; a turn that began no transaction ends when this goes.
+    class WriteTurn {
+    public:
+        explicit WriteTurn(Database& db);
+        ~WriteTurn();
+        WriteTurn(const WriteTurn&) = delete;
+        WriteTurn& operator=(const WriteTurn&) = delete;
+        // The writers of this process queued for it (SQLite).
+        bool queued() const;
+
+    private:
+        Database& m_db;
+    };
 
     // Stops the statement running now, from any thread; it fails with Stopped.
     void cancelRunningStatement();
@@ -140,6 +157,7 @@ private:
 
     void open();
     void close();
+    void runControl(const QString& sql);
     void enterWriteGate();
     void leaveWriteGate();
     void startClock();

@@ -359,38 +359,24 @@ Variant SrvIS01S::dataRequest(const QString& name, const Variant& data)
     const TableDef& table = tableOf(name);
     // A database the server cannot use fails the request itself.
     const qx::sql::Dialect dialect = grammarDialect(db().dialect());
-    if (const ProviderState* alike = renderedAlike(table, condition, order)) {
-        state.condition = alike->condition;
-        state.order = alike->order;
-    } else {
+    std::optional<RenderedRequest> rendered = m_rendered.find(table, condition, order);
+    if (!rendered) {
         // Rendered now, so that a refused text fails the request itself and
         // leaves the previous request in force.
         const SchemaCatalog catalog = clientCatalog({m_login.company, m_login.user});
-        qx::sql::BoundSql renderedCondition, renderedOrder;
-        if (!condition.isEmpty()) renderedCondition = qx::sql::renderCondition(condition, table.name, catalog, dialect);
+        rendered.emplace();
+        if (!condition.isEmpty())
+            rendered->condition = qx::sql::renderCondition(condition, table.name, catalog, dialect);
         if (!order.trimmed().isEmpty()) {
-            renderedOrder = qx::sql::renderOrderBy(order, table.name, catalog, dialect);
-            splitOrderBy(renderedOrder);
+            rendered->order = qx::sql::renderOrderBy(order, table.name, catalog, dialect);
+            splitOrderBy(rendered->order);
         }
-        state.condition = renderedCondition;
-        state.order = renderedOrder;
+        m_rendered.keep(table, condition, order, *rendered);
     }
-    state.table = &table;
-    state.conditionText = condition;
-    state.orderText = order;
+    state.condition = std::move(rendered->condition);
+    state.order = std::move(rendered->order);
     state.cursor.reset();
     return Variant();
-}
-
-// The rendering depends on the texts, the table and the login's catalog
-// alone, and the providers are forgotten with the login.
-const SrvIS01S::ProviderState* SrvIS01S::renderedAlike(const TableDef& table, const QString& condition,
-                                                       const QString& order) const
-{
-    for (const std::shared_ptr<ProviderState>& state : m_providers)
-        if (state->table == &table && state->conditionText == condition && state->orderText == order)
-            return state.get();
-    return nullptr;
 }
 
 Variant SrvIS01S::getRecords(const QString& name, int count, bool reset)
@@ -442,6 +428,7 @@ Variant SrvIS01S::connect(const Variant& request)
     m_mainTable = nullptr;
     m_mainLayout.reset();
     m_providers.clear();
+    m_rendered.clear();
     m_pendingRowLimit = 0;
     LoginState state;
     const ConnectResult result = checkLogin(db(), login, m_authenticatedUser, state);

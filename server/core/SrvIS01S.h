@@ -20,6 +20,7 @@
 #include "core/ProviderLayout.h"
 #include "core/RecordCursor.h"
 #include "core/RecordHistory.h"
+#include "core/RenderedRequests.h"
 #include "platform/core/Dispatch.h"
 #include "sql/SqlGrammar.h"
 
@@ -52,10 +53,6 @@ private:
         qx::sql::BoundSql condition;  // the last data request, rendered
         qx::sql::BoundSql order;
         std::unique_ptr<RecordCursor> cursor;
-        // What was rendered, as the client sent it.
-        const TableDef* table = nullptr;
-        QString conditionText;
-        QString orderText;
     };
 
     void registerMembers();
@@ -65,9 +62,6 @@ private:
     Database& db();
     void requireLogin() const;
     ProviderState& provider(const QString& name);
-    // A provider whose last data request rendered these texts for `table`:
-    // the screen asks its colours with the condition of its rows.
-    const ProviderState* renderedAlike(const TableDef& table, const QString& condition, const QString& order) const;
     // Reading needs neither the audit stamps nor the history of a write
     // (whose stamp asks for the date).
     enum class LayoutPurpose { Read, Write };
@@ -110,6 +104,7 @@ private:
     QString m_schemeProgram;
     int m_pendingRowLimit = 0;
     QHash<QString, std::shared_ptr<ProviderState>> m_providers;  // by provider name
+    RenderedRequests m_rendered;                                 // of this login
 };
 
 // Makes "SrvIS01S.Class1" creatable in this process (database from the

@@ -21,6 +21,13 @@ struct Failure {
     QString message;
 };
 
+void addFailure(ApplyResult& result, int index, const DeltaRecord& record, const Failure& failure,
+                const VariantList& serverValues)
+{
+    result.errors << ApplyError{index, record.kind, failure.code, failure.message, serverValues};
+    ++result.errorCount;
+}
+
 }  // namespace
 
 bool UpdateApplier::hasFlag() const
@@ -55,7 +62,7 @@ int UpdateApplier::fieldOfColumn(const QString& column) const
     return c < 0 ? -1 : int(m_map.columnOfField.indexOf(c));
 }
 
-ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors, const ApplyTransactionHooks& hooks)
+void UpdateApplier::prepare(const Delta& delta)
 {
     if (!m_layout.updatable)
         throw std::invalid_argument(
@@ -86,7 +93,41 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors, const ApplyT
         for (const QString& key : m_layout.keyColumns)
             if (!m_layout.scopeFor(key)) m_historyKeyFields << fieldOfColumn(key);
     }
+}
 
+// Only the first record is read here: the ones after it may depend on what
+// it writes. Each statement reads the records as they are when it runs.
+std::optional<ApplyResult> UpdateApplier::refusalBeforeWriting(const Delta& delta, int maxErrors)
+{
+    if (maxErrors != 0 || delta.records.isEmpty() || delta.records.first().kind == UpdateKind::Insert)
+        return std::nullopt;
+    const DeltaRecord& record = delta.records.first();
+    m_lastServerValues.clear();
+    m_checkOnly = true;
+    const struct CheckEnd {
+        bool& checkOnly;
+        ~CheckEnd() { checkOnly = false; }
+    } checkEnd{m_checkOnly};
+    try {
+        applyRecord(delta, record);
+    } catch (const Failure& f) {
+        ApplyResult refused;
+        addFailure(refused, 0, record, f, m_lastServerValues);
+        return refused;
+    }
+    return std::nullopt;
+}
+
+ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors, const ApplyTransactionHooks& hooks)
+{
+    prepare(delta);
+    // Changes of records another user changed while they queued, what many
+    // users changing the same records mostly send, are refused at the head
+    // of the queue without a write transaction. Without a queue (PostgreSQL)
+    // the reads would only come on top of the apply's.
+    const Database::WriteTurn turn(m_db);
+    if (turn.queued())
+        if (std::optional<ApplyResult> refused = refusalBeforeWriting(delta, maxErrors)) return *refused;
     ApplyResult result;
     const bool tolerate = maxErrors != 0;
     m_db.begin();
@@ -102,8 +143,7 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors, const ApplyT
                 if (m_history) m_history->keepRecord();
             } catch (const Failure& f) {
                 if (m_history) m_history->dropRecord();
-                result.errors << ApplyError{i, record.kind, f.code, f.message, m_lastServerValues};
-                ++result.errorCount;
+                addFailure(result, i, record, f, m_lastServerValues);
                 if (!tolerate || (maxErrors > 0 && result.errorCount > maxErrors)) {
                     m_db.rollback();
                     result.applied = false;
@@ -331,6 +371,7 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
                     .arg(quoteIdentifier(kFlagColumn))
                     .arg(qx::kModificationCounterWrap);
     if (m_flagField >= 0) compareOriginal(m_flagField);
+    if (m_checkOnly) return failUnlessRowMatches(delta, record, where, whereParams, false);
     if (m_history) m_history->changing(m_db, where, whereParams, versionKey, changedColumns, oldValues, setParams);
     const int affected = m_db.runAffected(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteIdentifier(m_layout.table->name), sets.join(", "), where),
@@ -357,6 +398,7 @@ void UpdateApplier::remove(const Delta& delta, const DeltaRecord& record)
         if (m_layout.scopeFor(name) || m_layout.keyColumns.contains(name, Qt::CaseInsensitive)) continue;
         appendOriginalCheck(where, params, name, record.original[f], c);
     }
+    if (m_checkOnly) return failUnlessRowMatches(delta, record, where, params, true);
     if (m_history) m_history->deleting(m_db, where, params, versionKey);
     const int affected = m_db.runAffected(
         QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(m_layout.table->name), where), params);
@@ -423,6 +465,13 @@ int UpdateApplier::reportedColumn(const QString& name, int field) const
     const bool stamped =
         c >= 0 && m_layout.isStamped(name) && m_layout.columns.contains(c) && !m_layout.table->columns[c].secret;
     return stamped ? c : -1;
+}
+
+void UpdateApplier::failUnlessRowMatches(const Delta& delta, const DeltaRecord& record, const QString& where,
+                                         const QVariantList& params, bool deleting) const
+{
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(quoteIdentifier(m_layout.table->name), where);
+    if (!m_db.selectValue(sql, params).isValid()) failMissingRow(delta, record, deleting);
 }
 
 void UpdateApplier::failMissingRow(const Delta& delta, const DeltaRecord& record, bool deleting) const

@@ -34,6 +34,7 @@
 #include "platform/wire/DataPacket.h"
 
 #include <functional>
+#include <optional>
 
 namespace qx::server {
 
@@ -63,6 +64,11 @@ private:
         QList<int> columnOfField;  // table column index per delta field, -1 when ignored
     };
 
+    void prepare(const Delta& delta);
+    // When the first record is a change or delete that fails already (its
+    // record changed or deleted by another, a right missing) and maxErrors
+    // is 0: the answer the apply would give, read without writing.
+    std::optional<ApplyResult> refusalBeforeWriting(const Delta& delta, int maxErrors);
     void applyRecord(const Delta& delta, const DeltaRecord& record);
     void prepareInsert(const Delta& delta);
     void insert(const Delta& delta, const DeltaRecord& record);
@@ -77,6 +83,8 @@ private:
     QString keyText(const Delta& delta, const VariantList& values) const;
     QString historyKeyOf(const DeltaRecord& record, const QVariant* readKey) const;
     const QVariant* readKeyOf(const QVariantList& keyWhereParams) const;
+    void failUnlessRowMatches(const Delta& delta, const DeltaRecord& record, const QString& where,
+                              const QVariantList& params, bool deleting) const;
     [[noreturn]] void failMissingRow(const Delta& delta, const DeltaRecord& record, bool deleting) const;
     VariantList serverValues(const Delta& delta, const DeltaRecord& record) const;
     int reportedColumn(const QString& name, int field) const;
@@ -89,6 +97,7 @@ private:
     Database& m_db;
     const ProviderLayout& m_layout;
     Mapping m_map;
+    bool m_checkOnly = false;  // refusalBeforeWriting: a change or delete reads whether its row matches
     int m_flagField = -1;
     bool m_hasFlag = false;
     QList<int> m_keyFields;    // delta field per key column, -1 when the log lacks it

@@ -153,27 +153,40 @@ TEST_P(ApplyId, IdsOlderThanTheKeptTimeArePurged)
 }
 
 // Two daemons with the same apply (the first one's client gave up on it and
-// sent it again): the other commits between this one's look-up and its
-// claim, and this one answers as the other did without applying.
-TEST_P(ApplyId, AnApplyMeetingItsIdCommittedMeanwhileGetsThatAnswerAndChangesNothing)
+// sent it again): the other commits while this one runs, and this one
+// answers as the other did without applying, whether it meets the other's
+// id or first finds the record the other changed.
+TEST_P(ApplyId, AnApplyWhoseTwinCommittedMeanwhileGetsThatAnswerAndChangesNothing)
 {
-    Database db(m_db->settings());
-    ProviderLayout layout = tableLayout("pvdMain", *currentSchema().table("KPVMB"), "DEMO");
-    layout.updatable = true;
-    ApplyResult theirs;
-    theirs.applied = true;
-    ApplyIds ids(db, "DEMO");
-    bool applyRan = false;
-    const Variant answer = ids.applyOnce(kId, [&](const ApplyTransactionHooks& hooks) {
-        applyRan = true;
-        keepId(kId, 0, theirs.toVariant());
-        return UpdateApplier(db, layout).apply(changeOf5101(1, "生产入库分录", "改过"), 0, hooks);
-    });
-    ASSERT_TRUE(applyRan);
-    EXPECT_EQ(answer, theirs.toVariant());
-    EXPECT_EQ(row5101("FLAG").toDouble(), 1.0);
-    EXPECT_EQ(row5101("MB019").toString(), QString("生产入库分录"));
-    EXPECT_EQ(keptIds(), 1);
+    const struct {
+        const char* what;
+        bool twinChangedTheRecord;
+        double flag;
+        const char* note;
+    } cases[] = {{"meets the id", false, 1.0, "生产入库分录"}, {"finds the record changed", true, 2.0, "改过"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        direct().runAffected("DELETE FROM \"QX_APPLY_IDS\"");
+        direct().runAffected("UPDATE \"KPVMB\" SET \"MB019\" = '生产入库分录', \"FLAG\" = 1 WHERE \"MB002\" = '5101'");
+        Database db(m_db->settings());
+        ProviderLayout layout = tableLayout("pvdMain", *currentSchema().table("KPVMB"), "DEMO");
+        layout.updatable = true;
+        ApplyResult theirs;
+        theirs.applied = true;
+        bool applyRan = false;
+        const Variant answer = ApplyIds(db, "DEMO").applyOnce(kId, [&](const ApplyTransactionHooks& hooks) {
+            applyRan = true;
+            if (c.twinChangedTheRecord)
+                direct().runAffected("UPDATE \"KPVMB\" SET \"MB019\" = '改过', \"FLAG\" = 2 WHERE \"MB002\" = '5101'");
+            keepId(kId, 0, theirs.toVariant());
+            return UpdateApplier(db, layout).apply(changeOf5101(1, "生产入库分录", "改过"), 0, hooks);
+        });
+        ASSERT_TRUE(applyRan);
+        EXPECT_EQ(answer, theirs.toVariant());
+        EXPECT_EQ(row5101("FLAG").toDouble(), c.flag);
+        EXPECT_EQ(row5101("MB019").toString(), QString(c.note));
+        EXPECT_EQ(keptIds(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ApplyId, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);

@@ -146,6 +146,33 @@ TEST_P(Apply, SecondWriterOfARecordIsRefusedAndTheFirstChangeKept)
     EXPECT_FALSE(exists("5102"));
 }
 
+// A change log led by a change another user overtook: without tolerance
+// nothing of it is applied; with tolerance the rest is.
+TEST_P(Apply, AStaleFirstChangeFailsAloneOnlyWhenFailuresAreTolerated)
+{
+    auto first = loggedIn();
+    auto second = loggedIn();
+    ASSERT_TRUE(applyDelta(first, "pvdMain", delta({changed("5102", 1, "委外入库汇总", "first")})).applied);
+    const struct {
+        int maxErrors;
+        const char* inserted;
+        bool applied;
+    } cases[] = {{0, "5901", false}, {-1, "5902", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxErrors);
+        const ApplyResult result =
+            applyDelta(second, "pvdMain",
+                       delta({changed("5102", 1, "委外入库汇总", "second"), inserted(c.inserted, "new")}), c.maxErrors);
+        EXPECT_EQ(result.applied, c.applied);
+        ASSERT_EQ(result.errors.size(), 1);
+        EXPECT_EQ(result.errors[0].recordIndex, 0);
+        EXPECT_EQ(result.errors[0].errorCode, kChangedByOther);
+        EXPECT_EQ(result.errors[0].serverValues.value(3).toString(), QString("first"));
+        EXPECT_EQ(exists(c.inserted), c.applied);
+    }
+    EXPECT_EQ(note("5102"), QString("first"));
+}
+
 TEST_P(Apply, ARefusalTellsWhoChangedTheRecordAndWhen)
 {
     // The stamped columns are never written from the change log, but the

@@ -218,6 +218,20 @@ TEST_P(Providers, TheSameTextsGiveTheSameRowsOnEveryProviderOfTheirTable)
     EXPECT_EQ(column(colours, "MB002"), QStringList({"5101", "5102"}));
 }
 
+// A text names the same tables for every login, but what they hold depends
+// on the login: after Connect as another user, a text is rendered for it.
+TEST_P(Providers, ANewLoginRendersItsTextsForItself)
+{
+    direct().runAffected(
+        "INSERT INTO \"DOCUS\" (\"NCONDITION\", \"CREATOR\", \"PROGRAMME\") VALUES ('mine', 'ADMIN', 'KPVI42')");
+    auto server = loggedIn();
+    const char* condition = "EXISTS (SELECT 1 FROM DOCUS WHERE DOCUS.NCONDITION = 'mine')";
+    EXPECT_EQ(openProvider(server, "pvdMain", condition).rows.size(), 4);
+    EXPECT_EQ(openProvider(server, "pvdMain", condition).rows.size(), 4);  // asked again
+    ASSERT_EQ(call(server, "Connect", {loginArray("CLERK")}), Variant(0));
+    EXPECT_TRUE(openProvider(server, "pvdMain", condition).rows.isEmpty());  // the scheme is not the clerk's
+}
+
 // Neighbouring rows share most of their texts: a value equal to the one in
 // the row before is that one, not a copy, and nothing else is made equal.
 TEST_P(Providers, EqualTextsOfNeighbouringRowsAreSharedAndOthersKeptApart)
