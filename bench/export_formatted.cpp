@@ -18,6 +18,11 @@
 // Chinese, accounts, a coded kind shown by its text, a note on every fifth
 // record, a count, an amount with two decimals (every third negative) and
 // a flag. QX_BENCH_RECORDS lowers the count for a quick look.
+//
+// The two sides run in turns (bench::InTurns), the goal being the median of
+// the pairs' ratios: a neighbour's burst of work during one side's seconds
+// then tips one pair, not the figure. QX_BENCH_EXPORT_PAIRS sets the number
+// of turns (default 3).
 
 #include "ExportBrowseSet.h"
 #include "Goals.h"
@@ -131,13 +136,6 @@ void writeLibraryAlone(const QString& file)
     workbook_close(book);
 }
 
-void BM_LibraryAlone(benchmark::State& state)
-{
-    const QString file = bench::exportFolder().filePath(QStringLiteral("library.xlsx"));
-    for (auto _ : state) writeLibraryAlone(file);
-}
-BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(2);
-
 // ---------------------------------------------------------------- the export
 
 FormattedExportSettings exportSettings()
@@ -155,18 +153,31 @@ FormattedExportSettings exportSettings()
     return settings;
 }
 
-void BM_ExportFormatted(benchmark::State& state)
+int pairs()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("QX_BENCH_EXPORT_PAIRS", &ok);
+    return ok && n > 0 ? n : 3;
+}
+
+void exportInTurns(benchmark::State& state)
 {
     ClientDataSet& ds = browseSet().dataSet;
     ScopedScriptedPresenter presenter;  // "open the workbook?" is answered No
     const FormattedExportSettings settings = exportSettings();
-    for (auto _ : state) {
-        presenter->answer(mrNo);
-        if (!ExportFormatted(ds, settings)) state.SkipWithError("the export failed");
-    }
+    const QString libraryFile = bench::exportFolder().filePath(QStringLiteral("library.xlsx"));
+    bench::InTurns turns;
+    for (auto _ : state)
+        turns.pair(
+            [&] {
+                presenter->answer(mrNo);
+                if (!ExportFormatted(ds, settings)) state.SkipWithError("the export failed");
+            },
+            [&] { writeLibraryAlone(libraryFile); });
+    turns.report(state, "export", "library");
     state.counters["records"] = ds.recordCount();
 }
-BENCHMARK(BM_ExportFormatted)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(exportInTurns)->Name("ExportFormatted/InTurns")->Iterations(pairs())->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- memory
 
@@ -205,9 +216,8 @@ int main(int argc, char** argv)
     browseSet();  // loaded before anything is measured
     const double peak = exportPeakMegabytes();
     return bench::runWithGoals(argc, argv, [peak](const bench::CollectingReporter& r) {
-        bench::reportGoal(
-            "export-formatted-1m-vs-writer",
-            bench::ratio(r.seconds("BM_ExportFormatted/iterations:2"), r.seconds("BM_LibraryAlone/iterations:2")), 1.2);
+        bench::reportGoal("export-formatted-1m-vs-writer",
+                          r.counter("ExportFormatted/InTurns/iterations:" + std::to_string(pairs()), "ratio"), 1.2);
         bench::reportGoal("export-formatted-1m-peak-mb", peak, 100);
     });
 }

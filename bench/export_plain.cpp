@@ -11,6 +11,11 @@
 //                                 write them; reading and labelling the
 //                                 records is what the export adds)
 //
+// The two sides run in turns (bench::InTurns), one export each, and the
+// goal is the median of the pairs' ratios: a neighbour's burst of work then
+// reaches both sides alike instead of tipping the ratio.
+// QX_BENCH_EXPORT_PAIRS sets the number of turns (default 15).
+//
 // The records are shaped like the voucher settings the screen shows: codes,
 // names in Chinese, accounts, flags, a count, an amount and a note on every
 // fifth record. 100,000 records fill two sheets.
@@ -79,31 +84,34 @@ std::vector<Page> preparedCells()
     return pages;
 }
 
-void BM_WriterAlone(benchmark::State& state)
+void writeAlone(const std::vector<Page>& pages, const QString& file)
 {
-    const std::vector<Page> pages = preparedCells();
-    const QString file = bench::exportFolder().filePath(QStringLiteral("writer.xls"));
-    for (auto _ : state) {
-        XlsWriter writer;
-        writer.open(file);
-        for (const Page& page : pages) {
-            writer.addSheet({});
-            for (const Cell& cell : page.cells) {
-                if (const double* number = std::get_if<double>(&cell.value))
-                    writer.writeNumber(cell.row, cell.column, *number);
-                else
-                    writer.writeLabel(cell.row, cell.column, std::get<QString>(cell.value));
-            }
+    XlsWriter writer;
+    writer.open(file);
+    for (const Page& page : pages) {
+        writer.addSheet({});
+        for (const Cell& cell : page.cells) {
+            if (const double* number = std::get_if<double>(&cell.value))
+                writer.writeNumber(cell.row, cell.column, *number);
+            else
+                writer.writeLabel(cell.row, cell.column, std::get<QString>(cell.value));
         }
-        writer.close();
     }
-    state.counters["sheets"] = double(pages.size());
+    writer.close();
 }
-BENCHMARK(BM_WriterAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_ExportPlain(benchmark::State& state)
+int pairs()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("QX_BENCH_EXPORT_PAIRS", &ok);
+    return ok && n > 0 ? n : 15;
+}
+
+void exportInTurns(benchmark::State& state)
 {
     ClientDataSet& ds = browseSet().dataSet;
+    const std::vector<Page> pages = preparedCells();
+    const QString writerFile = bench::exportFolder().filePath(QStringLiteral("writer.xls"));
     ScopedScriptedPresenter presenter;  // "open the file?" is answered No
     PlainExportSettings settings;
     settings.clientPath = bench::exportFolder().path();
@@ -111,13 +119,20 @@ void BM_ExportPlain(benchmark::State& state)
     settings.programCode = QStringLiteral("KPVI42");
     settings.moment = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5));
     QDir(bench::exportFolder().path()).mkdir(QStringLiteral("c_data"));
-    for (auto _ : state) {
+    auto exportOnce = [&] {
         presenter->answer(mrNo);
         if (!ExportPlain(ds, settings)) state.SkipWithError("the export failed");
-    }
+    };
+    // Both sides warm (files made, heap grown) before timing.
+    exportOnce();
+    writeAlone(pages, writerFile);
+    bench::InTurns turns;
+    for (auto _ : state) turns.pair(exportOnce, [&] { writeAlone(pages, writerFile); });
+    turns.report(state, "export", "writer");
     state.counters["records"] = ds.recordCount();
+    state.counters["sheets"] = double(pages.size());
 }
-BENCHMARK(BM_ExportPlain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(exportInTurns)->Name("ExportPlain/InTurns/100k")->Iterations(pairs())->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -134,8 +149,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     browseSet();  // built before any timing
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
-        bench::reportGoal(
-            "export-plain-100k-vs-writer",
-            bench::ratio(r.seconds("BM_ExportPlain/min_time:2.000"), r.seconds("BM_WriterAlone/min_time:2.000")), 1.2);
+        bench::reportGoal("export-plain-100k-vs-writer",
+                          r.counter("ExportPlain/InTurns/100k/iterations:" + std::to_string(pairs()), "ratio"), 1.2);
     });
 }

@@ -9,6 +9,11 @@
 // turns it did, where longer turns were all cut at random points and the
 // ratio swung with the load.
 //
+// The coloured side opens as the screen does, the main rows first, then
+// their colours with the same condition and order: once its session asked
+// for colours, the main query computes them along with its rows, and the
+// colour packet is handed out from those (SrvIS01S::coloursOfMainRows).
+//
 // Goal line:
 //   open-colour-1m-vs-plain  the median ratio colours ÷ plain of OpenColours/InTurns/1m
 //

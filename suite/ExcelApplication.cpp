@@ -48,7 +48,7 @@ public:
 private:
     static bool isMember(const QString& name, const char* member)
     {
-        return memberIndex(name, {QLatin1StringView(member)}) == 0;
+        return spellsMember(name, QLatin1StringView(member));
     }
     // The range of the previous Cells call moved to the new cell, unless
     // someone still holds it.

@@ -93,20 +93,24 @@ namespace {
 
 enum RangeMember { rmSelect, rmValue, rmValue2, rmNumberFormatLocal, rmNumberFormat, rmFont, rmRow, rmColumn };
 
+using namespace Qt::Literals::StringLiterals;
+
+constexpr std::array kRangeMembers{"Select"_L1,       "Value"_L1, "Value2"_L1, "NumberFormatLocal"_L1,
+                                   "NumberFormat"_L1, "Font"_L1,  "Row"_L1,    "Column"_L1};
+
 int rangeMember(const QString& name)
 {
-    return memberIndex(name, {QLatin1StringView("Select"), QLatin1StringView("Value"), QLatin1StringView("Value2"),
-                              QLatin1StringView("NumberFormatLocal"), QLatin1StringView("NumberFormat"),
-                              QLatin1StringView("Font"), QLatin1StringView("Row"), QLatin1StringView("Column")});
+    return memberIndex(name, kRangeMembers);
 }
 
 enum FontMember { fmName, fmSize, fmFontStyle, fmBold, fmItalic, fmUnderline, fmStrikethrough, fmColor };
 
+constexpr std::array kFontMembers{"Name"_L1,   "Size"_L1,      "FontStyle"_L1,     "Bold"_L1,
+                                  "Italic"_L1, "Underline"_L1, "Strikethrough"_L1, "Color"_L1};
+
 int fontMember(const QString& name)
 {
-    return memberIndex(name, {QLatin1StringView("Name"), QLatin1StringView("Size"), QLatin1StringView("FontStyle"),
-                              QLatin1StringView("Bold"), QLatin1StringView("Italic"), QLatin1StringView("Underline"),
-                              QLatin1StringView("Strikethrough"), QLatin1StringView("Color")});
+    return memberIndex(name, kFontMembers);
 }
 
 }  // namespace

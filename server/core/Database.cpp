@@ -34,6 +34,15 @@ QList<Variant> SqlRow::packetRow(const QList<ColumnKind>& kinds) const
     return row;
 }
 
+Variant SqlRow::packetValue(int column, ColumnKind kind, const Variant& previous) const
+{
+    Variant packetValue = toPacketValue(value(column), kind);
+    const QString* text = packetValue.stringIf();
+    const QString* before = previous.stringIf();
+    if (text && before && !text->isNull() && !before->isNull() && *text == *before) return previous;
+    return packetValue;
+}
+
 Variant SqlRow::sharedWithRowBefore(Variant value, int column) const
 {
     const QString* text = value.stringIf();

@@ -59,6 +59,9 @@ public:
     // copied: rows read in key order share most of their texts (company,
     // creator, codes and their names).
     virtual QList<Variant> packetRow(const QList<ColumnKind>& kinds) const;
+    // One value as it travels in a packet, `previous` itself when both are
+    // equal texts: for the few values read beside a packet row.
+    Variant packetValue(int column, ColumnKind kind, const Variant& previous) const;
 
 protected:
     // `value`, or the same column's value in the row before when both are equal texts.

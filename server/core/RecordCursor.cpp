@@ -6,18 +6,39 @@
 
 namespace qx::server {
 
-RecordCursor::RecordCursor(ProviderLayout layout, qx::sql::BoundSql condition, QList<OrderTerm> order, int rowLimit)
+RecordCursor::RecordCursor(ProviderLayout layout, qx::sql::BoundSql condition, QList<OrderTerm> order, int rowLimit,
+                           std::optional<ProviderLayout> companion)
     : m_layout(std::move(layout)),
       m_condition(std::move(condition)),
       m_order(std::move(order)),
       m_rowLimit(rowLimit > 0 ? rowLimit : 0)
 {
+    keepCompanion(std::move(companion));
     // What every packet's query shares, made once.
     m_selectFrom = QStringLiteral("SELECT ") + selectList(m_selectParams) + QStringLiteral(" FROM ") +
                    quoteIdentifier(m_layout.table->name) + joins();
     m_orderBy = QStringLiteral(" ORDER BY ") + orderByClause();
     for (int index : m_layout.columns) m_kinds << m_layout.table->columns[index].kind;
     for (const ComputedField& f : m_layout.computed) m_kinds << f.kind;
+}
+
+void RecordCursor::keepCompanion(std::optional<ProviderLayout> companion)
+{
+    if (!companion || companion->computed.isEmpty() || companion->table != m_layout.table) return;
+    for (int column : companion->columns) {
+        const int position = int(m_layout.columns.indexOf(column));
+        if (position < 0) return;
+        m_companionKeys << position;
+    }
+    m_companion = std::move(companion);
+}
+
+void RecordCursor::resumeAt(const PagingPoint& point)
+{
+    m_delivered = point.delivered;
+    m_end = point.end;
+    m_lastOrderValues = point.lastOrderValues;
+    m_byOffset = point.byOffset;
 }
 
 QString RecordCursor::selectList(QVariantList& params) const
@@ -41,15 +62,37 @@ QString RecordCursor::selectList(QVariantList& params) const
         list += t.sql;
         params << t.params;
     }
+    if (m_companion)
+        for (const ComputedField& f : m_companion->computed) {
+            separate();
+            list += QLatin1Char('(') + f.sql + QLatin1Char(')');
+            params << f.params;
+        }
     return list;
 }
 
 QString RecordCursor::joins() const
 {
     QString joins;
-    for (const ComputedField& f : m_layout.computed)
-        if (!f.join.isEmpty()) joins += QLatin1Char(' ') + f.join;
+    for (const QList<ComputedField>* fields : {&m_layout.computed, m_companion ? &m_companion->computed : nullptr})
+        if (fields)
+            for (const ComputedField& f : *fields)
+                if (!f.join.isEmpty()) joins += QLatin1Char(' ') + f.join;
     return joins;
+}
+
+// The companion's row: its key values from the row's columns, then its
+// computed fields from after the order values.
+VariantList RecordCursor::companionRow(const SqlRow& source, const VariantList& mainRow,
+                                       const VariantList& previous) const
+{
+    const int keys = int(m_companionKeys.size());
+    VariantList row(keys + m_companion->computed.size());
+    for (int i = 0; i < keys; ++i) row[i] = mainRow[m_companionKeys[i]];
+    for (int i = 0; i < m_companion->computed.size(); ++i)
+        row[keys + i] =
+            source.packetValue(firstCompanionColumn() + i, m_companion->computed[i].kind, previous[keys + i]);
+    return row;
 }
 
 QString RecordCursor::whereClause(QVariantList& params, bool afterLastRow) const
@@ -147,6 +190,11 @@ DataPacket RecordCursor::fetch(Database& db, int count)
         params << qint64(m_delivered);
     }
 
+    const int start = m_delivered;
+    std::optional<DataPacket> companion;
+    if (m_companion) companion.emplace().fields = m_companion->fieldDefs();
+    const VariantList companionBefore(m_companion ? m_companionKeys.size() + m_companion->computed.size() : 0);
+
     bool more = false;
     QVariantList lastOrder;
     if (wanted > 0) packet.rows.reserve(qMin<qint64>(wanted, 1000));  // a client may ask for billions
@@ -159,6 +207,12 @@ DataPacket RecordCursor::fetch(Database& db, int count)
         VariantList row = source.packetRow(m_kinds);
         meter.addRow(row);
         packet.rows << std::move(row);
+        if (companion) {
+            VariantList side = companionRow(source, packet.rows.constLast(),
+                                            companion->rows.isEmpty() ? companionBefore : companion->rows.constLast());
+            meter.addRow(side);
+            companion->rows << std::move(side);
+        }
         // The next packet starts after the row that fills this one; a packet
         // that ends short is the last, so no other row's order values matter.
         if (packet.rows.size() == wanted)
@@ -173,6 +227,10 @@ DataPacket RecordCursor::fetch(Database& db, int count)
     }
     m_end = !more || (m_rowLimit > 0 && m_delivered >= m_rowLimit);
     packet.endOfData = m_end;
+    if (companion) {
+        companion->endOfData = m_end;
+        m_companionPacket = CompanionPacket{std::move(*companion), start, count, pagingPoint()};
+    }
     return packet;
 }
 

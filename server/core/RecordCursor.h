@@ -10,12 +10,37 @@
 #include "core/ProviderLayout.h"
 #include "platform/wire/DataPacket.h"
 
+#include <optional>
+#include <utility>
+
 namespace qx::server {
+
+// Where paging stands after a packet: a cursor over the same rows in the
+// same order continues from there.
+struct PagingPoint {
+    int delivered = 0;
+    bool end = false;
+    QVariantList lastOrderValues;
+    bool byOffset = false;
+};
+
+// The rows of a companion provider for one packet of the cursor's rows
+// (the colour instructions of the main rows), computed in the same query.
+struct CompanionPacket {
+    DataPacket packet;
+    int start = 0;  // rows delivered before the packet
+    int asked = 0;  // the count the packet was fetched for
+    PagingPoint after;
+};
 
 class RecordCursor {
 public:
     // rowLimit 0: no limit. The condition is a rendered WHERE body (or empty).
-    RecordCursor(ProviderLayout layout, qx::sql::BoundSql condition, QList<OrderTerm> order, int rowLimit);
+    // A companion's computed fields are read along with every packet, and
+    // its rows keyed by its columns, which must be among the layout's (else
+    // it is left out).
+    RecordCursor(ProviderLayout layout, qx::sql::BoundSql condition, QList<OrderTerm> order, int rowLimit,
+                 std::optional<ProviderLayout> companion = std::nullopt);
 
     const ProviderLayout& layout() const { return m_layout; }
     bool atEnd() const { return m_end; }
@@ -27,6 +52,12 @@ public:
     // Rows of the whole open (at most the row limit); counted once.
     qint64 recordCount(Database& db);
 
+    // The companion's rows of the last packet fetched; taken once.
+    std::optional<CompanionPacket> takeCompanionPacket() { return std::exchange(m_companionPacket, std::nullopt); }
+    PagingPoint pagingPoint() const { return {m_delivered, m_end, m_lastOrderValues, m_byOffset}; }
+    // Continues after the rows another cursor over the same rows and order delivered.
+    void resumeAt(const PagingPoint& point);
+
 private:
     QString selectList(QVariantList& params) const;
     QString joins() const;
@@ -34,6 +65,9 @@ private:
     QString continuation(QVariantList& params) const;
     QString orderByClause() const;
     int firstOrderColumn() const { return int(m_layout.columns.size() + m_layout.computed.size()); }
+    int firstCompanionColumn() const { return firstOrderColumn() + int(m_order.size()); }
+    void keepCompanion(std::optional<ProviderLayout> companion);
+    VariantList companionRow(const SqlRow& source, const VariantList& mainRow, const VariantList& previous) const;
 
     ProviderLayout m_layout;
     QString m_selectFrom;  // SELECT ... FROM ... JOIN ...
@@ -48,6 +82,9 @@ private:
     QVariantList m_lastOrderValues;  // empty before the first row
     bool m_byOffset = false;         // a NULL order value: keyset cannot continue
     qint64 m_count = -1;
+    std::optional<ProviderLayout> m_companion;
+    QList<int> m_companionKeys;  // positions of the companion's columns among the layout's
+    std::optional<CompanionPacket> m_companionPacket;
 };
 
 }  // namespace qx::server

@@ -109,6 +109,9 @@ DispatchObject::Method SrvIS01S::guarded(const QString& member, Method body)
             std::optional<DatabasePool::Lease>& lease;
             ~CallEnd() { lease.reset(); }
         } callEnd{m_lease};
+        // Anything else may have changed the rows since they were read.
+        if (member != QLatin1String("AS_DataRequest") && member != QLatin1String("AS_GetRecords"))
+            m_mainRowColours.reset();
         try {
             return body(args);
         } catch (const DispatchError&) {
@@ -375,7 +378,15 @@ Variant SrvIS01S::dataRequest(const QString& name, const Variant& data)
     }
     state.condition = std::move(rendered->condition);
     state.order = std::move(rendered->order);
+    state.table = &table;
+    state.conditionText = condition;
+    state.orderText = order;
     state.cursor.reset();
+    state.resumeAt.reset();
+    if (sameName(name, kColourProvider))
+        m_coloursFollowMain = true;
+    else if (sameName(name, kMainProvider))
+        m_mainRowColours.reset();
     return Variant();
 }
 
@@ -383,19 +394,46 @@ Variant SrvIS01S::getRecords(const QString& name, int count, bool reset)
 {
     requireLogin();
     ProviderState& state = provider(name);
+    const bool main = sameName(name, kMainProvider);
+    if (sameName(name, kColourProvider))
+        if (std::optional<DataPacket> colours = coloursOfMainRows(state, count, reset)) return colours->toVariant();
     if (reset || !state.cursor) {
         ProviderLayout layout = layoutOf(name, LayoutPurpose::Read);
         int rowLimit = 0;
-        if (layout.name == QLatin1String(kMainProvider)) {
+        if (main) {
             rowLimit = m_pendingRowLimit;
             m_pendingRowLimit = 0;
         } else if (layout.name == QLatin1String(kColourProvider)) {
             rowLimit = m_pendingRowLimit;
         }
         QList<OrderTerm> terms = providerOrder(state.order, layout);
-        state.cursor = std::make_unique<RecordCursor>(std::move(layout), state.condition, terms, rowLimit);
+        std::optional<ProviderLayout> colours;
+        if (main && m_coloursFollowMain) colours = layoutOf(QString::fromLatin1(kColourProvider), LayoutPurpose::Read);
+        state.cursor =
+            std::make_unique<RecordCursor>(std::move(layout), state.condition, terms, rowLimit, std::move(colours));
+        if (!reset && state.resumeAt) state.cursor->resumeAt(*state.resumeAt);
+        state.resumeAt.reset();
     }
-    return state.cursor->fetch(db(), count).toVariant();
+    DataPacket packet = state.cursor->fetch(db(), count);
+    if (main) m_mainRowColours = state.cursor->takeCompanionPacket();
+    return packet.toVariant();
+}
+
+std::optional<DataPacket> SrvIS01S::coloursOfMainRows(ProviderState& colours, int count, bool reset)
+{
+    std::optional<CompanionPacket> computed = std::exchange(m_mainRowColours, std::nullopt);
+    const std::shared_ptr<ProviderState> main = m_providers.value(QString::fromLatin1(kMainProvider));
+    if (!computed || !main || main->table != colours.table || main->conditionText != colours.conditionText ||
+        main->orderText != colours.orderText || computed->asked != count)
+        return std::nullopt;
+    const int position = reset              ? 0
+                         : colours.cursor   ? colours.cursor->delivered()
+                         : colours.resumeAt ? colours.resumeAt->delivered
+                                            : 0;
+    if (position != computed->start) return std::nullopt;
+    colours.cursor.reset();
+    colours.resumeAt = computed->after;
+    return std::move(computed->packet);
 }
 
 Variant SrvIS01S::applyUpdates(const QString& name, const Variant& deltaValue, int maxErrors, const QString& applyId)
@@ -430,6 +468,8 @@ Variant SrvIS01S::connect(const Variant& request)
     m_providers.clear();
     m_rendered.clear();
     m_pendingRowLimit = 0;
+    m_coloursFollowMain = false;
+    m_mainRowColours.reset();
     LoginState state;
     const ConnectResult result = checkLogin(db(), login, m_authenticatedUser, state);
     if (result != kLoginAccepted) {

@@ -53,6 +53,13 @@ private:
         qx::sql::BoundSql condition;  // the last data request, rendered
         qx::sql::BoundSql order;
         std::unique_ptr<RecordCursor> cursor;
+        // What was rendered, as the client sent it.
+        const TableDef* table = nullptr;
+        QString conditionText;
+        QString orderText;
+        // Rows handed out from another cursor's query: the cursor, when one
+        // is needed, continues after them.
+        std::optional<PagingPoint> resumeAt;
     };
 
     void registerMembers();
@@ -77,6 +84,9 @@ private:
     Variant getProviderNames();
     Variant dataRequest(const QString& provider, const Variant& data);
     Variant getRecords(const QString& provider, int count, bool reset);
+    // The colours of the main rows just delivered, when the colour provider
+    // asks for exactly those rows under the same request.
+    std::optional<DataPacket> coloursOfMainRows(ProviderState& colours, int count, bool reset);
     // With an apply id, an apply sent again gets its first answer (ApplyIds).
     Variant applyUpdates(const QString& provider, const Variant& delta, int maxErrors, const QString& applyId);
     Variant connect(const Variant& request);
@@ -105,6 +115,11 @@ private:
     int m_pendingRowLimit = 0;
     QHash<QString, std::shared_ptr<ProviderState>> m_providers;  // by provider name
     RenderedRequests m_rendered;                                 // of this login
+    // Once the screen asked for colours, the main query computes them for
+    // its rows; they are handed out if the colour provider's next packet is
+    // those rows and no other member ran in between.
+    bool m_coloursFollowMain = false;
+    std::optional<CompanionPacket> m_mainRowColours;
 };
 
 // Makes "SrvIS01S.Class1" creatable in this process (database from the

@@ -232,6 +232,94 @@ TEST_P(Providers, ANewLoginRendersItsTextsForItself)
     EXPECT_TRUE(openProvider(server, "pvdMain", condition).rows.isEmpty());  // the scheme is not the clerk's
 }
 
+struct ColourPagingCase {
+    const char* condition;
+    const char* order;
+    int packetSize;
+};
+
+// The colours of a packet of rows, by setting: MB002 and the instruction.
+QStringList colourRows(const DataPacket& packet)
+{
+    QStringList rows;
+    const QStringList types = column(packet, "MB002"), instructions = column(packet, "gdHead");
+    for (int i = 0; i < types.size(); ++i) rows << types[i] + '=' + instructions[i];
+    return rows;
+}
+
+// Once the screen asks for colours, the main query computes them along with
+// its rows: the screen's packets, main then colours, give what the colour
+// provider's own query gives, and a colour packet the main rows did not
+// bring is read by that query, continuing where the last packet ended.
+TEST_P(Providers, ColoursOfTheMainRowsAreThoseOfTheColourQueryPacketByPacket)
+{
+    addSettings(7);
+    direct().runAffected("UPDATE \"KPVMB\" SET \"MB012\" = '' WHERE \"MB002\" IN ('T001', 'T004')");
+    direct().runAffected("UPDATE \"KPVMB\" SET \"MB048\" = '2' WHERE \"MB002\" IN ('T002', 'T004', 'T005')");
+    const ColourPagingCase cases[] = {
+        {"", "", 3},
+        {"KPVMB.MB001 = 'ZZ'", "KPVMB.MB019 desc", 2},
+        {"", "KPVMB.MB003 asc, KPVMB.MB019 desc", 4},
+        {"KPVMB.MB001 = '5A'", "", -1},
+    };
+    for (const ColourPagingCase& c : cases) {
+        SCOPED_TRACE(std::string(c.condition) + " / " + c.order);
+        const QStringList expected = colourRows(openProvider(loggedIn(), "pvdColor", c.condition, c.order));
+        auto server = loggedIn();
+        openProvider(server, "pvdColor", c.condition, c.order, c.packetSize);  // the screen now wants colours
+
+        DataPacket main = openProvider(server, "pvdMain", c.condition, c.order, c.packetSize);
+        DataPacket colours = openProvider(server, "pvdColor", c.condition, c.order, c.packetSize);
+        QStringList paged = colourRows(colours);
+        EXPECT_EQ(column(colours, "MB002"), column(main, "MB002"));
+        while (!main.endOfData) {
+            EXPECT_FALSE(colours.endOfData);
+            main = nextPacket(server, "pvdMain", c.packetSize);
+            colours = nextPacket(server, "pvdColor", c.packetSize);
+            EXPECT_EQ(column(colours, "MB002"), column(main, "MB002"));
+            paged << colourRows(colours);
+        }
+        EXPECT_TRUE(colours.endOfData);
+        EXPECT_EQ(paged, expected);
+
+        // Colour packets the main rows did not bring: asked for another
+        // count, or beyond the main rows.
+        if (c.packetSize < 0) continue;
+        openProvider(server, "pvdMain", c.condition, c.order, c.packetSize);
+        EXPECT_EQ(colourRows(openProvider(server, "pvdColor", c.condition, c.order, c.packetSize + 1)),
+                  expected.mid(0, c.packetSize + 1));
+        openProvider(server, "pvdMain", c.condition, c.order, c.packetSize);
+        paged = colourRows(openProvider(server, "pvdColor", c.condition, c.order, c.packetSize));
+        do {
+            colours = nextPacket(server, "pvdColor", c.packetSize);
+            paged << colourRows(colours);
+        } while (!colours.endOfData);
+        EXPECT_EQ(paged, expected);
+    }
+}
+
+// The colours computed with the main rows describe those rows as they were
+// read; once anything else ran in the session (a change may have been
+// applied), the colours are read again.
+TEST_P(Providers, ColoursOfTheMainRowsAreReadAgainAfterAnyOtherCall)
+{
+    auto server = loggedIn();
+    openProvider(server, "pvdColor", "");
+    const auto setCredit = [&](const char* account) {
+        direct().runAffected("UPDATE \"KPVMB\" SET \"MB012\" = ? WHERE \"MB002\" = '5101'", {QString(account)});
+    };
+
+    openProvider(server, "pvdMain", "");
+    setCredit("");
+    EXPECT_EQ(colourRows(openProvider(server, "pvdColor", "")).first(), "5101=");
+
+    setCredit("5502");
+    openProvider(server, "pvdMain", "");
+    call(server, "Whatis", {"TODAY"});
+    setCredit("");
+    EXPECT_EQ(colourRows(openProvider(server, "pvdColor", "")).first(), "5101=colorx=255;bold=Y;msg=无贷方科目");
+}
+
 // Neighbouring rows share most of their texts: a value equal to the one in
 // the row before is that one, not a copy, and nothing else is made equal.
 TEST_P(Providers, EqualTextsOfNeighbouringRowsAreSharedAndOthersKeptApart)
