@@ -63,7 +63,7 @@ public:
     void keepRecord();
     void dropRecord();
 
-    // Writes the kept versions; the caller's transaction is open.
+    // Writes the kept versions, made `at`; the caller's transaction is open.
     void write(Database& db, const QDateTime& at = QDateTime::currentDateTime());
 
 private:
