@@ -416,7 +416,7 @@ std::optional<DatabaseSettings> loadedPostgres(benchmark::State& state, const QS
 // The database connections of each of `daemonCount` daemons over one
 // database on this machine: together a few per core. More calls at the
 // database at once than it has cores to run them only queue there, and a
-// transaction that holds a row or the history's turn waits behind the others
+// transaction that holds a row waits behind the others
 // for a core (on two cores, 26 connections per daemon served half the changes
 // of 8 with twice the tail). Every client here is the same user, so this is
 // below the sessions of one user, which docs/server-limits.md asks for the

@@ -29,30 +29,36 @@ QVariantList beforeParams(const QString& company, const QDate& before)
     return {company, historyTime(before.startOfDay())};
 }
 
+// The company's applies made before the day.
+QString oldApplies()
+{
+    return QStringLiteral("a.%1 = ? AND a.%2 < ?").arg(q("COMPANY"), q("CHANGED_AT"));
+}
+
 }  // namespace
 
 QStringList historyLines(Database& db, const HistoryFilter& filter)
 {
-    QString where = QStringLiteral("h.%1 = ? AND h.%2 = ?").arg(q("COMPANY"), q("PROGRAM"));
+    QString where = QStringLiteral("a.%1 = ? AND a.%2 = ?").arg(q("COMPANY"), q("PROGRAM"));
     QVariantList params{filter.company, filter.program.toUpper()};
     if (!filter.key.isEmpty()) {
-        where += QStringLiteral(" AND h.%1 = ?").arg(q("RECORD_KEY"));
+        where += QStringLiteral(" AND v.%1 = ?").arg(q("RECORD_KEY"));
         params << filter.key;
     }
     if (filter.since.isValid()) {
-        where += QStringLiteral(" AND h.%1 >= ?").arg(q("CHANGED_AT"));
+        where += QStringLiteral(" AND a.%1 >= ?").arg(q("CHANGED_AT"));
         params << historyTime(filter.since.startOfDay());
     }
     if (!filter.user.isEmpty()) {
-        where += QStringLiteral(" AND h.%1 = ?").arg(q("USER_ID"));
+        where += QStringLiteral(" AND a.%1 = ?").arg(q("USER_ID"));
         params << filter.user;
     }
     const QString sql = QStringLiteral(
-                            "SELECT h.%1, h.%2, h.%3, h.%4, h.%5, h.%6, h.%7, h.%8, h.%9, h.%10, h.%11 "
-                            "FROM %12 h WHERE %13 ORDER BY h.%14")
+                            "SELECT a.%1, a.%2, a.%3, a.%4, v.%5, a.%6, v.%7, a.%8, a.%9, v.%10, v.%11 "
+                            "FROM %12 WHERE %13 ORDER BY v.%11")
                             .arg(q("APPLY_ID"), q("CHANGED_AT"), q("USER_ID"), q("USR_GROUP"), q("OPERATION"),
                                  q("TABLE_NAME"), q("RECORD_KEY"), q("CLIENT"), q("SESSION_ID"))
-                            .arg(q("CHANGES"), q("VERSION_ID"), q(kHistoryTable), where, q("VERSION_ID"));
+                            .arg(q("CHANGES"), q("VERSION_ID"), historyAppliesWithVersions(), where);
     QStringList lines;
     db.forEachRow(sql, params, [&](const SqlRow& row) {
         QStringList header;
@@ -76,11 +82,32 @@ QStringList historyLines(Database& db, const HistoryFilter& filter)
 HistoryAmount historyBefore(Database& db, const QString& company, const QDate& before)
 {
     const QList<QVariantList> rows =
-        db.selectRows(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(%1), 0) FROM %2 WHERE %3 = ? AND %4 < ?")
-                          .arg(q("FIELD_COUNT"), q(kHistoryTable), q("COMPANY"), q("CHANGED_AT")),
+        db.selectRows(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(v.%1), 0) FROM %2 WHERE %3")
+                          .arg(q("FIELD_COUNT"), historyAppliesWithVersions(), oldApplies()),
                       beforeParams(company, before));
     return {rows.value(0).value(0).toLongLong(), rows.value(0).value(1).toLongLong()};
 }
+
+namespace {
+
+// The old versions, their applies, and the heads of records whose versions
+// are all gone: a record changed again starts a new chain.
+void removeHistoryBefore(Database& db, const QString& company, const QDate& before)
+{
+    const QVariantList params = beforeParams(company, before);
+    db.runAffected(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT v.%2 FROM %3 WHERE %4)")
+                       .arg(q(kHistoryVersionTable), q("VERSION_ID"), historyAppliesWithVersions(), oldApplies()),
+                   params);
+    db.runAffected(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT a.%2 FROM %1 a WHERE %3)")
+                       .arg(q(kHistoryApplyTable), q("APPLY_ID"), oldApplies()),
+                   params);
+    db.runAffected(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND NOT EXISTS (SELECT 1 FROM %3 v WHERE v.%4 = %1.%5)")
+            .arg(q(kHistoryRecordTable), q("COMPANY"), q(kHistoryVersionTable), q("VERSION_ID"), q("LAST_VERSION")),
+        {company});
+}
+
+}  // namespace
 
 HistoryAmount purgeHistoryBefore(Database& db, const QString& company, const QDate& before)
 {
@@ -88,9 +115,7 @@ HistoryAmount purgeHistoryBefore(Database& db, const QString& company, const QDa
     db.begin();
     try {
         removed = historyBefore(db, company, before);
-        db.runAffected(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 < ?")
-                           .arg(q(kHistoryTable), q("COMPANY"), q("CHANGED_AT")),
-                       beforeParams(company, before));
+        removeHistoryBefore(db, company, before);
         db.commit();
     } catch (...) {
         db.rollback();

@@ -12,61 +12,90 @@ namespace qx::server {
 
 namespace {
 
-// Serialises the numbering of versions between the writers of one
-// PostgreSQL database; SQLite writers queue for the file anyway.
-constexpr qint64 kHistoryLockId = 0x51584853;
 // Rows per INSERT: few statements per apply, well below every engine's
 // limit of bound parameters.
 constexpr int kRowsPerStatement = 50;
 
-// What every version of an apply shares, bound once per statement, and
-// what each version has of its own, bound per row: the engines copy the
-// shared values into every row themselves.
-const QStringList& sharedColumns()
+QString q(const char* name)
 {
-    static const QStringList columns{"APPLY_ID",  "COMPANY",    "PROGRAM", "TABLE_NAME", "USER_ID",
-                                     "USR_GROUP", "CHANGED_AT", "CLIENT",  "SESSION_ID"};
-    return columns;
+    return quoteIdentifier(QLatin1String(name));
 }
 
-const QStringList& ownColumns()
-{
-    static const QStringList columns{"VERSION_ID", "RECORD_KEY", "OPERATION", "CHANGES", "FIELD_COUNT"};
-    return columns;
-}
-
-// The integer columns: the rows of VALUES are untyped, PostgreSQL reads
-// them as texts.
-QString selected(const QString& value, const QString& column)
-{
-    return column == QLatin1String("APPLY_ID") || column == QLatin1String("VERSION_ID") ||
-                   column == QLatin1String("FIELD_COUNT")
-               ? QStringLiteral("CAST(%1 AS INTEGER)").arg(value)
-               : value;
-}
-
-QString multiRowText(int rows)
-{
-    QStringList quoted, values;
-    for (const QString& c : sharedColumns() + ownColumns()) quoted << quoteIdentifier(c);
-    for (const QString& c : sharedColumns()) values << selected(QStringLiteral("?"), c);
-    for (int i = 0; i < ownColumns().size(); ++i)
-        values << selected(QStringLiteral("v.column%1").arg(i + 1), ownColumns()[i]);
-    const QString marks = QStringLiteral("(") + QStringList(ownColumns().size(), QStringLiteral("?")).join(", ") + ')';
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (VALUES %4) AS v")
-        .arg(quoteIdentifier(QLatin1String(kHistoryTable)), quoted.join(", "), values.join(", "),
-             QStringList(rows, marks).join(", "));
-}
-
-// The statement for `rows` rows, prepared once per size and kept by the
-// connection; the text of a full batch is made once.
-QString multiRowInsert(int rows)
+// The statement `text` makes for `rows` rows; the text of a full batch is
+// made once, and the connection keeps each size prepared.
+template <QString (*text)(int)>
+QString batchText(int rows)
 {
     if (rows == kRowsPerStatement) {
-        static const QString full = multiRowText(kRowsPerStatement);
+        static const QString full = text(kRowsPerStatement);
         return full;
     }
-    return multiRowText(rows);
+    return text(rows);
+}
+
+QString valueRows(int rows, int columns)
+{
+    const QString row = QStringLiteral("(") + QStringList(columns, QStringLiteral("?")).join(", ") + ')';
+    return QStringList(rows, row).join(", ");
+}
+
+// A version names the one before it of its record: the apply's own when
+// it changed the record already, otherwise the record's head as it stands.
+QString versionsText(int rows)
+{
+    return QStringLiteral(
+               "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) "
+               "SELECT CAST(v.column1 AS INTEGER), CAST(? AS INTEGER), COALESCE(CAST(v.column2 AS INTEGER), "
+               "(SELECT r.%9 FROM %10 r WHERE r.%11 = ? AND r.%12 = ? AND r.%5 = v.column3), 0), "
+               "v.column3, v.column4, v.column5, CAST(v.column6 AS INTEGER) FROM (VALUES %13) AS v")
+        .arg(q(kHistoryVersionTable), q("VERSION_ID"), q("APPLY_ID"), q("PREVIOUS_VERSION"), q("RECORD_KEY"),
+             q("OPERATION"), q("CHANGES"), q("FIELD_COUNT"), q("LAST_VERSION"))
+        .arg(q(kHistoryRecordTable), q("COMPANY"), q("TABLE_NAME"), valueRows(rows, 6));
+}
+
+// Each record's head moves to its latest version, in place.
+QString headsText(int rows)
+{
+    return QStringLiteral(
+               "INSERT INTO %1 (%2, %3, %4, %5) SELECT ?, ?, v.column1, CAST(v.column2 AS INTEGER) "
+               "FROM (VALUES %6) AS v WHERE 1 = 1 ON CONFLICT (%2, %3, %4) DO UPDATE SET %5 = excluded.%5")
+        .arg(q(kHistoryRecordTable), q("COMPANY"), q("TABLE_NAME"), q("RECORD_KEY"), q("LAST_VERSION"),
+             valueRows(rows, 2));
+}
+
+QString applyText()
+{
+    static const QString text =
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12) VALUES (%13)")
+            .arg(q(kHistoryApplyTable), q("APPLY_ID"), q("COMPANY"), q("PROGRAM"), q("TABLE_NAME"), q("USER_ID"),
+                 q("USR_GROUP"), q("CHANGED_AT"), q("CLIENT"))
+            .arg(q("SESSION_ID"), q("FIRST_VERSION"), q("LAST_VERSION"), valueRows(1, 11).mid(1).chopped(1));
+    return text;
+}
+
+// The ids of `count` new versions, ascending. SQLite: the writer holds the
+// file, nobody numbers meanwhile. PostgreSQL: from the sequence, so that
+// writers never wait for each other; ids of concurrent applies interleave.
+QList<qint64> newVersionIds(Database& db, qsizetype count)
+{
+    QList<qint64> ids;
+    ids.reserve(count);
+    if (db.dialect() == SqlDialect::PostgreSQL) {
+        db.forEachRow(QStringLiteral("SELECT nextval('%1') FROM generate_series(1, CAST(? AS INTEGER))")
+                          .arg(q(kHistoryIdSequence)),
+                      {count}, [&](const SqlRow& row) {
+                          ids << row.value(0).toLongLong();
+                          return true;
+                      });
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    const qint64 first =
+        db.selectValue(
+              QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(q("VERSION_ID"), q(kHistoryVersionTable)))
+            .toLongLong();
+    for (qsizetype i = 0; i < count; ++i) ids << first + i;
+    return ids;
 }
 
 QString fitted(const QString& text, int size)
@@ -106,6 +135,32 @@ QString newHistorySessionId()
 QString historyValueText(const QVariant& value)
 {
     return value.isNull() ? QString() : value.toString();
+}
+
+QString historyAppliesWithVersions()
+{
+    return QStringLiteral("%1 a JOIN %2 v ON v.%3 BETWEEN a.%4 AND a.%5 AND v.%6 = a.%6")
+        .arg(q(kHistoryApplyTable), q(kHistoryVersionTable), q("VERSION_ID"), q("FIRST_VERSION"), q("LAST_VERSION"),
+             q("APPLY_ID"));
+}
+
+// Each step goes to a smaller id, so that no chain, however damaged, loops;
+// the versions found must be the record's.
+QString historyRecordVersions(const QString& columns)
+{
+    return QStringLiteral(
+               "WITH RECURSIVE chain(id) AS (SELECT r.%1 FROM %2 r WHERE r.%3 = ? AND r.%4 = ? AND r.%5 = ? "
+               "UNION ALL SELECT v.%6 FROM chain c JOIN %7 v ON v.%8 = c.id WHERE v.%6 > 0 AND v.%6 < v.%8) "
+               "SELECT %9 FROM chain c JOIN %7 v ON v.%8 = c.id JOIN %10 a ON a.%11 = v.%11 "
+               "WHERE a.%3 = ? AND a.%4 = ? AND v.%5 = ? ORDER BY v.%8 DESC")
+        .arg(q("LAST_VERSION"), q(kHistoryRecordTable), q("COMPANY"), q("TABLE_NAME"), q("RECORD_KEY"),
+             q("PREVIOUS_VERSION"), q(kHistoryVersionTable), q("VERSION_ID"), columns)
+        .arg(q(kHistoryApplyTable), q("APPLY_ID"));
+}
+
+QVariantList historyRecordParams(const QString& company, const QString& table, const QString& key)
+{
+    return {company, table, key, company, table, key};
 }
 
 void HistoryWriter::Version::add(const QString& field, const QString& oldValue, const QString& newValue)
@@ -182,36 +237,65 @@ void HistoryWriter::dropRecord()
     m_pending.reset();
 }
 
-void HistoryWriter::write(Database& db)
+void HistoryWriter::write(Database& db, const QDateTime& at)
 {
     if (m_versions.isEmpty()) return;
-    if (db.dialect() == SqlDialect::PostgreSQL)
-        db.selectValue(QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_advisory_xact_lock(?)) AS held"),
-                       {kHistoryLockId});
-    const qint64 first = db.selectValue(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2")
-                                            .arg(quoteIdentifier("VERSION_ID"), quoteIdentifier(kHistoryTable)))
-                             .toLongLong();
-    const QString at = historyTime(QDateTime::currentDateTime());
-    const QVariantList shared{first,
-                              m_who.company,
-                              m_who.program,
-                              m_table.name,
-                              m_who.user,
-                              m_who.group,
-                              at,
-                              fitted(m_who.client, 64),
-                              fitted(m_who.session, 40)};
+    const QList<qint64> ids = newVersionIds(db, m_versions.size());
+    writeApply(db, ids, at);
+    writeVersions(db, ids);
+    writeHeads(db, ids);
+    m_versions.clear();
+}
+
+void HistoryWriter::writeApply(Database& db, const QList<qint64>& ids, const QDateTime& at)
+{
+    db.runAffected(applyText(),
+                   {ids.first(), m_who.company, m_who.program, m_table.name, m_who.user, m_who.group, historyTime(at),
+                    fitted(m_who.client, 64), fitted(m_who.session, 40), ids.first(), ids.last()});
+}
+
+void HistoryWriter::writeVersions(Database& db, const QList<qint64>& ids)
+{
+    QHash<QString, qint64> latest;  // of each record the apply met so far
+    latest.reserve(m_versions.size());
+    const QVariantList shared{ids.first(), m_who.company, m_table.name};
     for (qsizetype batch = 0; batch < m_versions.size(); batch += kRowsPerStatement) {
         const qsizetype count = std::min<qsizetype>(kRowsPerStatement, m_versions.size() - batch);
         QVariantList params = shared;
-        params.reserve(shared.size() + count * ownColumns().size());
+        params.reserve(shared.size() + count * 6);
         for (qsizetype i = batch; i < batch + count; ++i) {
             const Version& v = m_versions[i];
-            params << first + i << fitted(v.key, 200) << operationText(v.operation) << v.changes << v.fieldCount;
+            qint64& previous = latest[v.key];
+            params << ids[i] << (previous > 0 ? QVariant(previous) : QVariant()) << fitted(v.key, 200)
+                   << operationText(v.operation) << v.changes << v.fieldCount;
+            previous = ids[i];
         }
-        db.runAffected(multiRowInsert(int(count)), params);
+        db.runAffected(batchText<versionsText>(int(count)), params);
     }
-    m_versions.clear();
+}
+
+void HistoryWriter::writeHeads(Database& db, const QList<qint64>& ids)
+{
+    // One head per record, at its last version of the apply.
+    QHash<QString, qsizetype> last;
+    last.reserve(m_versions.size());
+    QStringList keys;
+    for (qsizetype i = 0; i < m_versions.size(); ++i) {
+        const auto place = last.find(m_versions[i].key);
+        if (place == last.end()) {
+            last.insert(m_versions[i].key, i);
+            keys << m_versions[i].key;
+        } else {
+            *place = i;
+        }
+    }
+    for (qsizetype batch = 0; batch < keys.size(); batch += kRowsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kRowsPerStatement, keys.size() - batch);
+        QVariantList params{m_who.company, m_table.name};
+        params.reserve(2 + count * 2);
+        for (qsizetype i = batch; i < batch + count; ++i) params << fitted(keys[i], 200) << ids[last.value(keys[i])];
+        db.runAffected(batchText<headsText>(int(count)), params);
+    }
 }
 
 }  // namespace qx::server

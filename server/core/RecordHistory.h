@@ -37,6 +37,16 @@ QString newHistorySessionId();
 // A stored value as the history keeps it.
 QString historyValueText(const QVariant& value);
 
+// The readers' row sources over the history's tables, "a" an apply row and
+// "v" one of its versions:
+// every version with its apply, to filter by the apply's values (the
+// company and its time first);
+QString historyAppliesWithVersions();
+// the `columns` of one record's versions, newest first, found from its head
+// along the chain of previous versions, with the parameters it binds.
+QString historyRecordVersions(const QString& columns);
+QVariantList historyRecordParams(const QString& company, const QString& table, const QString& key);
+
 class HistoryWriter {
 public:
     HistoryWriter(HistoryContext who, const TableDef& table);
@@ -53,10 +63,14 @@ public:
     void keepRecord();
     void dropRecord();
 
-    // Writes the kept versions; the caller's transaction is open.
-    void write(Database& db);
+    // Writes the kept versions, made `at`; the caller's transaction is open.
+    void write(Database& db, const QDateTime& at = QDateTime::currentDateTime());
 
 private:
+    void writeApply(Database& db, const QList<qint64>& ids, const QDateTime& at);
+    void writeVersions(Database& db, const QList<qint64>& ids);
+    void writeHeads(Database& db, const QList<qint64>& ids);
+
     // A version as it is stored: its fields encoded as they are met.
     struct Version {
         char operation;

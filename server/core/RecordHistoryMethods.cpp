@@ -89,16 +89,18 @@ struct VersionRows {
     QList<HistoryChange> fields;
 };
 
-// The versions of the company's table matching `condition` on the version
-// rows ("h"), newest first, with their fields; each counted in `meter`.
-QList<VersionRows> readVersions(Database& db, const QString& condition, const QVariantList& params, AnswerMeter& meter)
+// The columns of a version as read: its header, then its changes.
+QString versionColumns()
 {
-    const QString sql = QStringLiteral(
-                            "SELECT h.%1, h.%2, h.%3, h.%4, h.%5, h.%6, h.%7, h.%8, h.%9 "
-                            "FROM %10 h WHERE %11 ORDER BY h.%12 DESC")
-                            .arg(q("APPLY_ID"), q("CHANGED_AT"), q("USER_ID"), q("USR_GROUP"), q("OPERATION"),
-                                 q("CLIENT"), q("SESSION_ID"), q("RECORD_KEY"), q("CHANGES"))
-                            .arg(q(kHistoryTable), condition, q("VERSION_ID"));
+    return QStringLiteral("a.%1, a.%2, a.%3, a.%4, v.%5, a.%6, a.%7, v.%8, v.%9")
+        .arg(q("APPLY_ID"), q("CHANGED_AT"), q("USER_ID"), q("USR_GROUP"), q("OPERATION"), q("CLIENT"), q("SESSION_ID"),
+             q("RECORD_KEY"), q("CHANGES"));
+}
+
+// The versions `sql` selects (versionColumns), with their fields; each
+// counted in `meter`.
+QList<VersionRows> readVersions(Database& db, const QString& sql, const QVariantList& params, AnswerMeter& meter)
+{
     QList<VersionRows> versions;
     db.forEachRow(sql, params, [&](const SqlRow& row) {
         VersionRows v;
@@ -121,12 +123,6 @@ QList<VersionRows> readVersions(Database& db, const QString& condition, const QV
         return true;
     });
     return versions;
-}
-
-QString recordCondition(const ProviderLayout& layout, const LoginState& login, QVariantList& params)
-{
-    params << login.company << layout.table->name;
-    return QStringLiteral("h.%1 = ? AND h.%2 = ?").arg(q("COMPANY"), q("TABLE_NAME"));
 }
 
 // The owner a deleted record had: its last CREATOR and USR_GROUP.
@@ -182,11 +178,9 @@ Variant recordHistory(Database& db, const LoginState& login, const ProviderLayou
     const std::optional<std::pair<QString, QString>> owner = storedOwner(db, layout, key);
     if (owner) refuseUnlessVisible(*owner);
     AnswerMeter meter(QStringLiteral("GetRecordHistory"));
-    QVariantList params;
-    QString condition = recordCondition(layout, login, params);
-    condition += QStringLiteral(" AND h.%1 = ?").arg(q("RECORD_KEY"));
-    params << historyKey(key);
-    const QList<VersionRows> versions = readVersions(db, condition, params, meter);
+    const QList<VersionRows> versions =
+        readVersions(db, historyRecordVersions(versionColumns()),
+                     historyRecordParams(login.company, layout.table->name, historyKey(key)), meter);
     if (!owner) {
         if (versions.isEmpty())
             throw DispatchError(QStringLiteral("GetRecordHistory: company %1 has no record %2 in %3.")
@@ -205,21 +199,23 @@ Variant deletedRecords(Database& db, const LoginState& login, const ProviderLayo
     const QString from = periodBound(fromDate, "00:00:00", "first");
     const QString to = periodBound(toDate, "23:59:59", "last");
     AnswerMeter meter(QStringLiteral("GetDeletedRecords"));
-    QVariantList params;
-    QString condition = recordCondition(layout, login, params);
-    condition += QStringLiteral(" AND h.%1 = 'D'").arg(q("OPERATION"));
+    QVariantList params{login.company, layout.table->name};
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE a.%3 = ? AND a.%4 = ? AND v.%5 = 'D'")
+            .arg(versionColumns(), historyAppliesWithVersions(), q("COMPANY"), q("TABLE_NAME"), q("OPERATION"));
     if (!from.isEmpty()) {
-        condition += QStringLiteral(" AND h.%1 >= ?").arg(q("CHANGED_AT"));
+        sql += QStringLiteral(" AND a.%1 >= ?").arg(q("CHANGED_AT"));
         params << from;
     }
     if (!to.isEmpty()) {
-        condition += QStringLiteral(" AND h.%1 <= ?").arg(q("CHANGED_AT"));
+        sql += QStringLiteral(" AND a.%1 <= ?").arg(q("CHANGED_AT"));
         params << to;
     }
+    sql += QStringLiteral(" ORDER BY v.%1 DESC").arg(q("VERSION_ID"));
     const RecordRights rights(login);
     QSet<QString> seen;
     QList<Variant> answer;
-    for (const VersionRows& v : readVersions(db, condition, params, meter)) {
+    for (const VersionRows& v : readVersions(db, sql, params, meter)) {
         const QString& key = v.header[VersionRows::RecordKey];
         if (seen.contains(key)) continue;  // deleted again later: the newest delete stands for it
         seen.insert(key);

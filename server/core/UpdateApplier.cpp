@@ -330,14 +330,16 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
     QVariantList whereParams;
     QString where = keyWhere(delta, record, whereParams);
     const QString versionKey = m_history ? historyKeyOf(record, readKeyOf(whereParams)) : QString();
+    // True when it bound the original's stored value (the last of whereParams).
     auto compareOriginal = [&](int f) {
         const int c = m_map.columnOfField[f];
         const QString& name = m_layout.table->columns[c].name;
         if (record.original[f].isEmpty() || compared.contains(name) ||
             m_layout.keyColumns.contains(name, Qt::CaseInsensitive))
-            return;
+            return false;
         compared << name;
         appendOriginalCheck(where, whereParams, name, record.original[f], c);
+        return true;
     };
     for (int f = 0; f < delta.fields.size(); ++f) {
         const int c = m_map.columnOfField[f];
@@ -353,10 +355,13 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
         }
         sets << quoteIdentifier(name) + QStringLiteral(" = ?");
         setParams << stored(record.current[f], c);
-        compareOriginal(f);
+        const bool bound = compareOriginal(f);
         if (m_history) {
             changedColumns << name;
-            oldValues << (record.original[f].isEmpty() ? QVariant() : stored(record.original[f], c));
+            // The stale check's value when it has one: converted once.
+            oldValues << (bound                          ? whereParams.last()
+                          : record.original[f].isEmpty() ? QVariant()
+                                                         : stored(record.original[f], c));
         }
     }
     if (sets.isEmpty() && !flagTouched) return;

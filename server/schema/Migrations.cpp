@@ -50,8 +50,9 @@ QStringList createTable(const TableDef& t, SqlDialect dialect)
     QStringList parts;
     for (const ColumnDef& c : t.columns) parts << quoteIdentifier(c.name) + ' ' + columnType(c, dialect);
     parts << QStringLiteral("PRIMARY KEY (%1)").arg(quotedList(t.primaryKey));
+    const QString rowid = t.clustered && dialect == SqlDialect::SQLite ? QStringLiteral(" WITHOUT ROWID") : QString();
     QStringList statements{
-        QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(quoteIdentifier(t.name), parts.join(",\n  "))};
+        QStringLiteral("CREATE TABLE %1 (\n  %2\n)%3").arg(quoteIdentifier(t.name), parts.join(",\n  "), rowid)};
     for (const IndexDef& index : t.indexes) statements << createIndex(t.name, index);
     return statements;
 }
@@ -66,6 +67,8 @@ void applyToModel(Schema& schema, const SchemaStep& step)
     case SchemaStep::Kind::CreateIndex:
         if (TableDef* t = schema.table(step.table.name)) t->indexes << step.index;
         break;
+    case SchemaStep::Kind::DropTable: schema.removeTable(step.table.name); break;
+    case SchemaStep::Kind::CarryRows: break;
     }
 }
 
@@ -124,6 +127,8 @@ QStringList ddlForStep(const SchemaStep& step, SqlDialect dialect)
                     .arg(quoteIdentifier(step.table.name), quoteIdentifier(step.column.name),
                          columnType(step.column, dialect))};
     case SchemaStep::Kind::CreateIndex: return {createIndex(step.table.name, step.index)};
+    case SchemaStep::Kind::DropTable: return {QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(step.table.name))};
+    case SchemaStep::Kind::CarryRows: return step.rows(dialect);
     }
     return {};
 }
@@ -135,6 +140,7 @@ const QList<Migration>& migrations()
         {2, QStringLiteral("customers, suppliers, items, bar codes and documents of codes"), schemaVersion2Steps()},
         {3, QStringLiteral("change history of records"), schemaVersion3Steps()},
         {4, QStringLiteral("ids of the committed applies"), schemaApplyIdSteps()},
+        {5, QStringLiteral("change history in apply, version and record rows"), schemaHistoryChainSteps()},
     };
     return list;
 }

@@ -17,11 +17,14 @@ namespace qx::server {
 enum class SqlDialect { SQLite, PostgreSQL };
 
 struct SchemaStep {
-    enum class Kind { CreateTable, AddColumn, CreateIndex };
+    enum class Kind { CreateTable, AddColumn, CreateIndex, DropTable, CarryRows };
     Kind kind = Kind::CreateTable;
     TableDef table;    // CreateTable: the whole table; otherwise its name
     ColumnDef column;  // AddColumn
     IndexDef index;    // CreateIndex
+    // CarryRows: the statements that move the rows of a table being
+    // replaced into the tables replacing it; they change no table's shape.
+    QStringList (*rows)(SqlDialect) = nullptr;
 };
 
 struct Migration {
@@ -60,5 +63,6 @@ QList<SchemaStep> schemaVersion1Steps();
 QList<SchemaStep> schemaVersion2Steps();
 QList<SchemaStep> schemaVersion3Steps();
 QList<SchemaStep> schemaApplyIdSteps();
+QList<SchemaStep> schemaHistoryChainSteps();
 
 }  // namespace qx::server

@@ -39,6 +39,11 @@ void Schema::addTable(const TableDef& table)
     m_tables << table;
 }
 
+void Schema::removeTable(const QString& name)
+{
+    m_tables.removeIf([&](const TableDef& t) { return t.name.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
 QList<ColumnDef> auditColumns()
 {
     return {{"COMPANY", ColumnKind::Text, 10},   {"CREATOR", ColumnKind::Text, 10},

@@ -41,6 +41,9 @@ struct TableDef {
     // Kept by the server for itself (the change history, the ids of
     // committed applies): no client text, provider or service may name it.
     bool serverOnly = false;
+    // SQLite: the rows are kept in the primary key's own tree (WITHOUT
+    // ROWID), for a table looked up and updated by its key alone.
+    bool clustered = false;
 
     int columnIndex(const QString& column) const;  // -1 when absent; case-insensitive
     const ColumnDef* column(const QString& column) const;
@@ -53,13 +56,19 @@ public:
     const TableDef* table(const QString& name) const;  // case-insensitive
     TableDef* table(const QString& name);
     void addTable(const TableDef& table);
+    void removeTable(const QString& name);
 
 private:
     QList<TableDef> m_tables;
 };
 
-// The change history's table: one row per record version.
-inline constexpr const char* kHistoryTable = "QX_HISTORY";
+// The change history's tables: one row per apply, one per record version,
+// one per record naming its latest version; and on PostgreSQL the sequence
+// that numbers the versions.
+inline constexpr const char* kHistoryApplyTable = "QX_HISTORY_APPLIES";
+inline constexpr const char* kHistoryVersionTable = "QX_HISTORY_VERSIONS";
+inline constexpr const char* kHistoryRecordTable = "QX_HISTORY_RECORDS";
+inline constexpr const char* kHistoryIdSequence = "QX_HISTORY_IDS";
 
 // The audit columns every table carries, in their usual order.
 QList<ColumnDef> auditColumns();

@@ -14,7 +14,7 @@ namespace {
 TableDef versions()
 {
     TableDef t;
-    t.name = QString::fromLatin1(kHistoryTable);
+    t.name = QStringLiteral("QX_HISTORY");
     t.columns = {ColumnDef{"VERSION_ID", ColumnKind::Integer},    // increasing over all versions
                  ColumnDef{"APPLY_ID", ColumnKind::Integer},      // the first version of its apply
                  ColumnDef{"COMPANY", ColumnKind::Text, 20},      //

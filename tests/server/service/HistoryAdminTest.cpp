@@ -6,8 +6,8 @@
 #include "ServiceTestSupport.h"
 #include "server/ServerTestSupport.h"
 
-#include "core/HistoryChanges.h"
-#include "schema/SchemaModel.h"
+#include "core/RecordHistory.h"
+#include "schema/Migrations.h"
 
 #include <QFile>
 
@@ -48,21 +48,35 @@ protected:
         return result;
     }
 
-    // A version of company `company` on the day, with two field values.
-    void addOldVersion(int id, const QString& company, const QString& day)
+    // A version of company `company` made on the day, with two field values,
+    // of a record the other versions leave alone.
+    void addOldVersion(const QString& company, const QDate& day)
     {
-        const QString changes = encodeHistoryChanges({{"MB019", "a", "b"}, {"MB003", "", "Y"}});
-        direct().runAffected(
-            "INSERT INTO \"QX_HISTORY\" (\"VERSION_ID\", \"APPLY_ID\", \"COMPANY\", \"PROGRAM\", "
-            "\"TABLE_NAME\", \"RECORD_KEY\", \"OPERATION\", \"CHANGED_AT\", \"CHANGES\", \"FIELD_COUNT\") "
-            "VALUES (?, ?, ?, 'KPVI42', 'KPVMB', '5A||5101||5', 'U', ?, ?, 2)",
-            {id, id, company, day + " 10:00:00", changes});
+        HistoryWriter writer(HistoryContext{company, "KPVI42", "ADMIN", "G01", "local", "old"},
+                             *currentSchema().table("KPVMB"));
+        writer.changing(direct(), {}, {}, "5A||5199||5", {"MB019", "MB003"}, {"a", ""}, {"b", "Y"});
+        writer.keepRecord();
+        direct().begin();
+        writer.write(direct(), QDateTime(day, QTime(10, 0)));
+        direct().commit();
     }
 
-    qint64 versions(const QString& company)
+    // The company's versions made before the day (all without one).
+    qint64 versions(const QString& company, const QDate& before = QDate(9999, 1, 1))
     {
         return direct()
-            .selectValue("SELECT COUNT(*) FROM \"QX_HISTORY\" WHERE \"COMPANY\" = ?", {company})
+            .selectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE a.\"COMPANY\" = ? AND a.\"CHANGED_AT\" < ?")
+                             .arg(historyAppliesWithVersions()),
+                         {company, historyTime(before.startOfDay())})
+            .toLongLong();
+    }
+
+    qint64 heads(const QString& company)
+    {
+        return direct()
+            .selectValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"COMPANY\" = ?")
+                             .arg(QLatin1String(kHistoryRecordTable)),
+                         {company})
             .toLongLong();
     }
 };
@@ -99,8 +113,8 @@ TEST_P(HistoryAdmin, ListsOneLinePerChangedFieldFilteredByKeyDayAndUser)
 
 TEST_P(HistoryAdmin, PurgeSaysHowMuchThenRemovesOnlyTheCompanysOldHistory)
 {
-    addOldVersion(9001, "DEMO", "2020-03-01");
-    addOldVersion(9002, "OTHER", "2020-03-01");
+    addOldVersion("DEMO", QDate(2020, 3, 1));
+    addOldVersion("OTHER", QDate(2020, 3, 1));
     const ProgramRun dry = admin({"history", "purge", "DEMO", "--before", "20210101", "--dry-run"});
     ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
     EXPECT_TRUE(dry.out.contains("1 version(s) with 2 field value(s) to remove.")) << dry.out.toStdString();
@@ -112,8 +126,21 @@ TEST_P(HistoryAdmin, PurgeSaysHowMuchThenRemovesOnlyTheCompanysOldHistory)
     EXPECT_TRUE(purge.out.contains("Removed 1 version(s) with 2 field value(s).")) << purge.out.toStdString();
     EXPECT_EQ(versions("DEMO"), 2);
     EXPECT_EQ(versions("OTHER"), 1);
-    EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"QX_HISTORY\" WHERE \"VERSION_ID\" = 9001").toInt(), 0);
+    EXPECT_EQ(versions("DEMO", QDate(2021, 1, 1)), 0);
     EXPECT_EQ(lines().size(), 2);
+    // Once all of a record's versions are gone, so is its head: a new
+    // change starts its history anew.
+    ASSERT_EQ(heads("DEMO"), 2);
+    const QString tomorrow = QDate::currentDate().addDays(1).toString("yyyyMMdd");
+    ASSERT_EQ(admin({"history", "purge", "DEMO", "--before", tomorrow}).exitCode, 0);
+    EXPECT_EQ(heads("DEMO"), 0);
+    EXPECT_EQ(heads("OTHER"), 1);
+    ASSERT_TRUE(applyDelta(loggedIn("ADMIN"), "pvdMain",
+                           Delta{keyNoteAndFlagFields(), {noteChange("5102", "第二版", "第三版")}})
+                    .applied);
+    const QList<QStringList> after = lines();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after[0][8], "第二版");
 
     const ProgramRun noDay = admin({"history", "purge", "DEMO"});
     EXPECT_EQ(noDay.exitCode, 2);
@@ -122,8 +149,8 @@ TEST_P(HistoryAdmin, PurgeSaysHowMuchThenRemovesOnlyTheCompanysOldHistory)
 
 TEST_P(HistoryAdmin, TheRetentionPeriodOfTheConfigurationDecidesWhatIsOld)
 {
-    addOldVersion(9001, "DEMO", QDate::currentDate().addDays(-40).toString(Qt::ISODate));
-    addOldVersion(9003, "DEMO", QDate::currentDate().addDays(-20).toString(Qt::ISODate));
+    addOldVersion("DEMO", QDate::currentDate().addDays(-40));
+    addOldVersion("DEMO", QDate::currentDate().addDays(-20));
     QFile config(m_config);
     ASSERT_TRUE(config.open(QIODevice::Append | QIODevice::Text));
     config.write("\n[History]\nRetentionDays=30\n");
@@ -132,7 +159,8 @@ TEST_P(HistoryAdmin, TheRetentionPeriodOfTheConfigurationDecidesWhatIsOld)
     ASSERT_EQ(purge.exitCode, 0) << purge.err.toStdString();
     EXPECT_TRUE(purge.out.contains("Removed 1 version(s)")) << purge.out.toStdString();
     EXPECT_EQ(versions("DEMO"), 3);
-    EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"QX_HISTORY\" WHERE \"VERSION_ID\" = 9003").toInt(), 1);
+    EXPECT_EQ(versions("DEMO", QDate::currentDate().addDays(-30)), 0);
+    EXPECT_EQ(versions("DEMO", QDate::currentDate().addDays(-10)), 1);
 }
 
 TEST_P(HistoryAdmin, ABackupCarriesTheHistoryThroughARestore)

@@ -58,7 +58,7 @@ protected:
                 return direct()
                            .selectValue(
                                "SELECT COUNT(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
-                               "WHERE c.relname = 'QX_HISTORY' AND NOT l.granted")
+                               "WHERE c.relname = 'QX_HISTORY_VERSIONS' AND NOT l.granted")
                            .toInt() > 0;
             });
         const QDeadlineTimer deadline(20000);
@@ -83,7 +83,7 @@ TEST_P(KilledHistoryApply, SigkillDuringALargeApplyLeavesDataAndHistoryTogether)
     const bool postgres = GetParam() == Backend::PostgreSQL;
     if (postgres) {
         direct().begin();
-        direct().runAffected("LOCK TABLE \"QX_HISTORY\" IN EXCLUSIVE MODE");
+        direct().runAffected("LOCK TABLE \"QX_HISTORY_VERSIONS\" IN EXCLUSIVE MODE");
     }
     std::thread client([&] {
         try {
@@ -99,12 +99,14 @@ TEST_P(KilledHistoryApply, SigkillDuringALargeApplyLeavesDataAndHistoryTogether)
     client.join();
 
     const qint64 rows = count("SELECT COUNT(*) FROM \"KPVMB\"") - before;
-    const qint64 versions = count("SELECT COUNT(*) FROM \"QX_HISTORY\" WHERE \"TABLE_NAME\" = 'KPVMB'");
-    const qint64 fieldValues = count("SELECT COALESCE(SUM(\"FIELD_COUNT\"), 0) FROM \"QX_HISTORY\"");
-    const qint64 applies = count("SELECT COUNT(DISTINCT \"APPLY_ID\") FROM \"QX_HISTORY\"");
-    EXPECT_TRUE((rows == 0 && versions == 0 && fieldValues == 0) ||
-                (rows == kRows && versions == kRows && fieldValues >= kRows && applies == 1))
-        << "rows " << rows << ", versions " << versions << ", field values " << fieldValues;
+    const qint64 versions = count("SELECT COUNT(*) FROM \"QX_HISTORY_VERSIONS\"");
+    const qint64 fieldValues = count("SELECT COALESCE(SUM(\"FIELD_COUNT\"), 0) FROM \"QX_HISTORY_VERSIONS\"");
+    const qint64 applies = count("SELECT COUNT(*) FROM \"QX_HISTORY_APPLIES\" WHERE \"TABLE_NAME\" = 'KPVMB'");
+    const qint64 heads = count("SELECT COUNT(*) FROM \"QX_HISTORY_RECORDS\" WHERE \"TABLE_NAME\" = 'KPVMB'");
+    EXPECT_TRUE((rows == 0 && versions == 0 && fieldValues == 0 && applies == 0 && heads == 0) ||
+                (rows == kRows && versions == kRows && fieldValues >= kRows && applies == 1 && heads == kRows))
+        << "rows " << rows << ", versions " << versions << ", field values " << fieldValues << ", applies " << applies
+        << ", heads " << heads;
     if (postgres) {
         // The rows were written and the history waited: the kill came before the commit.
         EXPECT_TRUE(inFlight);

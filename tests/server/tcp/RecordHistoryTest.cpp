@@ -11,9 +11,10 @@
 #include "RealServerDaemon.h"
 #include "server/ServerTestSupport.h"
 
+#include "core/RecordHistory.h"
 #include "platform/core/Dispatch.h"
 #include "platform/wire/SocketConnection.h"
-#include "schema/SchemaModel.h"
+#include "schema/Migrations.h"
 
 using namespace qx;
 using namespace qx::server;
@@ -33,6 +34,8 @@ DeltaRecord noteChange(const char* nature, const char* type, const QString& from
             {nature, type, "5", from, Variant(), Variant()},
             {Variant(), Variant(), Variant(), to, Variant(), Variant()}};
 }
+
+const char* const kHistoryTables[] = {kHistoryApplyTable, kHistoryVersionTable, kHistoryRecordTable};
 
 Variant key(const char* nature, const char* type)
 {
@@ -133,6 +136,30 @@ TEST_P(RecordHistory, TwoUsersChangingOneRecordInTurnLeaveTwoVersionsNewestFirst
     EXPECT_EQ(change(newest, "MB001"), std::pair(Variant(), Variant()));
 }
 
+TEST_P(RecordHistory, ARecordsVersionsFollowOneAnotherAcrossAndWithinApplies)
+{
+    // One apply changes 5101 twice around a change of 5102; a later one
+    // changes 5101 again.
+    ASSERT_TRUE(apply(m_admin, {noteChange("5A", "5101", "生产入库分录", "一"),
+                                noteChange("5A", "5102", "委外入库汇总", "二"), noteChange("5A", "5101", "一", "三")})
+                    .applied);
+    ASSERT_TRUE(apply(m_admin, {noteChange("5A", "5101", "三", "四")}).applied);
+
+    const Variant versions = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5101")});
+    ASSERT_EQ(countOf(versions), 3);
+    const std::pair<Variant, Variant> expected[] = {{"三", "四"}, {"一", "三"}, {"生产入库分录", "一"}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(change(at(versions, i), "MB019"), expected[i]);
+    }
+    EXPECT_GT(varToStr(at(at(versions, 0), 0)).toLongLong(), varToStr(at(at(versions, 1), 0)).toLongLong());
+    EXPECT_EQ(at(at(versions, 1), 0), at(at(versions, 2), 0));  // one apply
+    const Variant other = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")});
+    ASSERT_EQ(countOf(other), 1);
+    EXPECT_EQ(change(at(other, 0), "MB019"), std::pair(Variant("委外入库汇总"), Variant("二")));
+    EXPECT_EQ(at(at(other, 0), 0), at(at(versions, 2), 0));
+}
+
 TEST_P(RecordHistory, AnInsertListsItsValuesAndADeleteItsLastValues)
 {
     ASSERT_TRUE(apply(m_admin, {{UpdateKind::Insert, {}, {"5A", "5999", "5", "新分录", 7.0, "1405"}}}).applied);
@@ -191,9 +218,18 @@ TEST_P(RecordHistory, ReadingIsLimitedToTheCompanyAndTheRights)
     direct().runAffected(
         "INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\") VALUES ('OTHER', "
         "'7A', '7101', '5')");
-    direct().runAffected(
-        "INSERT INTO \"QX_HISTORY\" (\"VERSION_ID\", \"APPLY_ID\", \"COMPANY\", \"TABLE_NAME\", "
-        "\"RECORD_KEY\", \"OPERATION\") VALUES (99999, 99999, 'OTHER', 'KPVMB', '7A||7101||5', 'U')");
+    HistoryWriter otherCompany(HistoryContext{"OTHER", "KPVI42", "ADMIN", "G01", "", ""},
+                               *currentSchema().table("KPVMB"));
+    otherCompany.inserted("7A||7101||5", {"MB019"}, {QStringLiteral("他公司")});
+    otherCompany.keepRecord();
+    direct().begin();
+    otherCompany.write(direct());
+    direct().commit();
+    ASSERT_EQ(direct()
+                  .selectValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"COMPANY\" = 'OTHER'")
+                                   .arg(QLatin1String(kHistoryRecordTable)))
+                  .toInt(),
+              1);
     struct Case {
         const char* name;
         SocketConnection* as;
@@ -220,18 +256,24 @@ TEST_P(RecordHistory, ReadingIsLimitedToTheCompanyAndTheRights)
 TEST_P(RecordHistory, ClientStatementsCannotReachTheHistory)
 {
     ASSERT_TRUE(apply(m_admin, {noteChange("5A", "5101", "生产入库分录", "改")}).applied);
-    const QStringList before = tableRows(direct(), kHistoryTable);
+    const auto rows = [&] {
+        QStringList all;
+        for (const char* table : kHistoryTables) all += tableRows(direct(), table);
+        return all;
+    };
+    const QStringList before = rows();
     struct Case {
         const char* member;
         const char* text;
     };
     const Case cases[] = {
-        {"SimpleSql", "SELECT USER_ID FROM QX_HISTORY"},
-        {"SimpleSql", "SELECT CHANGES FROM QX_HISTORY"},
-        {"SimpleSql", "SELECT MB001 FROM KPVMB WHERE MB002 IN (SELECT RECORD_KEY FROM QX_HISTORY)"},
-        {"TransactionSQL", "DELETE FROM QX_HISTORY WHERE VERSION_ID > 0"},
-        {"TransactionSQL", "UPDATE QX_HISTORY SET CHANGES = 'x' WHERE FIELD_COUNT > 0"},
-        {"TransactionSQL", "INSERT INTO QX_HISTORY (VERSION_ID) VALUES (5)"},
+        {"SimpleSql", "SELECT USER_ID FROM QX_HISTORY_APPLIES"},
+        {"SimpleSql", "SELECT CHANGES FROM QX_HISTORY_VERSIONS"},
+        {"SimpleSql", "SELECT MB001 FROM KPVMB WHERE MB002 IN (SELECT RECORD_KEY FROM QX_HISTORY_RECORDS)"},
+        {"TransactionSQL", "DELETE FROM QX_HISTORY_VERSIONS WHERE VERSION_ID > 0"},
+        {"TransactionSQL", "UPDATE QX_HISTORY_VERSIONS SET CHANGES = 'x' WHERE FIELD_COUNT > 0"},
+        {"TransactionSQL", "UPDATE QX_HISTORY_RECORDS SET LAST_VERSION = 0 WHERE LAST_VERSION > 0"},
+        {"TransactionSQL", "INSERT INTO QX_HISTORY_APPLIES (APPLY_ID) VALUES (5)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -241,7 +283,7 @@ TEST_P(RecordHistory, ClientStatementsCannotReachTheHistory)
         EXPECT_TRUE(answer.contains("QX_HISTORY", Qt::CaseInsensitive)) << answer.toStdString();
         EXPECT_NE(answer, "<accepted>");
     }
-    EXPECT_EQ(tableRows(direct(), kHistoryTable), before);
+    EXPECT_EQ(rows(), before);
 }
 
 TEST_P(RecordHistory, ARecordThatFailsLeavesNoVersion)
@@ -249,10 +291,10 @@ TEST_P(RecordHistory, ARecordThatFailsLeavesNoVersion)
     // All or nothing: the failing duplicate takes the whole apply back.
     const DeltaRecord duplicate{UpdateKind::Insert, {}, {"5A", "5101", "5", "重复", 1.0, ""}};
     EXPECT_FALSE(apply(m_admin, {noteChange("5A", "5102", "委外入库汇总", "改"), duplicate}).applied);
-    EXPECT_EQ(historyRows(kHistoryTable), 0);
+    for (const char* table : kHistoryTables) EXPECT_EQ(historyRows(table), 0) << table;
     // Tolerated failures: only the applied record has a version.
     EXPECT_TRUE(apply(m_admin, {duplicate, noteChange("5A", "5102", "委外入库汇总", "改")}, -1).applied);
-    EXPECT_EQ(historyRows(kHistoryTable), 1);
+    for (const char* table : kHistoryTables) EXPECT_EQ(historyRows(table), 1) << table;
     const Variant versions = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")});
     ASSERT_EQ(countOf(versions), 1);
     EXPECT_EQ(change(at(versions, 0), "MB019"), std::pair(Variant("委外入库汇总"), Variant("改")));
