@@ -28,6 +28,7 @@
 //   its record key with it (see ProviderLayout::attachmentParent).
 
 #include "core/Database.h"
+#include "core/InsertBatch.h"
 #include "core/ProviderLayout.h"
 #include "core/RecordHistory.h"
 #include "platform/wire/ApplyErrorCodes.h"
@@ -63,9 +64,14 @@ private:
         QList<int> columnOfField;  // table column index per delta field, -1 when ignored
     };
 
-    void applyRecord(const Delta& delta, const DeltaRecord& record);
-    void prepareInsert(const Delta& delta);
-    void insert(const Delta& delta, const DeltaRecord& record);
+    struct Failure;
+
+    bool keepGoing(ApplyResult& result, const Delta& delta, const Failure& failure, int current, int maxErrors);
+    void applyRecord(const Delta& delta, int index);
+    void flushInserts(const Delta& delta);
+    [[noreturn]] void failDatabase(const DatabaseError& e, const Delta& delta, const DeltaRecord& record) const;
+    void prepareInsert(const Delta& delta, int rowsPerStatement);
+    void insert(const Delta& delta, const DeltaRecord& record, int index);
     void modify(const Delta& delta, const DeltaRecord& record);
     void remove(const Delta& delta, const DeltaRecord& record);
     void removeAttachments(const Delta& delta, const DeltaRecord& record);
@@ -91,11 +97,10 @@ private:
     Mapping m_map;
     int m_flagField = -1;
     bool m_hasFlag = false;
-    QList<int> m_keyFields;    // delta field per key column, -1 when the log lacks it
-    QList<int> m_scopeFields;  // delta fields of scope columns, which must hold the login's values
-    QString m_insertSql;
-    QList<int> m_insertFields;  // delta fields stored by an insert, in statement order
-    QVariantList m_insertTail;  // the values an insert takes from the login: scope, stamps, FLAG
+    QList<int> m_keyFields;                  // delta field per key column, -1 when the log lacks it
+    QList<int> m_scopeFields;                // delta fields of scope columns, which must hold the login's values
+    QList<int> m_insertFields;               // delta fields stored by an insert, in statement order
+    std::unique_ptr<InsertBatch> m_inserts;  // then the values taken from the login: scope, stamps, FLAG
     mutable VariantList m_lastServerValues;
     QStringList m_removedDocuments;
     std::unique_ptr<HistoryWriter> m_history;  // when the layout keeps history

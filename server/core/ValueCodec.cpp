@@ -81,7 +81,9 @@ std::optional<QVariant> toStoredValue(const Variant& value, const ColumnDef& col
     case ColumnKind::Memo: {
         QString text;
         try {
-            text = rightTrimmed(argumentText(value));
+            // Most values are plain texts: read without a converting copy.
+            const QString* plain = value.stringIf();
+            text = rightTrimmed(plain ? *plain : argumentText(value));
         } catch (const VariantError&) {
             *problem = QStringLiteral("%1: a %2 is no text").arg(column.name, value.typeName());
             return std::nullopt;
