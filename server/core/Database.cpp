@@ -737,6 +737,17 @@ QVariant Database::selectValue(const QString& sql, const QVariantList& params)
     return value;
 }
 
+// SQLite runs its transaction control as prepared statements kept like any
+// other: a query made for each would prepare it anew every time.
+void Database::runControl(const QString& sql)
+{
+    connection();
+    if (m_sqlite)
+        stepNative(sql, {}, [](const SqlRow&) { return true; });
+    else
+        runAffected(sql);
+}
+
 void Database::begin()
 {
     if (m_settings.dialect == SqlDialect::PostgreSQL) {
@@ -747,7 +758,7 @@ void Database::begin()
     connection();  // open, so that a client who leaves can stop the wait
     enterWriteGate();
     try {
-        runAffected(QStringLiteral("BEGIN IMMEDIATE"));
+        runControl(QStringLiteral("BEGIN IMMEDIATE"));
     } catch (...) {
         leaveWriteGate();
         throw;
@@ -759,7 +770,7 @@ void Database::commit()
 {
     // A failed COMMIT leaves the transaction open: the caller's rollback
     // ends it and opens the gate.
-    runAffected(QStringLiteral("COMMIT"));
+    runControl(QStringLiteral("COMMIT"));
     m_inTransaction = false;
     leaveWriteGate();
 }
@@ -767,7 +778,7 @@ void Database::commit()
 void Database::rollback()
 {
     try {
-        runAffected(QStringLiteral("ROLLBACK"));
+        runControl(QStringLiteral("ROLLBACK"));
     } catch (const DatabaseError&) {
         // Nothing was open, or the connection is gone: nothing left to undo.
     }
@@ -794,17 +805,17 @@ void Database::leaveWriteGate()
 
 void Database::savepoint(const QString& name)
 {
-    runAffected(QStringLiteral("SAVEPOINT ") + name);
+    runControl(QStringLiteral("SAVEPOINT ") + name);
 }
 
 void Database::rollbackToSavepoint(const QString& name)
 {
-    runAffected(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+    runControl(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
 }
 
 void Database::releaseSavepoint(const QString& name)
 {
-    runAffected(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    runControl(QStringLiteral("RELEASE SAVEPOINT ") + name);
 }
 
 int Database::schemaVersion()

@@ -136,6 +136,7 @@ private:
 
     void open();
     void close();
+    void runControl(const QString& sql);
     void enterWriteGate();
     void leaveWriteGate();
     void startClock();
