@@ -483,10 +483,7 @@ public:
 
     int bind(int index, const QVariant& value)
     {
-        if (value.typeId() == QMetaType::QString) {
-            refuseNul(textOf(value));
-            return bindText(index, textOf(value));
-        }
+        if (value.typeId() == QMetaType::QString) return bindText(index, textOf(value));
         if (value.isNull()) return sqlite3_bind_null(m_statement, index);
         switch (value.typeId()) {
         case QMetaType::Bool:
@@ -515,10 +512,25 @@ private:
     // A null text binds as the empty one: the pointer is never null.
     int bindText(int index, const QString& text)
     {
-        char* const end = m_encoder.appendToBuffer(m_next, text);
+        char* end = appendAscii(m_next, text);
+        if (!end) {
+            refuseNul(text);
+            end = m_encoder.appendToBuffer(m_next, text);
+        }
         const int code = sqlite3_bind_text(m_statement, index, m_next, int(end - m_next), SQLITE_STATIC);
         m_next = end;
         return code;
+    }
+
+    // Most texts are ASCII without NUL, which is its own UTF-8: copied unit
+    // by unit, faster than the encoder for short texts. Null for any other.
+    static char* appendAscii(char* out, QStringView text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() - 1u >= 0x7Fu) return nullptr;  // NUL wraps around
+            *out++ = char(c.unicode());
+        }
+        return out;
     }
 
     sqlite3_stmt* m_statement;

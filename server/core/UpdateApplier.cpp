@@ -86,6 +86,8 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors, const ApplyT
     for (int f = 0; f < delta.fields.size(); ++f)
         if (m_map.columnOfField[f] >= 0 && m_layout.scopeFor(m_layout.table->columns[m_map.columnOfField[f]].name))
             m_scopeFields << f;
+    // Whether the login may add records is the same for every record.
+    m_insertRefusal = m_layout.rights ? m_layout.rights->refusal(UpdateKind::Insert, {}, {}) : std::nullopt;
     prepareInsert(delta, maxErrors == 0 && m_db.dialect() == SqlDialect::SQLite ? kInsertRowsPerStatement : 1);
     if (m_layout.history) {
         m_history = std::make_unique<HistoryWriter>(*m_layout.history, *m_layout.table);
@@ -209,15 +211,22 @@ void UpdateApplier::appendOriginalCheck(QString& where, QVariantList& params, co
 
 QVariant UpdateApplier::stored(const Variant& value, int column) const
 {
+    QVariant v;
+    store(v, value, column);
+    return v;
+}
+
+void UpdateApplier::store(QVariant& slot, const Variant& value, int column) const
+{
     QString problem;
-    std::optional<QVariant> v = toStoredValue(value, m_layout.table->columns[column], &problem);
-    if (!v) throw Failure{kInvalidValue, problem};
-    return std::move(*v);
+    if (!storeValue(value, m_layout.table->columns[column], slot, &problem)) throw Failure{kInvalidValue, problem};
 }
 
 void UpdateApplier::checkScope(const Variant& value, int column) const
 {
     const ScopeValue* scope = m_layout.scopeFor(m_layout.table->columns[column].name);
+    if (const QString* plain = value.stringIf(); plain && rightTrimmed(QStringView(*plain)) == scope->value)
+        return;  // the usual case, settled without a copy
     QString text;
     try {
         text = rightTrimmed(argumentText(value));
@@ -258,7 +267,7 @@ void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record, int in
     for (int f : m_scopeFields) checkScope(record.current[f], m_map.columnOfField[f]);
     QVariant* const params = m_inserts->next();
     for (int i = 0; i < m_insertFields.size(); ++i)
-        params[i] = stored(record.current[m_insertFields[i]], m_map.columnOfField[m_insertFields[i]]);
+        store(params[i], record.current[m_insertFields[i]], m_map.columnOfField[m_insertFields[i]]);
     m_inserts->add(index);
     if (m_inserts->full()) flushInserts(delta);
     if (m_history) {
@@ -286,19 +295,20 @@ void UpdateApplier::checkRights(const Delta& delta, const DeltaRecord& record) c
         if (const std::optional<QString> why = m_layout.amountRights->refusal(delta, record))
             failNoRight(*why, delta, record);
     if (!m_layout.rights) return;
-    QString creator, group;
-    if (record.kind != UpdateKind::Insert) {
-        QVariantList params;
-        const QString where = keyWhere(delta, record, params);
-        const QList<QVariantList> rows = m_db.selectRows(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
-                                                             .arg(m_layout.qualifiedColumn(QStringLiteral("CREATOR")),
-                                                                  m_layout.qualifiedColumn(QStringLiteral("USR_GROUP")),
-                                                                  quoteIdentifier(m_layout.table->name), where),
-                                                         params);
-        if (rows.isEmpty()) return;
-        creator = rows.first().value(0).toString();
-        group = rows.first().value(1).toString();
+    if (record.kind == UpdateKind::Insert) {
+        if (m_insertRefusal) failNoRight(*m_insertRefusal, delta, record);
+        return;
     }
+    QVariantList params;
+    const QString where = keyWhere(delta, record, params);
+    const QList<QVariantList> rows = m_db.selectRows(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+            .arg(m_layout.qualifiedColumn(QStringLiteral("CREATOR")),
+                 m_layout.qualifiedColumn(QStringLiteral("USR_GROUP")), quoteIdentifier(m_layout.table->name), where),
+        params);
+    if (rows.isEmpty()) return;
+    const QString creator = rows.first().value(0).toString();
+    const QString group = rows.first().value(1).toString();
     if (const std::optional<QString> why = m_layout.rights->refusal(record.kind, creator, group))
         failNoRight(*why, delta, record);
 }

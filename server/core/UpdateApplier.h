@@ -76,7 +76,8 @@ private:
     void remove(const Delta& delta, const DeltaRecord& record);
     void removeAttachments(const Delta& delta, const DeltaRecord& record);
 
-    QVariant stored(const Variant& value, int column) const;  // raises a record failure
+    QVariant stored(const Variant& value, int column) const;             // raises a record failure
+    void store(QVariant& slot, const Variant& value, int column) const;  // the same, into a kept slot
     void appendOriginalCheck(QString& where, QVariantList& params, const QString& name, const Variant& original,
                              int column) const;
     QString keyWhere(const Delta& delta, const DeltaRecord& record, QVariantList& params) const;
@@ -99,6 +100,7 @@ private:
     bool m_hasFlag = false;
     QList<int> m_keyFields;                  // delta field per key column, -1 when the log lacks it
     QList<int> m_scopeFields;                // delta fields of scope columns, which must hold the login's values
+    std::optional<QString> m_insertRefusal;  // why the login may not add records, if it may not
     QList<int> m_insertFields;               // delta fields stored by an insert, in statement order
     std::unique_ptr<InsertBatch> m_inserts;  // then the values taken from the login: scope, stamps, FLAG
     mutable VariantList m_lastServerValues;
