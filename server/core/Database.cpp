@@ -63,6 +63,10 @@ constexpr int kProgressSteps = 1000;
 // Longest text or row SQLite builds (SQLITE_LIMIT_LENGTH).
 constexpr int kMaxValueBytes = 2 * 1024 * 1024;
 
+// Largest buffer of bound texts a connection keeps for its next statement:
+// a run that bound long texts frees its own.
+constexpr qsizetype kMaxSpareBindBytes = 64 * 1024;
+
 // Longest a writer waits for another one, in this process or another.
 constexpr int kWriteWaitMs = 15000;
 
@@ -308,7 +312,7 @@ void Database::close()
     unregisterRunningConnection(this);
     m_sqlite = nullptr;
     m_backendPid = 0;
-    m_statements.clear();
+    forgetStatements();
     m_plain = QSqlQuery();
     if (m_connectionName.isEmpty()) return;
     if (m_db.isOpen()) m_db.close();
@@ -381,21 +385,41 @@ Database::Prepared::~Prepared()
     if (native) sqlite3_finalize(native);
 }
 
+void Database::forgetStatement(std::map<QString, Prepared>::iterator statement)
+{
+    if (statement == m_lastStatement) m_lastStatement = m_statements.end();
+    m_statements.erase(statement);
+}
+
+void Database::forgetStatements()
+{
+    m_lastStatement = m_statements.end();
+    m_statements.clear();
+}
+
 // The least recently used statement makes room for a new one. A query the
 // caller still reads is the most recent but one at worst, so it stays.
 Database::Prepared& Database::statement(const QString& sql)
 {
+    // A caller running one text many times in a row (an apply's inserts)
+    // passes the same string each time: found without comparing texts.
+    if (m_lastStatement != m_statements.end() && sql.constData() == m_lastStatement->first.constData() &&
+        sql.size() == m_lastStatement->first.size()) {
+        m_lastStatement->second.lastUse = ++m_useCounter;
+        return m_lastStatement->second;
+    }
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         while (!m_statements.empty() && m_statements.size() >= size_t(maxPreparedStatements())) {
             auto oldest = m_statements.begin();
             for (auto c = m_statements.begin(); c != m_statements.end(); ++c)
                 if (c->second.lastUse < oldest->second.lastUse) oldest = c;
-            m_statements.erase(oldest);
+            forgetStatement(oldest);
         }
         it = m_statements.try_emplace(sql).first;
     }
     it->second.lastUse = ++m_useCounter;
+    m_lastStatement = it;
     return it->second;
 }
 
@@ -407,7 +431,7 @@ QSqlQuery& Database::prepared(QSqlDatabase& db, const QString& sql)
         q.setForwardOnly(true);
         if (!q.prepare(sql)) {
             const DatabaseError error = errorOf(q.lastError(), sql);
-            m_statements.erase(sql);
+            forgetStatement(m_statements.find(sql));
             throw error;
         }
         p.query = std::move(q);
@@ -424,7 +448,7 @@ sqlite3_stmt* Database::preparedNative(const QString& sql)
                                               SQLITE_PREPARE_PERSISTENT, &p.native, nullptr);
         if (code != SQLITE_OK) {
             const DatabaseError error = nativeError(code, sql);
-            m_statements.erase(sql);
+            forgetStatement(m_statements.find(sql));
             throw error;
         }
     }
@@ -438,23 +462,39 @@ namespace {
 // encoding, which the engine would otherwise convert to byte by byte, into
 // one buffer that lives until the statement is reset, so the engine need not
 // copy them.
+//
+// The buffer is the connection's spare one unless a statement being read
+// holds it (a row handler may run another): most runs allocate nothing.
 class NativeBinder {
 public:
-    NativeBinder(sqlite3_stmt* statement, const QVariantList& params) : m_statement(statement)
+    NativeBinder(sqlite3_stmt* statement, const QVariantList& params, QByteArray& spare, bool& spareTaken)
+        : m_statement(statement)
     {
         qsizetype units = 0;
         for (const QVariant& value : params)
             if (value.typeId() == QMetaType::QString) units += textOf(value).size();
-        m_utf8 = QByteArray(m_encoder.requiredSpace(units), Qt::Uninitialized);
+        if (!spareTaken) {
+            m_spare = &spare;
+            m_spareTaken = &spareTaken;
+            spareTaken = true;
+            m_utf8.swap(spare);
+        }
+        const qsizetype bytes = m_encoder.requiredSpace(units);
+        if (m_utf8.size() < bytes) m_utf8 = QByteArray(bytes, Qt::Uninitialized);
         m_next = m_utf8.data();
     }
+    ~NativeBinder()
+    {
+        if (!m_spare) return;
+        if (m_utf8.size() <= kMaxSpareBindBytes) m_spare->swap(m_utf8);
+        *m_spareTaken = false;
+    }
+    NativeBinder(const NativeBinder&) = delete;
+    NativeBinder& operator=(const NativeBinder&) = delete;
 
     int bind(int index, const QVariant& value)
     {
-        if (value.typeId() == QMetaType::QString) {
-            refuseNul(textOf(value));
-            return bindText(index, textOf(value));
-        }
+        if (value.typeId() == QMetaType::QString) return bindText(index, textOf(value));
         if (value.isNull()) return sqlite3_bind_null(m_statement, index);
         switch (value.typeId()) {
         case QMetaType::Bool:
@@ -483,15 +523,32 @@ private:
     // A null text binds as the empty one: the pointer is never null.
     int bindText(int index, const QString& text)
     {
-        char* const end = m_encoder.appendToBuffer(m_next, text);
+        char* end = appendAscii(m_next, text);
+        if (!end) {
+            refuseNul(text);
+            end = m_encoder.appendToBuffer(m_next, text);
+        }
         const int code = sqlite3_bind_text(m_statement, index, m_next, int(end - m_next), SQLITE_STATIC);
         m_next = end;
         return code;
     }
 
+    // Most texts are ASCII without NUL, which is its own UTF-8: copied unit
+    // by unit, faster than the encoder for short texts. Null for any other.
+    static char* appendAscii(char* out, QStringView text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() - 1u >= 0x7Fu) return nullptr;  // NUL wraps around
+            *out++ = char(c.unicode());
+        }
+        return out;
+    }
+
     sqlite3_stmt* m_statement;
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     QByteArray m_utf8;
+    QByteArray* m_spare = nullptr;
+    bool* m_spareTaken = nullptr;
     char* m_next = nullptr;
     std::vector<QByteArray> m_converted;  // texts of values of other types
 };
@@ -652,11 +709,12 @@ void Database::discardRest(QSqlQuery& q)
     q.finish();
 }
 
-void Database::forEachNativeRow(const QString& sql, const QVariantList& params,
-                                const std::function<bool(const SqlRow&)>& onRow)
+template <typename OnRow>
+void Database::stepNative(const QString& sql, const QVariantList& params, const OnRow& onRow)
 {
     sqlite3_stmt* statement = preparedNative(sql);
-    NativeBinder binder(statement, params);  // outlives the reset, which drops the engine's pointers into it
+    // The binder outlives the reset, which drops the engine's pointers into its buffer.
+    NativeBinder binder(statement, params, m_bindBuffer, m_bindBufferTaken);
     const NativeReset reset{statement};
     for (int i = 0; i < params.size(); ++i) {
         const int code = binder.bind(i + 1, params[i]);
@@ -670,6 +728,12 @@ void Database::forEachNativeRow(const QString& sql, const QVariantList& params,
         if (code != SQLITE_ROW) throw nativeError(code, sql);
         if (!onRow(row)) return;
     }
+}
+
+void Database::forEachNativeRow(const QString& sql, const QVariantList& params,
+                                const std::function<bool(const SqlRow&)>& onRow)
+{
+    stepNative(sql, params, onRow);
 }
 
 DatabaseError Database::nativeError(int code, const QString& sql) const
@@ -693,7 +757,7 @@ int Database::runAffected(const QString& sql, const QVariantList& params)
     // Changes with parameters go to SQLite directly too: binding through
     // QSqlQuery costs more than the engine's own work on a row.
     if (m_sqlite && !params.isEmpty()) {
-        forEachNativeRow(sql, params, [](const SqlRow&) { return true; });
+        stepNative(sql, params, [](const SqlRow&) { return true; });
         return sqlite3_changes(static_cast<sqlite3*>(m_sqlite));
     }
     QSqlQuery& q = run(sql, params);
@@ -731,7 +795,7 @@ void Database::runControl(const QString& sql)
 {
     connection();
     if (m_sqlite)
-        forEachNativeRow(sql, {}, [](const SqlRow&) { return true; });
+        stepNative(sql, {}, [](const SqlRow&) { return true; });
     else
         runAffected(sql);
 }
@@ -854,7 +918,7 @@ void Database::migrate()
             throw errorOf(q.lastError(), {});
         q.exec(QStringLiteral("SET search_path TO %1").arg(quoteIdentifier(m_settings.schema)));
     }
-    m_statements.clear();
+    forgetStatements();
     m_plain = QSqlQuery();
     try {
         migrateDatabase(db, m_settings.dialect);

@@ -172,6 +172,10 @@ private:
     sqlite3_stmt* preparedNative(const QString& sql);
     void forEachNativeRow(const QString& sql, const QVariantList& params,
                           const std::function<bool(const SqlRow&)>& onRow);
+    template <typename OnRow>
+    void stepNative(const QString& sql, const QVariantList& params, const OnRow& onRow);
+    void forgetStatement(std::map<QString, Prepared>::iterator statement);
+    void forgetStatements();
     DatabaseError nativeError(int code, const QString& sql) const;
     DatabaseError errorOf(const class QSqlError& error, const QString& sql) const;
     static int progress(void* database);
@@ -182,6 +186,9 @@ private:
     QSqlDatabase m_db;
     QThread* m_thread = nullptr;
     std::map<QString, Prepared> m_statements;
+    std::map<QString, Prepared>::iterator m_lastStatement = m_statements.end();  // the one run last
+    QByteArray m_bindBuffer;  // the texts bound to a statement while it runs, kept for the next one
+    bool m_bindBufferTaken = false;
     quint64 m_useCounter = 0;
     void* m_sqlite = nullptr;  // the SQLite handle, for its progress handler and interrupts
     bool m_sqliteStoresUtf8 = false;

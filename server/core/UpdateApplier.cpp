@@ -16,19 +16,19 @@ const QString kSavepoint = QStringLiteral("qx_record");
 const QString kFlagColumn = QStringLiteral("FLAG");
 constexpr double kFirstFlag = 1.0;
 
-struct Failure {
-    int code;
-    QString message;
-};
-
-void addFailure(ApplyResult& result, int index, const DeltaRecord& record, const Failure& failure,
-                const VariantList& serverValues)
-{
-    result.errors << ApplyError{index, record.kind, failure.code, failure.message, serverValues};
-    ++result.errorCount;
-}
+// Inserts sent in one statement where a failing record rolls the whole
+// apply back. Where the apply goes on past failing records, each record's
+// row goes alone within its savepoint; on PostgreSQL a failed statement
+// leaves the transaction unusable, so the refused row could not be sought.
+constexpr int kInsertRowsPerStatement = 50;
 
 }  // namespace
+
+struct UpdateApplier::Failure {
+    int code;
+    QString message;
+    int record = -1;  // the failing record when not the one being applied (a pending insert)
+};
 
 bool UpdateApplier::hasFlag() const
 {
@@ -62,7 +62,7 @@ int UpdateApplier::fieldOfColumn(const QString& column) const
     return c < 0 ? -1 : int(m_map.columnOfField.indexOf(c));
 }
 
-void UpdateApplier::prepare(const Delta& delta)
+void UpdateApplier::prepare(const Delta& delta, int maxErrors)
 {
     if (!m_layout.updatable)
         throw std::invalid_argument(
@@ -86,7 +86,9 @@ void UpdateApplier::prepare(const Delta& delta)
     for (int f = 0; f < delta.fields.size(); ++f)
         if (m_map.columnOfField[f] >= 0 && m_layout.scopeFor(m_layout.table->columns[m_map.columnOfField[f]].name))
             m_scopeFields << f;
-    prepareInsert(delta);
+    // Whether the login may add records is the same for every record.
+    m_insertRefusal = m_layout.rights ? m_layout.rights->refusal(UpdateKind::Insert, {}, {}) : std::nullopt;
+    prepareInsert(delta, maxErrors == 0 && m_db.dialect() == SqlDialect::SQLite ? kInsertRowsPerStatement : 1);
     if (m_layout.history) {
         m_history = std::make_unique<HistoryWriter>(*m_layout.history, *m_layout.table);
         m_historyKeyFields.clear();
@@ -109,10 +111,11 @@ std::optional<ApplyResult> UpdateApplier::refusalBeforeWriting(const Delta& delt
         ~CheckEnd() { checkOnly = false; }
     } checkEnd{m_checkOnly};
     try {
-        applyRecord(delta, record);
+        applyRecord(delta, 0);
     } catch (const Failure& f) {
         ApplyResult refused;
-        addFailure(refused, 0, record, f, m_lastServerValues);
+        refused.errors << ApplyError{0, record.kind, f.code, f.message, m_lastServerValues};
+        ++refused.errorCount;
         return refused;
     }
     return std::nullopt;
@@ -120,7 +123,7 @@ std::optional<ApplyResult> UpdateApplier::refusalBeforeWriting(const Delta& delt
 
 ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors, const ApplyTransactionHooks& hooks)
 {
-    prepare(delta);
+    prepare(delta, maxErrors);
     // Changes of records another user changed while they queued, what many
     // users changing the same records mostly send, are refused at the head
     // of the queue without a write transaction. Without a queue (PostgreSQL)
@@ -134,24 +137,25 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors, const ApplyT
     try {
         if (hooks.begun) hooks.begun();
         for (int i = 0; i < delta.records.size(); ++i) {
-            const DeltaRecord& record = delta.records[i];
             m_lastServerValues.clear();
             if (tolerate) m_db.savepoint(kSavepoint);
             try {
-                applyRecord(delta, record);
+                applyRecord(delta, i);
                 if (tolerate) m_db.releaseSavepoint(kSavepoint);
                 if (m_history) m_history->keepRecord();
             } catch (const Failure& f) {
                 if (m_history) m_history->dropRecord();
-                addFailure(result, i, record, f, m_lastServerValues);
-                if (!tolerate || (maxErrors > 0 && result.errorCount > maxErrors)) {
-                    m_db.rollback();
-                    result.applied = false;
-                    return result;
-                }
+                if (!keepGoing(result, delta, f, i, maxErrors)) return result;
                 m_db.rollbackToSavepoint(kSavepoint);
                 m_db.releaseSavepoint(kSavepoint);
             }
+        }
+        m_lastServerValues.clear();
+        try {
+            flushInserts(delta);
+        } catch (const Failure& f) {  // rows are pending only where a failure ends the apply
+            keepGoing(result, delta, f, -1, 0);
+            return result;
         }
         result.applied = true;
         if (m_history) m_history->write(m_db);
@@ -164,23 +168,63 @@ ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors, const ApplyT
     return result;
 }
 
-void UpdateApplier::applyRecord(const Delta& delta, const DeltaRecord& record)
+// Notes a failed record; false when the apply ends with it, rolled back.
+bool UpdateApplier::keepGoing(ApplyResult& result, const Delta& delta, const Failure& failure, int current,
+                              int maxErrors)
 {
+    const int index = failure.record >= 0 ? failure.record : current;
+    result.errors << ApplyError{index, delta.records[index].kind, failure.code, failure.message, m_lastServerValues};
+    ++result.errorCount;
+    if (maxErrors != 0 && (maxErrors < 0 || result.errorCount <= maxErrors)) return true;
+    m_db.rollback();
+    result.applied = false;
+    return false;
+}
+
+void UpdateApplier::applyRecord(const Delta& delta, int index)
+{
+    const DeltaRecord& record = delta.records[index];
     try {
         switch (record.kind) {
-        case UpdateKind::Insert: insert(delta, record); break;
-        case UpdateKind::Modify: modify(delta, record); break;
-        case UpdateKind::Delete: remove(delta, record); break;
+        case UpdateKind::Insert: insert(delta, record, index); break;
+        case UpdateKind::Modify:
+            flushInserts(delta);
+            modify(delta, record);
+            break;
+        case UpdateKind::Delete:
+            flushInserts(delta);
+            remove(delta, record);
+            break;
         }
     } catch (const DatabaseError& e) {
-        const VariantList& values = record.kind == UpdateKind::Insert ? record.current : record.original;
-        if (e.kind() == DatabaseError::Kind::DuplicateKey)
-            throw Failure{kDuplicateKey,
-                          QStringLiteral("A record with the key %1 already exists.").arg(keyText(delta, values))};
-        if (e.kind() == DatabaseError::Kind::Connection) throw;
-        throw Failure{kDatabaseFailure, QStringLiteral("The %1 of the record %2 failed: %3")
-                                            .arg(kindName(record.kind), keyText(delta, values), e.message())};
+        failDatabase(e, delta, record);
     }
+}
+
+// Pending inserts go before anything else reads or writes the table.
+void UpdateApplier::flushInserts(const Delta& delta)
+{
+    try {
+        m_inserts->flush();
+    } catch (const InsertBatch::Refused& refused) {
+        try {
+            failDatabase(refused.error, delta, delta.records[refused.record]);
+        } catch (Failure& f) {
+            f.record = refused.record;
+            throw;
+        }
+    }
+}
+
+void UpdateApplier::failDatabase(const DatabaseError& e, const Delta& delta, const DeltaRecord& record) const
+{
+    const VariantList& values = record.kind == UpdateKind::Insert ? record.current : record.original;
+    if (e.kind() == DatabaseError::Kind::DuplicateKey)
+        throw Failure{kDuplicateKey,
+                      QStringLiteral("A record with the key %1 already exists.").arg(keyText(delta, values))};
+    if (e.kind() == DatabaseError::Kind::Connection) throw e;
+    throw Failure{kDatabaseFailure, QStringLiteral("The %1 of the record %2 failed: %3")
+                                        .arg(kindName(record.kind), keyText(delta, values), e.message())};
 }
 
 // The check that a column still holds the value the client read. A Null the
@@ -202,15 +246,22 @@ void UpdateApplier::appendOriginalCheck(QString& where, QVariantList& params, co
 
 QVariant UpdateApplier::stored(const Variant& value, int column) const
 {
+    QVariant v;
+    store(v, value, column);
+    return v;
+}
+
+void UpdateApplier::store(QVariant& slot, const Variant& value, int column) const
+{
     QString problem;
-    std::optional<QVariant> v = toStoredValue(value, m_layout.table->columns[column], &problem);
-    if (!v) throw Failure{kInvalidValue, problem};
-    return *v;
+    if (!storeValue(value, m_layout.table->columns[column], slot, &problem)) throw Failure{kInvalidValue, problem};
 }
 
 void UpdateApplier::checkScope(const Variant& value, int column) const
 {
     const ScopeValue* scope = m_layout.scopeFor(m_layout.table->columns[column].name);
+    if (const QString* plain = value.stringIf(); plain && rightTrimmed(QStringView(*plain)) == scope->value)
+        return;  // the usual case, settled without a copy
     QString text;
     try {
         text = rightTrimmed(argumentText(value));
@@ -224,7 +275,7 @@ void UpdateApplier::checkScope(const Variant& value, int column) const
 
 // Every insert of a change log names the same columns: the statement is
 // made once per apply.
-void UpdateApplier::prepareInsert(const Delta& delta)
+void UpdateApplier::prepareInsert(const Delta& delta, int rowsPerStatement)
 {
     QStringList columns;
     m_insertFields.clear();
@@ -237,25 +288,23 @@ void UpdateApplier::prepareInsert(const Delta& delta)
     for (const ScopeValue& s : m_layout.scope) columns << quoteIdentifier(s.column);
     for (const ScopeValue& s : m_layout.stampedOnInsert) columns << quoteIdentifier(s.column);
     if (hasFlag()) columns << quoteIdentifier(kFlagColumn);
-    m_insertTail.clear();
-    for (const ScopeValue& s : m_layout.scope) m_insertTail << s.value;
-    for (const ScopeValue& s : m_layout.stampedOnInsert) m_insertTail << s.value;
-    if (hasFlag()) m_insertTail << kFirstFlag;
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoteIdentifier(m_layout.table->name), columns.join(", "), marks.join(", "));
+    QVariantList fromLogin;
+    for (const ScopeValue& s : m_layout.scope) fromLogin << s.value;
+    for (const ScopeValue& s : m_layout.stampedOnInsert) fromLogin << s.value;
+    if (hasFlag()) fromLogin << kFirstFlag;
+    m_inserts = std::make_unique<InsertBatch>(m_db, quoteIdentifier(m_layout.table->name), columns, fromLogin,
+                                              rowsPerStatement);
 }
 
-void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record)
+void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record, int index)
 {
     checkRights(delta, record);
     for (int f : m_scopeFields) checkScope(record.current[f], m_map.columnOfField[f]);
-    QVariantList params;
-    params.reserve(m_insertFields.size() + m_insertTail.size());
-    for (int f : m_insertFields) params << stored(record.current[f], m_map.columnOfField[f]);
-    params += m_insertTail;
-    m_db.runAffected(m_insertSql, params);
+    QVariant* const params = m_inserts->next();
+    for (int i = 0; i < m_insertFields.size(); ++i)
+        store(params[i], record.current[m_insertFields[i]], m_map.columnOfField[m_insertFields[i]]);
+    m_inserts->add(index);
+    if (m_inserts->full()) flushInserts(delta);
     if (m_history) {
         QStringList columns;
         QVariantList values;
@@ -281,19 +330,20 @@ void UpdateApplier::checkRights(const Delta& delta, const DeltaRecord& record) c
         if (const std::optional<QString> why = m_layout.amountRights->refusal(delta, record))
             failNoRight(*why, delta, record);
     if (!m_layout.rights) return;
-    QString creator, group;
-    if (record.kind != UpdateKind::Insert) {
-        QVariantList params;
-        const QString where = keyWhere(delta, record, params);
-        const QList<QVariantList> rows = m_db.selectRows(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
-                                                             .arg(m_layout.qualifiedColumn(QStringLiteral("CREATOR")),
-                                                                  m_layout.qualifiedColumn(QStringLiteral("USR_GROUP")),
-                                                                  quoteIdentifier(m_layout.table->name), where),
-                                                         params);
-        if (rows.isEmpty()) return;
-        creator = rows.first().value(0).toString();
-        group = rows.first().value(1).toString();
+    if (record.kind == UpdateKind::Insert) {
+        if (m_insertRefusal) failNoRight(*m_insertRefusal, delta, record);
+        return;
     }
+    QVariantList params;
+    const QString where = keyWhere(delta, record, params);
+    const QList<QVariantList> rows = m_db.selectRows(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+            .arg(m_layout.qualifiedColumn(QStringLiteral("CREATOR")),
+                 m_layout.qualifiedColumn(QStringLiteral("USR_GROUP")), quoteIdentifier(m_layout.table->name), where),
+        params);
+    if (rows.isEmpty()) return;
+    const QString creator = rows.first().value(0).toString();
+    const QString group = rows.first().value(1).toString();
     if (const std::optional<QString> why = m_layout.rights->refusal(record.kind, creator, group))
         failNoRight(*why, delta, record);
 }

@@ -28,6 +28,7 @@
 //   its record key with it (see ProviderLayout::attachmentParent).
 
 #include "core/Database.h"
+#include "core/InsertBatch.h"
 #include "core/ProviderLayout.h"
 #include "core/RecordHistory.h"
 #include "platform/wire/ApplyErrorCodes.h"
@@ -64,19 +65,25 @@ private:
         QList<int> columnOfField;  // table column index per delta field, -1 when ignored
     };
 
-    void prepare(const Delta& delta);
+    struct Failure;
+
+    void prepare(const Delta& delta, int maxErrors);
     // When the first record is a change or delete that fails already (its
     // record changed or deleted by another, a right missing) and maxErrors
     // is 0: the answer the apply would give, read without writing.
     std::optional<ApplyResult> refusalBeforeWriting(const Delta& delta, int maxErrors);
-    void applyRecord(const Delta& delta, const DeltaRecord& record);
-    void prepareInsert(const Delta& delta);
-    void insert(const Delta& delta, const DeltaRecord& record);
+    bool keepGoing(ApplyResult& result, const Delta& delta, const Failure& failure, int current, int maxErrors);
+    void applyRecord(const Delta& delta, int index);
+    void flushInserts(const Delta& delta);
+    [[noreturn]] void failDatabase(const DatabaseError& e, const Delta& delta, const DeltaRecord& record) const;
+    void prepareInsert(const Delta& delta, int rowsPerStatement);
+    void insert(const Delta& delta, const DeltaRecord& record, int index);
     void modify(const Delta& delta, const DeltaRecord& record);
     void remove(const Delta& delta, const DeltaRecord& record);
     void removeAttachments(const Delta& delta, const DeltaRecord& record);
 
-    QVariant stored(const Variant& value, int column) const;  // raises a record failure
+    QVariant stored(const Variant& value, int column) const;             // raises a record failure
+    void store(QVariant& slot, const Variant& value, int column) const;  // the same, into a kept slot
     void appendOriginalCheck(QString& where, QVariantList& params, const QString& name, const Variant& original,
                              int column) const;
     QString keyWhere(const Delta& delta, const DeltaRecord& record, QVariantList& params) const;
@@ -100,11 +107,11 @@ private:
     bool m_checkOnly = false;  // refusalBeforeWriting: a change or delete reads whether its row matches
     int m_flagField = -1;
     bool m_hasFlag = false;
-    QList<int> m_keyFields;    // delta field per key column, -1 when the log lacks it
-    QList<int> m_scopeFields;  // delta fields of scope columns, which must hold the login's values
-    QString m_insertSql;
-    QList<int> m_insertFields;  // delta fields stored by an insert, in statement order
-    QVariantList m_insertTail;  // the values an insert takes from the login: scope, stamps, FLAG
+    QList<int> m_keyFields;                  // delta field per key column, -1 when the log lacks it
+    QList<int> m_scopeFields;                // delta fields of scope columns, which must hold the login's values
+    std::optional<QString> m_insertRefusal;  // why the login may not add records, if it may not
+    QList<int> m_insertFields;               // delta fields stored by an insert, in statement order
+    std::unique_ptr<InsertBatch> m_inserts;  // then the values taken from the login: scope, stamps, FLAG
     mutable VariantList m_lastServerValues;
     QStringList m_removedDocuments;
     std::unique_ptr<HistoryWriter> m_history;  // when the layout keeps history

@@ -19,9 +19,15 @@ QString argumentText(const Variant& value)
 
 QString rightTrimmed(const QString& text)
 {
+    const QStringView trimmed = rightTrimmed(QStringView(text));
+    return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
+QStringView rightTrimmed(QStringView text)
+{
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).isSpace()) --end;
-    return end == text.size() ? text : text.left(end);
+    return text.first(end);
 }
 
 int databaseByteLength(const QString& text)
@@ -68,52 +74,68 @@ std::optional<double> numberOf(const Variant& value, QString* problem, const Col
 
 std::optional<QVariant> toStoredValue(const Variant& value, const ColumnDef& column, QString* problem)
 {
+    QVariant stored;
+    if (!storeValue(value, column, stored, problem)) return std::nullopt;
+    return stored;
+}
+
+bool storeValue(const Variant& value, const ColumnDef& column, QVariant& stored, QString* problem)
+{
     if (value.isEmptyOrNull()) {
         switch (column.kind) {
         case ColumnKind::Text:
-        case ColumnKind::Memo: return QVariant(QString());
-        case ColumnKind::Integer: return QVariant(qint64(0));
-        case ColumnKind::Real: return QVariant(0.0);
+        case ColumnKind::Memo: stored.setValue(QString()); return true;
+        case ColumnKind::Integer: stored.setValue(qint64(0)); return true;
+        case ColumnKind::Real: stored.setValue(0.0); return true;
         }
     }
     switch (column.kind) {
     case ColumnKind::Text:
     case ColumnKind::Memo: {
-        QString text;
-        try {
-            text = rightTrimmed(argumentText(value));
-        } catch (const VariantError&) {
-            *problem = QStringLiteral("%1: a %2 is no text").arg(column.name, value.typeName());
-            return std::nullopt;
+        // Most values are plain texts that need no trimming: stored as they
+        // came, without converting copies.
+        QString converted;
+        const QString* text = value.stringIf();
+        if (!text || rightTrimmed(QStringView(*text)).size() != text->size()) {
+            try {
+                converted = rightTrimmed(argumentText(value));
+            } catch (const VariantError&) {
+                *problem = QStringLiteral("%1: a %2 is no text").arg(column.name, value.typeName());
+                return false;
+            }
+            text = &converted;
         }
         if (column.kind == ColumnKind::Text) {
-            const int bytes = databaseByteLength(text);
+            const int bytes = databaseByteLength(*text);
             if (bytes > column.size) {
                 *problem = QStringLiteral("%1: the text takes %2 bytes, at most %3 fit")
                                .arg(column.name)
                                .arg(bytes)
                                .arg(column.size);
-                return std::nullopt;
+                return false;
             }
         }
-        return QVariant(text);
+        stored.setValue(*text);
+        return true;
     }
     case ColumnKind::Integer: {
         std::optional<double> d = numberOf(value, problem, column);
-        if (!d) return std::nullopt;
+        if (!d) return false;
         if (*d != std::floor(*d) || std::fabs(*d) > 9.0e15) {
             *problem = QStringLiteral("%1: %2 is not a whole number").arg(column.name).arg(*d);
-            return std::nullopt;
+            return false;
         }
-        return QVariant(qint64(*d));
+        stored.setValue(qint64(*d));
+        return true;
     }
     case ColumnKind::Real: {
         std::optional<double> d = numberOf(value, problem, column);
-        if (!d) return std::nullopt;
-        return QVariant(*d);
+        if (!d) return false;
+        stored.setValue(*d);
+        return true;
     }
     }
-    return std::nullopt;
+    return false;
 }
 
 Variant toPacketValue(const QVariant& value, ColumnKind kind)

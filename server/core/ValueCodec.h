@@ -21,6 +21,7 @@ inline constexpr int kDatabaseCodePage = 936;
 // Raises qx::VariantError for arrays and objects.
 QString argumentText(const Variant& value);
 QString rightTrimmed(const QString& text);
+QStringView rightTrimmed(QStringView text);
 // Bytes the text takes in code page 936 (what column sizes count).
 int databaseByteLength(const QString& text);
 
@@ -28,6 +29,10 @@ int databaseByteLength(const QString& text);
 // neutral value; texts are right-trimmed. On a value that does not fit the
 // column the result is empty and *problem says why.
 std::optional<QVariant> toStoredValue(const Variant& value, const ColumnDef& column, QString* problem);
+// The same into `stored`, whose value is assigned in place where it holds
+// one of the same type (a row of values filled again and again); false when
+// the value does not fit, `stored` then unspecified.
+bool storeValue(const Variant& value, const ColumnDef& column, QVariant& stored, QString* problem);
 // A stored value as it travels in a packet.
 Variant toPacketValue(const QVariant& value, ColumnKind kind);
 // A stored integer as it travels: Int32 when it fits, else Int64.

@@ -232,6 +232,58 @@ TEST_P(Apply, ValuesThatDoNotFitAreRefusedWithTheirReason)
     EXPECT_TRUE(applyDelta(server, "pvdMain", delta({inserted("5904", QString(127, QChar(0x6C49)))})).applied);
 }
 
+// Many inserts go to the database several rows at a time: a refused record
+// is still named as itself, with its own reason, and none of the rows stay.
+TEST_P(Apply, AFailingRecordAmongManyInsertsIsNamedAndUndoesThemAll)
+{
+    auto server = loggedIn();
+    const int count = 120;  // two full statements and part of a third
+    const auto type = [](int record) { return QString::number(6000 + record); };
+    struct Case {
+        const char* what;
+        int record;
+        QString type;  // the failing record's MB002
+        int code;
+    };
+    const Case cases[] = {
+        {"a stored key, early", 7, "5101", kDuplicateKey},
+        {"a stored key, in the last rows", count - 1, "5101", kDuplicateKey},
+        {"the key of a record sent with it", 60, type(52), kDuplicateKey},
+        {"the key of a record sent before it", 75, type(3), kDuplicateKey},
+        {"a value that does not fit", 80, "60801", kInvalidValue},
+    };
+    const QStringList before = tableRows(direct(), "KPVMB");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<DeltaRecord> records;
+        for (int i = 0; i < count; ++i) records << inserted(i == c.record ? c.type : type(i), "many");
+        const ApplyResult result = applyDelta(server, "pvdMain", delta(records));
+        EXPECT_FALSE(result.applied);
+        ASSERT_EQ(result.errors.size(), 1);
+        EXPECT_EQ(result.errors[0].recordIndex, c.record);
+        EXPECT_EQ(result.errors[0].errorCode, c.code) << result.errors[0].message.toStdString();
+        if (c.code == kDuplicateKey) {
+            EXPECT_TRUE(result.errors[0].message.contains("MB002=" + c.type)) << result.errors[0].message.toStdString();
+        }
+        EXPECT_EQ(tableRows(direct(), "KPVMB"), before);
+    }
+}
+
+TEST_P(Apply, LaterRecordsOfALogSeeTheRowsInsertedBeforeThem)
+{
+    auto server = loggedIn();
+    QList<DeltaRecord> records;
+    for (int i = 0; i < 60; ++i) records << inserted(QString::number(6000 + i), "many");
+    records << changed("6055", 1, "many", "changed") << removed("6056", 1, "many") << inserted("6100", "last");
+    const ApplyResult result = applyDelta(server, "pvdMain", delta(records));
+    ASSERT_TRUE(result.applied) << result.errors.value(0).message.toStdString();
+    EXPECT_EQ(note("6055"), QString("changed"));
+    EXPECT_FALSE(exists("6056"));
+    EXPECT_EQ(note("6100"), QString("last"));
+    EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"KPVMB\" WHERE \"MB019\" = 'many'").toInt(), 58);
+    EXPECT_EQ(direct().selectValue("SELECT \"UDF51\" FROM \"KPVMB\" WHERE \"MB002\" = '6059'").toDouble(), 1.5);
+}
+
 TEST_P(Apply, MalformedChangeLogsAndReadOnlyProvidersAreRefused)
 {
     auto server = loggedIn();

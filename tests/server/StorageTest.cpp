@@ -320,6 +320,9 @@ TEST_P(Storage, BoundTextsAreStoredAsGivenAndFoundAgain)
          QString(1000, 'x'), " trail "},
         {QVariant(QMetaType::fromType<QString>()), emoji + emoji, QStringLiteral("a'b\"c"), "", emoji + emoji,
          "a'b\"c"},
+        // The edges of ASCII: the first and last units below 0x80, the first above.
+        {QStringLiteral("\x01tab\t\x7F"), QString(QChar(0x80)), QString(QChar(0x7F)) + QChar(0x80),
+         QStringLiteral("\x01tab\t\x7F"), QString(QChar(0x80)), QString(QChar(0x7F)) + QChar(0x80)},
     };
     qint64 key = 0;
     for (const auto& c : cases) {
