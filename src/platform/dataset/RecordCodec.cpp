@@ -45,6 +45,8 @@ constexpr uchar kShortUtf16 = 0x80;
 // A value repeated: the tag, then how many bytes before the tag the value
 // stands in full (a varint).
 constexpr uchar kBackReference = kShortLatin1;
+// A shorter value would save a byte at most, and only from a value close by.
+constexpr qsizetype kMinReferred = 4;
 constexpr qsizetype kMaxShortLatin1 = 0x7F - kShortLatin1;
 constexpr qsizetype kMaxShortUtf16 = 0xFF - kShortUtf16;
 
@@ -341,6 +343,7 @@ void appendValues(QByteArray& out, const VariantList& values, Repeats& repeats, 
         const qsizetype start = w.size();
         putValue(w, value);
         const qsizetype size = w.size() - start;
+        if (size < kMinReferred) return;
         const quintptr at = storedAt + quintptr(start);
         Repeats::Last& last = repeats.m_last[size_t(column)];
         uchar* written = w.at(start);
