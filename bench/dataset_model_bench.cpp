@@ -5,8 +5,10 @@
 //
 //   row-memory-vs-text      heap bytes the runtime holds per fetched row,
 //                           against the row's text in the database code page
-//                           (the baseline: no representation of the row can
-//                           hold its values in fewer bytes than their text)
+//                           (the baseline: a row whose values are each read
+//                           on their own needs at least their text; only a
+//                           value that repeats one stored before it can cost
+//                           less, held once and referred to)
 //   packet-model-vs-server  time for one packet to reach the model (from the
 //                           provider call to the model's new rows, the
 //                           server's work included), against the time the

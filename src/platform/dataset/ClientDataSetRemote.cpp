@@ -18,6 +18,7 @@ namespace {
 bool sameColumns(const QList<FieldDef>& a, const QList<FieldDef>& b)
 {
     if (a.size() != b.size()) return false;
+    if (a.constData() == b.constData()) return true;  // the packet shares the known columns
     for (int i = 0; i < a.size(); ++i)
         if (a[i].name.compare(b[i].name, Qt::CaseInsensitive) != 0 || a[i].type != b[i].type) return false;
     return true;
@@ -58,7 +59,7 @@ DataPacket ClientDataSet::fetchFromProvider(int count, bool reset)
         throw DatabaseError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
     Variant answer = appServer()->call(QStringLiteral("AS_GetRecords"), {m_providerName, count, reset});
     try {
-        return DataPacket::fromVariant(answer);
+        return DataPacket::fromVariant(answer, m_fieldDefs);
     } catch (const VariantError& e) {
         throw DatabaseError(QStringLiteral("%1: Provider '%2' sent no valid record packet: %3")
                                 .arg(objectName(), m_providerName, e.message()));
@@ -89,16 +90,10 @@ void ClientDataSet::createDataSet()
 int ClientDataSet::loadPacketRows(const DataPacket& packet, bool placeInView)
 {
     ++m_changeStamp;
-    const int extraColumns = m_internalCalcCount;
-    QByteArray encoded;
-    encoded.reserve(512);
     std::vector<quint32> added;
     added.reserve(size_t(packet.rows.size()));
     for (const VariantList& row : packet.rows) {
-        encoded.resize(0);  // keeps the capacity
-        RecordCodec::appendValues(encoded, row);
-        RecordCodec::appendNulls(encoded, extraColumns);
-        const quint32 id = m_store.add(encoded, RecordStore::Unmodified);
+        const quint32 id = m_store.addFetched(row, m_internalCalcCount);
         m_natural.push_back(id);
         added.push_back(id);
     }

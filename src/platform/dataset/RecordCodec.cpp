@@ -42,6 +42,11 @@ constexpr int kMaxRun = 255;
 constexpr uchar kSmallWholeDouble = 0x10;
 constexpr int kMaxSmallWholeDouble = 0x1F - kSmallWholeDouble;
 constexpr uchar kShortUtf16 = 0x80;
+// A value repeated: the tag, then how many bytes before the tag the value
+// stands in full (a varint).
+constexpr uchar kBackReference = kShortLatin1;
+// A shorter value would save a byte at most, and only from a value close by.
+constexpr qsizetype kMinReferred = 4;
 constexpr qsizetype kMaxShortLatin1 = 0x7F - kShortLatin1;
 constexpr qsizetype kMaxShortUtf16 = 0xFF - kShortUtf16;
 
@@ -72,6 +77,8 @@ public:
         return m_begin + m_size;
     }
     void advanceTo(const uchar* end) { m_size = end - m_begin; }
+    qsizetype size() const { return m_size; }
+    uchar* at(qsizetype offset) { return m_begin + offset; }
 
 private:
     void remember()
@@ -96,6 +103,13 @@ uchar* putVarint(uchar* p, quint64 v)
     }
     *p++ = uchar(v);
     return p;
+}
+
+int varintSize(quint64 v)
+{
+    int n = 1;
+    for (; v >= 0x80; v >>= 7) ++n;
+    return n;
 }
 
 quint64 readVarint(const uchar*& p)
@@ -209,8 +223,9 @@ void putText(Writer& w, const QString& text)
 
 void putValue(Writer& w, const Variant& value)
 {
+    // Most values of a browse set are texts: read in place, not copied.
+    if (const QString* text = value.stringIf()) return putText(w, *text);
     switch (value.type()) {
-    case VarType::String: putText(w, value.toString()); return;
     case VarType::CodePage: {
         const CodePageText& t = value.codePageText();
         uchar* p = w.room(1 + 2 * kMaxVarint + t.bytes.size());
@@ -266,9 +281,8 @@ namespace {
 // Whether a value can be part of a run, and of which.
 uchar runTagOf(const Variant& value)
 {
-    if (value.type() == VarType::Null) return kNullRun;
-    if (const QString* text = value.stringIf(); text && text->isEmpty()) return kEmptyTextRun;
-    return 0;
+    if (const QString* text = value.stringIf()) return text->isEmpty() ? kEmptyTextRun : 0;
+    return value.type() == VarType::Null ? kNullRun : 0;
 }
 
 // `count` values of a run kind, in runs of kMinRun..kMaxRun and single values.
@@ -286,15 +300,24 @@ void putRun(Writer& w, uchar runTag, qsizetype count)
     w.advanceTo(p);
 }
 
-}  // namespace
-
-void appendValues(QByteArray& out, const VariantList& values)
+// Gathered in a register: a short copy through memory would stall the load.
+quint64 headOf(const uchar* value, qsizetype size)
 {
-    Writer w(out);
+    const qsizetype n = std::min<qsizetype>(size, sizeof(quint64));
+    quint64 head = 0;
+    for (qsizetype i = 0; i < n; ++i) head |= quint64(value[i]) << (8 * i);
+    return head;
+}
+
+// Runs in full, other values through `put`.
+template <typename PutValue>
+void putValues(Writer& w, const VariantList& values, PutValue put)
+{
     for (qsizetype i = 0; i < values.size();) {
         const uchar runTag = runTagOf(values[i]);
         if (!runTag) {
-            putValue(w, values[i++]);
+            put(i, values[i]);
+            ++i;
             continue;
         }
         qsizetype end = i + 1;
@@ -302,6 +325,41 @@ void appendValues(QByteArray& out, const VariantList& values)
         putRun(w, runTag, end - i);
         i = end;
     }
+}
+
+}  // namespace
+
+void appendValues(QByteArray& out, const VariantList& values)
+{
+    Writer w(out);
+    putValues(w, values, [&w](qsizetype, const Variant& value) { putValue(w, value); });
+}
+
+void appendValues(QByteArray& out, const VariantList& values, Repeats& repeats, quintptr storedAt)
+{
+    if (repeats.m_last.size() < size_t(values.size())) repeats.m_last.resize(size_t(values.size()));
+    Writer w(out);
+    putValues(w, values, [&](qsizetype column, const Variant& value) {
+        const qsizetype start = w.size();
+        putValue(w, value);
+        const qsizetype size = w.size() - start;
+        if (size < kMinReferred) return;
+        const quintptr at = storedAt + quintptr(start);
+        Repeats::Last& last = repeats.m_last[size_t(column)];
+        uchar* written = w.at(start);
+        const quint64 head = headOf(written, size);
+        if (last.size == size && last.head == head &&
+            (size <= qsizetype(sizeof head) ||
+             std::memcmp(reinterpret_cast<const uchar*>(last.at), written, size_t(size)) == 0)) {
+            const quint64 distance = quint64(at - last.at);
+            if (1 + varintSize(distance) < size) {
+                *written = kBackReference;
+                w.advanceTo(putVarint(written + 1, distance));
+                return;
+            }
+        }
+        last = {at, size, head};
+    });
 }
 
 void appendNulls(QByteArray& out, int count)
@@ -313,8 +371,17 @@ void appendNulls(QByteArray& out, int count)
 
 namespace {
 
+// The value a back reference at p stands for; p itself for any other.
+const uchar* referent(const uchar* p)
+{
+    if (*p != kBackReference) return p;
+    const uchar* q = p + 1;
+    return p - readVarint(q);
+}
+
 const uchar* skipValue(const uchar* p)
 {
+    if (*p == kBackReference) return skipVarint(p + 1);
     if (const TextHead text = readTextHead(p); text.isText) return p + (text.utf16 ? 2 : 1) * text.length;
     switch (*p++) {
     case TagInt32:
@@ -334,6 +401,11 @@ const uchar* skipValue(const uchar* p)
 
 Variant readValue(const uchar*& p)
 {
+    if (*p == kBackReference) {
+        const uchar* value = referent(p);
+        p = skipValue(p);
+        return readValue(value);
+    }
     if (const TextHead text = readTextHead(p); text.isText) {
         const qsizetype n = text.length;
         if (!text.utf16) {
@@ -373,6 +445,11 @@ Variant readValue(const uchar*& p)
 
 void readValueInto(const uchar*& p, Variant& slot)
 {
+    if (*p == kBackReference) {
+        const uchar* value = referent(p);
+        p = skipValue(p);
+        return readValueInto(value, slot);
+    }
     QString* held = slot.stringIf();
     const uchar* text = p;
     const TextHead head = readTextHead(text);
@@ -429,7 +506,7 @@ void Reader::readInto(Variant& slot)
 
 bool Reader::isNull() const
 {
-    const uchar tag = inRun() ? uchar(*m_p == kNullRun ? TagNull : TagEmptyText) : *m_p;
+    const uchar tag = inRun() ? uchar(*m_p == kNullRun ? TagNull : TagEmptyText) : *referent(m_p);
     return tag == TagNull || tag == TagEmpty;
 }
 
@@ -439,7 +516,8 @@ std::pair<const uchar*, qsizetype> Reader::encoding() const
     static const uchar kNull = TagNull;
     static const uchar kEmptyText = TagEmptyText;
     if (inRun()) return {*m_p == kNullRun ? &kNull : &kEmptyText, 1};
-    return {m_p, skipValue(m_p) - m_p};
+    const uchar* value = referent(m_p);
+    return {value, skipValue(value) - value};
 }
 
 Variant valueAt(const uchar* record, int column)
@@ -472,15 +550,34 @@ int byteLength(const uchar* record, int count)
     return int(reader.position() - record) + (reader.atRunStart() ? 0 : 2);
 }
 
+namespace {
+
+bool sameValue(const Reader& a, const Reader& b)
+{
+    const auto [pa, na] = a.encoding();
+    const auto [pb, nb] = b.encoding();
+    return na == nb && std::memcmp(pa, pb, size_t(na)) == 0;
+}
+
+}  // namespace
+
 bool sameValues(const uchar* a, const uchar* b, int count)
 {
     Reader ra(a), rb(b);
-    for (int i = 0; i < count; ++i, ra.skip(), rb.skip()) {
-        const auto [pa, na] = ra.encoding();
-        const auto [pb, nb] = rb.encoding();
-        if (na != nb || std::memcmp(pa, pb, size_t(na)) != 0) return false;
-    }
+    for (int i = 0; i < count; ++i, ra.skip(), rb.skip())
+        if (!sameValue(ra, rb)) return false;
     return true;
+}
+
+bool sameRecord(const uchar* a, int aSize, const uchar* b, int bSize)
+{
+    Reader ra(a), rb(b);
+    for (;; ra.skip(), rb.skip()) {
+        const bool aEnded = ra.position() == a + aSize;
+        const bool bEnded = rb.position() == b + bSize;
+        if (aEnded || bEnded) return aEnded && bEnded;
+        if (!sameValue(ra, rb)) return false;
+    }
 }
 
 }  // namespace qx::RecordCodec

@@ -4,13 +4,15 @@
 // rows costs little more than its text. Texts of Latin-1 characters keep one
 // byte per character, others two; whole numbers shrink to variable-length
 // integers; Null and the empty text are a single byte, and runs of them
-// two bytes.
+// two bytes. A value that repeats one stored shortly before it in the same
+// column may be a reference back to it (see Repeats).
 
 #include "platform/core/Variant.h"
 
 #include <QByteArray>
 
 #include <utility>
+#include <vector>
 
 namespace qx::RecordCodec {
 
@@ -20,6 +22,31 @@ void appendValue(QByteArray& out, const Variant& value);
 
 // Appends the encoding of every value in order.
 void appendValues(QByteArray& out, const VariantList& values);
+
+// Where the last value written in full of each column lies, so that a
+// record stored after it may refer back to it rather than repeat it: the
+// names and codes of a browse set repeat from row to row.
+class Repeats {
+public:
+    void clear() { m_last.clear(); }
+
+private:
+    friend void appendValues(QByteArray& out, const VariantList& values, Repeats& repeats, quintptr storedAt);
+    struct Last {
+        quintptr at = 0;
+        qsizetype size = 0;
+        quint64 head = 0;  // its first bytes: most values differ there, and this spares reading the chunk
+    };
+    std::vector<Last> m_last;
+};
+
+// As appendValues, for a record that will be copied whole to the address
+// `storedAt`, in a block of memory that holds the values `repeats` knows
+// and is never moved: a value the same as the last one written in full in
+// its column is written as a reference back to it where that is shorter.
+// Such a record is read only where it was copied to, never copied again.
+// When it is not copied there after all, clear `repeats`.
+void appendValues(QByteArray& out, const VariantList& values, Repeats& repeats, quintptr storedAt);
 
 // Encodes `count` Null values (the columns a fetched row does not carry).
 void appendNulls(QByteArray& out, int count);
@@ -65,5 +92,9 @@ int byteLength(const uchar* record, int count);
 // Whether the first `count` values of two records are the same, however
 // they were grouped into runs.
 bool sameValues(const uchar* a, const uchar* b, int count);
+
+// Whether two whole records, of `aSize` and `bSize` bytes, hold the same
+// values, however they were encoded.
+bool sameRecord(const uchar* a, int aSize, const uchar* b, int bSize);
 
 }  // namespace qx::RecordCodec

@@ -4,11 +4,35 @@
 
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace qx {
 
 namespace {
+
+// Chunks grow from the first size to the largest, so that a small dataset
+// holds little.
+constexpr size_t kFirstChunkSize = 16 * 1024;
 constexpr size_t kChunkSize = 256 * 1024;
+
+// A chunk fills row by row as packets arrive, and touching its pages one by
+// one costs a page fault each: asking for all of them at once is cheaper.
+// Where the kernel cannot, the pages come one by one as before.
+void prefault(uchar* begin, size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr first = (quintptr(begin) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(begin) + size) & ~(page - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(size);
+#endif
 }
+
+}  // namespace
 
 bool RecordStore::Bytes::operator==(const Bytes& o) const
 {
@@ -20,6 +44,8 @@ void RecordStore::clear()
     m_slots.clear();
     m_slots.shrink_to_fit();
     m_chunks.clear();
+    m_nextChunkSize = 0;
+    m_repeats.clear();
     m_originals.clear();
     m_changeOrder.clear();
 }
@@ -37,8 +63,7 @@ const uchar* RecordStore::keep(const QByteArray& encoded)
         m_chunks.insert(m_chunks.empty() ? m_chunks.end() : m_chunks.end() - 1, std::move(own));
         return at;
     }
-    if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < n)
-        m_chunks.push_back(Chunk{std::make_unique_for_overwrite<uchar[]>(kChunkSize), 0, kChunkSize});
+    if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < n) startChunk(n);
     Chunk& chunk = m_chunks.back();
     uchar* at = chunk.bytes.get() + chunk.used;
     std::memcpy(at, encoded.constData(), n);
@@ -46,14 +71,52 @@ const uchar* RecordStore::keep(const QByteArray& encoded)
     return at;
 }
 
-quint32 RecordStore::add(const QByteArray& encoded, Status status)
+void RecordStore::startChunk(size_t atLeast)
+{
+    m_nextChunkSize = std::min(kChunkSize, std::max(kFirstChunkSize, 2 * m_nextChunkSize));
+    const size_t capacity = std::max(m_nextChunkSize, atLeast);
+    m_chunks.push_back(Chunk{std::make_unique_for_overwrite<uchar[]>(capacity), 0, capacity});
+    prefault(m_chunks.back().bytes.get(), capacity);
+    // References back never leave their chunk.
+    m_repeats.clear();
+}
+
+quint32 RecordStore::addSlot(const uchar* data, size_t size, Status status)
 {
     Slot slot;
-    slot.data = keep(encoded);
-    slot.size = quint32(encoded.size());
+    slot.data = data;
+    slot.size = quint32(size);
     slot.status = status;
     m_slots.push_back(slot);
     return quint32(m_slots.size() - 1);
+}
+
+quint32 RecordStore::add(const QByteArray& encoded, Status status)
+{
+    return addSlot(keep(encoded), size_t(encoded.size()), status);
+}
+
+quint32 RecordStore::addFetched(const VariantList& values, int localColumns)
+{
+    if (!m_chunks.empty()) {
+        Chunk& chunk = m_chunks.back();
+        uchar* tail = chunk.bytes.get() + chunk.used;
+        m_scratch.resize(0);  // keeps the capacity
+        RecordCodec::appendValues(m_scratch, values, m_repeats, quintptr(tail));
+        RecordCodec::appendNulls(m_scratch, localColumns);
+        const size_t n = size_t(m_scratch.size());
+        if (n <= chunk.capacity - chunk.used) {
+            std::memcpy(tail, m_scratch.constData(), n);
+            chunk.used += n;
+            return addSlot(tail, n, Unmodified);
+        }
+    }
+    // The record goes to a chunk of its own or a new one: nothing to refer to.
+    m_repeats.clear();
+    m_scratch.resize(0);
+    RecordCodec::appendValues(m_scratch, values);
+    RecordCodec::appendNulls(m_scratch, localColumns);
+    return add(m_scratch, Unmodified);
 }
 
 void RecordStore::setBytes(quint32 id, const QByteArray& encoded)
@@ -106,7 +169,11 @@ void RecordStore::post(quint32 id, const QByteArray& encoded, int dataColumns)
         break;
     case Inserted: setBytes(id, encoded); break;
     case Unmodified:
-        if (bytes(id) == incoming) break;
+        // A fetched record may refer back to other records' values: the
+        // same values are no change even where the bytes differ.
+        if (bytes(id) == incoming ||
+            RecordCodec::sameRecord(bytes(id).data, bytes(id).size, incoming.data, incoming.size))
+            break;
         if (!sameData(bytes(id), incoming, dataColumns)) {
             m_originals.insert(id, bytes(id));
             m_slots[id].status = Modified;

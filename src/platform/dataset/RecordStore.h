@@ -3,10 +3,14 @@
 // (RecordCodec layout) live in large append-only chunks, so a record costs
 // its bytes plus a 16-byte slot; a changed record keeps the bytes it had
 // when it was fetched (or last applied) as its original until the change is
-// applied, reverted or cancelled.
+// applied, reverted or cancelled. A fetched record may refer back to values
+// of the records fetched before it in its chunk, so record bytes are read
+// where they lie and never copied.
 //
 // A record is known by its id, which never changes while the dataset is
 // open: bookmarks and the dataset's orderings hold ids.
+
+#include "platform/dataset/RecordCodec.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -40,6 +44,9 @@ public:
 
     void clear();
     quint32 add(const QByteArray& encoded, Status status);
+    // Adds a record as the provider sent it (Unmodified): its values, then
+    // `localColumns` Nulls for the client's own columns.
+    quint32 addFetched(const VariantList& values, int localColumns);
     int size() const { return int(m_slots.size()); }
 
     Bytes bytes(quint32 id) const { return {m_slots[id].data, int(m_slots[id].size)}; }
@@ -87,6 +94,8 @@ private:
     };
 
     const uchar* keep(const QByteArray& encoded);
+    void startChunk(size_t atLeast);
+    quint32 addSlot(const uchar* data, size_t size, Status status);
     void setBytes(quint32 id, const QByteArray& encoded);
     static bool sameData(Bytes a, Bytes b, int dataColumns);
     void logChange(quint32 id);
@@ -94,6 +103,9 @@ private:
 
     std::vector<Slot> m_slots;
     std::vector<Chunk> m_chunks;
+    size_t m_nextChunkSize = 0;
+    RecordCodec::Repeats m_repeats;  // in the last chunk
+    QByteArray m_scratch;            // a fetched record being encoded
     QHash<quint32, Bytes> m_originals;
     QList<quint32> m_changeOrder;
 };

@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace qx {
 
 namespace {
@@ -38,17 +40,39 @@ Variant encodeFields(const QList<FieldDef>& fields)
     return Variant::array(items);
 }
 
-QList<FieldDef> decodeFields(const Variant& v)
+FieldDef decodeField(const Variant& item)
 {
+    const VariantArray& a = expectArray(item, 4, "field definition");
+    int type = a.raw()[1].toInt();
+    if (type < int(FieldType::String) || type > int(FieldType::Memo)) malformed("field type");
+    int flags = a.raw()[3].toInt();
+    return FieldDef{a.raw()[0].toString(), FieldType(type), a.raw()[2].toInt(),
+                    bool(flags & 1),       bool(flags & 2), bool(flags & 4)};
+}
+
+// Whether an encoded field definition is `field`, read in place.
+bool encodesField(const Variant& item, const FieldDef& field)
+{
+    if (!item.isArray() || item.toArray().dimCount() != 1 || item.toArray().count() < 4) return false;
+    const VariantList& a = item.toArray().raw();
+    const QString* name = a[0].stringIf();
+    const int flags = (field.required ? 1 : 0) | (field.readOnly ? 2 : 0) | (field.inKey ? 4 : 0);
+    return name && *name == field.name && a[1].type() == VarType::Int32 && a[1].toInt() == int(field.type) &&
+           a[2].type() == VarType::Int32 && a[2].toInt() == field.size && a[3].type() == VarType::Int32 &&
+           a[3].toInt() == flags;
+}
+
+// The field list; when it is `known` (the columns of the packets before),
+// that list is shared rather than decoded again.
+QList<FieldDef> decodeFields(const Variant& v, const QList<FieldDef>& known = {})
+{
+    const VariantList& items = expectArray(v, 0, "field list").raw();
+    if (!known.isEmpty() && items.size() == known.size() &&
+        std::equal(items.begin(), items.end(), known.begin(), encodesField))
+        return known;
     QList<FieldDef> fields;
-    for (const Variant& item : expectArray(v, 0, "field list").raw()) {
-        const VariantArray& a = expectArray(item, 4, "field definition");
-        int type = a.raw()[1].toInt();
-        if (type < int(FieldType::String) || type > int(FieldType::Memo)) malformed("field type");
-        int flags = a.raw()[3].toInt();
-        fields << FieldDef{a.raw()[0].toString(), FieldType(type), a.raw()[2].toInt(),
-                           bool(flags & 1),       bool(flags & 2), bool(flags & 4)};
-    }
+    fields.reserve(items.size());
+    for (const Variant& item : items) fields << decodeField(item);
     return fields;
 }
 
@@ -57,7 +81,7 @@ Variant encodeValues(const VariantList& values)
     return Variant::array(values);
 }
 
-VariantList decodeValues(const Variant& v, const char* what)
+const VariantList& decodeValues(const Variant& v, const char* what)
 {
     return expectArray(v, 0, what).raw();
 }
@@ -92,14 +116,16 @@ Variant DataPacket::toVariant() const
     return Variant::array({kPacketTag, encodeFields(fields), Variant::array(encodedRows), endOfData});
 }
 
-DataPacket DataPacket::fromVariant(const Variant& v)
+DataPacket DataPacket::fromVariant(const Variant& v, const QList<FieldDef>& knownFields)
 {
     const VariantArray& a = expectArray(v, 4, "record packet");
     expectTag(a, kPacketTag, "record packet");
     DataPacket packet;
-    packet.fields = decodeFields(a.raw()[1]);
-    for (const Variant& row : expectArray(a.raw()[2], 0, "record packet rows").raw()) {
-        VariantList values = decodeValues(row, "record packet row");
+    packet.fields = decodeFields(a.raw()[1], knownFields);
+    const VariantList& rows = expectArray(a.raw()[2], 0, "record packet rows").raw();
+    packet.rows.reserve(rows.size());
+    for (const Variant& row : rows) {
+        const VariantList& values = decodeValues(row, "record packet row");
         if (values.size() != packet.fields.size()) malformed("record packet row (field count)");
         packet.rows << values;
     }

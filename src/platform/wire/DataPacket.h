@@ -43,7 +43,9 @@ struct DataPacket {
 
     int fieldIndex(const QString& name) const;  // -1 when absent; case-insensitive
     Variant toVariant() const;
-    static DataPacket fromVariant(const Variant& v);  // raises VariantError when malformed
+    // Raises VariantError when malformed. A packet whose columns are
+    // `knownFields` (those of the packets before it) shares that list.
+    static DataPacket fromVariant(const Variant& v, const QList<FieldDef>& knownFields = {});
     // The number of rows of an encoded packet, without decoding them; 0 when
     // it is no packet.
     static qsizetype rowCountOf(const Variant& v);

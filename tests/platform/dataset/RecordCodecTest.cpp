@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace qx;
 
 namespace {
@@ -150,6 +152,66 @@ TEST(RecordCodec, ValuesCompareAlikeHoweverTheirRunsWereCut)
     const auto* c = reinterpret_cast<const uchar*>(changed.constData());
     EXPECT_TRUE(RecordCodec::sameValues(a, c, 2));
     EXPECT_FALSE(RecordCodec::sameValues(a, c, 3));
+}
+
+// Records stored one after another in one block, as fetched rows are: a
+// value that repeats the last one of its column refers back to it where
+// that is shorter, and every way of reading sees the values as written.
+TEST(RecordCodec, RepeatedValuesReferBackAndReadAlike)
+{
+    const QString name = QStringLiteral("制造费用转入");
+    const QString code = QStringLiteral("20240102093015123");
+    const QList<VariantList> rows{
+        {name, code, QStringLiteral("A"), QString(), QString(), QString(), Variant(1234567.0), Variant::null()},
+        {name, code, QStringLiteral("A"), QString(), QString(), QString(), Variant(1234567.0), QStringLiteral("x")},
+        {QStringLiteral("直接材料"), code, QStringLiteral("B"), name, QString(), QString(), Variant(2.5),
+         Variant(true)},
+        {name, QStringLiteral("2024"), QStringLiteral("A"), name, QString(), QString(), Variant(1234567.0), Variant()}};
+    QByteArray block(4096, '\0');
+    RecordCodec::Repeats repeats;
+    QList<const uchar*> stored;
+    QList<QByteArray> plain;
+    qsizetype used = 0;
+    for (const VariantList& row : rows) {
+        uchar* at = reinterpret_cast<uchar*>(block.data()) + used;
+        QByteArray encoded;
+        RecordCodec::appendValues(encoded, row, repeats, quintptr(at));
+        std::memcpy(at, encoded.constData(), size_t(encoded.size()));
+        used += encoded.size();
+        stored << at;
+        plain << QByteArray();
+        RecordCodec::appendValues(plain.last(), row);
+        if (stored.size() == 2) {
+            EXPECT_LT(encoded.size(), plain.last().size() - 20) << "the name and code refer back";
+        }
+        EXPECT_TRUE(RecordCodec::sameRecord(at, int(encoded.size()),
+                                            reinterpret_cast<const uchar*>(plain.last().constData()),
+                                            int(plain.last().size())))
+            << stored.size();
+    }
+    for (int r = 0; r < rows.size(); ++r) {
+        const VariantList& row = rows[r];
+        EXPECT_EQ(RecordCodec::values(stored[r], int(row.size())), row) << r;
+        EXPECT_TRUE(
+            RecordCodec::sameValues(stored[r], reinterpret_cast<const uchar*>(plain[r].constData()), int(row.size())))
+            << r;
+        VariantList cells(row.size(), Variant(QStringLiteral("held")));
+        RecordCodec::Reader reader(stored[r]);
+        for (int c = 0; c < row.size(); ++c) {
+            EXPECT_EQ(RecordCodec::valueAt(stored[r], c).type(), row[c].type()) << r << ", " << c;
+            EXPECT_EQ(RecordCodec::isNullAt(stored[r], c), row[c].isNull() || row[c].isEmpty()) << r << ", " << c;
+            reader.readInto(cells[c]);
+            EXPECT_EQ(cells[c], row[c]) << r << ", " << c;
+        }
+    }
+    // The same values are the same record however encoded; another is not.
+    const auto* second = stored[1];
+    QByteArray other;
+    RecordCodec::appendValues(other, {name, code, QStringLiteral("A"), QString(), QString(), QString(),
+                                      Variant(1234567.0), QStringLiteral("y")});
+    EXPECT_FALSE(RecordCodec::sameRecord(second, int(stored[2] - second),
+                                         reinterpret_cast<const uchar*>(other.constData()), int(other.size())));
+    EXPECT_FALSE(RecordCodec::sameRecord(second, int(stored[2] - second), stored[0], int(second - stored[0])));
 }
 
 TEST(RecordCodec, ArraysAndObjectsAreNoFieldValues)
