@@ -52,7 +52,11 @@ QList<qint64> newVersionIds(Database& db, qsizetype count)
             "SELECT COALESCE(MAX(m), 0) + 1 FROM (SELECT MAX(%1) AS m FROM %2 UNION ALL "
             "SELECT a.%3 FROM %4 a WHERE a.%5 = (SELECT MAX(%5) FROM %4)) AS latest")
             .arg(q("VERSION_ID"), q(kHistoryVersionTable), q("LAST_VERSION"), q(kHistoryApplyTable), q("APPLY_ID"));
-    const qint64 first = db.selectValue(latest).toLongLong();
+    qint64 first = 1;
+    db.forEachRow(latest, {}, [&](const SqlRow& row) {
+        first = row.value(0).toLongLong();
+        return false;
+    });
     for (qsizetype i = 0; i < count; ++i) ids << first + i;
     return ids;
 }
@@ -75,11 +79,14 @@ QString historyTime(const QDateTime& at)
 QString historyKey(const QStringList& values)
 {
     QString key;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i > 0) key += QLatin1String("||");
-        key += rightTrimmed(values[i]);
-    }
+    for (qsizetype i = 0; i < values.size(); ++i) appendHistoryKeyValue(key, i, values[i]);
     return key;
+}
+
+void appendHistoryKeyValue(QString& key, qsizetype index, const QString& value)
+{
+    if (index > 0) key += QLatin1String("||");
+    key += rightTrimmed(QStringView(value));
 }
 
 QString newHistorySessionId()

@@ -36,6 +36,8 @@ struct HistoryContext {
 QString historyTime(const QDateTime& at);
 // The text of a record key: its values without the company, "||" between.
 QString historyKey(const QStringList& values);
+// Adds the value at `index` of a record key to the text historyKey makes.
+void appendHistoryKeyValue(QString& key, qsizetype index, const QString& value);
 // A new session's id: 16 hexadecimal digits, random.
 QString newHistorySessionId();
 // A stored value as the history keeps it.

@@ -168,6 +168,7 @@ QList<VersionRows> readPendingVersions(Database& db, const QString& company, con
 // between is met twice, never missed. Newest first, each once.
 QList<VersionRows> newestFirst(QList<VersionRows> pending, QList<VersionRows> filed)
 {
+    if (pending.isEmpty()) return filed;  // read newest first
     pending += std::move(filed);
     std::stable_sort(pending.begin(), pending.end(),
                      [](const VersionRows& a, const VersionRows& b) { return a.id > b.id; });
