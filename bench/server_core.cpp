@@ -217,15 +217,12 @@ private:
     Times m_times;
 };
 
-// The same 1,000 inserts with their history versions (the server keeps one
-// per applied record) as one transaction of one prepared statement per
-// table through the C API, the connection set as the server sets its own.
-// The version texts are built with plain string appends.
+// The same 1,000 inserts with their history (the server keeps one version
+// per applied record, all in the apply's row until they are filed after
+// the commit) as one transaction of one prepared statement per table
+// through the C API, the connection set as the server sets its own. The
+// version texts are built with plain string appends.
 class DirectInserts {
-    static constexpr int kVersionsPerStatement = 50;
-    static constexpr int kVersionColumns = 5;  // bound per version row; PREVIOUS_VERSION and OPERATION are written in
-    static constexpr int kHeadColumns = 4;     // bound per record head
-
 public:
     DirectInserts() : m_db(m_copy.path)
     {
@@ -239,30 +236,20 @@ public:
         m_insert = std::make_unique<bench::RawStatement>(
             m_db.handle(),
             QStringLiteral("INSERT INTO \"KPVMB\" (%1) VALUES (%2)").arg(columns.join(','), marks.join(',')));
+        // The next version id: after the latest apply's, or a version's
+        // carried over from before.
         m_nextVersion = std::make_unique<bench::RawStatement>(
-            m_db.handle(), QStringLiteral("SELECT COALESCE(MAX(\"VERSION_ID\"), 0) + 1 FROM \"%1\"")
-                               .arg(QLatin1String(kHistoryVersionTable)));
+            m_db.handle(),
+            QStringLiteral("SELECT COALESCE(MAX(m), 0) + 1 FROM (SELECT MAX(\"VERSION_ID\") AS m FROM \"%1\" UNION ALL "
+                           "SELECT a.\"LAST_VERSION\" FROM \"%2\" a WHERE a.\"APPLY_ID\" = "
+                           "(SELECT MAX(\"APPLY_ID\") FROM \"%2\")) AS latest")
+                .arg(QLatin1String(kHistoryVersionTable), QLatin1String(kHistoryApplyTable)));
         m_apply = std::make_unique<bench::RawStatement>(
-            m_db.handle(),
-            QStringLiteral("INSERT INTO \"%1\" (\"APPLY_ID\", \"COMPANY\", \"PROGRAM\", \"TABLE_NAME\", "
-                           "\"USER_ID\", \"USR_GROUP\", \"CHANGED_AT\", \"CLIENT\", \"SESSION_ID\", "
-                           "\"FIRST_VERSION\", \"LAST_VERSION\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                .arg(QLatin1String(kHistoryApplyTable)));
-        // The versions and heads go in rows of many, as the server writes
-        // them: one statement per row would cost the engine more. The records
-        // are new: no version before theirs, no head to move.
-        const QString versionRow = QStringLiteral("(?, ?, 0, ?, 'I', ?, ?)");
-        m_version = std::make_unique<bench::RawStatement>(
-            m_db.handle(),
-            QStringLiteral("INSERT INTO \"%1\" (\"VERSION_ID\", \"APPLY_ID\", \"PREVIOUS_VERSION\", "
-                           "\"RECORD_KEY\", \"OPERATION\", \"CHANGES\", \"FIELD_COUNT\") VALUES %2")
-                .arg(QLatin1String(kHistoryVersionTable), QStringList(kVersionsPerStatement, versionRow).join(", ")));
-        const QString headRow = QStringLiteral("(?, ?, ?, ?)");
-        m_head = std::make_unique<bench::RawStatement>(
-            m_db.handle(),
-            QStringLiteral(
-                "INSERT INTO \"%1\" (\"COMPANY\", \"TABLE_NAME\", \"RECORD_KEY\", \"LAST_VERSION\") VALUES %2")
-                .arg(QLatin1String(kHistoryRecordTable), QStringList(kVersionsPerStatement, headRow).join(", ")));
+            m_db.handle(), QStringLiteral("INSERT INTO \"%1\" (\"APPLY_ID\", \"COMPANY\", \"PROGRAM\", \"TABLE_NAME\", "
+                                          "\"USER_ID\", \"USR_GROUP\", \"CHANGED_AT\", \"CLIENT\", \"SESSION_ID\", "
+                                          "\"FIRST_VERSION\", \"LAST_VERSION\", \"PENDING\", \"PENDING_COUNT\") "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                               .arg(QLatin1String(kHistoryApplyTable)));
     }
     bool apply(const QString& nature)
     {
@@ -323,54 +310,43 @@ private:
         return rows;
     }
 
-    // The history of the apply as the server files it: one apply row; per
-    // row a version with the record key (the values of MB001, MB002 and
-    // MB020 joined by "||") and every non-empty field the insert set but
-    // the company and FLAG, each as its name, the empty old value and the
-    // new one, each item its length in UTF-16 units, ':' and the text; and
-    // the record's head at that version.
+    // The history of the apply as the server writes it: one apply row
+    // holding, per row, its version: the version's id, the operation "I",
+    // the record key (the values of MB001, MB002 and MB020 joined by "||"),
+    // the number of fields and the fields: every non-empty field the
+    // insert set but the company and FLAG, each as its name, the empty old
+    // value and the new one; each item its length in UTF-16 units, ':' and
+    // the text.
     void writeVersions(const std::vector<Row>& rows, sqlite3_int64 first)
     {
-        if (rows.size() % kVersionsPerStatement != 0)
-            throw std::logic_error("the versions do not fill their statements");
         const sqlite3_int64 last = first + sqlite3_int64(rows.size()) - 1;
         const std::string shared[] = {"DEMO", "KPVI42", "KPVMB", "ADMIN", "G01", m_changedAt, "local", m_session};
+        std::string pending, changes, key;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row& row = rows[i];
+            key.assign(row[5].text).append("||").append(row[6].text).append("||").append(row[7].text);
+            changes.clear();
+            int fieldCount = 0;
+            for (size_t c = 0; c < row.size(); ++c) {
+                if (row[c].isNumber || row[c].text.empty() || m_fieldNames[c] == "COMPANY") continue;
+                appendItem(changes, m_fieldNames[c]);
+                appendItem(changes, {});
+                appendItem(changes, row[c].text);
+                ++fieldCount;
+            }
+            appendItem(pending, std::to_string(first + sqlite3_int64(i)));
+            appendItem(pending, "I");
+            appendItem(pending, key);
+            appendItem(pending, std::to_string(fieldCount));
+            appendItem(pending, changes);
+        }
         m_apply->bindInteger(1, first);
         for (size_t s = 0; s < std::size(shared); ++s) m_apply->bind(int(s) + 2, shared[s]);
         m_apply->bindInteger(10, first);
         m_apply->bindInteger(11, last);
+        m_apply->bind(12, pending);
+        m_apply->bindInteger(13, sqlite3_int64(rows.size()));
         m_apply->run();
-        std::vector<std::string> keys(rows.size()), changes(kVersionsPerStatement);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const Row& row = rows[i];
-            const size_t slot = i % kVersionsPerStatement;
-            const int column = int(slot) * kVersionColumns;  // the row's first parameter but one
-            keys[i].assign(row[5].text).append("||").append(row[6].text).append("||").append(row[7].text);
-            changes[slot].clear();
-            int fieldCount = 0;
-            for (size_t c = 0; c < row.size(); ++c) {
-                if (row[c].isNumber || row[c].text.empty() || m_fieldNames[c] == "COMPANY") continue;
-                appendItem(changes[slot], m_fieldNames[c]);
-                appendItem(changes[slot], {});
-                appendItem(changes[slot], row[c].text);
-                ++fieldCount;
-            }
-            m_version->bindInteger(column + 1, first + sqlite3_int64(i));
-            m_version->bindInteger(column + 2, first);
-            m_version->bind(column + 3, keys[i]);
-            m_version->bind(column + 4, changes[slot]);
-            m_version->bindInteger(column + 5, fieldCount);
-            if (slot + 1 == kVersionsPerStatement) m_version->run();
-        }
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const size_t slot = i % kVersionsPerStatement;
-            const int column = int(slot) * kHeadColumns;
-            m_head->bind(column + 1, shared[0]);
-            m_head->bind(column + 2, shared[2]);
-            m_head->bind(column + 3, keys[i]);
-            m_head->bindInteger(column + 4, first + sqlite3_int64(i));
-            if (slot + 1 == kVersionsPerStatement) m_head->run();
-        }
     }
     static void appendItem(std::string& out, const std::string& text)
     {
@@ -384,8 +360,6 @@ private:
     std::unique_ptr<bench::RawStatement> m_insert;
     std::unique_ptr<bench::RawStatement> m_nextVersion;
     std::unique_ptr<bench::RawStatement> m_apply;
-    std::unique_ptr<bench::RawStatement> m_version;
-    std::unique_ptr<bench::RawStatement> m_head;
     std::vector<std::string> m_fieldNames;
     const std::string m_changedAt = historyTime(QDateTime::currentDateTime()).toStdString();
     const std::string m_session = newHistorySessionId().toStdString();

@@ -9,6 +9,11 @@
 //   history-10k-versions-open-ms  GetRecordHistory over TCP of a record with
 //                          10,000 versions: median milliseconds per call
 //
+// An apply keeps its versions in its own row; the server files them as
+// version and record rows after the answer. That work is not in the ratio:
+// it is measured after each pair and printed beside the goals
+// (history-filing-1k-ms, the median milliseconds to file one apply).
+//
 // Both work on copies of the cached 10,000-settings table.
 
 #include "BenchConnections.h"
@@ -16,6 +21,7 @@
 #include "Goals.h"
 #include "ServerBenchData.h"
 
+#include "core/HistoryFiling.h"
 #include "core/RecordHistory.h"
 #include "core/UpdateApplier.h"
 #include "core/ValueCodec.h"
@@ -115,13 +121,19 @@ void applyWithAndWithoutHistory(benchmark::State& state)
     NoteChanges historyChanges(db, 0), plainChanges(db, kChangedRecords);
     applyOrFail(db, withHistory, historyChanges.next(), state);  // warm-up: statements prepared, pages read
     applyOrFail(db, without, plainChanges.next(), state);
+    fileHistory(db);
     bench::InTurns turns;
+    std::vector<double> filing;
     for (auto _ : state) {
         const Delta first = historyChanges.next(), second = plainChanges.next();
         turns.pair([&] { applyOrFail(db, withHistory, first, state); },
                    [&] { applyOrFail(db, without, second, state); });
+        qint64 filed = 0;
+        filing.push_back(1000 * bench::wallSeconds([&] { filed = fileHistory(db); }));
+        if (filed != kChangedRecords) state.SkipWithError("the apply's versions were not filed");
     }
     turns.report(state, "history", "none");
+    state.counters["filing_ms"] = bench::median(filing);
 }
 
 // One setting changed 10,000 times in one apply: 10,000 versions.
@@ -139,6 +151,7 @@ void makeLongHistory(Database& db)
         note = next;
     }
     UpdateApplier(db, settingsLayout(true)).apply(delta, 0);
+    fileHistory(db);  // as the server does after the answer
 }
 
 void openLongHistory(benchmark::State& state)
@@ -179,6 +192,8 @@ int main(int argc, char** argv)
     return bench::runWithGoals(argc, argv, [](const bench::CollectingReporter& r) {
         bench::reportGoal("apply-1k-changes-history-vs-none",
                           r.counter("Apply1kChanges/HistoryVsNone/iterations:20", "ratio"), 1.10);
+        std::printf("history-filing-1k-ms: %.2f (after the commit, not in the ratio)\n",
+                    r.counter("Apply1kChanges/HistoryVsNone/iterations:20", "filing_ms"));
         bench::reportGoal("history-10k-versions-open-ms",
                           r.counter("History10kVersions/Open/iterations:20", "median_ms"), 200);
     });

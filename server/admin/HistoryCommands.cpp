@@ -2,6 +2,7 @@
 
 #include "admin/AdminCommands.h"
 #include "core/HistoryChanges.h"
+#include "core/HistoryFiling.h"
 #include "core/RecordHistory.h"
 #include "platform/core/IniFile.h"
 #include "schema/Migrations.h"
@@ -39,6 +40,7 @@ QString oldApplies()
 
 QStringList historyLines(Database& db, const HistoryFilter& filter)
 {
+    fileHistory(db);
     QString where = QStringLiteral("a.%1 = ? AND a.%2 = ?").arg(q("COMPANY"), q("PROGRAM"));
     QVariantList params{filter.company, filter.program.toUpper()};
     if (!filter.key.isEmpty()) {
@@ -79,7 +81,9 @@ QStringList historyLines(Database& db, const HistoryFilter& filter)
     return lines;
 }
 
-HistoryAmount historyBefore(Database& db, const QString& company, const QDate& before)
+namespace {
+
+HistoryAmount filedHistoryBefore(Database& db, const QString& company, const QDate& before)
 {
     const QList<QVariantList> rows =
         db.selectRows(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(v.%1), 0) FROM %2 WHERE %3")
@@ -87,8 +91,6 @@ HistoryAmount historyBefore(Database& db, const QString& company, const QDate& b
                       beforeParams(company, before));
     return {rows.value(0).value(0).toLongLong(), rows.value(0).value(1).toLongLong()};
 }
-
-namespace {
 
 // The old versions, their applies, and the heads of records whose versions
 // are all gone: a record changed again starts a new chain.
@@ -109,12 +111,19 @@ void removeHistoryBefore(Database& db, const QString& company, const QDate& befo
 
 }  // namespace
 
+HistoryAmount historyBefore(Database& db, const QString& company, const QDate& before)
+{
+    fileHistory(db);
+    return filedHistoryBefore(db, company, before);
+}
+
 HistoryAmount purgeHistoryBefore(Database& db, const QString& company, const QDate& before)
 {
+    fileHistory(db);
     HistoryAmount removed;
     db.begin();
     try {
-        removed = historyBefore(db, company, before);
+        removed = filedHistoryBefore(db, company, before);
         removeHistoryBefore(db, company, before);
         db.commit();
     } catch (...) {

@@ -26,4 +26,22 @@ void appendHistoryChange(QString& encoded, const QString& field, const QString& 
 // Nothing when the text is not what encodeHistoryChanges writes.
 std::optional<QList<HistoryChange>> decodeHistoryChanges(const QString& text);
 
+// The versions one apply made, kept in its own row until they are filed one
+// row each: per version its id, operation, record key, field count and
+// encoded changes, each an item as above, so that an apply writes one row
+// however many records it changed.
+struct PendingVersion {
+    qint64 id = 0;
+    QString operation;
+    QString key;
+    qint64 fieldCount = 0;
+    QString changes;
+    bool operator==(const PendingVersion&) const = default;
+};
+
+void appendPendingVersion(QString& encoded, qint64 id, QChar operation, const QString& key, qint64 fieldCount,
+                          const QString& changes);
+// Nothing when the text is not what appendPendingVersion writes.
+std::optional<QList<PendingVersion>> decodePendingVersions(const QString& text);
+
 }  // namespace qx::server

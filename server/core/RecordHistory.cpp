@@ -12,69 +12,26 @@ namespace qx::server {
 
 namespace {
 
-// Rows per INSERT: few statements per apply, well below every engine's
-// limit of bound parameters.
-constexpr int kRowsPerStatement = 50;
-
 QString q(const char* name)
 {
     return quoteIdentifier(QLatin1String(name));
 }
 
-// The statement `text` makes for `rows` rows; the text of a full batch is
-// made once, and the connection keeps each size prepared.
-template <QString (*text)(int)>
-QString batchText(int rows)
-{
-    if (rows == kRowsPerStatement) {
-        static const QString full = text(kRowsPerStatement);
-        return full;
-    }
-    return text(rows);
-}
-
-QString valueRows(int rows, int columns)
-{
-    const QString row = QStringLiteral("(") + QStringList(columns, QStringLiteral("?")).join(", ") + ')';
-    return QStringList(rows, row).join(", ");
-}
-
-// A version names the one before it of its record: the apply's own when
-// it changed the record already, otherwise the record's head as it stands.
-QString versionsText(int rows)
-{
-    return QStringLiteral(
-               "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) "
-               "SELECT CAST(v.column1 AS INTEGER), CAST(? AS INTEGER), COALESCE(CAST(v.column2 AS INTEGER), "
-               "(SELECT r.%9 FROM %10 r WHERE r.%11 = ? AND r.%12 = ? AND r.%5 = v.column3), 0), "
-               "v.column3, v.column4, v.column5, CAST(v.column6 AS INTEGER) FROM (VALUES %13) AS v")
-        .arg(q(kHistoryVersionTable), q("VERSION_ID"), q("APPLY_ID"), q("PREVIOUS_VERSION"), q("RECORD_KEY"),
-             q("OPERATION"), q("CHANGES"), q("FIELD_COUNT"), q("LAST_VERSION"))
-        .arg(q(kHistoryRecordTable), q("COMPANY"), q("TABLE_NAME"), valueRows(rows, 6));
-}
-
-// Each record's head moves to its latest version, in place.
-QString headsText(int rows)
-{
-    return QStringLiteral(
-               "INSERT INTO %1 (%2, %3, %4, %5) SELECT ?, ?, v.column1, CAST(v.column2 AS INTEGER) "
-               "FROM (VALUES %6) AS v WHERE 1 = 1 ON CONFLICT (%2, %3, %4) DO UPDATE SET %5 = excluded.%5")
-        .arg(q(kHistoryRecordTable), q("COMPANY"), q("TABLE_NAME"), q("RECORD_KEY"), q("LAST_VERSION"),
-             valueRows(rows, 2));
-}
-
 QString applyText()
 {
     static const QString text =
-        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12) VALUES (%13)")
+        QStringLiteral(
+            "INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .arg(q(kHistoryApplyTable), q("APPLY_ID"), q("COMPANY"), q("PROGRAM"), q("TABLE_NAME"), q("USER_ID"),
                  q("USR_GROUP"), q("CHANGED_AT"), q("CLIENT"))
-            .arg(q("SESSION_ID"), q("FIRST_VERSION"), q("LAST_VERSION"), valueRows(1, 11).mid(1).chopped(1));
+            .arg(q("SESSION_ID"), q("FIRST_VERSION"), q("LAST_VERSION"), q("PENDING"), q("PENDING_COUNT"));
     return text;
 }
 
 // The ids of `count` new versions, ascending. SQLite: the writer holds the
-// file, nobody numbers meanwhile. PostgreSQL: from the sequence, so that
+// file, nobody numbers meanwhile; the latest ids are those of the latest
+// apply, filed or not, or of a version carried over from before. PostgreSQL: from the sequence, so that
 // writers never wait for each other; ids of concurrent applies interleave.
 QList<qint64> newVersionIds(Database& db, qsizetype count)
 {
@@ -90,24 +47,26 @@ QList<qint64> newVersionIds(Database& db, qsizetype count)
         std::sort(ids.begin(), ids.end());
         return ids;
     }
-    const qint64 first =
-        db.selectValue(
-              QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(q("VERSION_ID"), q(kHistoryVersionTable)))
-            .toLongLong();
+    static const QString latest =
+        QStringLiteral(
+            "SELECT COALESCE(MAX(m), 0) + 1 FROM (SELECT MAX(%1) AS m FROM %2 UNION ALL "
+            "SELECT a.%3 FROM %4 a WHERE a.%5 = (SELECT MAX(%5) FROM %4)) AS latest")
+            .arg(q("VERSION_ID"), q(kHistoryVersionTable), q("LAST_VERSION"), q(kHistoryApplyTable), q("APPLY_ID"));
+    qint64 first = 1;
+    db.forEachRow(latest, {}, [&](const SqlRow& row) {
+        first = row.value(0).toLongLong();
+        return false;
+    });
     for (qsizetype i = 0; i < count; ++i) ids << first + i;
     return ids;
 }
 
+// The record key's room in the version table.
+constexpr int kHistoryKeySize = 200;
+
 QString fitted(const QString& text, int size)
 {
     return text.left(size);
-}
-
-// One shared text per operation rather than one made for every version.
-QString operationText(char operation)
-{
-    static const QString insert = QStringLiteral("I"), change = QStringLiteral("U"), remove = QStringLiteral("D");
-    return operation == 'I' ? insert : operation == 'U' ? change : remove;
 }
 
 }  // namespace
@@ -120,11 +79,14 @@ QString historyTime(const QDateTime& at)
 QString historyKey(const QStringList& values)
 {
     QString key;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i > 0) key += QLatin1String("||");
-        key += rightTrimmed(values[i]);
-    }
+    for (qsizetype i = 0; i < values.size(); ++i) appendHistoryKeyValue(key, i, values[i]);
     return key;
+}
+
+void appendHistoryKeyValue(QString& key, qsizetype index, const QString& value)
+{
+    if (index > 0) key += QLatin1String("||");
+    key += rightTrimmed(QStringView(value));
 }
 
 QString newHistorySessionId()
@@ -156,6 +118,13 @@ QString historyRecordVersions(const QString& columns)
         .arg(q("LAST_VERSION"), q(kHistoryRecordTable), q("COMPANY"), q("TABLE_NAME"), q("RECORD_KEY"),
              q("PREVIOUS_VERSION"), q(kHistoryVersionTable), q("VERSION_ID"), columns)
         .arg(q(kHistoryApplyTable), q("APPLY_ID"));
+}
+
+QString historyPendingApplies(const QString& columns)
+{
+    return QStringLiteral("SELECT %1, a.%2 FROM %3 a WHERE a.%4 > 0 AND a.%5 = ? AND a.%6 = ? ORDER BY a.%7")
+        .arg(columns, q("PENDING"), q(kHistoryApplyTable), q("PENDING_COUNT"), q("COMPANY"), q("TABLE_NAME"),
+             q("APPLY_ID"));
 }
 
 QVariantList historyRecordParams(const QString& company, const QString& table, const QString& key)
@@ -241,61 +210,19 @@ void HistoryWriter::write(Database& db, const QDateTime& at)
 {
     if (m_versions.isEmpty()) return;
     const QList<qint64> ids = newVersionIds(db, m_versions.size());
-    writeApply(db, ids, at);
-    writeVersions(db, ids);
-    writeHeads(db, ids);
-    m_versions.clear();
-}
-
-void HistoryWriter::writeApply(Database& db, const QList<qint64>& ids, const QDateTime& at)
-{
-    db.runAffected(applyText(),
-                   {ids.first(), m_who.company, m_who.program, m_table.name, m_who.user, m_who.group, historyTime(at),
-                    fitted(m_who.client, 64), fitted(m_who.session, 40), ids.first(), ids.last()});
-}
-
-void HistoryWriter::writeVersions(Database& db, const QList<qint64>& ids)
-{
-    QHash<QString, qint64> latest;  // of each record the apply met so far
-    latest.reserve(m_versions.size());
-    const QVariantList shared{ids.first(), m_who.company, m_table.name};
-    for (qsizetype batch = 0; batch < m_versions.size(); batch += kRowsPerStatement) {
-        const qsizetype count = std::min<qsizetype>(kRowsPerStatement, m_versions.size() - batch);
-        QVariantList params = shared;
-        params.reserve(shared.size() + count * 6);
-        for (qsizetype i = batch; i < batch + count; ++i) {
-            const Version& v = m_versions[i];
-            qint64& previous = latest[v.key];
-            params << ids[i] << (previous > 0 ? QVariant(previous) : QVariant()) << fitted(v.key, 200)
-                   << operationText(v.operation) << v.changes << v.fieldCount;
-            previous = ids[i];
-        }
-        db.runAffected(batchText<versionsText>(int(count)), params);
-    }
-}
-
-void HistoryWriter::writeHeads(Database& db, const QList<qint64>& ids)
-{
-    // One head per record, at its last version of the apply.
-    QHash<QString, qsizetype> last;
-    last.reserve(m_versions.size());
-    QStringList keys;
+    qsizetype size = 0;
+    for (const Version& v : std::as_const(m_versions)) size += v.key.size() + v.changes.size() + 40;
+    QString pending;
+    pending.reserve(size);
     for (qsizetype i = 0; i < m_versions.size(); ++i) {
-        const auto place = last.find(m_versions[i].key);
-        if (place == last.end()) {
-            last.insert(m_versions[i].key, i);
-            keys << m_versions[i].key;
-        } else {
-            *place = i;
-        }
+        const Version& v = m_versions[i];
+        appendPendingVersion(pending, ids[i], QLatin1Char(v.operation), fitted(v.key, kHistoryKeySize), v.fieldCount,
+                             v.changes);
     }
-    for (qsizetype batch = 0; batch < keys.size(); batch += kRowsPerStatement) {
-        const qsizetype count = std::min<qsizetype>(kRowsPerStatement, keys.size() - batch);
-        QVariantList params{m_who.company, m_table.name};
-        params.reserve(2 + count * 2);
-        for (qsizetype i = batch; i < batch + count; ++i) params << fitted(keys[i], 200) << ids[last.value(keys[i])];
-        db.runAffected(batchText<headsText>(int(count)), params);
-    }
+    db.runAffected(applyText(), {ids.first(), m_who.company, m_who.program, m_table.name, m_who.user, m_who.group,
+                                 historyTime(at), fitted(m_who.client, 64), fitted(m_who.session, 40), ids.first(),
+                                 ids.last(), pending, qint64(m_versions.size())});
+    m_versions.clear();
 }
 
 }  // namespace qx::server

@@ -28,10 +28,16 @@ struct HistoryContext {
     QString session;
 };
 
+// An apply writes its versions into its own row (see HistoryChanges.h); they
+// are filed as version rows and record heads after its commit
+// (HistoryFiling.h), and read from the apply row until then.
+
 // The history's time stamps: the server's local time to the second.
 QString historyTime(const QDateTime& at);
 // The text of a record key: its values without the company, "||" between.
 QString historyKey(const QStringList& values);
+// Adds the value at `index` of a record key to the text historyKey makes.
+void appendHistoryKeyValue(QString& key, qsizetype index, const QString& value);
 // A new session's id: 16 hexadecimal digits, random.
 QString newHistorySessionId();
 // A stored value as the history keeps it.
@@ -46,6 +52,10 @@ QString historyAppliesWithVersions();
 // along the chain of previous versions, with the parameters it binds.
 QString historyRecordVersions(const QString& columns);
 QVariantList historyRecordParams(const QString& company, const QString& table, const QString& key);
+// The `columns` of a company's applies to a table whose versions are not
+// filed yet, then their encoded versions, oldest first; it binds the
+// company and the table.
+QString historyPendingApplies(const QString& columns);
 
 class HistoryWriter {
 public:
@@ -63,14 +73,11 @@ public:
     void keepRecord();
     void dropRecord();
 
-    // Writes the kept versions, made `at`; the caller's transaction is open.
+    // Writes the kept versions, made `at`, in one apply row; the caller's
+    // transaction is open.
     void write(Database& db, const QDateTime& at = QDateTime::currentDateTime());
 
 private:
-    void writeApply(Database& db, const QList<qint64>& ids, const QDateTime& at);
-    void writeVersions(Database& db, const QList<qint64>& ids);
-    void writeHeads(Database& db, const QList<qint64>& ids);
-
     // A version as it is stored: its fields encoded as they are met.
     struct Version {
         char operation;

@@ -9,6 +9,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <array>
 
 namespace qx::server {
@@ -84,45 +85,97 @@ Variant valueOf(const TableDef& table, const QString& field, const QString& text
 
 // One version as read: its header and the fields it changed.
 struct VersionRows {
-    enum Header { ApplyId, At, User, Group, Operation, Client, Session, RecordKey, HeaderSize };
+    enum Header { ApplyId, At, User, Group, Client, Session, Operation, RecordKey, HeaderSize };
+    static constexpr int kApplyHeaderSize = Operation;  // the apply's part of the header
     std::array<QString, HeaderSize> header;
     QList<HistoryChange> fields;
+    qint64 id = 0;
 };
 
-// The columns of a version as read: its header, then its changes.
-QString versionColumns()
+// The apply's columns of a version as read.
+QString applyColumns()
 {
-    return QStringLiteral("a.%1, a.%2, a.%3, a.%4, v.%5, a.%6, a.%7, v.%8, v.%9")
-        .arg(q("APPLY_ID"), q("CHANGED_AT"), q("USER_ID"), q("USR_GROUP"), q("OPERATION"), q("CLIENT"), q("SESSION_ID"),
-             q("RECORD_KEY"), q("CHANGES"));
+    return QStringLiteral("a.%1, a.%2, a.%3, a.%4, a.%5, a.%6")
+        .arg(q("APPLY_ID"), q("CHANGED_AT"), q("USER_ID"), q("USR_GROUP"), q("CLIENT"), q("SESSION_ID"));
 }
 
-// The versions `sql` selects (versionColumns), with their fields; each
-// counted in `meter`.
+// The columns of a filed version as read: its header, its changes, its id.
+QString versionColumns()
+{
+    return applyColumns() + QStringLiteral(", v.%1, v.%2, v.%3, v.%4")
+                                .arg(q("OPERATION"), q("RECORD_KEY"), q("CHANGES"), q("VERSION_ID"));
+}
+
+// The version of this header, id and encoded changes, counted in `meter`.
+VersionRows versionOf(std::array<QString, VersionRows::HeaderSize> header, const QString& changes, qint64 id,
+                      AnswerMeter& meter)
+{
+    VersionRows v{std::move(header), {}, id};
+    for (const QString& text : v.header) meter.add(QVariant(text));
+    std::optional<QList<HistoryChange>> fields = decodeHistoryChanges(changes);
+    if (!fields)
+        throw DispatchError(
+            QStringLiteral("The stored history of the record %1 is damaged: its changes cannot be read.")
+                .arg(v.header[VersionRows::RecordKey]));
+    for (const HistoryChange& f : *fields)
+        for (const QString* text : {&f.field, &f.oldValue, &f.newValue}) meter.add(QVariant(*text));
+    v.fields = std::move(*fields);
+    meter.endRow();
+    return v;
+}
+
+// The filed versions `sql` selects (versionColumns).
 QList<VersionRows> readVersions(Database& db, const QString& sql, const QVariantList& params, AnswerMeter& meter)
 {
     QList<VersionRows> versions;
     db.forEachRow(sql, params, [&](const SqlRow& row) {
-        VersionRows v;
-        for (int c = 0; c < VersionRows::HeaderSize; ++c) {
-            const QVariant value = row.value(c);
-            meter.add(value);
-            v.header[c] = value.toString();
-        }
-        std::optional<QList<HistoryChange>> fields =
-            decodeHistoryChanges(row.value(VersionRows::HeaderSize).toString());
-        if (!fields)
-            throw DispatchError(
-                QStringLiteral("The stored history of the record %1 is damaged: its changes cannot be read.")
-                    .arg(v.header[VersionRows::RecordKey]));
-        for (const HistoryChange& f : *fields)
-            for (const QString* text : {&f.field, &f.oldValue, &f.newValue}) meter.add(QVariant(*text));
-        v.fields = std::move(*fields);
-        versions << std::move(v);
-        meter.endRow();
+        std::array<QString, VersionRows::HeaderSize> header;
+        for (int c = 0; c < VersionRows::HeaderSize; ++c) header[c] = row.value(c).toString();
+        versions << versionOf(std::move(header), row.value(VersionRows::HeaderSize).toString(),
+                              row.value(VersionRows::HeaderSize + 1).toLongLong(), meter);
         return true;
     });
     return versions;
+}
+
+// The versions of the company's applies to the table not filed yet that
+// `wanted` takes (it sees the version and its apply's header).
+template <typename Wanted>
+QList<VersionRows> readPendingVersions(Database& db, const QString& company, const QString& table, AnswerMeter& meter,
+                                       Wanted wanted)
+{
+    QList<VersionRows> versions;
+    db.forEachRow(historyPendingApplies(applyColumns()), {company, table}, [&](const SqlRow& row) {
+        std::array<QString, VersionRows::HeaderSize> header;
+        for (int c = 0; c < VersionRows::kApplyHeaderSize; ++c) header[c] = row.value(c).toString();
+        const std::optional<QList<PendingVersion>> pending =
+            decodePendingVersions(row.value(VersionRows::kApplyHeaderSize).toString());
+        if (!pending)
+            throw DispatchError(QStringLiteral("The stored history of the apply %1 is damaged: it cannot be read.")
+                                    .arg(header[VersionRows::ApplyId]));
+        for (const PendingVersion& v : *pending) {
+            if (!wanted(v, header)) continue;
+            header[VersionRows::Operation] = v.operation;
+            header[VersionRows::RecordKey] = v.key;
+            versions << versionOf(header, v.changes, v.id, meter);
+        }
+        return true;
+    });
+    return versions;
+}
+
+// Pending versions read first and filed ones after: a version filed in
+// between is met twice, never missed. Newest first, each once.
+QList<VersionRows> newestFirst(QList<VersionRows> pending, QList<VersionRows> filed)
+{
+    if (pending.isEmpty()) return filed;  // read newest first
+    pending += std::move(filed);
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const VersionRows& a, const VersionRows& b) { return a.id > b.id; });
+    const auto end = std::unique(pending.begin(), pending.end(),
+                                 [](const VersionRows& a, const VersionRows& b) { return a.id == b.id; });
+    pending.erase(end, pending.end());
+    return pending;
 }
 
 // The owner a deleted record had: its last CREATOR and USR_GROUP.
@@ -178,9 +231,13 @@ Variant recordHistory(Database& db, const LoginState& login, const ProviderLayou
     const std::optional<std::pair<QString, QString>> owner = storedOwner(db, layout, key);
     if (owner) refuseUnlessVisible(*owner);
     AnswerMeter meter(QStringLiteral("GetRecordHistory"));
-    const QList<VersionRows> versions =
-        readVersions(db, historyRecordVersions(versionColumns()),
-                     historyRecordParams(login.company, layout.table->name, historyKey(key)), meter);
+    const QString recordKey = historyKey(key);
+    QList<VersionRows> pending =
+        readPendingVersions(db, login.company, layout.table->name, meter,
+                            [&](const PendingVersion& v, const auto&) { return v.key == recordKey; });
+    const QList<VersionRows> versions = newestFirst(
+        std::move(pending), readVersions(db, historyRecordVersions(versionColumns()),
+                                         historyRecordParams(login.company, layout.table->name, recordKey), meter));
     if (!owner) {
         if (versions.isEmpty())
             throw DispatchError(QStringLiteral("GetRecordHistory: company %1 has no record %2 in %3.")
@@ -211,11 +268,16 @@ Variant deletedRecords(Database& db, const LoginState& login, const ProviderLayo
         sql += QStringLiteral(" AND a.%1 <= ?").arg(q("CHANGED_AT"));
         params << to;
     }
-    sql += QStringLiteral(" ORDER BY v.%1 DESC").arg(q("VERSION_ID"));
+    const auto inPeriod = [&](const PendingVersion& v, const std::array<QString, VersionRows::HeaderSize>& header) {
+        const QString& at = header[VersionRows::At];
+        return v.operation == QLatin1String("D") && (from.isEmpty() || at >= from) && (to.isEmpty() || at <= to);
+    };
+    QList<VersionRows> pending = readPendingVersions(db, login.company, layout.table->name, meter, inPeriod);
+    const QList<VersionRows> deletes = newestFirst(std::move(pending), readVersions(db, sql, params, meter));
     const RecordRights rights(login);
     QSet<QString> seen;
     QList<Variant> answer;
-    for (const VersionRows& v : readVersions(db, sql, params, meter)) {
+    for (const VersionRows& v : deletes) {
         const QString& key = v.header[VersionRows::RecordKey];
         if (seen.contains(key)) continue;  // deleted again later: the newest delete stands for it
         seen.insert(key);

@@ -6,6 +6,7 @@
 #include "core/BaseDataRights.h"
 #include "core/ColourConditions.h"
 #include "core/DocumentFiles.h"
+#include "core/HistoryFiling.h"
 #include "core/LoginService.h"
 #include "core/QuerySchemes.h"
 #include "core/RecordHistoryMethods.h"
@@ -100,6 +101,45 @@ std::shared_ptr<const HistoryContext> SrvIS01S::historyContext() const
 }
 
 SrvIS01S::~SrvIS01S() = default;
+
+namespace {
+
+// Versions one answer's filing takes at most: a backlog is filed over
+// several answers rather than holding one session long.
+constexpr qint64 kVersionsFiledPerAnswer = 50000;
+
+void fileHistoryQuietly(Database& db)
+{
+    // An apply grouped with others is filed after their transaction.
+    if (db.inTransaction()) return;
+    try {
+        fileHistory(db, kVersionsFiledPerAnswer);
+    } catch (const std::exception& e) {
+        // The versions stay pending: readers see them, the next filing retries.
+        qWarning().noquote() << QStringLiteral("Filing the change history failed: %1").arg(QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace
+
+void SrvIS01S::historyWritten()
+{
+    if (m_fileHistoryAfterAnswer)
+        m_historyToFile = true;
+    else
+        fileHistoryQuietly(db());
+}
+
+void SrvIS01S::answerSent()
+{
+    if (!std::exchange(m_historyToFile, false) || !m_pool) return;
+    try {
+        DatabasePool::Lease lease = m_pool->borrow();
+        fileHistoryQuietly(*lease);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("Filing the change history failed: %1").arg(QString::fromUtf8(e.what()));
+    }
+}
 
 DispatchObject::Method SrvIS01S::guarded(const QString& member, Method body)
 {
@@ -447,6 +487,7 @@ Variant SrvIS01S::applyUpdates(const QString& name, const Variant& deltaValue, i
         const ApplyResult result = applier.apply(delta, maxErrors, withTestHoldBeforeCommit(hooks));
         testHoldAfterCommit();
         if (result.applied) removeUnusedDocuments(db(), applier.removedDocuments());
+        if (result.applied && layout.history) historyWritten();
         return result;
     };
     if (applyId.isEmpty()) return applyWith({}).toVariant();

@@ -46,6 +46,11 @@ public:
     // Where the client connects from and its session, for the change
     // history (the daemon sets them). Not reachable by name.
     void setClient(const QString& address, const QString& session);
+    // The history of an apply is filed after its answer went out: the
+    // daemon calls answerSent() after each answer. Without it (in process)
+    // it is filed as the apply ends. Not reachable by name; never raises.
+    void fileHistoryAfterAnswers() { m_fileHistoryAfterAnswer = true; }
+    void answerSent();
     const LoginState& login() const { return m_login; }
 
 private:
@@ -98,6 +103,8 @@ private:
     Variant changeConName(const Variant& from, const Variant& to);
     Variant getFormat(const QString& company, const QString& program);
     std::shared_ptr<const HistoryContext> historyContext() const;
+    // After an apply that wrote history: files it now or after the answer.
+    void historyWritten();
 
     std::optional<DatabaseSettings> m_settings;
     std::shared_ptr<DatabasePool> m_pool;
@@ -105,6 +112,8 @@ private:
     QString m_authenticatedUser;
     QString m_clientAddress;
     QString m_sessionId;
+    bool m_fileHistoryAfterAnswer = false;
+    bool m_historyToFile = false;
     LoginState m_login;
     const TableDef* m_mainTable = nullptr;  // of the login's program
     // The main provider's layout but for the audit stamps (they carry the

@@ -546,18 +546,18 @@ void UpdateApplier::failMissingRow(const Delta& delta, const DeltaRecord& record
 // the latter as keyWhere converted them (none for an insert).
 QString UpdateApplier::historyKeyOf(const DeltaRecord& record, const QVariant* readKey) const
 {
-    QStringList values;
-    values.reserve(m_historyKeyFields.size());
+    QString key;
+    key.reserve(16 * m_historyKeyFields.size());
     for (int i = 0; i < m_historyKeyFields.size(); ++i) {
         const int f = m_historyKeyFields[i];
         const bool current = record.kind != UpdateKind::Delete && !record.current[f].isEmpty();
-        if (!current && readKey)
-            values << historyValueText(readKey[i]);
-        else
-            values << historyValueText(
-                stored(current ? record.current[f] : record.original[f], m_map.columnOfField[f]));
+        appendHistoryKeyValue(
+            key, i,
+            historyValueText(!current && readKey
+                                 ? readKey[i]
+                                 : stored(current ? record.current[f] : record.original[f], m_map.columnOfField[f])));
     }
-    return historyKey(values);
+    return key;
 }
 
 // keyWhere's parameters end with the key values it converted.

@@ -270,8 +270,10 @@ DispatchPtr Session::createServer(const QString& className, const QString& user,
     try {
         DispatchPtr server = m_factory(className, user);
         // The change history records where the client is and which session.
-        if (auto* applicationServer = dynamic_cast<server::SrvIS01S*>(server.get()))
+        if (auto* applicationServer = dynamic_cast<server::SrvIS01S*>(server.get())) {
             applicationServer->setClient(m_peer, server::newHistorySessionId());
+            applicationServer->fileHistoryAfterAnswers();
+        }
         if (server) return server;
         error = QStringLiteral("Class %1 could not create an object").arg(className);
     } catch (const std::exception& e) {
@@ -282,6 +284,7 @@ DispatchPtr Session::createServer(const QString& className, const QString& user,
 
 void Session::serveCalls(WireChannel& channel, const Login& login)
 {
+    auto* applicationServer = dynamic_cast<server::SrvIS01S*>(login.server.get());
     for (;;) {
         // The request's memory counts against the daemon's budget until answered.
         DecodeClaim claim;
@@ -295,6 +298,8 @@ void Session::serveCalls(WireChannel& channel, const Login& login)
             reply = dispatchCall(*login.server, request, login.user, login.company);
         }
         sendReply(channel, std::move(reply), request.member, claim);
+        // What the call left for later, the client no longer waiting.
+        if (applicationServer) applicationServer->answerSent();
     }
 }
 

@@ -141,6 +141,7 @@ const QList<Migration>& migrations()
         {3, QStringLiteral("change history of records"), schemaVersion3Steps()},
         {4, QStringLiteral("ids of the committed applies"), schemaApplyIdSteps()},
         {5, QStringLiteral("change history in apply, version and record rows"), schemaHistoryChainSteps()},
+        {6, QStringLiteral("change history filed after the apply"), schemaHistoryPendingSteps()},
     };
     return list;
 }

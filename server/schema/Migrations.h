@@ -64,5 +64,6 @@ QList<SchemaStep> schemaVersion2Steps();
 QList<SchemaStep> schemaVersion3Steps();
 QList<SchemaStep> schemaApplyIdSteps();
 QList<SchemaStep> schemaHistoryChainSteps();
+QList<SchemaStep> schemaHistoryPendingSteps();
 
 }  // namespace qx::server

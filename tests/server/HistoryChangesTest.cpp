@@ -51,4 +51,45 @@ TEST(HistoryChanges, DamagedTextIsRefused)
     for (const char* text : damaged) EXPECT_FALSE(decodeHistoryChanges(QString::fromUtf8(text))) << text;
 }
 
+// The versions an apply keeps in its row until they are filed.
+TEST(HistoryChanges, PendingVersionsComeBackAsTheyWentIn)
+{
+    const QList<QList<PendingVersion>> cases{
+        {},
+        {{1, "I", "5A||5101||5", 2, encodeHistoryChanges({{"MB019", "", "新"}, {"MB003", "", "Y"}})}},
+        {{9, "U", "", 0, ""}, {10, "D", "1:x||2:", 1, "3:ab"}, {1234567890123, "U", QString(250, u'键'), 7, "z"}},
+    };
+    for (const QList<PendingVersion>& versions : cases) {
+        QString text;
+        for (const PendingVersion& v : versions)
+            appendPendingVersion(text, v.id, v.operation[0], v.key, v.fieldCount, v.changes);
+        const std::optional<QList<PendingVersion>> back = decodePendingVersions(text);
+        ASSERT_TRUE(back.has_value()) << text.toStdString();
+        EXPECT_EQ(*back, versions) << text.toStdString();
+    }
+}
+
+TEST(HistoryChanges, APendingVersionIsIdOperationKeyCountAndChanges)
+{
+    QString text;
+    appendPendingVersion(text, 42, u'U', "5A||5101||5", 1, "5:MB0191:a1:b");
+    appendPendingVersion(text, 100, u'D', "k", 0, "");
+    EXPECT_EQ(text, QStringLiteral("2:421:U11:5A||5101||51:113:5:MB0191:a1:b3:1001:D1:k1:00:"));
+}
+
+TEST(HistoryChanges, DamagedPendingVersionsAreRefused)
+{
+    const char* damaged[] = {
+        "2:421:U1:k1:1",          // no changes
+        "2:4x1:U1:k1:10:",        // an id that is not a number
+        "0:1:U1:k1:10:",          // an empty id
+        "2:422:UD1:k1:10:",       // an operation of two letters
+        "2:421:U1:k2:-10:",       // a negative field count
+        "2:421:U1:k1:10:2:42",    // a second version cut short
+        "19:1234567890123456789"  // a number too long
+        "1:U1:k1:10:",
+    };
+    for (const char* text : damaged) EXPECT_FALSE(decodePendingVersions(QString::fromUtf8(text))) << text;
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "ServerTestSupport.h"
 
+#include "core/HistoryFiling.h"
 #include "core/RecordHistory.h"
 #include "schema/Migrations.h"
 
@@ -120,7 +121,16 @@ TEST_P(Migration, TheHistoryOfOneTableIsCarriedOverAndReadAsBefore)
                   .toInt(),
               3);
 
-    // The next version follows the carried ones, after the record's last.
+    // The carried versions are filed; the next one waits in its apply's row
+    // until it is filed after the record's last.
+    const auto pending = [&] {
+        return db
+            .selectValue(QStringLiteral("SELECT COALESCE(SUM(\"PENDING_COUNT\"), 0) FROM \"%1\"")
+                             .arg(QLatin1String(kHistoryApplyTable)))
+            .toLongLong();
+    };
+    EXPECT_EQ(pending(), 0);
+    EXPECT_EQ(fileHistory(db), 0);
     HistoryWriter writer(HistoryContext{"DEMO", "KPVI42", "ADMIN", "G01", "local", "S2"},
                          *currentSchema().table("KPVMB"));
     writer.changing(db, {}, {}, "5A||5101||5", {"MB019"}, {QStringLiteral("新")}, {QStringLiteral("更新")});
@@ -128,6 +138,10 @@ TEST_P(Migration, TheHistoryOfOneTableIsCarriedOverAndReadAsBefore)
     db.begin();
     writer.write(db);
     db.commit();
+    EXPECT_EQ(pending(), 1);
+    EXPECT_EQ(versionsOf("DEMO", "5A||5101||5").size(), 2);
+    EXPECT_EQ(fileHistory(db), 1);
+    EXPECT_EQ(pending(), 0);
     const QStringList after = versionsOf("DEMO", "5A||5101||5");
     ASSERT_EQ(after.size(), 3);
     EXPECT_TRUE(after[0].startsWith("5|ADMIN|")) << after[0].toStdString();

@@ -11,6 +11,8 @@
 #include "server/ServerTestSupport.h"
 #include "server/tcp/RealServerDaemon.h"
 
+#include "core/HistoryFiling.h"
+
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -58,7 +60,7 @@ protected:
                 return direct()
                            .selectValue(
                                "SELECT COUNT(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
-                               "WHERE c.relname = 'QX_HISTORY_VERSIONS' AND NOT l.granted")
+                               "WHERE c.relname = 'QX_HISTORY_APPLIES' AND NOT l.granted")
                            .toInt() > 0;
             });
         const QDeadlineTimer deadline(20000);
@@ -83,7 +85,7 @@ TEST_P(KilledHistoryApply, SigkillDuringALargeApplyLeavesDataAndHistoryTogether)
     const bool postgres = GetParam() == Backend::PostgreSQL;
     if (postgres) {
         direct().begin();
-        direct().runAffected("LOCK TABLE \"QX_HISTORY_VERSIONS\" IN EXCLUSIVE MODE");
+        direct().runAffected("LOCK TABLE \"QX_HISTORY_APPLIES\" IN EXCLUSIVE MODE");
     }
     std::thread client([&] {
         try {
@@ -97,6 +99,9 @@ TEST_P(KilledHistoryApply, SigkillDuringALargeApplyLeavesDataAndHistoryTogether)
     EXPECT_EQ(daemon.terminate(), -1);  // waits for the end of the killed process
     if (postgres) direct().commit();
     client.join();
+    // What the apply committed, the filing after its answer may not have
+    // reached: it is filed now, as the next apply's answer would.
+    fileHistory(direct());
 
     const qint64 rows = count("SELECT COUNT(*) FROM \"KPVMB\"") - before;
     const qint64 versions = count("SELECT COUNT(*) FROM \"QX_HISTORY_VERSIONS\"");

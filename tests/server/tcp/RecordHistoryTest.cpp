@@ -11,6 +11,7 @@
 #include "RealServerDaemon.h"
 #include "server/ServerTestSupport.h"
 
+#include "core/HistoryFiling.h"
 #include "core/RecordHistory.h"
 #include "platform/core/Dispatch.h"
 #include "platform/wire/SocketConnection.h"
@@ -225,6 +226,7 @@ TEST_P(RecordHistory, ReadingIsLimitedToTheCompanyAndTheRights)
     direct().begin();
     otherCompany.write(direct());
     direct().commit();
+    fileHistory(direct());
     ASSERT_EQ(direct()
                   .selectValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"COMPANY\" = 'OTHER'")
                                    .arg(QLatin1String(kHistoryRecordTable)))
@@ -256,6 +258,7 @@ TEST_P(RecordHistory, ReadingIsLimitedToTheCompanyAndTheRights)
 TEST_P(RecordHistory, ClientStatementsCannotReachTheHistory)
 {
     ASSERT_TRUE(apply(m_admin, {noteChange("5A", "5101", "生产入库分录", "改")}).applied);
+    fileHistory(direct());  // nothing left for the daemon to move meanwhile
     const auto rows = [&] {
         QStringList all;
         for (const char* table : kHistoryTables) all += tableRows(direct(), table);
@@ -294,11 +297,56 @@ TEST_P(RecordHistory, ARecordThatFailsLeavesNoVersion)
     for (const char* table : kHistoryTables) EXPECT_EQ(historyRows(table), 0) << table;
     // Tolerated failures: only the applied record has a version.
     EXPECT_TRUE(apply(m_admin, {duplicate, noteChange("5A", "5102", "委外入库汇总", "改")}, -1).applied);
+    fileHistory(direct());
     for (const char* table : kHistoryTables) EXPECT_EQ(historyRows(table), 1) << table;
     const Variant versions = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")});
     ASSERT_EQ(countOf(versions), 1);
     EXPECT_EQ(change(at(versions, 0), "MB019"), std::pair(Variant("委外入库汇总"), Variant("改")));
     EXPECT_EQ(countOf(m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5101")})), 0);
+}
+
+// An apply's versions wait in its row until they are filed after its
+// answer; readers find them there as they find filed ones.
+TEST_P(RecordHistory, VersionsNotYetFiledAreReadAsFiledOnes)
+{
+    direct().runAffected(
+        "INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\", \"MB019\", \"CREATOR\", "
+        "\"USR_GROUP\") VALUES ('DEMO', '5A', '5999', '5', '删前', 'ADMIN', 'G01')");
+    HistoryWriter writer(HistoryContext{"DEMO", "KPVI42", "ADMIN", "G01", "local", "S9"},
+                         *currentSchema().table("KPVMB"));
+    writer.changing(direct(), {}, {}, "5A||5102||5", {"MB019"}, {QStringLiteral("委外入库汇总")},
+                    {QStringLiteral("甲")});
+    writer.keepRecord();
+    writer.changing(direct(), {}, {}, "5A||5102||5", {"MB019"}, {QStringLiteral("甲")}, {QStringLiteral("乙")});
+    writer.keepRecord();
+    writer.deleting(direct(), "\"COMPANY\" = 'DEMO' AND \"MB001\" = '5A' AND \"MB002\" = '5999'", {}, "5A||5999||5");
+    writer.keepRecord();
+    direct().begin();
+    writer.write(direct());
+    direct().runAffected("DELETE FROM \"KPVMB\" WHERE \"COMPANY\" = 'DEMO' AND \"MB002\" = '5999'");
+    direct().commit();
+    const auto pending = [&] {
+        return direct()
+            .selectValue(QStringLiteral("SELECT COALESCE(SUM(\"PENDING_COUNT\"), 0) FROM \"%1\"")
+                             .arg(QLatin1String(kHistoryApplyTable)))
+            .toLongLong();
+    };
+    ASSERT_EQ(pending(), 3);
+
+    const Variant history = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")});
+    ASSERT_EQ(countOf(history), 2);
+    EXPECT_EQ(change(at(history, 0), "MB019"), std::pair(Variant("甲"), Variant("乙")));
+    EXPECT_EQ(change(at(history, 1), "MB019"), std::pair(Variant("委外入库汇总"), Variant("甲")));
+    const Variant deleted = m_admin.AppServer()->call("GetDeletedRecords", {"", ""});
+    ASSERT_EQ(countOf(deleted), 1);
+    EXPECT_EQ(at(at(deleted, 0), 3), key("5A", "5999"));
+
+    EXPECT_EQ(fileHistory(direct()), 3);
+    EXPECT_EQ(pending(), 0);
+    EXPECT_EQ(historyRows(kHistoryVersionTable), 3);
+    EXPECT_EQ(m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")}), history);
+    EXPECT_EQ(m_admin.AppServer()->call("GetDeletedRecords", {"", ""}), deleted);
+    EXPECT_EQ(fileHistory(direct()), 0);  // filed once
 }
 
 // Restoring a version is an ordinary apply of its values: refused, and no
