@@ -92,13 +92,14 @@ void ExcelCellAddress::moveTo(int row, int column)
 
 namespace {
 
-enum RangeMember { rmSelect, rmValue, rmValue2, rmNumberFormatLocal, rmNumberFormat, rmFont, rmRow, rmColumn, rmStyle };
+// The members a written cell is given come first: the first match ends
+// the search.
+enum RangeMember { rmValue, rmStyle, rmSelect, rmValue2, rmNumberFormatLocal, rmNumberFormat, rmFont, rmRow, rmColumn };
 
 using namespace Qt::Literals::StringLiterals;
 
-constexpr std::array kRangeMembers{"Select"_L1,       "Value"_L1, "Value2"_L1, "NumberFormatLocal"_L1,
-                                   "NumberFormat"_L1, "Font"_L1,  "Row"_L1,    "Column"_L1,
-                                   "Style"_L1};
+constexpr std::array kRangeMembers{"Value"_L1,        "Style"_L1, "Select"_L1, "Value2"_L1, "NumberFormatLocal"_L1,
+                                   "NumberFormat"_L1, "Font"_L1,  "Row"_L1,    "Column"_L1};
 
 int rangeMember(const QString& name)
 {
@@ -168,8 +169,14 @@ void ExcelRange::applyStyle(const Variant& style)
     const ExcelStyle* given = nullptr;
     std::shared_ptr<ExcelStyle> named;
     if (style.isObject()) {
-        given = dynamic_cast<const ExcelStyle*>(style.toObject().get());
-        if (!given) throw DispatchError(QStringLiteral("A range's Style takes a style or a style's name"));
+        DispatchPtr object = style.toObject();
+        // The last style given is held, so it is known again by its address.
+        if (object != m_lastStyle.object) {
+            const auto* asStyle = dynamic_cast<const ExcelStyle*>(object.get());
+            if (!asStyle) throw DispatchError(QStringLiteral("A range's Style takes a style or a style's name"));
+            m_lastStyle = {std::move(object), asStyle};
+        }
+        given = m_lastStyle.style;
     } else {
         named = m_styles ? m_styles->find(style.toString()) : nullptr;
         if (!named) throw DispatchError(QStringLiteral("No style %1").arg(style.toString()));

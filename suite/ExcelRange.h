@@ -28,6 +28,7 @@
 
 namespace qx::suite {
 
+class ExcelStyle;
 class ExcelStyleTable;
 
 class ExcelCellAddress {
@@ -93,6 +94,10 @@ private:
     ExcelCellAddress m_address;
     std::shared_ptr<ExcelStyleTable> m_styles;
     std::shared_ptr<ExcelCellFont> m_font;
+    struct {
+        DispatchPtr object;
+        const ExcelStyle* style = nullptr;
+    } m_lastStyle;
 };
 
 }  // namespace qx::suite
