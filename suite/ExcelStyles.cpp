@@ -1,22 +1,10 @@
 #include "suite/ExcelStyles.h"
 
 #include "suite/ExcelRange.h"
-#include "suite/MemberNames.h"
 
 namespace qx::suite {
 
 namespace {
-
-using namespace Qt::Literals::StringLiterals;
-
-enum StyleMember { smName, smNumberFormatLocal, smNumberFormat, smFont };
-
-constexpr std::array kStyleMembers{"Name"_L1, "NumberFormatLocal"_L1, "NumberFormat"_L1, "Font"_L1};
-
-int styleMember(const QString& name)
-{
-    return memberIndex(name, kStyleMembers);
-}
 
 // The font of a style; it keeps the style alive while it is held.
 class ExcelStyleFont final : public ExcelFont {
@@ -53,43 +41,23 @@ public:
 
 // ---------------------------------------------------------------- style
 
+ExcelStyle::ExcelStyle(QString name) : DispatchObject(QStringLiteral("Style")), m_name(std::move(name))
+{
+    addProperty(QStringLiteral("Name"), [this](const VariantList&) { return Variant(m_name); });
+    const Getter format = [this](const VariantList&) { return Variant(m_definition.numberFormat); };
+    const Setter setFormat = [this](const Variant& value) { m_definition.numberFormat = value.toString(); };
+    addProperty(QStringLiteral("NumberFormatLocal"), format, setFormat);
+    addProperty(QStringLiteral("NumberFormat"), format, setFormat);
+    addProperty(QStringLiteral("Font"), [this](const VariantList&) {
+        auto self = std::static_pointer_cast<ExcelStyle>(shared_from_this());
+        return Variant(DispatchPtr(std::make_shared<ExcelStyleFont>(std::move(self))));
+    });
+}
+
 XlsxFont& ExcelStyle::font()
 {
     if (!m_definition.font) m_definition.font.emplace();
     return *m_definition.font;
-}
-
-bool ExcelStyle::hasMember(const QString& name) const
-{
-    return styleMember(name) >= 0;
-}
-
-Variant ExcelStyle::invoke(const QString& name, VariantList& args)
-{
-    if (args.isEmpty() && hasMember(name)) return getProperty(name);
-    throw DispatchError(QStringLiteral("Style has no method %1").arg(name));
-}
-
-Variant ExcelStyle::getProperty(const QString& name, const VariantList&)
-{
-    switch (styleMember(name)) {
-    case smName: return Variant(m_name);
-    case smNumberFormatLocal:
-    case smNumberFormat: return Variant(m_definition.numberFormat);
-    case smFont:
-        return Variant(
-            DispatchPtr(std::make_shared<ExcelStyleFont>(std::static_pointer_cast<ExcelStyle>(shared_from_this()))));
-    default: throw DispatchError(QStringLiteral("Style has no member %1").arg(name));
-    }
-}
-
-void ExcelStyle::setProperty(const QString& name, const Variant& value)
-{
-    switch (styleMember(name)) {
-    case smNumberFormatLocal:
-    case smNumberFormat: m_definition.numberFormat = value.toString(); return;
-    default: throw DispatchError(QStringLiteral("Style cannot set %1").arg(name));
-    }
 }
 
 // ---------------------------------------------------------------- table

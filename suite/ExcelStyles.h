@@ -21,19 +21,13 @@
 
 namespace qx::suite {
 
-class ExcelStyle : public Dispatch {
+class ExcelStyle : public DispatchObject {
 public:
-    explicit ExcelStyle(QString name) : m_name(std::move(name)) {}
+    explicit ExcelStyle(QString name);
     const QString& name() const { return m_name; }
     const XlsxCellStyle& definition() const { return m_definition; }
     // The style's font, made the default font when first asked for.
     XlsxFont& font();
-
-    QString className() const override { return QStringLiteral("Style"); }
-    bool hasMember(const QString& name) const override;
-    Variant invoke(const QString& name, VariantList& args) override;
-    Variant getProperty(const QString& name, const VariantList& index = {}) override;
-    void setProperty(const QString& name, const Variant& value) override;
 
 private:
     QString m_name;
