@@ -3,7 +3,9 @@
 // same cells, side by side in one run.
 //
 //   export-formatted-1m-vs-writer   time of ExportFormatted (automation by
-//                                   name, cell by cell, formats and fonts)
+//                                   name, cell by cell: each distinct format
+//                                   and font a named style of the workbook
+//                                   made once, given to a cell in one call)
 //                                   over the time the library takes for the
 //                                   same cells read from the same records
 //                                   (the baseline: libxlsxwriter alone, each

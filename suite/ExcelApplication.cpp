@@ -1,6 +1,7 @@
 #include "suite/ExcelApplication.h"
 
 #include "suite/ExcelRange.h"
+#include "suite/ExcelStyles.h"
 #include "suite/MemberNames.h"
 #include "suite/ProgIds.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 struct WorkbookState {
     std::shared_ptr<XlsxWorkbook> book = std::make_shared<XlsxWorkbook>();
+    std::shared_ptr<ExcelStyleTable> styles = std::make_shared<ExcelStyleTable>();
     int activeSheet = 0;
     QString savedAs;
 };
@@ -57,7 +59,8 @@ private:
         if (m_range && m_range.use_count() == 1)
             m_range->moveTo(row, column);
         else
-            m_range = std::make_shared<ExcelRange>(ExcelCellAddress(m_workbook->book, m_sheet, row, column));
+            m_range = std::make_shared<ExcelRange>(ExcelCellAddress(m_workbook->book, m_sheet, row, column),
+                                                   m_workbook->styles);
         return m_range;
     }
     std::shared_ptr<WorkbookState> m_workbook;
@@ -101,6 +104,8 @@ public:
         };
         addProperty(QStringLiteral("Worksheets"), sheets);
         addProperty(QStringLiteral("Sheets"), sheets);
+        addProperty(QStringLiteral("Styles"),
+                    [workbook](const VariantList&) { return Variant(stylesObject(workbook->styles)); });
         addMethod(QStringLiteral("SaveAs"), [this, workbook](VariantList& args) {
             requireArgs(QStringLiteral("SaveAs"), args, 1);
             const QString file = QDir::fromNativeSeparators(args[0].toString());

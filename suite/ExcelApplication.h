@@ -6,8 +6,8 @@
 //                 program for it), SheetsInNewWorkbook, Workbooks /
 //                 WorkBooks, ActiveWorkbook, Quit()
 //   Workbooks     Add() → a new workbook, made active; Count
-//   Workbook      ActiveSheet, Worksheets / Sheets, SaveAs(FileName),
-//                 Close(), FullName, Saved
+//   Workbook      ActiveSheet, Worksheets / Sheets, Styles (see
+//                 ExcelStyles.h), SaveAs(FileName), Close(), FullName, Saved
 //   Sheets        Add() → a new sheet after the last, made active; Count,
 //                 Item(n)
 //   Worksheet     Name, Cells(row, col) (see ExcelRange.h), Index

@@ -1,5 +1,6 @@
 #include "suite/ExcelRange.h"
 
+#include "suite/ExcelStyles.h"
 #include "suite/MemberNames.h"
 
 namespace qx::suite {
@@ -91,11 +92,13 @@ void ExcelCellAddress::moveTo(int row, int column)
 
 namespace {
 
-enum RangeMember { rmSelect, rmValue, rmValue2, rmNumberFormatLocal, rmNumberFormat, rmFont, rmRow, rmColumn };
+// The members a written cell is given come first: the first match ends
+// the search.
+enum RangeMember { rmValue, rmStyle, rmSelect, rmValue2, rmNumberFormatLocal, rmNumberFormat, rmFont, rmRow, rmColumn };
 
 using namespace Qt::Literals::StringLiterals;
 
-constexpr std::array kRangeMembers{"Select"_L1,       "Value"_L1, "Value2"_L1, "NumberFormatLocal"_L1,
+constexpr std::array kRangeMembers{"Value"_L1,        "Style"_L1, "Select"_L1, "Value2"_L1, "NumberFormatLocal"_L1,
                                    "NumberFormat"_L1, "Font"_L1,  "Row"_L1,    "Column"_L1};
 
 int rangeMember(const QString& name)
@@ -124,7 +127,7 @@ Variant ExcelRange::invoke(const QString& name, VariantList& args)
 {
     const int member = rangeMember(name);
     if (member == rmSelect) return Variant(true);  // the active cell is not kept in the file
-    if (member >= 0 && args.isEmpty()) return getProperty(name);
+    if (member >= 0 && member != rmStyle && args.isEmpty()) return getProperty(name);
     unknownMember(className(), name);
 }
 
@@ -140,10 +143,11 @@ Variant ExcelRange::getProperty(const QString& name, const VariantList& index)
         if (m_font && m_font.use_count() == 1)
             m_font->moveTo(m_address);
         else
-            m_font = std::make_shared<ExcelFont>(m_address);
+            m_font = std::make_shared<ExcelCellFont>(m_address);
         return Variant(DispatchPtr(m_font));
     case rmRow: return Variant(m_address.row());
     case rmColumn: return Variant(m_address.column());
+    case rmStyle: throw DispatchError(QStringLiteral("A range's Style is given, not read"));
     default: unknownMember(className(), name);
     }
 }
@@ -155,13 +159,35 @@ void ExcelRange::setProperty(const QString& name, const Variant& value)
     case rmValue2: assign(m_address.cell(), value); return;
     case rmNumberFormatLocal:
     case rmNumberFormat: m_address.cell().style.numberFormat = value.toString(); return;
+    case rmStyle: applyStyle(value); return;
     default: unknownMember(className(), name);
     }
 }
 
+void ExcelRange::applyStyle(const Variant& style)
+{
+    const ExcelStyle* given = nullptr;
+    std::shared_ptr<ExcelStyle> named;
+    if (style.isObject()) {
+        DispatchPtr object = style.toObject();
+        // The last style given is held, so it is known again by its address.
+        if (object != m_lastStyle.object) {
+            const auto* asStyle = dynamic_cast<const ExcelStyle*>(object.get());
+            if (!asStyle) throw DispatchError(QStringLiteral("A range's Style takes a style or a style's name"));
+            m_lastStyle = {std::move(object), asStyle};
+        }
+        given = m_lastStyle.style;
+    } else {
+        named = m_styles ? m_styles->find(style.toString()) : nullptr;
+        if (!named) throw DispatchError(QStringLiteral("No style %1").arg(style.toString()));
+        given = named.get();
+    }
+    m_address.cell().style = given->definition();
+}
+
 // ---------------------------------------------------------------- font
 
-XlsxFont& ExcelFont::font() const
+XlsxFont& ExcelCellFont::font() const
 {
     std::optional<XlsxFont>& font = m_address.cell().style.font;
     if (!font) font.emplace();

@@ -11,6 +11,9 @@
 //                            "Bold Italic", "Regular"), Underline (2
 //                            single, -4142 none), Strikethrough (-1 / 0),
 //                            Color / color (0xBBGGRR: 255 is red)
+//     Style                  (set only) a style of the workbook, given as the
+//                            style itself or by its name (ExcelStyles.h):
+//                            the cell takes its number format and font
 //
 // A sheet hands out the same range object for its next Cells call when
 // nobody else holds it any more, and a range its font object likewise, so
@@ -21,7 +24,12 @@
 #include "platform/core/Dispatch.h"
 #include "platform/worksheet/XlsxWorkbook.h"
 
+#include <memory>
+
 namespace qx::suite {
+
+class ExcelStyle;
+class ExcelStyleTable;
 
 class ExcelCellAddress {
 public:
@@ -43,24 +51,36 @@ private:
     mutable quint64 m_generation = 0;
 };
 
+// A font's members, on the font of a cell or of a named style.
 class ExcelFont : public Dispatch {
 public:
-    explicit ExcelFont(ExcelCellAddress address) : m_address(std::move(address)) {}
     QString className() const override { return QStringLiteral("Font"); }
     bool hasMember(const QString& name) const override;
     Variant invoke(const QString& name, VariantList& args) override;
     Variant getProperty(const QString& name, const VariantList& index = {}) override;
     void setProperty(const QString& name, const Variant& value) override;
+
+protected:
+    virtual XlsxFont& font() const = 0;
+};
+
+class ExcelCellFont final : public ExcelFont {
+public:
+    explicit ExcelCellFont(ExcelCellAddress address) : m_address(std::move(address)) {}
     void moveTo(const ExcelCellAddress& address) { m_address = address; }
 
+protected:
+    XlsxFont& font() const override;
+
 private:
-    XlsxFont& font() const;
     ExcelCellAddress m_address;
 };
 
 class ExcelRange : public Dispatch {
 public:
-    explicit ExcelRange(ExcelCellAddress address) : m_address(std::move(address)) {}
+    ExcelRange(ExcelCellAddress address, std::shared_ptr<ExcelStyleTable> styles)
+        : m_address(std::move(address)), m_styles(std::move(styles))
+    {}
     QString className() const override { return QStringLiteral("Range"); }
     bool hasMember(const QString& name) const override;
     Variant invoke(const QString& name, VariantList& args) override;
@@ -69,8 +89,15 @@ public:
     void moveTo(int row, int column) { m_address.moveTo(row, column); }
 
 private:
+    void applyStyle(const Variant& style);
+
     ExcelCellAddress m_address;
-    std::shared_ptr<ExcelFont> m_font;
+    std::shared_ptr<ExcelStyleTable> m_styles;
+    std::shared_ptr<ExcelCellFont> m_font;
+    struct {
+        DispatchPtr object;
+        const ExcelStyle* style = nullptr;
+    } m_lastStyle;
 };
 
 }  // namespace qx::suite

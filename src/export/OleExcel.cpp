@@ -34,7 +34,9 @@ void TOLEExcel::Connect(bool Active)
         if (!FConnected) FApplication = qx::CreateOleObject(QString::fromLatin1(kProgId));
     } else if (FConnected) {
         const Variant application = FApplication;
-        FFirstCell.reset();
+        FCellStyles.clear();
+        FColumnStyle.clear();
+        FStyles = Variant();
         FSheet = Variant();
         FWorkbook = Variant();
         FApplication = Variant();
@@ -56,7 +58,9 @@ void TOLEExcel::NewWorkbook()
     qx::olePut(FApplication, QStringLiteral("SheetsInNewWorkbook"), Variant(1));
     FWorkbook = qx::oleInvoke(qx::oleGet(FApplication, QStringLiteral("WorkBooks")), QStringLiteral("Add"));
     FSheet = qx::oleGet(FWorkbook, QStringLiteral("ActiveSheet"));
-    FFirstCell.reset();
+    FStyles = qx::oleGet(FWorkbook, QStringLiteral("Styles"));
+    FCellStyles.clear();
+    FColumnStyle.clear();
 }
 
 void TOLEExcel::SetSheetName(const QString& Name)
@@ -68,7 +72,6 @@ void TOLEExcel::AddSheet(const QString& Name)
 {
     if (!FWorkbook.isObject()) return;
     FSheet = qx::oleInvoke(qx::oleGet(FWorkbook, QStringLiteral("Worksheets")), QStringLiteral("Add"));
-    FFirstCell.reset();
     SetSheetName(Name);
 }
 
@@ -89,27 +92,14 @@ qx::DispatchPtr TOLEExcel::Cell(int Row, int Col)
 
 void TOLEExcel::SelectCell(int Row, int Col)
 {
-    // The first cell is selected before every formatted write; its range
-    // is asked for once per sheet.
-    if (Row == 1 && Col == 1) {
-        if (!FFirstCell) FFirstCell = Cell(1, 1);
-        FFirstCell->call(QStringLiteral("Select"));
-        return;
-    }
     Cell(Row, Col)->call(QStringLiteral("Select"));
 }
 
-void TOLEExcel::SetCellFormat(qx::Dispatch& Cell, const QString& Format)
+void TOLEExcel::ApplyFont(qx::Dispatch& Target, const TExcelFont& Font) const
 {
-    SelectCell(1, 1);
-    Cell.setProperty(QStringLiteral("NumberFormatLocal"), Variant(Format));
-}
-
-void TOLEExcel::ApplyFont(qx::Dispatch& Cell, const TExcelFont& Font, bool SizeFirst) const
-{
-    const qx::DispatchPtr font = Cell.getProperty(QStringLiteral("Font")).toObject();
+    const qx::DispatchPtr font = Target.getProperty(QStringLiteral("Font")).toObject();
     font->setProperty(QStringLiteral("Name"), Variant(Font.name));
-    if (SizeFirst) font->setProperty(QStringLiteral("Size"), Variant(Font.size));
+    font->setProperty(QStringLiteral("Size"), Variant(Font.size));
     if (Font.bold && Font.italic)
         font->setProperty(QStringLiteral("FontStyle"), Variant(QStringLiteral("Bold Italic")));
     else if (Font.bold)
@@ -119,42 +109,66 @@ void TOLEExcel::ApplyFont(qx::Dispatch& Cell, const TExcelFont& Font, bool SizeF
     font->setProperty(QStringLiteral("Underline"), Variant(Font.underline ? kUnderlineSingle : kUnderlineNone));
     font->setProperty(QStringLiteral("Strikethrough"), Variant(Font.strikeOut ? -1 : 0));
     if (Font.color >= 0) font->setProperty(QStringLiteral("color"), Variant(Font.color));
-    if (!SizeFirst) font->setProperty(QStringLiteral("Size"), Variant(Font.size));
+}
+
+qx::Variant TOLEExcel::MakeStyle(const QString& Format, const TExcelFont* Font, bool Red)
+{
+    const QString name = QStringLiteral("Export %1").arg(FCellStyles.size() + 1);
+    const Variant style = qx::oleInvoke(FStyles, QStringLiteral("Add"), {Variant(name)});
+    if (!Format.isEmpty()) qx::olePut(style, QStringLiteral("NumberFormatLocal"), Variant(Format));
+    if (Font) {
+        TExcelFont shown = *Font;
+        if (Red && shown.color < 0) shown.color = kRed;
+        ApplyFont(*style.toObject(), shown);
+    }
+    return style;
+}
+
+const qx::Variant& TOLEExcel::StyleFor(int Col, const QString& Format, const TExcelFont* Font, bool Red)
+{
+    // The cells of a column mostly share one style: its last is tried first.
+    if (size_t(Col) >= FColumnStyle.size()) FColumnStyle.resize(size_t(Col) + 1, -1);
+    int& last = FColumnStyle[size_t(Col)];
+    if (last >= 0 && FCellStyles[size_t(last)].fits(Format, Font, Red)) return FCellStyles[size_t(last)].style;
+    last = -1;
+    for (size_t i = 0; i < FCellStyles.size() && last < 0; ++i)
+        if (FCellStyles[i].fits(Format, Font, Red)) last = int(i);
+    if (last < 0) {
+        if (!FStyles.isObject()) throw qx::DispatchError(QStringLiteral("No workbook to keep cell styles in"));
+        Variant style = MakeStyle(Format, Font, Red);
+        FCellStyles.push_back({Format, Font ? std::optional<TExcelFont>(*Font) : std::nullopt, Red, std::move(style)});
+        last = int(FCellStyles.size()) - 1;
+    }
+    return FCellStyles[size_t(last)].style;
+}
+
+void TOLEExcel::WriteCell(int Row, int Col, const QString& Format, const TExcelFont* Font, bool Red,
+                          const Variant& Value)
+{
+    const qx::DispatchPtr cell = Cell(Row, Col);
+    if (!Format.isEmpty() || Font) cell->setProperty(QStringLiteral("Style"), StyleFor(Col, Format, Font, Red));
+    cell->setProperty(QStringLiteral("Value"), Value);
 }
 
 void TOLEExcel::WriteText(int Row, int Col, const TExcelFont* Font, bool SetFormat, const QString& Text)
 {
-    const qx::DispatchPtr cell = Cell(Row, Col);
-    if (SetFormat) SetCellFormat(*cell, QStringLiteral("@"));
-    if (Font) ApplyFont(*cell, *Font, false);
-    cell->setProperty(QStringLiteral("Value"), Variant(Text));
+    WriteCell(Row, Col, SetFormat ? QStringLiteral("@") : QString(), Font, false, Variant(Text));
 }
 
 void TOLEExcel::WriteInteger(int Row, int Col, bool SetFormat, qint64 Value)
 {
-    const qx::DispatchPtr cell = Cell(Row, Col);
-    if (SetFormat) SetCellFormat(*cell, QStringLiteral("0_ "));
-    cell->setProperty(QStringLiteral("Value"), Variant(double(Value)));
+    WriteCell(Row, Col, SetFormat ? QStringLiteral("0_ ") : QString(), nullptr, false, Variant(double(Value)));
 }
 
 void TOLEExcel::WriteFloat(int Row, int Col, const TExcelFont* Font, bool SetFormat, double Value)
 {
-    const qx::DispatchPtr cell = Cell(Row, Col);
-    if (SetFormat) SetCellFormat(*cell, NumberFormat());
-    if (Font) {
-        if (CompareFloat(Value, 0) < 0)
-            cell->getProperty(QStringLiteral("Font")).toObject()->setProperty(QStringLiteral("color"), Variant(kRed));
-        ApplyFont(*cell, *Font, true);
-    }
-    cell->setProperty(QStringLiteral("Value"), Variant(Value));
+    const bool red = Font && CompareFloat(Value, 0) < 0;
+    WriteCell(Row, Col, SetFormat ? NumberFormat() : QString(), Font, red, Variant(Value));
 }
 
 void TOLEExcel::WriteDate(int Row, int Col, const TExcelFont* Font, double DayCount)
 {
-    const qx::DispatchPtr cell = Cell(Row, Col);
-    SetCellFormat(*cell, QStringLiteral("yyyy/mm/dd"));
-    if (Font) ApplyFont(*cell, *Font, false);
-    cell->setProperty(QStringLiteral("Value"), Variant::fromDate(DayCount));
+    WriteCell(Row, Col, QStringLiteral("yyyy/mm/dd"), Font, false, Variant::fromDate(DayCount));
 }
 
 QString TOLEExcel::NumberFormat() const

@@ -1,7 +1,9 @@
 #pragma once
 // Drives a spreadsheet application by automation ("Excel.Application") to
 // write a result into a new workbook cell by cell, with number formats and
-// fonts, and to save it.
+// fonts, and to save it. Each distinct format is made a named style of the
+// workbook once; a cell is then written with three calls: its range, its
+// style and its value.
 
 #include "platform/core/Variant.h"
 
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The font a cell is written with.
 struct TExcelFont {
@@ -20,6 +23,7 @@ struct TExcelFont {
     bool underline = false;
     bool strikeOut = false;
     int color = -1;  // 0xBBGGRR as the application counts; -1 leaves it
+    bool operator==(const TExcelFont&) const = default;
 };
 
 class TOLEExcel : public QObject {
@@ -99,17 +103,34 @@ public:
     static int CompareFloat(double A, double B);
 
 private:
-    // A cell's range and its font are held while one cell is written, so
-    // that each call on them does not share the object anew.
+    // A cell's number format and font, made a named style of the workbook
+    // the first time a cell needs it: every cell is then formatted with one
+    // call, however many details its format has. Red: a negative number,
+    // shown red unless the font has a colour of its own.
+    struct CellStyle {
+        QString format;
+        std::optional<TExcelFont> font;
+        bool red = false;
+        qx::Variant style;
+        bool fits(const QString& Format, const TExcelFont* Font, bool Red) const
+        {
+            return red == Red && format == Format && (Font ? font && *font == *Font : !font);
+        }
+    };
     qx::DispatchPtr Cell(int Row, int Col);
+    // An empty Format and no Font leave the cell's format as it is.
+    void WriteCell(int Row, int Col, const QString& Format, const TExcelFont* Font, bool Red, const qx::Variant& Value);
+    const qx::Variant& StyleFor(int Col, const QString& Format, const TExcelFont* Font, bool Red);
+    qx::Variant MakeStyle(const QString& Format, const TExcelFont* Font, bool Red);
     QString MakeNumberFormat() const;
-    void SetCellFormat(qx::Dispatch& Cell, const QString& Format);
-    void ApplyFont(qx::Dispatch& Cell, const TExcelFont& Font, bool SizeFirst) const;
+    void ApplyFont(qx::Dispatch& Target, const TExcelFont& Font) const;
 
     qx::Variant FApplication;
     qx::Variant FWorkbook;
     qx::Variant FSheet;
-    qx::DispatchPtr FFirstCell;  // the sheet's cell (1, 1)
+    qx::Variant FStyles;  // the workbook's Styles
+    std::vector<CellStyle> FCellStyles;
+    std::vector<int> FColumnStyle;  // by column: the style its last cell had
     qx::VariantList FCellIndex;
     bool FConnected = false;
     bool FVisible = false;
