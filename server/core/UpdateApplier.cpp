@@ -94,6 +94,7 @@ void UpdateApplier::prepare(const Delta& delta, int maxErrors)
         m_historyKeyFields.clear();
         for (const QString& key : m_layout.keyColumns)
             if (!m_layout.scopeFor(key)) m_historyKeyFields << fieldOfColumn(key);
+        prepareInsertHistory();
     }
 }
 
@@ -303,21 +304,38 @@ void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record, int in
     QVariant* const params = m_inserts->next();
     for (int i = 0; i < m_insertFields.size(); ++i)
         store(params[i], record.current[m_insertFields[i]], m_map.columnOfField[m_insertFields[i]]);
+    if (m_history) keepInsertVersion(params);
     m_inserts->add(index);
     if (m_inserts->full()) flushInserts(delta);
-    if (m_history) {
-        QStringList columns;
-        QVariantList values;
-        for (int i = 0; i < m_insertFields.size(); ++i) {
-            columns << m_layout.table->columns[m_map.columnOfField[m_insertFields[i]]].name;
-            values << params[i];
-        }
-        for (const ScopeValue& s : m_layout.stampedOnInsert) {
-            columns << s.column;
-            values << s.value;
-        }
-        m_history->inserted(historyKeyOf(record, nullptr), columns, values);
+}
+
+// The key fields are among an insert's stored fields: prepare() refuses a
+// log without them, and they are neither scope nor stamp nor FLAG.
+void UpdateApplier::prepareInsertHistory()
+{
+    m_insertHistoryColumns.clear();
+    m_insertHistoryValues.clear();
+    for (int f : m_insertFields) {
+        m_insertHistoryColumns << m_layout.table->columns[m_map.columnOfField[f]].name;
+        m_insertHistoryValues << QVariant();
     }
+    for (const ScopeValue& s : m_layout.stampedOnInsert) {
+        m_insertHistoryColumns << s.column;
+        m_insertHistoryValues << s.value;
+    }
+    m_insertHistoryKeySlots.clear();
+    for (int f : m_historyKeyFields) m_insertHistoryKeySlots << int(m_insertFields.indexOf(f));
+}
+
+// The version of an added record, from the values as they are stored; its
+// key is theirs too, not the texts the client sent.
+void UpdateApplier::keepInsertVersion(const QVariant* stored)
+{
+    for (int i = 0; i < m_insertFields.size(); ++i) m_insertHistoryValues[i] = stored[i];
+    QStringList key;
+    key.reserve(m_insertHistoryKeySlots.size());
+    for (int slot : m_insertHistoryKeySlots) key << historyValueText(stored[slot]);
+    m_history->inserted(historyKey(key), m_insertHistoryColumns, m_insertHistoryValues);
 }
 
 // Amounts the login may not write are refused first. The owner of a
@@ -541,9 +559,9 @@ void UpdateApplier::failMissingRow(const Delta& delta, const DeltaRecord& record
                       .arg(key, deleting ? QStringLiteral("delete") : QStringLiteral("change"))};
 }
 
-// The key the record is filed under in the history: the new values of a
-// changed key, else the ones the record was read with. `readKey` points to
-// the latter as keyWhere converted them (none for an insert).
+// The key a changed or deleted record is filed under in the history: the
+// new values of a changed key, else the ones the record was read with.
+// `readKey` points to the latter as keyWhere converted them.
 QString UpdateApplier::historyKeyOf(const DeltaRecord& record, const QVariant* readKey) const
 {
     QStringList values;
@@ -551,11 +569,7 @@ QString UpdateApplier::historyKeyOf(const DeltaRecord& record, const QVariant* r
     for (int i = 0; i < m_historyKeyFields.size(); ++i) {
         const int f = m_historyKeyFields[i];
         const bool current = record.kind != UpdateKind::Delete && !record.current[f].isEmpty();
-        if (!current && readKey)
-            values << historyValueText(readKey[i]);
-        else
-            values << historyValueText(
-                stored(current ? record.current[f] : record.original[f], m_map.columnOfField[f]));
+        values << historyValueText(current ? stored(record.current[f], m_map.columnOfField[f]) : readKey[i]);
     }
     return historyKey(values);
 }

@@ -78,6 +78,8 @@ private:
     [[noreturn]] void failDatabase(const DatabaseError& e, const Delta& delta, const DeltaRecord& record) const;
     void prepareInsert(const Delta& delta, int rowsPerStatement);
     void insert(const Delta& delta, const DeltaRecord& record, int index);
+    void prepareInsertHistory();
+    void keepInsertVersion(const QVariant* stored);
     void modify(const Delta& delta, const DeltaRecord& record);
     void remove(const Delta& delta, const DeltaRecord& record);
     void removeAttachments(const Delta& delta, const DeltaRecord& record);
@@ -116,6 +118,12 @@ private:
     QStringList m_removedDocuments;
     std::unique_ptr<HistoryWriter> m_history;  // when the layout keeps history
     QList<int> m_historyKeyFields;             // delta fields of the key without the company
+    // An insert's version, the same columns for every record of the apply:
+    // its stored fields then the stamps, their values refilled per record,
+    // and where among its stored values each key field is.
+    QStringList m_insertHistoryColumns;
+    QVariantList m_insertHistoryValues;
+    QList<int> m_insertHistoryKeySlots;
 };
 
 }  // namespace qx::server
