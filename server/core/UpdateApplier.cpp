@@ -83,9 +83,12 @@ void UpdateApplier::prepare(const Delta& delta, int maxErrors)
     m_flagField = fieldOfColumn(QStringLiteral("FLAG"));
     m_hasFlag = m_layout.table->column(kFlagColumn) != nullptr;
     m_scopeFields.clear();
-    for (int f = 0; f < delta.fields.size(); ++f)
-        if (m_map.columnOfField[f] >= 0 && m_layout.scopeFor(m_layout.table->columns[m_map.columnOfField[f]].name))
-            m_scopeFields << f;
+    m_scopeOfField.clear();
+    for (int f = 0; f < delta.fields.size(); ++f) {
+        const int c = m_map.columnOfField[f];
+        m_scopeOfField << (c >= 0 ? m_layout.scopeFor(m_layout.table->columns[c].name) : nullptr);
+        if (m_scopeOfField.last()) m_scopeFields << f;
+    }
     // Whether the login may add records is the same for every record.
     m_insertRefusal = m_layout.rights ? m_layout.rights->refusal(UpdateKind::Insert, {}, {}) : std::nullopt;
     prepareInsert(delta, maxErrors == 0 && m_db.dialect() == SqlDialect::SQLite ? kInsertRowsPerStatement : 1);
@@ -258,20 +261,19 @@ void UpdateApplier::store(QVariant& slot, const Variant& value, int column) cons
     if (!storeValue(value, m_layout.table->columns[column], slot, &problem)) throw Failure{kInvalidValue, problem};
 }
 
-void UpdateApplier::checkScope(const Variant& value, int column) const
+void UpdateApplier::checkScope(const Variant& value, const ScopeValue& scope) const
 {
-    const ScopeValue* scope = m_layout.scopeFor(m_layout.table->columns[column].name);
-    if (const QString* plain = value.stringIf(); plain && rightTrimmed(QStringView(*plain)) == scope->value)
+    if (const QString* plain = value.stringIf(); plain && rightTrimmed(QStringView(*plain)) == scope.value)
         return;  // the usual case, settled without a copy
     QString text;
     try {
         text = rightTrimmed(argumentText(value));
     } catch (const VariantError&) {
-        throw Failure{kInvalidValue, QStringLiteral("%1: not a text").arg(scope->column)};
+        throw Failure{kInvalidValue, QStringLiteral("%1: not a text").arg(scope.column)};
     }
-    if (!text.isEmpty() && text != scope->value)
+    if (!text.isEmpty() && text != scope.value)
         throw Failure{kOutsideScope, QStringLiteral("%1 \"%2\" is not yours (\"%3\"): the record cannot be stored.")
-                                         .arg(scope->column, text, scope->value)};
+                                         .arg(scope.column, text, scope.value)};
 }
 
 // Every insert of a change log names the same columns: the statement is
@@ -300,7 +302,7 @@ void UpdateApplier::prepareInsert(const Delta& delta, int rowsPerStatement)
 void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record, int index)
 {
     checkRights(delta, record);
-    for (int f : m_scopeFields) checkScope(record.current[f], m_map.columnOfField[f]);
+    for (int f : m_scopeFields) checkScope(record.current[f], *m_scopeOfField[f]);
     QVariant* const params = m_inserts->next();
     for (int i = 0; i < m_insertFields.size(); ++i)
         store(params[i], record.current[m_insertFields[i]], m_map.columnOfField[m_insertFields[i]]);
@@ -413,8 +415,8 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
         const int c = m_map.columnOfField[f];
         if (c < 0 || record.current[f].isEmpty()) continue;
         const QString& name = m_layout.table->columns[c].name;
-        if (m_layout.scopeFor(name)) {
-            checkScope(record.current[f], c);
+        if (const ScopeValue* scope = m_scopeOfField[f]) {
+            checkScope(record.current[f], *scope);
             continue;
         }
         if (f == m_flagField) {  // raised below, whatever the client sent

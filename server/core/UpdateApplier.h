@@ -99,7 +99,7 @@ private:
     int reportedColumn(const QString& name, int field) const;
     int fieldOfColumn(const QString& column) const;
     bool hasFlag() const;  // the table has FLAG, which the server keeps
-    void checkScope(const Variant& value, int column) const;
+    void checkScope(const Variant& value, const ScopeValue& scope) const;
     void checkRights(const Delta& delta, const DeltaRecord& record) const;
     [[noreturn]] void failNoRight(const QString& why, const Delta& delta, const DeltaRecord& record) const;
 
@@ -114,6 +114,8 @@ private:
     std::optional<QString> m_insertRefusal;  // why the login may not add records, if it may not
     QList<int> m_insertFields;               // delta fields stored by an insert, in statement order
     std::unique_ptr<InsertBatch> m_inserts;  // then the values taken from the login: scope, stamps, FLAG
+    // Per delta field: the login's value its column must hold, if any.
+    QList<const ScopeValue*> m_scopeOfField;
     mutable VariantList m_lastServerValues;
     QStringList m_removedDocuments;
     std::unique_ptr<HistoryWriter> m_history;  // when the layout keeps history

@@ -213,11 +213,17 @@ TEST_P(Apply, ValuesThatDoNotFitAreRefusedWithTheirReason)
     DeltaRecord notANumber = inserted("5902", "x");
     notANumber.current[4] = "abc";
     DeltaRecord longType = inserted("59012", "x");
+    DeltaRecord movedAway = changed("5101", 1, "生产入库分录", "x");
+    movedAway.current[5] = "OTHER  ";
+    DeltaRecord listAsCompany = changed("5101", 1, "生产入库分录", "x");
+    listAsCompany.current[5] = Variant::array({"DEMO"});
     const Case cases[] = {
         {"128 Chinese characters take 256 bytes", inserted("5903", QString(128, QChar(0x6C49))), kInvalidValue},
         {"text in a number", notANumber, kInvalidValue},
         {"five characters in a size-4 key", longType, kInvalidValue},
         {"another company", otherCompany, kOutsideScope},
+        {"a change to another company", movedAway, kOutsideScope},
+        {"a list for the company", listAsCompany, kInvalidValue},
     };
     const QStringList before = tableRows(direct(), "KPVMB");
     for (const Case& c : cases) {
