@@ -89,6 +89,7 @@ void UpdateApplier::prepare(const Delta& delta, int maxErrors)
         m_scopeOfField << (c >= 0 ? m_layout.scopeFor(m_layout.table->columns[c].name) : nullptr);
         if (m_scopeOfField.last()) m_scopeFields << f;
     }
+    m_withheldFields = m_layout.amountRights ? m_layout.amountRights->withheldFields(delta.fields) : QList<int>();
     // Whether the login may add records is the same for every record.
     m_insertRefusal = m_layout.rights ? m_layout.rights->refusal(UpdateKind::Insert, {}, {}) : std::nullopt;
     prepareInsert(delta, maxErrors == 0 && m_db.dialect() == SqlDialect::SQLite ? kInsertRowsPerStatement : 1);
@@ -347,7 +348,7 @@ void UpdateApplier::keepInsertVersion(const QVariant* stored)
 void UpdateApplier::checkRights(const Delta& delta, const DeltaRecord& record) const
 {
     if (m_layout.amountRights)
-        if (const std::optional<QString> why = m_layout.amountRights->refusal(delta, record))
+        if (const std::optional<QString> why = m_layout.amountRights->refusal(delta, record, m_withheldFields))
             failNoRight(*why, delta, record);
     if (!m_layout.rights) return;
     if (record.kind == UpdateKind::Insert) {

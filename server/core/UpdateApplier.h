@@ -116,6 +116,7 @@ private:
     std::unique_ptr<InsertBatch> m_inserts;  // then the values taken from the login: scope, stamps, FLAG
     // Per delta field: the login's value its column must hold, if any.
     QList<const ScopeValue*> m_scopeOfField;
+    QList<int> m_withheldFields;  // delta fields of the amounts the login may not write
     mutable VariantList m_lastServerValues;
     QStringList m_removedDocuments;
     std::unique_ptr<HistoryWriter> m_history;  // when the layout keeps history
