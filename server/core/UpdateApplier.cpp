@@ -80,6 +80,7 @@ void UpdateApplier::prepare(const Delta& delta, int maxErrors)
         if (!m_layout.scopeFor(key) && fieldOfColumn(key) < 0)
             throw std::invalid_argument(
                 QStringLiteral("The change log of %1 lacks the key field %2.").arg(m_layout.name, key).toStdString());
+    prepareKeyCondition();
     m_flagField = fieldOfColumn(QStringLiteral("FLAG"));
     m_hasFlag = m_layout.table->column(kFlagColumn) != nullptr;
     m_scopeFields.clear();
@@ -95,10 +96,21 @@ void UpdateApplier::prepare(const Delta& delta, int maxErrors)
     prepareInsert(delta, maxErrors == 0 && m_db.dialect() == SqlDialect::SQLite ? kInsertRowsPerStatement : 1);
     if (m_layout.history) {
         m_history = std::make_unique<HistoryWriter>(*m_layout.history, *m_layout.table);
-        m_historyKeyFields.clear();
-        for (const QString& key : m_layout.keyColumns)
-            if (!m_layout.scopeFor(key)) m_historyKeyFields << fieldOfColumn(key);
         prepareInsertHistory();
+    }
+}
+
+// A change or delete finds its record by the scope and the key: the same
+// text for every record, only the key's values differ.
+void UpdateApplier::prepareKeyCondition()
+{
+    m_scopeParams.clear();
+    m_keyCondition = m_layout.scopeCondition(m_scopeParams);
+    m_recordKeyFields.clear();
+    for (const QString& key : m_layout.keyColumns) {
+        if (m_layout.scopeFor(key)) continue;
+        m_recordKeyFields << fieldOfColumn(key);
+        m_keyCondition += QStringLiteral(" AND ") + m_layout.qualifiedColumn(key) + QStringLiteral(" = ?");
     }
 }
 
@@ -327,7 +339,7 @@ void UpdateApplier::prepareInsertHistory()
         m_insertHistoryValues << s.value;
     }
     m_insertHistoryKeySlots.clear();
-    for (int f : m_historyKeyFields) m_insertHistoryKeySlots << int(m_insertFields.indexOf(f));
+    for (int f : m_recordKeyFields) m_insertHistoryKeySlots << int(m_insertFields.indexOf(f));
 }
 
 // The version of an added record, from the values as they are stored; its
@@ -379,14 +391,9 @@ void UpdateApplier::failNoRight(const QString& why, const Delta& delta, const De
 
 QString UpdateApplier::keyWhere(const Delta& delta, const DeltaRecord& record, QVariantList& params) const
 {
-    QString where = m_layout.scopeCondition(params);
-    for (const QString& key : m_layout.keyColumns) {
-        if (m_layout.scopeFor(key)) continue;
-        const int f = fieldOfColumn(key);
-        where += QStringLiteral(" AND ") + m_layout.qualifiedColumn(key) + QStringLiteral(" = ?");
-        params << stored(record.original[f], m_map.columnOfField[f]);
-    }
-    return where;
+    params << m_scopeParams;
+    for (int f : m_recordKeyFields) params << stored(record.original[f], m_map.columnOfField[f]);
+    return m_keyCondition;
 }
 
 void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
@@ -568,9 +575,9 @@ void UpdateApplier::failMissingRow(const Delta& delta, const DeltaRecord& record
 QString UpdateApplier::historyKeyOf(const DeltaRecord& record, const QVariant* readKey) const
 {
     QStringList values;
-    values.reserve(m_historyKeyFields.size());
-    for (int i = 0; i < m_historyKeyFields.size(); ++i) {
-        const int f = m_historyKeyFields[i];
+    values.reserve(m_recordKeyFields.size());
+    for (int i = 0; i < m_recordKeyFields.size(); ++i) {
+        const int f = m_recordKeyFields[i];
         const bool current = record.kind != UpdateKind::Delete && !record.current[f].isEmpty();
         values << historyValueText(current ? stored(record.current[f], m_map.columnOfField[f]) : readKey[i]);
     }
@@ -580,7 +587,7 @@ QString UpdateApplier::historyKeyOf(const DeltaRecord& record, const QVariant* r
 // keyWhere's parameters end with the key values it converted.
 const QVariant* UpdateApplier::readKeyOf(const QVariantList& keyWhereParams) const
 {
-    return keyWhereParams.constData() + keyWhereParams.size() - m_historyKeyFields.size();
+    return keyWhereParams.constData() + keyWhereParams.size() - m_recordKeyFields.size();
 }
 
 QString UpdateApplier::keyText(const Delta& delta, const VariantList& values) const

@@ -79,6 +79,7 @@ private:
     void prepareInsert(const Delta& delta, int rowsPerStatement);
     void insert(const Delta& delta, const DeltaRecord& record, int index);
     void prepareInsertHistory();
+    void prepareKeyCondition();
     void keepInsertVersion(const QVariant* stored);
     void modify(const Delta& delta, const DeltaRecord& record);
     void remove(const Delta& delta, const DeltaRecord& record);
@@ -120,7 +121,11 @@ private:
     mutable VariantList m_lastServerValues;
     QStringList m_removedDocuments;
     std::unique_ptr<HistoryWriter> m_history;  // when the layout keeps history
-    QList<int> m_historyKeyFields;             // delta fields of the key without the company
+    // The delta fields of the key columns outside the scope, and the
+    // condition finding a record by scope and key, with the scope's values.
+    QList<int> m_recordKeyFields;
+    QString m_keyCondition;
+    QVariantList m_scopeParams;
     // An insert's version, the same columns for every record of the apply:
     // its stored fields then the stamps, their values refilled per record,
     // and where among its stored values each key field is.
