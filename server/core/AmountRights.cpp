@@ -14,19 +14,28 @@ AmountRights::AmountRights(const LoginState& login, const QStringList& group1Fie
 // A deleted record's amounts go with it, as the screen allows; an added
 // record may leave a withheld field empty, as the screen leaves it, and a
 // change may leave it as it was (Empty). Clearing it is changing it.
-std::optional<QString> AmountRights::refusal(const Delta& delta, const DeltaRecord& record) const
+std::optional<QString> AmountRights::refusal(const Delta& delta, const DeltaRecord& record,
+                                             const QList<int>& withheld) const
 {
-    if (record.kind == UpdateKind::Delete || m_withheld.isEmpty()) return std::nullopt;
+    if (record.kind == UpdateKind::Delete) return std::nullopt;
     const bool adding = record.kind == UpdateKind::Insert;
-    for (int f = 0; f < delta.fields.size() && f < record.current.size(); ++f) {
+    for (int f : withheld) {
+        if (f >= record.current.size()) break;
         const Variant& value = record.current[f];
         if (value.isEmpty() || (adding && value.isNull())) continue;
         const QString name = delta.fields[f].name.toUpper();
-        if (!m_withheld.contains(name)) continue;
         return adding ? QStringLiteral("You have no right to enter amounts in %1.").arg(name)
                       : QStringLiteral("You have no right to change amounts in %1.").arg(name);
     }
     return std::nullopt;
+}
+
+QList<int> AmountRights::withheldFields(const QList<FieldDef>& fields) const
+{
+    QList<int> withheld;
+    for (int f = 0; f < fields.size(); ++f)
+        if (m_withheld.contains(fields[f].name.toUpper())) withheld << f;
+    return withheld;
 }
 
 QStringList amountFieldList(const QString& programValue)

@@ -19,8 +19,12 @@ public:
     // groupFields: the fields of amount group 1 and of group 2.
     AmountRights(const LoginState& login, const QStringList& group1Fields, const QStringList& group2Fields);
 
+    // The positions of a change log's fields withheld from the login, found
+    // once per log rather than by name for every record.
+    QList<int> withheldFields(const QList<FieldDef>& fields) const;
     // Why the login may not store this record's values; nothing when it may.
-    std::optional<QString> refusal(const Delta& delta, const DeltaRecord& record) const;
+    // `withheld`: the withheldFields of the record's change log.
+    std::optional<QString> refusal(const Delta& delta, const DeltaRecord& record, const QList<int>& withheld) const;
     // True when no field is withheld from the login.
     bool allowsEverything() const { return m_withheld.isEmpty(); }
 

@@ -80,20 +80,37 @@ void UpdateApplier::prepare(const Delta& delta, int maxErrors)
         if (!m_layout.scopeFor(key) && fieldOfColumn(key) < 0)
             throw std::invalid_argument(
                 QStringLiteral("The change log of %1 lacks the key field %2.").arg(m_layout.name, key).toStdString());
+    prepareKeyCondition();
     m_flagField = fieldOfColumn(QStringLiteral("FLAG"));
     m_hasFlag = m_layout.table->column(kFlagColumn) != nullptr;
     m_scopeFields.clear();
-    for (int f = 0; f < delta.fields.size(); ++f)
-        if (m_map.columnOfField[f] >= 0 && m_layout.scopeFor(m_layout.table->columns[m_map.columnOfField[f]].name))
-            m_scopeFields << f;
+    m_scopeOfField.clear();
+    for (int f = 0; f < delta.fields.size(); ++f) {
+        const int c = m_map.columnOfField[f];
+        m_scopeOfField << (c >= 0 ? m_layout.scopeFor(m_layout.table->columns[c].name) : nullptr);
+        if (m_scopeOfField.last()) m_scopeFields << f;
+    }
+    m_withheldFields = m_layout.amountRights ? m_layout.amountRights->withheldFields(delta.fields) : QList<int>();
     // Whether the login may add records is the same for every record.
     m_insertRefusal = m_layout.rights ? m_layout.rights->refusal(UpdateKind::Insert, {}, {}) : std::nullopt;
     prepareInsert(delta, maxErrors == 0 && m_db.dialect() == SqlDialect::SQLite ? kInsertRowsPerStatement : 1);
     if (m_layout.history) {
         m_history = std::make_unique<HistoryWriter>(*m_layout.history, *m_layout.table);
-        m_historyKeyFields.clear();
-        for (const QString& key : m_layout.keyColumns)
-            if (!m_layout.scopeFor(key)) m_historyKeyFields << fieldOfColumn(key);
+        prepareInsertHistory();
+    }
+}
+
+// A change or delete finds its record by the scope and the key: the same
+// text for every record, only the key's values differ.
+void UpdateApplier::prepareKeyCondition()
+{
+    m_scopeParams.clear();
+    m_keyCondition = m_layout.scopeCondition(m_scopeParams);
+    m_recordKeyFields.clear();
+    for (const QString& key : m_layout.keyColumns) {
+        if (m_layout.scopeFor(key)) continue;
+        m_recordKeyFields << fieldOfColumn(key);
+        m_keyCondition += QStringLiteral(" AND ") + m_layout.qualifiedColumn(key) + QStringLiteral(" = ?");
     }
 }
 
@@ -257,20 +274,19 @@ void UpdateApplier::store(QVariant& slot, const Variant& value, int column) cons
     if (!storeValue(value, m_layout.table->columns[column], slot, &problem)) throw Failure{kInvalidValue, problem};
 }
 
-void UpdateApplier::checkScope(const Variant& value, int column) const
+void UpdateApplier::checkScope(const Variant& value, const ScopeValue& scope) const
 {
-    const ScopeValue* scope = m_layout.scopeFor(m_layout.table->columns[column].name);
-    if (const QString* plain = value.stringIf(); plain && rightTrimmed(QStringView(*plain)) == scope->value)
+    if (const QString* plain = value.stringIf(); plain && rightTrimmed(QStringView(*plain)) == scope.value)
         return;  // the usual case, settled without a copy
     QString text;
     try {
         text = rightTrimmed(argumentText(value));
     } catch (const VariantError&) {
-        throw Failure{kInvalidValue, QStringLiteral("%1: not a text").arg(scope->column)};
+        throw Failure{kInvalidValue, QStringLiteral("%1: not a text").arg(scope.column)};
     }
-    if (!text.isEmpty() && text != scope->value)
+    if (!text.isEmpty() && text != scope.value)
         throw Failure{kOutsideScope, QStringLiteral("%1 \"%2\" is not yours (\"%3\"): the record cannot be stored.")
-                                         .arg(scope->column, text, scope->value)};
+                                         .arg(scope.column, text, scope.value)};
 }
 
 // Every insert of a change log names the same columns: the statement is
@@ -299,25 +315,42 @@ void UpdateApplier::prepareInsert(const Delta& delta, int rowsPerStatement)
 void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record, int index)
 {
     checkRights(delta, record);
-    for (int f : m_scopeFields) checkScope(record.current[f], m_map.columnOfField[f]);
+    for (int f : m_scopeFields) checkScope(record.current[f], *m_scopeOfField[f]);
     QVariant* const params = m_inserts->next();
     for (int i = 0; i < m_insertFields.size(); ++i)
         store(params[i], record.current[m_insertFields[i]], m_map.columnOfField[m_insertFields[i]]);
+    if (m_history) keepInsertVersion(params);
     m_inserts->add(index);
     if (m_inserts->full()) flushInserts(delta);
-    if (m_history) {
-        QStringList columns;
-        QVariantList values;
-        for (int i = 0; i < m_insertFields.size(); ++i) {
-            columns << m_layout.table->columns[m_map.columnOfField[m_insertFields[i]]].name;
-            values << params[i];
-        }
-        for (const ScopeValue& s : m_layout.stampedOnInsert) {
-            columns << s.column;
-            values << s.value;
-        }
-        m_history->inserted(historyKeyOf(record, nullptr), columns, values);
+}
+
+// The key fields are among an insert's stored fields: prepare() refuses a
+// log without them, and they are neither scope nor stamp nor FLAG.
+void UpdateApplier::prepareInsertHistory()
+{
+    m_insertHistoryColumns.clear();
+    m_insertHistoryValues.clear();
+    for (int f : m_insertFields) {
+        m_insertHistoryColumns << m_layout.table->columns[m_map.columnOfField[f]].name;
+        m_insertHistoryValues << QVariant();
     }
+    for (const ScopeValue& s : m_layout.stampedOnInsert) {
+        m_insertHistoryColumns << s.column;
+        m_insertHistoryValues << s.value;
+    }
+    m_insertHistoryKeySlots.clear();
+    for (int f : m_recordKeyFields) m_insertHistoryKeySlots << int(m_insertFields.indexOf(f));
+}
+
+// The version of an added record, from the values as they are stored; its
+// key is theirs too, not the texts the client sent.
+void UpdateApplier::keepInsertVersion(const QVariant* stored)
+{
+    for (int i = 0; i < m_insertFields.size(); ++i) m_insertHistoryValues[i] = stored[i];
+    QStringList key;
+    key.reserve(m_insertHistoryKeySlots.size());
+    for (int slot : m_insertHistoryKeySlots) key << historyValueText(stored[slot]);
+    m_history->inserted(historyKey(key), m_insertHistoryColumns, m_insertHistoryValues);
 }
 
 // Amounts the login may not write are refused first. The owner of a
@@ -327,7 +360,7 @@ void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record, int in
 void UpdateApplier::checkRights(const Delta& delta, const DeltaRecord& record) const
 {
     if (m_layout.amountRights)
-        if (const std::optional<QString> why = m_layout.amountRights->refusal(delta, record))
+        if (const std::optional<QString> why = m_layout.amountRights->refusal(delta, record, m_withheldFields))
             failNoRight(*why, delta, record);
     if (!m_layout.rights) return;
     if (record.kind == UpdateKind::Insert) {
@@ -358,14 +391,9 @@ void UpdateApplier::failNoRight(const QString& why, const Delta& delta, const De
 
 QString UpdateApplier::keyWhere(const Delta& delta, const DeltaRecord& record, QVariantList& params) const
 {
-    QString where = m_layout.scopeCondition(params);
-    for (const QString& key : m_layout.keyColumns) {
-        if (m_layout.scopeFor(key)) continue;
-        const int f = fieldOfColumn(key);
-        where += QStringLiteral(" AND ") + m_layout.qualifiedColumn(key) + QStringLiteral(" = ?");
-        params << stored(record.original[f], m_map.columnOfField[f]);
-    }
-    return where;
+    params << m_scopeParams;
+    for (int f : m_recordKeyFields) params << stored(record.original[f], m_map.columnOfField[f]);
+    return m_keyCondition;
 }
 
 void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
@@ -395,8 +423,8 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
         const int c = m_map.columnOfField[f];
         if (c < 0 || record.current[f].isEmpty()) continue;
         const QString& name = m_layout.table->columns[c].name;
-        if (m_layout.scopeFor(name)) {
-            checkScope(record.current[f], c);
+        if (const ScopeValue* scope = m_scopeOfField[f]) {
+            checkScope(record.current[f], *scope);
             continue;
         }
         if (f == m_flagField) {  // raised below, whatever the client sent
@@ -541,21 +569,18 @@ void UpdateApplier::failMissingRow(const Delta& delta, const DeltaRecord& record
                       .arg(key, deleting ? QStringLiteral("delete") : QStringLiteral("change"))};
 }
 
-// The key the record is filed under in the history: the new values of a
-// changed key, else the ones the record was read with. `readKey` points to
-// the latter as keyWhere converted them (none for an insert).
+// The key a changed or deleted record is filed under in the history: the
+// new values of a changed key, else the ones the record was read with.
+// `readKey` points to the latter as keyWhere converted them.
 QString UpdateApplier::historyKeyOf(const DeltaRecord& record, const QVariant* readKey) const
 {
     QString key;
-    key.reserve(16 * m_historyKeyFields.size());
-    for (int i = 0; i < m_historyKeyFields.size(); ++i) {
-        const int f = m_historyKeyFields[i];
+    key.reserve(16 * m_recordKeyFields.size());
+    for (int i = 0; i < m_recordKeyFields.size(); ++i) {
+        const int f = m_recordKeyFields[i];
         const bool current = record.kind != UpdateKind::Delete && !record.current[f].isEmpty();
-        appendHistoryKeyValue(
-            key, i,
-            historyValueText(!current && readKey
-                                 ? readKey[i]
-                                 : stored(current ? record.current[f] : record.original[f], m_map.columnOfField[f])));
+        appendHistoryKeyValue(key, i,
+                              historyValueText(current ? stored(record.current[f], m_map.columnOfField[f]) : readKey[i]));
     }
     return key;
 }
@@ -563,7 +588,7 @@ QString UpdateApplier::historyKeyOf(const DeltaRecord& record, const QVariant* r
 // keyWhere's parameters end with the key values it converted.
 const QVariant* UpdateApplier::readKeyOf(const QVariantList& keyWhereParams) const
 {
-    return keyWhereParams.constData() + keyWhereParams.size() - m_historyKeyFields.size();
+    return keyWhereParams.constData() + keyWhereParams.size() - m_recordKeyFields.size();
 }
 
 QString UpdateApplier::keyText(const Delta& delta, const VariantList& values) const

@@ -78,6 +78,9 @@ private:
     [[noreturn]] void failDatabase(const DatabaseError& e, const Delta& delta, const DeltaRecord& record) const;
     void prepareInsert(const Delta& delta, int rowsPerStatement);
     void insert(const Delta& delta, const DeltaRecord& record, int index);
+    void prepareInsertHistory();
+    void prepareKeyCondition();
+    void keepInsertVersion(const QVariant* stored);
     void modify(const Delta& delta, const DeltaRecord& record);
     void remove(const Delta& delta, const DeltaRecord& record);
     void removeAttachments(const Delta& delta, const DeltaRecord& record);
@@ -97,7 +100,7 @@ private:
     int reportedColumn(const QString& name, int field) const;
     int fieldOfColumn(const QString& column) const;
     bool hasFlag() const;  // the table has FLAG, which the server keeps
-    void checkScope(const Variant& value, int column) const;
+    void checkScope(const Variant& value, const ScopeValue& scope) const;
     void checkRights(const Delta& delta, const DeltaRecord& record) const;
     [[noreturn]] void failNoRight(const QString& why, const Delta& delta, const DeltaRecord& record) const;
 
@@ -112,10 +115,23 @@ private:
     std::optional<QString> m_insertRefusal;  // why the login may not add records, if it may not
     QList<int> m_insertFields;               // delta fields stored by an insert, in statement order
     std::unique_ptr<InsertBatch> m_inserts;  // then the values taken from the login: scope, stamps, FLAG
+    // Per delta field: the login's value its column must hold, if any.
+    QList<const ScopeValue*> m_scopeOfField;
+    QList<int> m_withheldFields;  // delta fields of the amounts the login may not write
     mutable VariantList m_lastServerValues;
     QStringList m_removedDocuments;
     std::unique_ptr<HistoryWriter> m_history;  // when the layout keeps history
-    QList<int> m_historyKeyFields;             // delta fields of the key without the company
+    // The delta fields of the key columns outside the scope, and the
+    // condition finding a record by scope and key, with the scope's values.
+    QList<int> m_recordKeyFields;
+    QString m_keyCondition;
+    QVariantList m_scopeParams;
+    // An insert's version, the same columns for every record of the apply:
+    // its stored fields then the stamps, their values refilled per record,
+    // and where among its stored values each key field is.
+    QStringList m_insertHistoryColumns;
+    QVariantList m_insertHistoryValues;
+    QList<int> m_insertHistoryKeySlots;
 };
 
 }  // namespace qx::server

@@ -81,7 +81,8 @@ std::optional<QVariant> toStoredValue(const Variant& value, const ColumnDef& col
 
 bool storeValue(const Variant& value, const ColumnDef& column, QVariant& stored, QString* problem)
 {
-    if (value.isEmptyOrNull()) {
+    const QString* plain = value.stringIf();  // most values: asked first, the rest of the tests spared
+    if (!plain && value.isEmptyOrNull()) {
         switch (column.kind) {
         case ColumnKind::Text:
         case ColumnKind::Memo: stored.setValue(QString()); return true;
@@ -95,7 +96,7 @@ bool storeValue(const Variant& value, const ColumnDef& column, QVariant& stored,
         // Most values are plain texts that need no trimming: stored as they
         // came, without converting copies.
         QString converted;
-        const QString* text = value.stringIf();
+        const QString* text = plain;
         if (!text || rightTrimmed(QStringView(*text)).size() != text->size()) {
             try {
                 converted = rightTrimmed(argumentText(value));

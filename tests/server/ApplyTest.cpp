@@ -213,11 +213,17 @@ TEST_P(Apply, ValuesThatDoNotFitAreRefusedWithTheirReason)
     DeltaRecord notANumber = inserted("5902", "x");
     notANumber.current[4] = "abc";
     DeltaRecord longType = inserted("59012", "x");
+    DeltaRecord movedAway = changed("5101", 1, "生产入库分录", "x");
+    movedAway.current[5] = "OTHER  ";
+    DeltaRecord listAsCompany = changed("5101", 1, "生产入库分录", "x");
+    listAsCompany.current[5] = Variant::array({"DEMO"});
     const Case cases[] = {
         {"128 Chinese characters take 256 bytes", inserted("5903", QString(128, QChar(0x6C49))), kInvalidValue},
         {"text in a number", notANumber, kInvalidValue},
         {"five characters in a size-4 key", longType, kInvalidValue},
         {"another company", otherCompany, kOutsideScope},
+        {"a change to another company", movedAway, kOutsideScope},
+        {"a list for the company", listAsCompany, kInvalidValue},
     };
     const QStringList before = tableRows(direct(), "KPVMB");
     for (const Case& c : cases) {
@@ -282,6 +288,50 @@ TEST_P(Apply, LaterRecordsOfALogSeeTheRowsInsertedBeforeThem)
     EXPECT_EQ(note("6100"), QString("last"));
     EXPECT_EQ(direct().selectValue("SELECT COUNT(*) FROM \"KPVMB\" WHERE \"MB019\" = 'many'").toInt(), 58);
     EXPECT_EQ(direct().selectValue("SELECT \"UDF51\" FROM \"KPVMB\" WHERE \"MB002\" = '6059'").toDouble(), 1.5);
+}
+
+// An added record's history is filed under the key values as stored: sent
+// Empty (an insert carries no original values to fall back on) or with
+// trailing blanks, whether it goes in a statement of its own or with others.
+TEST_P(Apply, AnInsertIsFiledInTheHistoryUnderItsStoredKey)
+{
+    auto server = loggedIn();
+    struct Case {
+        const char* what;
+        Variant type, kind;     // MB002 and MB020 as sent
+        VariantList storedKey;  // as GetRecordHistory takes it
+        QString storedNote;
+    };
+    const Case cases[] = {
+        {"an empty kind", "5905", Variant(), {"5A", "5905", ""}, "empty kind"},
+        {"a null kind", "5906", Variant::null(), {"5A", "5906", ""}, "null kind"},
+        {"a type with trailing blanks", "5907  ", "5", {"5A", "5907", "5"}, "blanks"},
+    };
+    for (int maxErrors : {0, -1}) {
+        SCOPED_TRACE(maxErrors);
+        direct().runAffected("DELETE FROM \"KPVMB\" WHERE \"MB002\" IN ('5905', '5906', '5907')");
+        QList<DeltaRecord> records;
+        for (const Case& c : cases)
+            records << DeltaRecord{UpdateKind::Insert, {}, {"5A", c.type, c.kind, c.storedNote, 0.0, "DEMO", 1.0, ""}};
+        ASSERT_TRUE(applyDelta(server, "pvdMain", delta(records), maxErrors).applied);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const Variant versions = call(server, "GetRecordHistory", {Variant::array(c.storedKey)});
+            ASSERT_TRUE(versions.isArray());
+            const VariantArray& list = versions.toArray();
+            ASSERT_GE(list.count(), 1);
+            const VariantArray& newest = list.at(list.lowBound()).toArray();
+            EXPECT_EQ(varToStr(newest.at(newest.lowBound() + 4)), "I");
+            QStringList notes;  // the new values of MB019 the version lists
+            const VariantArray& changes = newest.at(newest.lowBound() + 7).toArray();
+            for (int i = 0; i < changes.count(); ++i) {
+                const VariantArray& change = changes.at(changes.lowBound() + i).toArray();
+                if (varToStr(change.at(change.lowBound())) == "MB019")
+                    notes << varToStr(change.at(change.lowBound() + 2));
+            }
+            EXPECT_EQ(notes, QStringList{c.storedNote});
+        }
+    }
 }
 
 TEST_P(Apply, MalformedChangeLogsAndReadOnlyProvidersAreRefused)

@@ -163,7 +163,9 @@ Delta Delta::fromVariant(const Variant& v)
     Delta delta;
     delta.fields = decodeFields(a.raw()[1]);
     const int width = int(delta.fields.size());
-    for (const Variant& item : expectArray(a.raw()[2], 0, "change log records").raw()) {
+    const VariantList& items = expectArray(a.raw()[2], 0, "change log records").raw();
+    delta.records.reserve(items.size());
+    for (const Variant& item : items) {
         const VariantArray& r = expectArray(item, 3, "change log record");
         DeltaRecord record{decodeKind(r.raw()[0]), decodeValues(r.raw()[1], "original values"),
                            decodeValues(r.raw()[2], "new values")};
@@ -171,7 +173,7 @@ Delta Delta::fromVariant(const Variant& v)
         bool needsCurrent = record.kind != UpdateKind::Delete;
         if ((needsOriginal && record.original.size() != width) || (needsCurrent && record.current.size() != width))
             malformed("change log record (field count)");
-        delta.records << record;
+        delta.records << std::move(record);
     }
     return delta;
 }
