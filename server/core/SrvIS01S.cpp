@@ -444,14 +444,17 @@ Variant SrvIS01S::applyUpdates(const QString& name, const Variant& deltaValue, i
     const Delta delta = Delta::fromVariant(deltaValue);
     // Changes of records another user changed since they were read, what many
     // users changing the same records mostly send, are refused before they
-    // queue to write: as the records are now, which they would still be at
-    // their turn. Those that may hold are checked again as they are written.
-    if (const std::optional<ApplyResult> refused = UpdateApplier(db(), layout).refusalBeforeQueue(delta, maxErrors))
-        return applyId.isEmpty()
-                   ? refused->toVariant()
-                   : ApplyIds(db(), m_login.company).applyOnce(applyId, [&](const ApplyTransactionHooks&) {
-                         return *refused;
-                     });
+    // queue to write (SQLite): as the records are now, which they would still
+    // be at their turn. Those that may hold are checked again as they are
+    // written. Without a queue (PostgreSQL) the reads would only come on top
+    // of the apply's.
+    if (db().dialect() == SqlDialect::SQLite)
+        if (const std::optional<ApplyResult> refused = UpdateApplier(db(), layout).refusalBeforeQueue(delta, maxErrors))
+            return applyId.isEmpty()
+                       ? refused->toVariant()
+                       : ApplyIds(db(), m_login.company).applyOnce(applyId, [&](const ApplyTransactionHooks&) {
+                             return *refused;
+                         });
     Variant answer;
     QStringList removedDocuments;  // of an apply that holds, once it is committed
     // The writer may be the connection of another session's apply, whose
