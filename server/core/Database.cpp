@@ -69,6 +69,8 @@ constexpr qsizetype kMaxSpareBindBytes = 64 * 1024;
 
 // Longest a writer waits for another one, in this process or another.
 constexpr int kWriteWaitMs = 15000;
+// A write's own transaction within a group's (CommitGroup).
+const QString kGroupedWriteSavepoint = QStringLiteral("qx_write");
 
 qint64 steadyMs()
 {
@@ -309,6 +311,7 @@ void Database::close()
 {
     leaveWriteGate();  // an open transaction ends with the connection
     m_inTransaction = false;
+    m_grouped = false;
     unregisterRunningConnection(this);
     m_sqlite = nullptr;
     m_backendPid = 0;
@@ -556,6 +559,7 @@ private:
 class NativeRow : public SqlRow {
 public:
     NativeRow(sqlite3_stmt* statement, bool storesUtf8) : m_statement(statement), m_storesUtf8(storesUtf8) {}
+    int width() const { return sqlite3_column_count(m_statement); }
     QVariant value(int column) const override
     {
         switch (sqlite3_column_type(m_statement, column)) {
@@ -766,8 +770,22 @@ int Database::runAffected(const QString& sql, const QVariantList& params)
     return affected;
 }
 
+// Reads with parameters, the many small ones of every call (rights, stored
+// rows, answers kept), go to SQLite directly too, as changes do.
 QList<QVariantList> Database::selectRows(const QString& sql, const QVariantList& params)
 {
+    connection();
+    if (m_sqlite && !params.isEmpty()) {
+        QList<QVariantList> rows;
+        stepNative(sql, params, [&rows](const NativeRow& row) {
+            QVariantList& values = rows.emplace_back();
+            const int width = row.width();
+            values.reserve(width);
+            for (int i = 0; i < width; ++i) values << row.value(i);
+            return true;
+        });
+        return rows;
+    }
     QSqlQuery& q = run(sql, params);
     QList<QVariantList> rows;
     const int width = q.record().count();
@@ -783,6 +801,15 @@ QList<QVariantList> Database::selectRows(const QString& sql, const QVariantList&
 
 QVariant Database::selectValue(const QString& sql, const QVariantList& params)
 {
+    connection();
+    if (m_sqlite && !params.isEmpty()) {
+        QVariant value;
+        stepNative(sql, params, [&value](const NativeRow& row) {
+            value = row.value(0);
+            return false;
+        });
+        return value;
+    }
     QSqlQuery& q = run(sql, params);
     QVariant value = q.next() ? q.value(0) : QVariant();
     q.finish();
@@ -802,6 +829,7 @@ void Database::runControl(const QString& sql)
 
 void Database::begin()
 {
+    if (m_grouped) return savepoint(kGroupedWriteSavepoint);
     if (m_settings.dialect == SqlDialect::PostgreSQL) {
         runControl(QStringLiteral("BEGIN"));
         m_inTransaction = true;
@@ -820,6 +848,7 @@ void Database::begin()
 
 void Database::commit()
 {
+    if (m_grouped) return releaseSavepoint(kGroupedWriteSavepoint);
     // A failed COMMIT leaves the transaction open: the caller's rollback
     // ends it and opens the gate.
     runControl(QStringLiteral("COMMIT"));
@@ -829,6 +858,15 @@ void Database::commit()
 
 void Database::rollback()
 {
+    if (m_grouped) {
+        try {
+            rollbackToSavepoint(kGroupedWriteSavepoint);
+            releaseSavepoint(kGroupedWriteSavepoint);
+        } catch (const DatabaseError&) {
+            // None was open: the write had ended it already.
+        }
+        return;
+    }
     try {
         runControl(QStringLiteral("ROLLBACK"));
     } catch (const DatabaseError&) {
@@ -849,19 +887,60 @@ Database::WriteTurn::~WriteTurn()
     if (!m_db.m_inTransaction) m_db.leaveWriteGate();
 }
 
+// In a group the write's transaction is open already, and its changes were
+// looked at before they queued (SrvIS01S::applyUpdates).
 bool Database::WriteTurn::queued() const
 {
-    return m_db.m_holdsWriteGate;
+    return m_db.m_holdsWriteGate && !m_db.m_grouped;
 }
 
 void Database::enterWriteGate()
 {
     if (!m_writeGate || m_holdsWriteGate) return;
-    if (!m_writeGate->enter(kWriteWaitMs, m_cancelled))
-        throw DatabaseError(m_cancelled ? DatabaseError::Kind::Stopped : DatabaseError::Kind::General,
-                            m_cancelled ? QStringLiteral("The change was stopped: its client left.")
-                                        : QStringLiteral("The database is busy with other changes; try again."));
+    if (!m_writeGate->enter(kWriteWaitMs, m_cancelled)) throw writeWaitError(m_cancelled);
     m_holdsWriteGate = true;
+}
+
+DatabaseError Database::writeWaitError(bool cancelled)
+{
+    return DatabaseError(cancelled ? DatabaseError::Kind::Stopped : DatabaseError::Kind::General,
+                         cancelled ? QStringLiteral("The change was stopped: its client left.")
+                                   : QStringLiteral("The database is busy with other changes; try again."));
+}
+
+void Database::runGroupedWrite(const std::function<void(Database& writer)>& write)
+{
+    if (!m_writeGate) return write(*this);
+    connection();  // open, so that a client who leaves can stop the wait
+    m_writeGate->group().run(*this, write, kWriteWaitMs, m_cancelled);
+}
+
+void Database::beginGroup()
+{
+    begin();
+    m_grouped = true;
+}
+
+void Database::commitGroup()
+{
+    m_grouped = false;
+    commit();
+}
+
+void Database::rollbackGroup()
+{
+    m_grouped = false;
+    rollback();
+}
+
+bool Database::groupTransactionLost() const
+{
+    return m_sqlite && sqlite3_get_autocommit(static_cast<sqlite3*>(m_sqlite)) != 0;
+}
+
+void Database::reopenGroup()
+{
+    runControl(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void Database::leaveWriteGate()

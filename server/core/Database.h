@@ -106,6 +106,13 @@ public:
     void savepoint(const QString& name);
     void rollbackToSavepoint(const QString& name);
     void releaseSavepoint(const QString& name);
+    // Runs `write`, which opens and ends its own transaction on the connection
+    // it is given (begin, commit or rollback), as this connection's write. On
+    // SQLite the writes of this process queued at the same moment share one
+    // transaction, each in a savepoint (CommitGroup): `write` may run on the
+    // connection and thread of another write, and this returns once the
+    // shared transaction is committed. Raises what `write` raised.
+    void runGroupedWrite(const std::function<void(Database& writer)>& write);
     // A writer's turn before its transaction: on SQLite this process's
     // writers queue at the file's WriteGate, so no writer of this process
     // changes what is read while the turn is held (on PostgreSQL it holds
@@ -117,7 +124,8 @@ public:
         ~WriteTurn();
         WriteTurn(const WriteTurn&) = delete;
         WriteTurn& operator=(const WriteTurn&) = delete;
-        // The writers of this process queued for it (SQLite).
+        // The writers of this process queued for it (SQLite), not as one
+        // write of a group (CommitGroup).
         bool queued() const;
 
     private:
@@ -146,6 +154,17 @@ public:
     void migrate();
 
 private:
+    friend class CommitGroup;
+    // The transaction of a group of writes, opened at the gate: begin(),
+    // commit() and rollback() mark savepoints in it meanwhile.
+    void beginGroup();
+    void commitGroup();
+    void rollbackGroup();  // never raises
+    // SQLite ended the group's transaction by itself after a failure.
+    bool groupTransactionLost() const;
+    void reopenGroup();
+    static DatabaseError writeWaitError(bool cancelled);
+
     // A text prepared for QSqlQuery, for the engine directly (SQLite), or both.
     struct Prepared {
         QSqlQuery query;
@@ -200,6 +219,7 @@ private:
     std::shared_ptr<class WriteGate> m_writeGate;
     bool m_holdsWriteGate = false;
     bool m_inTransaction = false;
+    bool m_grouped = false;  // in a group's transaction (CommitGroup)
     mutable bool m_connectionLost = false;
 };
 

@@ -482,18 +482,39 @@ Variant SrvIS01S::applyUpdates(const QString& name, const Variant& deltaValue, i
     provider(name);
     const ProviderLayout layout = layoutOf(name);
     const Delta delta = Delta::fromVariant(deltaValue);
-    UpdateApplier applier(db(), layout);
-    auto applyWith = [&](const ApplyTransactionHooks& hooks) {
-        const ApplyResult result = applier.apply(delta, maxErrors, withTestHoldBeforeCommit(hooks));
-        testHoldAfterCommit();
-        if (result.applied) removeUnusedDocuments(db(), applier.removedDocuments());
-        if (result.applied && layout.history) historyWritten();
-        return result;
-    };
-    if (applyId.isEmpty()) return applyWith({}).toVariant();
-    ApplyIds ids(db(), m_login.company);
-    const Variant answer = ids.applyOnce(applyId, applyWith);
-    ids.purgeExpired();
+    // Changes of records another user changed since they were read, what many
+    // users changing the same records mostly send, are refused before they
+    // queue to write (SQLite): as the records are now, which they would still
+    // be at their turn. Those that may hold are checked again as they are
+    // written. Without a queue (PostgreSQL) the reads would only come on top
+    // of the apply's.
+    if (db().dialect() == SqlDialect::SQLite)
+        if (const std::optional<ApplyResult> refused = UpdateApplier(db(), layout).refusalBeforeQueue(delta, maxErrors))
+            return applyId.isEmpty()
+                       ? refused->toVariant()
+                       : ApplyIds(db(), m_login.company).applyOnce(applyId, [&](const ApplyTransactionHooks&) {
+                             return *refused;
+                         });
+    Variant answer;
+    QStringList removedDocuments;  // of an apply that holds, once it is committed
+    bool wroteHistory = false;
+    // The writer may be the connection of another session's apply, whose
+    // transaction this one shares.
+    db().runGroupedWrite([&](Database& writer) {
+        UpdateApplier applier(writer, layout);
+        auto applyWith = [&](const ApplyTransactionHooks& hooks) {
+            const ApplyResult result = applier.apply(delta, maxErrors, withTestHoldBeforeCommit(hooks));
+            removedDocuments = result.applied ? applier.removedDocuments() : QStringList();
+            wroteHistory = result.applied && layout.history;
+            return result;
+        };
+        answer = applyId.isEmpty() ? applyWith({}).toVariant()
+                                   : ApplyIds(writer, m_login.company).applyOnce(applyId, applyWith);
+    });
+    testHoldAfterCommit();
+    removeUnusedDocuments(db(), removedDocuments);
+    if (wroteHistory) historyWritten();
+    if (!applyId.isEmpty()) ApplyIds(db(), m_login.company).purgeExpired();
     return answer;
 }
 

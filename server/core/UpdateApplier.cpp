@@ -138,6 +138,12 @@ std::optional<ApplyResult> UpdateApplier::refusalBeforeWriting(const Delta& delt
     return std::nullopt;
 }
 
+std::optional<ApplyResult> UpdateApplier::refusalBeforeQueue(const Delta& delta, int maxErrors)
+{
+    prepare(delta, maxErrors);
+    return refusalBeforeWriting(delta, maxErrors);
+}
+
 ApplyResult UpdateApplier::apply(const Delta& delta, int maxErrors, const ApplyTransactionHooks& hooks)
 {
     prepare(delta, maxErrors);

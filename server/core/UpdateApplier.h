@@ -56,6 +56,10 @@ public:
     ~UpdateApplier();
     // Raises std::invalid_argument when the change log lacks a key field.
     ApplyResult apply(const Delta& delta, int maxErrors, const ApplyTransactionHooks& hooks = {});
+    // The answer of an apply whose first record fails already as the
+    // records are now (see refusalBeforeWriting), read without queueing to
+    // write; none when it may hold.
+    std::optional<ApplyResult> refusalBeforeQueue(const Delta& delta, int maxErrors);
     // The documents of the attachment rows deleted with records; their files
     // may go once the apply is committed (removeUnusedDocuments).
     const QStringList& removedDocuments() const { return m_removedDocuments; }

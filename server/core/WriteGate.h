@@ -8,6 +8,8 @@
 // loaded machine those wake-ups took the processor from the writer inside).
 // The busy timeout stays for writers of other processes.
 
+#include "core/CommitGroup.h"
+
 #include <QString>
 
 #include <atomic>
@@ -32,6 +34,8 @@ public:
     void leave();
     // Writers waiting now, not counting the one inside.
     int waiting() const;
+    // The writes that share one transaction, the one leading holding this gate.
+    CommitGroup& group() { return m_group; }
 
 private:
     mutable std::mutex m_mutex;
@@ -40,6 +44,7 @@ private:
     std::map<std::uint64_t, std::condition_variable*> m_waiters;  // by ticket, while they wait
     std::set<std::uint64_t> m_abandoned;                          // tickets whose writers gave up waiting
     void skipAbandoned();
+    CommitGroup m_group;
 };
 
 }  // namespace qx::server
