@@ -19,7 +19,9 @@
 //
 // Reading the new rows' cells, as the grid paints them (BM_GridReadsPacket),
 // and sorting the whole set by a column (BM_SortBrowseSet) are reported beside. The settings file is generated
-// once into <build>/bench-data and reused.
+// once into <build>/bench-data and reused. So is the client's part of a
+// packet alone (BM_PacketIntoModel, median_us): the server's answers
+// replayed, what the ratio above adds to the server's time.
 
 #include "Goals.h"
 
@@ -27,6 +29,7 @@
 #include "core/Database.h"
 #include "core/SrvIS01S.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/Dispatch.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/DataSource.h"
@@ -37,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <malloc.h>
 
@@ -194,6 +198,80 @@ void BM_PacketSideBySide(benchmark::State& state)
     turns.report(state, "model", "server");
 }
 BENCHMARK(BM_PacketSideBySide)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// A copy of a packet as fresh as the server's own: arrays and texts made
+// anew (in the cache, as the server's answer is when the client reads it), a
+// text shared with the row before still shared.
+Variant freshCopy(const Variant& value, QHash<const QChar*, QString>& texts)
+{
+    if (const QString* text = value.stringIf()) {
+        if (text->isEmpty()) return *text;
+        auto it = texts.find(text->constData());
+        if (it == texts.end()) it = texts.insert(text->constData(), QString(text->constData(), text->size()));
+        return *it;
+    }
+    if (!value.isArray()) return value;
+    VariantList items;
+    items.reserve(value.toArray().count());
+    for (const Variant& item : value.toArray().raw()) items << freshCopy(item, texts);
+    return Variant::array(items);
+}
+
+// The server's answers taken beforehand and handed out again as fresh
+// copies, so that only the client's part is timed: reading the packet,
+// storing its rows and announcing them to the model. The replay holds the
+// answer it gave until the next, so freeing it is not timed either (the
+// server's side frees its answer too).
+class ReplayServer : public DispatchObject {
+public:
+    explicit ReplayServer(int packets) : DispatchObject("ReplayServer")
+    {
+        SrvIS01S& server = *m_server;
+        server.call("AS_DataRequest", {"pvdMain", Variant::array({"", ""})});
+        for (int i = 0; i < packets; ++i)
+            m_answers.push_back(server.call("AS_GetRecords", {"pvdMain", kPacket, i == 0}));
+        addMethod("AS_DataRequest", [](VariantList&) { return Variant(); });
+        addMethod("AS_GetRecords", [this](VariantList& args) {
+            if (args.value(2).toBool()) {
+                m_next = 0;
+                prepareNext();
+            }
+            return m_prepared;
+        });
+    }
+    bool atEnd() const { return m_next >= m_answers.size(); }
+    // Made before the call, untimed.
+    void prepareNext()
+    {
+        QHash<const QChar*, QString> texts;
+        m_prepared = freshCopy(m_answers[m_next++], texts);
+    }
+
+private:
+    std::shared_ptr<SrvIS01S> m_server = loggedInServer();
+    std::vector<Variant> m_answers;
+    size_t m_next = 0;
+    Variant m_prepared;
+};
+
+void BM_PacketIntoModel(benchmark::State& state)
+{
+    auto replay = std::make_shared<ReplayServer>(50);
+    Grid grid;
+    grid.dataSet.setAppServer(replay);
+    grid.open();
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (replay->atEnd()) grid.open();
+        replay->prepareNext();
+        state.ResumeTiming();
+        times.push_back(bench::wallSeconds([&] { grid.model.fetchMore({}); }));
+    }
+    // The median leaves out the packets during which the machine ran others.
+    state.counters["median_us"] = bench::median(times) * 1e6;
+}
+BENCHMARK(BM_PacketIntoModel)->Unit(benchmark::kMicrosecond);
 
 void BM_GridReadsPacket(benchmark::State& state)
 {

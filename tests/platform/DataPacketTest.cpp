@@ -62,3 +62,32 @@ TEST(DataPacket, MalformedVariantsAreRefused)
     for (const Variant& v : cases) EXPECT_THROW(DataPacket::fromVariant(v), VariantError);
     EXPECT_THROW(Delta::fromVariant(good.toVariant()), VariantError);
 }
+
+// A packet whose columns are those known from the packets before shares
+// that list; a column differing in anything is decoded as sent.
+TEST(DataPacket, KnownColumnsAreSharedOnlyWhenTheSame)
+{
+    const QList<FieldDef> known = keyAndName();
+    DataPacket same;
+    same.fields = keyAndName();
+    EXPECT_EQ(DataPacket::fromVariant(same.toVariant(), known).fields.constData(), known.constData());
+
+    const auto changed = [&known](auto change) {
+        DataPacket packet;
+        packet.fields = known;
+        change(packet.fields[1]);
+        return packet;
+    };
+    const DataPacket cases[] = {
+        changed([](FieldDef& f) { f.name = "MB020"; }),  changed([](FieldDef& f) { f.type = FieldType::Memo; }),
+        changed([](FieldDef& f) { f.size = 254; }),      changed([](FieldDef& f) { f.required = true; }),
+        changed([](FieldDef& f) { f.readOnly = true; }), changed([](FieldDef& f) { f.inKey = true; })};
+    for (const DataPacket& packet : cases) {
+        const DataPacket back = DataPacket::fromVariant(packet.toVariant(), known);
+        EXPECT_NE(back.fields.constData(), known.constData()) << packet.fields[1].name.toStdString();
+        EXPECT_EQ(back.fields, packet.fields) << packet.fields[1].name.toStdString();
+    }
+    Variant oneDimensionShort = same.toVariant();
+    oneDimensionShort[1][1] = Variant::array({"MB019", int(FieldType::String), 255});
+    EXPECT_THROW(DataPacket::fromVariant(oneDimensionShort, known), VariantError);
+}

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 namespace qx {
 
@@ -90,21 +91,25 @@ void ClientDataSet::createDataSet()
 int ClientDataSet::loadPacketRows(const DataPacket& packet, bool placeInView)
 {
     ++m_changeStamp;
-    std::vector<quint32> added;
-    added.reserve(size_t(packet.rows.size()));
-    for (const VariantList& row : packet.rows) {
-        const quint32 id = m_store.addFetched(row, m_internalCalcCount);
-        m_natural.push_back(id);
-        added.push_back(id);
-    }
-    if (!placeInView) return int(added.size());
+    const int count = int(packet.rows.size());
+    // All rows are stored before any is placed: a row the store refuses
+    // leaves the order and the view as they were.
+    const quint32 first = m_store.addFetched(packet.rows, m_internalCalcCount);
+    const auto appendIds = [first, count](std::vector<quint32>& ids) {
+        const size_t at = ids.size();
+        ids.resize(at + size_t(count));
+        std::iota(ids.begin() + qsizetype(at), ids.end(), first);
+    };
+    appendIds(m_natural);
+    if (!placeInView) return count;
     if (m_indexParts.isEmpty()) {
-        m_view.insert(m_view.end(), added.begin(), added.end());
+        appendIds(m_view);
     } else {
         IndexKeyBuilder keys(m_indexParts);
-        for (quint32 id : added) m_view.insert(m_view.begin() + sortedPosition(id, keys), id);
+        for (quint32 id = first; id < first + quint32(count); ++id)
+            m_view.insert(m_view.begin() + sortedPosition(id, keys), id);
     }
-    return int(added.size());
+    return count;
 }
 
 int ClientDataSet::fetchPacket(int count)

@@ -195,14 +195,20 @@ TextHead readTextHead(const uchar*& p)
     return {};
 }
 
-void putText(Writer& w, const QString& text)
+// The most bytes a value's encoding takes.
+qsizetype maxEncodedSize(const Variant& value)
+{
+    if (const QString* text = value.stringIf()) return 1 + kMaxVarint + 2 * text->size();
+    if (value.type() == VarType::CodePage) return 1 + 2 * kMaxVarint + value.codePageText().bytes.size();
+    return 1 + kMaxVarint;
+}
+
+uchar* putText(uchar* p, const QString& text)
 {
     const qsizetype n = text.size();
-    uchar* p = w.room(1 + kMaxVarint + 2 * n);
     if (n == 0) {
         *p++ = TagEmptyText;
-        w.advanceTo(p);
-        return;
+        return p;
     }
     // constData, not utf16: that one copies static texts to terminate them.
     const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
@@ -212,36 +218,17 @@ void putText(Writer& w, const QString& text)
     p = putTextHead(p, false, n);
     qsizetype i = 0;
     for (; i < n && chars[i] <= 0xFF; ++i) p[i] = uchar(chars[i]);
-    if (i == n) {
-        w.advanceTo(p + n);
-        return;
-    }
+    if (i == n) return p + n;
     p = putTextHead(start, true, n);
     std::memcpy(p, chars, size_t(n) * 2);
-    w.advanceTo(p + 2 * n);
+    return p + 2 * n;
 }
 
-void putValue(Writer& w, const Variant& value)
+// Writes a value at p, which has room for maxEncodedSize(value) bytes.
+uchar* putValueAt(uchar* p, const Variant& value)
 {
     // Most values of a browse set are texts: read in place, not copied.
-    if (const QString* text = value.stringIf()) return putText(w, *text);
-    switch (value.type()) {
-    case VarType::CodePage: {
-        const CodePageText& t = value.codePageText();
-        uchar* p = w.room(1 + 2 * kMaxVarint + t.bytes.size());
-        *p++ = TagCodePageText;
-        p = putVarint(p, quint64(t.codePage));
-        p = putVarint(p, quint64(t.bytes.size()));
-        std::memcpy(p, t.bytes.constData(), size_t(t.bytes.size()));
-        w.advanceTo(p + t.bytes.size());
-        return;
-    }
-    case VarType::Array:
-    case VarType::Object:
-        throw DatabaseError(QStringLiteral("A field cannot hold a value of type %1").arg(value.typeName()));
-    default: break;
-    }
-    uchar* p = w.room(1 + kMaxVarint);
+    if (const QString* text = value.stringIf()) return putText(p, *text);
     switch (value.type()) {
     case VarType::Empty: *p++ = TagEmpty; break;
     case VarType::Null: *p++ = TagNull; break;
@@ -263,9 +250,26 @@ void putValue(Writer& w, const Variant& value)
         break;
     }
     case VarType::Date: p = putDouble(p, TagWholeDate, TagDate, value.toDate()); break;
+    case VarType::CodePage: {
+        const CodePageText& t = value.codePageText();
+        *p++ = TagCodePageText;
+        p = putVarint(p, quint64(t.codePage));
+        p = putVarint(p, quint64(t.bytes.size()));
+        std::memcpy(p, t.bytes.constData(), size_t(t.bytes.size()));
+        p += t.bytes.size();
+        break;
+    }
+    case VarType::Array:
+    case VarType::Object:
+        throw DatabaseError(QStringLiteral("A field cannot hold a value of type %1").arg(value.typeName()));
     default: break;
     }
-    w.advanceTo(p);
+    return p;
+}
+
+void putValue(Writer& w, const Variant& value)
+{
+    w.advanceTo(putValueAt(w.room(maxEncodedSize(value)), value));
 }
 
 }  // namespace
@@ -285,11 +289,11 @@ uchar runTagOf(const Variant& value)
     return value.type() == VarType::Null ? kNullRun : 0;
 }
 
-// `count` values of a run kind, in runs of kMinRun..kMaxRun and single values.
-void putRun(Writer& w, uchar runTag, qsizetype count)
+// `count` values of a run kind, in runs of kMinRun..kMaxRun and single
+// values: at most `count` bytes.
+uchar* putRunAt(uchar* p, uchar runTag, qsizetype count)
 {
     const uchar single = runTag == kNullRun ? TagNull : TagEmptyText;
-    uchar* p = w.room(count);
     while (count >= kMinRun) {
         const qsizetype n = std::min<qsizetype>(count, kMaxRun);
         *p++ = runTag;
@@ -297,16 +301,12 @@ void putRun(Writer& w, uchar runTag, qsizetype count)
         count -= n;
     }
     for (; count > 0; --count) *p++ = single;
-    w.advanceTo(p);
+    return p;
 }
 
-// Gathered in a register: a short copy through memory would stall the load.
-quint64 headOf(const uchar* value, qsizetype size)
+void putRun(Writer& w, uchar runTag, qsizetype count)
 {
-    const qsizetype n = std::min<qsizetype>(size, sizeof(quint64));
-    quint64 head = 0;
-    for (qsizetype i = 0; i < n; ++i) head |= quint64(value[i]) << (8 * i);
-    return head;
+    w.advanceTo(putRunAt(w.room(count), runTag, count));
 }
 
 // Runs in full, other values through `put`.
@@ -335,31 +335,254 @@ void appendValues(QByteArray& out, const VariantList& values)
     putValues(w, values, [&w](qsizetype, const Variant& value) { putValue(w, value); });
 }
 
-void appendValues(QByteArray& out, const VariantList& values, Repeats& repeats, quintptr storedAt)
+struct Repeats::Last {
+    const uchar* at = nullptr;  // its encoding, in full
+    qsizetype size = 0;
+    const char16_t* source = nullptr;  // the characters it was last seen in, in the row `seenInRow`
+    qsizetype length = 0;
+    quint64 seenInRow = 0;
+};
+
+// No Last was seen in the row before the first.
+Repeats::Repeats() : m_row(2) {}
+Repeats::~Repeats() = default;
+
+void Repeats::clear()
 {
-    if (repeats.m_last.size() < size_t(values.size())) repeats.m_last.resize(size_t(values.size()));
-    Writer w(out);
-    putValues(w, values, [&](qsizetype column, const Variant& value) {
-        const qsizetype start = w.size();
-        putValue(w, value);
-        const qsizetype size = w.size() - start;
-        if (size < kMinReferred) return;
-        const quintptr at = storedAt + quintptr(start);
-        Repeats::Last& last = repeats.m_last[size_t(column)];
-        uchar* written = w.at(start);
-        const quint64 head = headOf(written, size);
-        if (last.size == size && last.head == head &&
-            (size <= qsizetype(sizeof head) ||
-             std::memcmp(reinterpret_cast<const uchar*>(last.at), written, size_t(size)) == 0)) {
-            const quint64 distance = quint64(at - last.at);
-            if (1 + varintSize(distance) < size) {
-                *written = kBackReference;
-                w.advanceTo(putVarint(written + 1, distance));
-                return;
+    m_last.clear();
+}
+
+void Repeats::forgetRowBefore()
+{
+    ++m_row;
+}
+
+namespace {
+
+// Compared byte by byte: one side was just written so, and a wider read of
+// it would wait for those writes to land.
+bool sameBytes(const uchar* a, const uchar* b, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+// Writes one fetched row in place, value by value: every write checks its
+// room first, so a row that does not fit leaves nothing but unused bytes.
+// A browse set of 100,000 rows passes through here value by value, so the
+// usual values (short texts, empty ones, small whole numbers) take paths
+// of their own without calls.
+class FetchedRowWriter {
+public:
+    using Last = Repeats::Last;
+
+    FetchedRowWriter(uchar* at, const uchar* end, quint64 row) : m_p(at), m_end(end), m_row(row) {}
+    // The end of the row written, or nullptr when it does not fit.
+    uchar* write(Last* last, const VariantList& values, int nulls);
+
+private:
+    // An empty text or a Null, gathered into runs.
+    Q_ALWAYS_INLINE bool run(uchar runTag)
+    {
+        if (m_runTag != runTag) return startRun(runTag);
+        ++m_runCount;
+        return true;
+    }
+    Q_ALWAYS_INLINE bool endRun() { return m_runCount == 0 || writeRun(); }
+    bool startRun(uchar runTag);
+    bool writeRun();
+
+    Q_ALWAYS_INLINE bool text(Last& last, const QString& text);
+    struct Copied {
+        bool latin1;
+        bool same;
+    };
+    template <bool Compare>
+    Q_ALWAYS_INLINE static Copied copyShortText(uchar* to, const char16_t* chars, qsizetype n, const uchar* other);
+    Q_ALWAYS_INLINE bool number(Last& last, const Variant& value);
+    bool other(Last& last, const Variant& value);
+    Q_ALWAYS_INLINE bool referBack(const Last& last);
+    // The value just written at `start`: a reference back where it repeats
+    // `last`, or else what later values of its column compare with.
+    Q_ALWAYS_INLINE void settle(Last& last, uchar* start, qsizetype size, const char16_t* source, qsizetype length,
+                                bool same);
+
+    uchar* m_p;
+    const uchar* m_end;
+    quint64 m_row;
+    uchar m_runTag = 0;
+    qsizetype m_runCount = 0;
+};
+
+bool FetchedRowWriter::startRun(uchar runTag)
+{
+    if (!endRun()) return false;
+    m_runTag = runTag;
+    m_runCount = 1;
+    return true;
+}
+
+bool FetchedRowWriter::writeRun()
+{
+    if (m_end - m_p < m_runCount) return false;
+    if (m_runCount >= kMinRun && m_runCount <= kMaxRun) {
+        m_p[0] = m_runTag;
+        m_p[1] = uchar(m_runCount);
+        m_p += 2;
+    } else {
+        m_p = putRunAt(m_p, m_runTag, m_runCount);
+    }
+    m_runTag = 0;
+    m_runCount = 0;
+    return true;
+}
+
+bool FetchedRowWriter::referBack(const Last& last)
+{
+    const quint64 distance = quint64(m_p - last.at);
+    if (1 + varintSize(distance) >= last.size) return false;
+    *m_p = kBackReference;
+    m_p = putVarint(m_p + 1, distance);
+    return true;
+}
+
+void FetchedRowWriter::settle(Last& last, uchar* start, qsizetype size, const char16_t* source, qsizetype length,
+                              bool same)
+{
+    m_p = start;
+    if (size >= kMinReferred) {
+        if (same && referBack(last)) {
+            last.source = source;
+            last.length = length;
+            last.seenInRow = m_row;
+            return;
+        }
+        last = {start, size, source, length, m_row};
+    }
+    m_p = start + size;
+}
+
+// Copies the characters as Latin-1 to `to`, telling whether they all are;
+// with Compare, also whether they are the bytes at `other`.
+template <bool Compare>
+FetchedRowWriter::Copied FetchedRowWriter::copyShortText(uchar* to, const char16_t* chars, qsizetype n,
+                                                         const uchar* other)
+{
+    char16_t any = 0;
+    uchar differ = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
+        any |= c;
+        to[i] = uchar(c);
+        if constexpr (Compare) differ |= other[i] ^ uchar(c);
+    }
+    return {any <= 0xFF, Compare && any <= 0xFF && differ == 0};
+}
+
+bool FetchedRowWriter::text(Last& last, const QString& text)
+{
+    const qsizetype n = text.size();
+    if (m_end - m_p < 1 + kMaxVarint + 2 * n) return false;
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    // The server shares a text equal to the row before's: the same
+    // characters in the same place are the same value, known unread.
+    if (last.source == chars && last.length == n && last.seenInRow + 1 == m_row && referBack(last)) {
+        last.seenInRow = m_row;
+        return true;
+    }
+    uchar* start = m_p;
+    if (n <= kMaxShortUtf16 && chars[0] > 0xFF) {
+        // Names in Chinese: two bytes a character, compared where they lie.
+        const uchar tag = uchar(kShortUtf16 + n);
+        const bool same =
+            last.size == 1 + 2 * n && last.at[0] == tag && std::memcmp(last.at + 1, chars, size_t(n) * 2) == 0;
+        *start = tag;
+        std::memcpy(start + 1, chars, size_t(n) * 2);
+        settle(last, start, 1 + 2 * n, chars, n, same);
+        return true;
+    }
+    if (n > kMaxShortLatin1) {
+        const qsizetype size = putText(start, text) - start;
+        settle(last, start, size, chars, n, last.size == size && sameBytes(last.at, start, size));
+        return true;
+    }
+    // Most other texts are short Latin-1 codes, compared with the column's
+    // last value as they are copied.
+    const uchar tag = uchar(kShortLatin1 + n);
+    const bool candidate = last.size == 1 + n && last.at[0] == tag;
+    const Copied copied = candidate ? copyShortText<true>(start + 1, chars, n, last.at + 1)
+                                    : copyShortText<false>(start + 1, chars, n, nullptr);
+    if (copied.latin1) {
+        *start = tag;
+        settle(last, start, 1 + n, chars, n, copied.same);
+        return true;
+    }
+    const qsizetype size = putText(start, text) - start;
+    settle(last, start, size, chars, n, last.size == size && sameBytes(last.at, start, size));
+    return true;
+}
+
+bool FetchedRowWriter::number(Last& last, const Variant& value)
+{
+    // Flags, counters and unset amounts: whole numbers 0 to 15 in the tag.
+    const double d = value.toDouble();
+    if (d >= 0 && d <= kMaxSmallWholeDouble && double(int(d)) == d && !std::signbit(d)) {
+        if (m_p == m_end) return false;
+        *m_p++ = uchar(kSmallWholeDouble + int(d));
+        return true;
+    }
+    return other(last, value);
+}
+
+bool FetchedRowWriter::other(Last& last, const Variant& value)
+{
+    if (m_end - m_p < maxEncodedSize(value)) return false;
+    uchar* start = m_p;
+    const qsizetype size = putValueAt(start, value) - start;
+    settle(last, start, size, nullptr, 0, last.size == size && sameBytes(last.at, start, size));
+    return true;
+}
+
+uchar* FetchedRowWriter::write(Last* last, const VariantList& values, int nulls)
+{
+    const Variant* const end = values.constData() + values.size();
+    for (const Variant* value = values.constData(); value != end; ++value, ++last) {
+        bool written;
+        if (const QString* text = value->stringIf()) {
+            written = text->isEmpty() ? run(kEmptyTextRun) : endRun() && this->text(*last, *text);
+        } else {
+            switch (value->type()) {
+            case VarType::Null: written = run(kNullRun); break;
+            case VarType::Double: written = endRun() && number(*last, *value); break;
+            default: written = endRun() && other(*last, *value); break;
             }
         }
-        last = {at, size, head};
-    });
+        if (!written) return nullptr;
+    }
+    // The client's own columns follow in a run of their own.
+    if (!endRun()) return nullptr;
+    for (int i = 0; i < nulls; ++i)
+        if (!run(kNullRun)) return nullptr;
+    return endRun() ? m_p : nullptr;
+}
+
+uchar* writeFetchedRow(uchar* at, const uchar* end, const VariantList& values, int nulls, Repeats& repeats)
+{
+    if (repeats.m_last.size() < size_t(values.size())) repeats.m_last.resize(size_t(values.size()));
+    FetchedRowWriter w(at, end, repeats.m_row++);
+    uchar* written = nullptr;
+    try {
+        written = w.write(repeats.m_last.data(), values, nulls);
+    } catch (...) {
+        // The values it noted lie where the next row goes.
+        repeats.clear();
+        throw;
+    }
+    if (!written) repeats.clear();
+    return written;
 }
 
 void appendNulls(QByteArray& out, int count)

@@ -28,25 +28,34 @@ void appendValues(QByteArray& out, const VariantList& values);
 // names and codes of a browse set repeat from row to row.
 class Repeats {
 public:
-    void clear() { m_last.clear(); }
+    Repeats();
+    ~Repeats();
+    Repeats(const Repeats&) = delete;
+    Repeats& operator=(const Repeats&) = delete;
+
+    void clear();
+    // A text of a row is known as the same as the row before's by where its
+    // characters lie, which holds only while the caller still holds that
+    // row: call this when the rows written before may be gone.
+    void forgetRowBefore();
 
 private:
-    friend void appendValues(QByteArray& out, const VariantList& values, Repeats& repeats, quintptr storedAt);
-    struct Last {
-        quintptr at = 0;
-        qsizetype size = 0;
-        quint64 head = 0;  // its first bytes: most values differ there, and this spares reading the chunk
-    };
-    std::vector<Last> m_last;
+    friend class FetchedRowWriter;
+    friend uchar* writeFetchedRow(uchar* at, const uchar* end, const VariantList& values, int nulls, Repeats& repeats);
+    struct Last;
+    std::vector<Last> m_last;  // by column
+    quint64 m_row;             // the row being written
 };
 
-// As appendValues, for a record that will be copied whole to the address
-// `storedAt`, in a block of memory that holds the values `repeats` knows
-// and is never moved: a value the same as the last one written in full in
-// its column is written as a reference back to it where that is shorter.
-// Such a record is read only where it was copied to, never copied again.
-// When it is not copied there after all, clear `repeats`.
-void appendValues(QByteArray& out, const VariantList& values, Repeats& repeats, quintptr storedAt);
+// Writes a fetched record (its values, then `nulls` Nulls) at `at`, in a
+// block of memory that holds the values `repeats` knows and is never moved:
+// a value the same as the last one written in full in its column is written
+// as a reference back to it where that is shorter, so the record is read
+// only where it lies, never copied. Returns the end of the record, or
+// nullptr when it does not fit before `end` (the bytes written then count
+// for nothing, and `repeats` is cleared). Arrays and objects raise
+// DatabaseError.
+uchar* writeFetchedRow(uchar* at, const uchar* end, const VariantList& values, int nulls, Repeats& repeats);
 
 // Encodes `count` Null values (the columns a fetched row does not carry).
 void appendNulls(QByteArray& out, int count);

@@ -96,27 +96,33 @@ quint32 RecordStore::add(const QByteArray& encoded, Status status)
     return addSlot(keep(encoded), size_t(encoded.size()), status);
 }
 
-quint32 RecordStore::addFetched(const VariantList& values, int localColumns)
+quint32 RecordStore::addFetched(const QList<VariantList>& rows, int localColumns)
+{
+    const quint32 first = quint32(m_slots.size());
+    // The rows before were another packet's, which the caller may have freed.
+    m_repeats.forgetRowBefore();
+    for (const VariantList& row : rows) addFetchedRow(row, localColumns);
+    return first;
+}
+
+void RecordStore::addFetchedRow(const VariantList& values, int localColumns)
 {
     if (!m_chunks.empty()) {
         Chunk& chunk = m_chunks.back();
         uchar* tail = chunk.bytes.get() + chunk.used;
-        m_scratch.resize(0);  // keeps the capacity
-        RecordCodec::appendValues(m_scratch, values, m_repeats, quintptr(tail));
-        RecordCodec::appendNulls(m_scratch, localColumns);
-        const size_t n = size_t(m_scratch.size());
-        if (n <= chunk.capacity - chunk.used) {
-            std::memcpy(tail, m_scratch.constData(), n);
-            chunk.used += n;
-            return addSlot(tail, n, Unmodified);
+        const uchar* end = chunk.bytes.get() + chunk.capacity;
+        if (const uchar* written = RecordCodec::writeFetchedRow(tail, end, values, localColumns, m_repeats)) {
+            chunk.used += size_t(written - tail);
+            addSlot(tail, size_t(written - tail), Unmodified);
+            return;
         }
     }
     // The record goes to a chunk of its own or a new one: nothing to refer to.
     m_repeats.clear();
-    m_scratch.resize(0);
+    m_scratch.resize(0);  // keeps the capacity
     RecordCodec::appendValues(m_scratch, values);
     RecordCodec::appendNulls(m_scratch, localColumns);
-    return add(m_scratch, Unmodified);
+    add(m_scratch, Unmodified);
 }
 
 void RecordStore::setBytes(quint32 id, const QByteArray& encoded)

@@ -44,9 +44,10 @@ public:
 
     void clear();
     quint32 add(const QByteArray& encoded, Status status);
-    // Adds a record as the provider sent it (Unmodified): its values, then
-    // `localColumns` Nulls for the client's own columns.
-    quint32 addFetched(const VariantList& values, int localColumns);
+    // Adds the rows of a packet as the provider sent them (Unmodified):
+    // each row's values, then `localColumns` Nulls for the client's own
+    // columns. The rows take the ids from the one returned on, in order.
+    quint32 addFetched(const QList<VariantList>& rows, int localColumns);
     int size() const { return int(m_slots.size()); }
 
     Bytes bytes(quint32 id) const { return {m_slots[id].data, int(m_slots[id].size)}; }
@@ -95,6 +96,7 @@ private:
 
     const uchar* keep(const QByteArray& encoded);
     void startChunk(size_t atLeast);
+    void addFetchedRow(const VariantList& values, int localColumns);
     quint32 addSlot(const uchar* data, size_t size, Status status);
     void setBytes(quint32 id, const QByteArray& encoded);
     static bool sameData(Bytes a, Bytes b, int dataColumns);

@@ -50,16 +50,23 @@ FieldDef decodeField(const Variant& item)
                     bool(flags & 1),       bool(flags & 2), bool(flags & 4)};
 }
 
-// Whether an encoded field definition is `field`, read in place.
+bool isInt32(const Variant& v, int value)
+{
+    return v.type() == VarType::Int32 && v.toInt() == value;
+}
+
+// Whether an encoded field definition is `field`, read in place: every
+// packet's columns are checked so, each with few calls.
 bool encodesField(const Variant& item, const FieldDef& field)
 {
-    if (!item.isArray() || item.toArray().dimCount() != 1 || item.toArray().count() < 4) return false;
-    const VariantList& a = item.toArray().raw();
+    if (!item.isArray()) return false;
+    const VariantArray& array = item.toArray();
+    const VariantList& a = array.raw();
+    if (array.dimCount() != 1 || a.size() < 4) return false;
     const QString* name = a[0].stringIf();
     const int flags = (field.required ? 1 : 0) | (field.readOnly ? 2 : 0) | (field.inKey ? 4 : 0);
-    return name && *name == field.name && a[1].type() == VarType::Int32 && a[1].toInt() == int(field.type) &&
-           a[2].type() == VarType::Int32 && a[2].toInt() == field.size && a[3].type() == VarType::Int32 &&
-           a[3].toInt() == flags;
+    return name && *name == field.name && isInt32(a[1], int(field.type)) && isInt32(a[2], field.size) &&
+           isInt32(a[3], flags);
 }
 
 // The field list; when it is `known` (the columns of the packets before),

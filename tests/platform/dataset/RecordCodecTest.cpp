@@ -168,26 +168,25 @@ TEST(RecordCodec, RepeatedValuesReferBackAndReadAlike)
          Variant(true)},
         {name, QStringLiteral("2024"), QStringLiteral("A"), name, QString(), QString(), Variant(1234567.0), Variant()}};
     QByteArray block(4096, '\0');
+    uchar* const blockEnd = reinterpret_cast<uchar*>(block.data()) + block.size();
     RecordCodec::Repeats repeats;
     QList<const uchar*> stored;
     QList<QByteArray> plain;
-    qsizetype used = 0;
+    uchar* at = reinterpret_cast<uchar*>(block.data());
     for (const VariantList& row : rows) {
-        uchar* at = reinterpret_cast<uchar*>(block.data()) + used;
-        QByteArray encoded;
-        RecordCodec::appendValues(encoded, row, repeats, quintptr(at));
-        std::memcpy(at, encoded.constData(), size_t(encoded.size()));
-        used += encoded.size();
+        uchar* end = RecordCodec::writeFetchedRow(at, blockEnd, row, 0, repeats);
+        ASSERT_NE(end, nullptr);
+        const int size = int(end - at);
         stored << at;
         plain << QByteArray();
         RecordCodec::appendValues(plain.last(), row);
         if (stored.size() == 2) {
-            EXPECT_LT(encoded.size(), plain.last().size() - 20) << "the name and code refer back";
+            EXPECT_LT(size, plain.last().size() - 20) << "the name and code refer back";
         }
-        EXPECT_TRUE(RecordCodec::sameRecord(at, int(encoded.size()),
-                                            reinterpret_cast<const uchar*>(plain.last().constData()),
+        EXPECT_TRUE(RecordCodec::sameRecord(at, size, reinterpret_cast<const uchar*>(plain.last().constData()),
                                             int(plain.last().size())))
             << stored.size();
+        at = end;
     }
     for (int r = 0; r < rows.size(); ++r) {
         const VariantList& row = rows[r];
@@ -205,13 +204,120 @@ TEST(RecordCodec, RepeatedValuesReferBackAndReadAlike)
         }
     }
     // The same values are the same record however encoded; another is not.
-    const auto* second = stored[1];
+    const uchar* second = stored[1];
     QByteArray other;
     RecordCodec::appendValues(other, {name, code, QStringLiteral("A"), QString(), QString(), QString(),
                                       Variant(1234567.0), QStringLiteral("y")});
     EXPECT_FALSE(RecordCodec::sameRecord(second, int(stored[2] - second),
                                          reinterpret_cast<const uchar*>(other.constData()), int(other.size())));
     EXPECT_FALSE(RecordCodec::sameRecord(second, int(stored[2] - second), stored[0], int(second - stored[0])));
+}
+
+// With nothing before it to refer to, a fetched row is written exactly as
+// its values and the Nulls of the client's columns are encoded alone.
+TEST(RecordCodec, FetchedRowWithNothingBeforeIsItsPlainEncoding)
+{
+    const QList<VariantList> rows{
+        {QStringLiteral("5101"), QStringLiteral("生产领料单"), Variant::null(), QString(), Variant(3.0), Variant(1),
+         Variant(100.0)},
+        {QString(), QString(), QString(), Variant::null(), Variant::null(), Variant::null(), Variant::null()},
+        {Variant(), Variant(true), Variant(qint64(1) << 40), Variant(-0.125), Variant::fromDate(46000.75),
+         Variant::fromCodePage(QByteArray("\xc9\xfa", 2), 936), QString(96, QChar('b'))},
+        {QString(300, QChar(0xE9)), QString(130, QChar(0x751F)), QString(200, QChar('c')) + QChar(0x4EA7), QString(),
+         QString()},
+        {}};
+    for (int nulls : {0, 1, 2, 3, 300}) {
+        for (int r = 0; r < rows.size(); ++r) {
+            QByteArray plain;
+            RecordCodec::appendValues(plain, rows[r]);
+            RecordCodec::appendNulls(plain, nulls);
+            QByteArray block(4096, '\0');
+            uchar* at = reinterpret_cast<uchar*>(block.data());
+            RecordCodec::Repeats repeats;
+            const uchar* end = RecordCodec::writeFetchedRow(at, at + block.size(), rows[r], nulls, repeats);
+            ASSERT_NE(end, nullptr) << r;
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(at), end - at), plain) << "row " << r << ", " << nulls;
+        }
+    }
+}
+
+// The server hands a text equal to the row before's as the same text: it
+// is written as the same value found equal by its characters would be.
+TEST(RecordCodec, TextsSharedWithTheRowBeforeAreWrittenAsEqualOnes)
+{
+    const auto makeRows = [](bool shared) {
+        QList<VariantList> rows;
+        for (int i = 0; i < 40; ++i) {
+            VariantList row{QStringLiteral("制造费用转入"),
+                            QStringLiteral("DEMO"),
+                            QStringLiteral("%1").arg(i, 4, 10, QChar('0')),
+                            QString(),
+                            QString(),
+                            QString(),
+                            i % 3 ? QStringLiteral("9101") : QStringLiteral("9102"),
+                            Variant(1234567.5)};
+            if (shared && !rows.isEmpty())
+                for (int c = 0; c < row.size(); ++c)
+                    if (row[c] == rows.last()[c]) row[c] = rows.last()[c];
+            rows << row;
+        }
+        return rows;
+    };
+    const auto write = [](const QList<VariantList>& rows, QByteArray& block) {
+        RecordCodec::Repeats repeats;
+        uchar* at = reinterpret_cast<uchar*>(block.data());
+        for (const VariantList& row : rows) at = RecordCodec::writeFetchedRow(at, at + 512, row, 1, repeats);
+        return int(at - reinterpret_cast<uchar*>(block.data()));
+    };
+    const QList<VariantList> shared = makeRows(true);
+    ASSERT_EQ(shared[1][0].stringIf()->constData(), shared[0][0].stringIf()->constData());
+    QByteArray sharedBlock(8192, '\0'), copiedBlock(8192, '\0');
+    const int sharedSize = write(shared, sharedBlock);
+    const int copiedSize = write(makeRows(false), copiedBlock);
+    ASSERT_EQ(sharedSize, copiedSize);
+    EXPECT_EQ(sharedBlock.left(sharedSize), copiedBlock.left(copiedSize));
+    // The name (13 bytes), company (5) and amount (9) of every row after
+    // the first refer back, in 3 bytes at most; each row has its Null more.
+    QByteArray plain;
+    for (const VariantList& row : shared) RecordCodec::appendValues(plain, row);
+    EXPECT_LE(sharedSize, int(plain.size()) + 40 - 39 * (10 + 2 + 6));
+    const uchar* record = reinterpret_cast<const uchar*>(sharedBlock.constData());
+    for (const VariantList& row : shared) {
+        EXPECT_EQ(RecordCodec::values(record, int(row.size()) + 1), row + VariantList{Variant::null()});
+        record += RecordCodec::byteLength(record, int(row.size()) + 1);
+    }
+}
+
+// A row that does not fit, or holds a value no field can, is not written:
+// the rows written after it elsewhere refer to nothing it left behind.
+TEST(RecordCodec, RowNotWrittenLeavesNothingToReferTo)
+{
+    const VariantList first{QStringLiteral("生产入库单"), QStringLiteral("20240102093015123"), Variant(2.5)};
+    const VariantList next{QStringLiteral("委外入库单"), QStringLiteral("20240102093015999"), Variant(4.5)};
+    struct Case {
+        const char* name;
+        VariantList refused;
+        int room;
+    };
+    for (const Case& c :
+         {Case{"too long", next, 40}, Case{"an array", VariantList{next[0], next[1], Variant::array({1, 2})}, 512}}) {
+        QByteArray block(2048, '\0');
+        uchar* begin = reinterpret_cast<uchar*>(block.data());
+        RecordCodec::Repeats repeats;
+        uchar* end = RecordCodec::writeFetchedRow(begin, begin + 512, first, 0, repeats);
+        ASSERT_NE(end, nullptr);
+        if (c.room < 512) {
+            EXPECT_EQ(RecordCodec::writeFetchedRow(end, end + c.room, c.refused, 0, repeats), nullptr) << c.name;
+        } else {
+            EXPECT_THROW(RecordCodec::writeFetchedRow(end, end + c.room, c.refused, 0, repeats), DatabaseError)
+                << c.name;
+        }
+        // The next row goes to another block; then the first is gone.
+        uchar* other = begin + 1024;
+        ASSERT_NE(RecordCodec::writeFetchedRow(other, other + 512, next, 0, repeats), nullptr) << c.name;
+        std::memset(begin, 0, 1024);
+        EXPECT_EQ(RecordCodec::values(other, int(next.size())), next) << c.name;
+    }
 }
 
 TEST(RecordCodec, ArraysAndObjectsAreNoFieldValues)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qx;
 
 namespace {
@@ -45,9 +47,23 @@ protected:
     // Enough rows to fill more than one chunk.
     static constexpr int kRows = 2000;
     static constexpr int kWidth = 8;
+    static constexpr int kPacket = 40;
+    // In packets, each row sharing the texts it has in common with the row
+    // before, as the server sends them.
     void SetUp() override
     {
-        for (int i = 0; i < kRows; ++i) ids << store.addFetched(fetchedRow(i), kLocalColumns);
+        for (int first = 0; first < kRows; first += kPacket) {
+            QList<VariantList> packet;
+            for (int i = first; i < std::min(first + kPacket, kRows); ++i) {
+                VariantList row = fetchedRow(i);
+                if (!packet.isEmpty())
+                    for (int c = 0; c < row.size(); ++c)
+                        if (row[c] == packet.last()[c]) row[c] = packet.last()[c];
+                packet << row;
+            }
+            const quint32 firstId = store.addFetched(packet, kLocalColumns);
+            for (int i = 0; i < packet.size(); ++i) ids << firstId + quint32(i);
+        }
     }
     RecordStore store;
     QList<quint32> ids;
@@ -95,6 +111,23 @@ TEST_F(RecordStoreTest, ChangedFetchedRowKeepsItsOriginalUntilReverted)
     EXPECT_EQ(valuesOf(store.bytes(id), kWidth + kLocalColumns), withLocalColumns(fetchedRow(row)));
     // The rows fetched after a change still read as fetched.
     EXPECT_EQ(valuesOf(store.bytes(ids[0]), kWidth + kLocalColumns), withLocalColumns(fetchedRow(0)));
+}
+
+// A packet's rows are gone once it is stored: a text of the next packet
+// whose characters lie where the last row's did is another text.
+TEST(RecordStore, TextInTheLastPacketsPlaceIsReadForItself)
+{
+    char16_t chars[] = u"AAAAAAAA";
+    const auto rowOfChars = [&chars] {
+        return VariantList{QString::fromRawData(reinterpret_cast<const QChar*>(chars), 8), QStringLiteral("x")};
+    };
+    RecordStore store;
+    // The first record of a store starts its first chunk.
+    const quint32 first = store.addFetched({{QStringLiteral("start"), QString()}, rowOfChars()}, 0) + 1;
+    std::fill(std::begin(chars), std::end(chars) - 1, u'B');
+    const quint32 second = store.addFetched({rowOfChars()}, 0);
+    EXPECT_EQ(valuesOf(store.bytes(first), 2), (VariantList{QStringLiteral("AAAAAAAA"), QStringLiteral("x")}));
+    EXPECT_EQ(valuesOf(store.bytes(second), 2), (VariantList{QStringLiteral("BBBBBBBB"), QStringLiteral("x")}));
 }
 
 }  // namespace
