@@ -15,6 +15,7 @@ struct OrderTerm {
     QVariantList params;  // its parameters
     bool descending = false;
     QString nullsClause;  // as rendered ("NULLS FIRST" ...); empty for plain columns
+    bool operator==(const OrderTerm&) const = default;
 };
 
 // Splits a rendered ORDER BY body into terms. Raises std::invalid_argument

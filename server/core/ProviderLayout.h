@@ -27,6 +27,7 @@ struct ComputedField {
     // A LEFT JOIN the expression reads (no parameters), that finds at most
     // one row for each row of the provider's table; empty: none.
     QString join;
+    bool operator==(const ComputedField&) const = default;
 };
 
 // A column every row of the provider must hold a given value in (the login's

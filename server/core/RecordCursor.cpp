@@ -7,19 +7,41 @@
 namespace qx::server {
 
 RecordCursor::RecordCursor(ProviderLayout layout, qx::sql::BoundSql condition, QList<OrderTerm> order, int rowLimit,
-                           std::optional<ProviderLayout> companion)
+                           std::optional<ProviderLayout> companion, std::shared_ptr<const CursorQueryShape> before)
     : m_layout(std::move(layout)),
       m_condition(std::move(condition)),
       m_order(std::move(order)),
       m_rowLimit(rowLimit > 0 ? rowLimit : 0)
 {
     keepCompanion(std::move(companion));
-    // What every packet's query shares, made once.
-    m_selectFrom = QStringLiteral("SELECT ") + selectList(m_selectParams) + QStringLiteral(" FROM ") +
-                   quoteIdentifier(m_layout.table->name) + joins();
-    m_orderBy = QStringLiteral(" ORDER BY ") + orderByClause();
-    for (int index : m_layout.columns) m_kinds << m_layout.table->columns[index].kind;
-    for (const ComputedField& f : m_layout.computed) m_kinds << f.kind;
+    m_shape = before && madeOfTheSame(*before) ? std::move(before) : makeShape();
+}
+
+std::shared_ptr<const CursorQueryShape> RecordCursor::makeShape() const
+{
+    auto shape = std::make_shared<CursorQueryShape>();
+    shape->table = m_layout.table;
+    shape->columns = m_layout.columns;
+    shape->computed = m_layout.computed;
+    shape->keyColumns = m_layout.keyColumns;
+    shape->order = m_order;
+    if (m_companion) shape->companionComputed = m_companion->computed;
+    shape->selectFrom = QStringLiteral("SELECT ") + selectList(shape->selectParams) + QStringLiteral(" FROM ") +
+                        quoteIdentifier(m_layout.table->name) + joins();
+    shape->orderBy = QStringLiteral(" ORDER BY ") + orderByClause();
+    for (int index : m_layout.columns) shape->kinds << m_layout.table->columns[index].kind;
+    for (const ComputedField& f : m_layout.computed) shape->kinds << f.kind;
+    shape->fields = m_layout.fieldDefs();
+    return shape;
+}
+
+bool RecordCursor::madeOfTheSame(const CursorQueryShape& shape) const
+{
+    const std::optional<QList<ComputedField>> companionComputed =
+        m_companion ? std::optional(m_companion->computed) : std::nullopt;
+    return shape.table == m_layout.table && shape.columns == m_layout.columns && shape.computed == m_layout.computed &&
+           shape.keyColumns == m_layout.keyColumns && shape.order == m_order &&
+           shape.companionComputed == companionComputed;
 }
 
 void RecordCursor::keepCompanion(std::optional<ProviderLayout> companion)
@@ -166,7 +188,7 @@ QString RecordCursor::orderByClause() const
 DataPacket RecordCursor::fetch(Database& db, int count)
 {
     DataPacket packet;
-    packet.fields = m_layout.fieldDefs();
+    packet.fields = m_shape->fields;
     if (m_end) return packet;
 
     qint64 wanted = count < 0 ? -1 : count;
@@ -175,9 +197,9 @@ DataPacket RecordCursor::fetch(Database& db, int count)
         wanted = wanted < 0 ? left : qMin<qint64>(wanted, left);
     }
     // Parameters follow the text: select list first, then the WHERE clause.
-    QVariantList params = m_selectParams;
+    QVariantList params = m_shape->selectParams;
     const QString where = whereClause(params, true);
-    QString sql = m_selectFrom + QStringLiteral(" WHERE ") + where + m_orderBy;
+    QString sql = m_shape->selectFrom + QStringLiteral(" WHERE ") + where + m_shape->orderBy;
     // One row more than asked tells whether the query has more.
     if (wanted >= 0) {
         sql += QStringLiteral(" LIMIT ?");
@@ -204,7 +226,7 @@ DataPacket RecordCursor::fetch(Database& db, int count)
             more = true;
             return false;
         }
-        VariantList row = source.packetRow(m_kinds);
+        VariantList row = source.packetRow(m_shape->kinds);
         meter.addRow(row);
         packet.rows << std::move(row);
         if (companion) {

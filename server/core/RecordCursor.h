@@ -10,6 +10,7 @@
 #include "core/ProviderLayout.h"
 #include "platform/wire/DataPacket.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -33,16 +34,39 @@ struct CompanionPacket {
     PagingPoint after;
 };
 
+// What every packet's query of a cursor shares (select list, joins, order,
+// field list), with what it was made of: a provider's next cursor over the
+// same columns, computed fields, order and companion takes it over instead of
+// building it again (a wide table's select list is long).
+struct CursorQueryShape {
+    const TableDef* table = nullptr;
+    QList<int> columns;
+    QList<ComputedField> computed;
+    QStringList keyColumns;
+    QList<OrderTerm> order;
+    std::optional<QList<ComputedField>> companionComputed;
+
+    QString selectFrom;  // SELECT ... FROM ... JOIN ...
+    QVariantList selectParams;
+    QString orderBy;
+    QList<ColumnKind> kinds;  // of the packet's fields
+    QList<FieldDef> fields;
+};
+
 class RecordCursor {
 public:
     // rowLimit 0: no limit. The condition is a rendered WHERE body (or empty).
     // A companion's computed fields are read along with every packet, and
     // its rows keyed by its columns, which must be among the layout's (else
     // it is left out).
+    // `before`: the shape of the provider's cursor before, taken over when
+    // this one is made of the same.
     RecordCursor(ProviderLayout layout, qx::sql::BoundSql condition, QList<OrderTerm> order, int rowLimit,
-                 std::optional<ProviderLayout> companion = std::nullopt);
+                 std::optional<ProviderLayout> companion = std::nullopt,
+                 std::shared_ptr<const CursorQueryShape> before = nullptr);
 
     const ProviderLayout& layout() const { return m_layout; }
+    const std::shared_ptr<const CursorQueryShape>& shape() const { return m_shape; }
     bool atEnd() const { return m_end; }
     int delivered() const { return m_delivered; }
 
@@ -59,6 +83,8 @@ public:
     void resumeAt(const PagingPoint& point);
 
 private:
+    std::shared_ptr<const CursorQueryShape> makeShape() const;
+    bool madeOfTheSame(const CursorQueryShape& shape) const;
     QString selectList(QVariantList& params) const;
     QString joins() const;
     QString whereClause(QVariantList& params, bool afterLastRow) const;
@@ -70,10 +96,7 @@ private:
     VariantList companionRow(const SqlRow& source, const VariantList& mainRow, const VariantList& previous) const;
 
     ProviderLayout m_layout;
-    QString m_selectFrom;  // SELECT ... FROM ... JOIN ...
-    QVariantList m_selectParams;
-    QString m_orderBy;
-    QList<ColumnKind> m_kinds;  // of the packet's fields
+    std::shared_ptr<const CursorQueryShape> m_shape;
     qx::sql::BoundSql m_condition;
     QList<OrderTerm> m_order;
     int m_rowLimit = 0;

@@ -449,8 +449,9 @@ Variant SrvIS01S::getRecords(const QString& name, int count, bool reset)
         QList<OrderTerm> terms = providerOrder(state.order, layout);
         std::optional<ProviderLayout> colours;
         if (main && m_coloursFollowMain) colours = layoutOf(QString::fromLatin1(kColourProvider), LayoutPurpose::Read);
-        state.cursor =
-            std::make_unique<RecordCursor>(std::move(layout), state.condition, terms, rowLimit, std::move(colours));
+        state.cursor = std::make_unique<RecordCursor>(std::move(layout), state.condition, terms, rowLimit,
+                                                      std::move(colours), state.shape);
+        state.shape = state.cursor->shape();
         if (!reset && state.resumeAt) state.cursor->resumeAt(*state.resumeAt);
         state.resumeAt.reset();
     }

@@ -58,6 +58,7 @@ private:
         qx::sql::BoundSql condition;  // the last data request, rendered
         qx::sql::BoundSql order;
         std::unique_ptr<RecordCursor> cursor;
+        std::shared_ptr<const CursorQueryShape> shape;  // of the last cursor, for the next one
         // What was rendered, as the client sent it.
         const TableDef* table = nullptr;
         QString conditionText;

@@ -118,6 +118,56 @@ TEST(VariantStream, ArraysKeepTheirBoundsAndShape)
     EXPECT_EQ(empty.count(), 0);
 }
 
+// Rows as a record packet holds them: texts repeat down a column, some differ
+// from the row before by one unit or in length, and a column changes type.
+TEST(VariantStream, TextsEqualToTheRowBeforeShareItsCopy)
+{
+    const QList<VariantList> rows = {
+        {QStringLiteral("S0"), QStringLiteral("0001"), QStringLiteral("note 1"), Variant(1.5), QString()},
+        {QStringLiteral("S0"), QStringLiteral("0002"), QStringLiteral("note 10"), QStringLiteral("1.5"), QString()},
+        {QStringLiteral("S0"), QStringLiteral("0002"), QStringLiteral("note 1"), QStringLiteral("1.5"), QString()},
+        {QStringLiteral("S1"), QStringLiteral("0002"), QStringLiteral("note 1"), Variant::null(), QString()},
+    };
+    QList<Variant> sent;
+    for (const VariantList& row : rows) sent << Variant::array(row);
+    const VariantList back = roundTrip(Variant::array(sent)).toArray().raw();
+    ASSERT_EQ(back.size(), rows.size());
+    const auto text = [&](int row, int column) { return *back[row].toArray().raw()[column].stringIf(); };
+    for (int r = 0; r < rows.size(); ++r) {
+        const VariantList& got = back[r].toArray().raw();
+        ASSERT_EQ(got.size(), rows[r].size()) << r;
+        for (int c = 0; c < got.size(); ++c) {
+            EXPECT_EQ(got[c].type(), rows[r][c].type()) << r << "," << c;
+            EXPECT_EQ(got[c], rows[r][c]) << r << "," << c;
+        }
+    }
+    // Equal to the row before: one copy of the units.
+    EXPECT_EQ(text(1, 0).constData(), text(0, 0).constData());
+    EXPECT_EQ(text(2, 0).constData(), text(1, 0).constData());
+    EXPECT_EQ(text(2, 1).constData(), text(1, 1).constData());
+    EXPECT_EQ(text(3, 2).constData(), text(2, 2).constData());
+    // Different: copies of their own.
+    EXPECT_NE(text(1, 1).constData(), text(0, 1).constData());
+    EXPECT_NE(text(3, 0).constData(), text(2, 0).constData());
+    // An empty text takes no memory of its own and is not the null text.
+    EXPECT_FALSE(text(0, 4).isNull());
+    EXPECT_EQ(text(0, 4).capacity(), 0);
+}
+
+// Outside rows, a text is compared with the element before it in the array.
+TEST(VariantStream, TextsEqualToTheElementBeforeShareItsCopy)
+{
+    const VariantList back =
+        roundTrip(Variant::array({QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("DEMX"), 7}))
+            .toArray()
+            .raw();
+    ASSERT_EQ(back.size(), 4);
+    EXPECT_EQ(back[1].toString(), QStringLiteral("DEMO"));
+    EXPECT_EQ(back[1].stringIf()->constData(), back[0].stringIf()->constData());
+    EXPECT_EQ(back[2].toString(), QStringLiteral("DEMX"));
+    EXPECT_EQ(back[3].toInt(), 7);
+}
+
 TEST(VariantStream, NotANumberKeepsItsBits)
 {
     const double nan = std::nan("7");

@@ -3,6 +3,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/wire/DecodeBudget.h"
 
+#include <QSysInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -246,18 +247,15 @@ VariantReader::VariantReader(const QByteArray& data, const VariantStreamLimits& 
         fail(QStringLiteral("%1 bytes exceed the limit of %2").arg(data.size()).arg(limits.maxBytes));
 }
 
-void VariantReader::need(qint64 count) const
+void VariantReader::failTruncated() const
 {
-    if (count < 0 || count > m_data.size() - m_pos) fail(QStringLiteral("truncated at byte %1").arg(m_pos));
+    fail(QStringLiteral("truncated at byte %1").arg(m_pos));
 }
 
 template <typename T>
 T VariantReader::readRaw()
 {
-    need(sizeof(T));
-    const T value = qFromLittleEndian<T>(m_data.constData() + m_pos);
-    m_pos += sizeof(T);
-    return value;
+    return qFromLittleEndian<T>(take(sizeof(T)));
 }
 
 quint8 VariantReader::readUInt8()
@@ -273,15 +271,40 @@ quint32 VariantReader::readUInt32()
     return readRaw<quint32>();
 }
 
+namespace {
+// A text of `units` little-endian UTF-16 units at `at`. The empty text stays
+// the shared one: asking it for its units would allocate a copy of it.
+QString textFrom(const char* at, qint64 units)
+{
+    QString text(units, Qt::Uninitialized);
+    if (units > 0) qFromLittleEndian<quint16>(at, units, text.data());
+    return text;
+}
+
+bool holdsUnits(const QString& text, const char* at, qint64 units)
+{
+    if (units != text.size() || units == 0) return false;
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        return std::memcmp(at, text.constData(), size_t(units) * 2) == 0;
+    for (qint64 i = 0; i < units; ++i)
+        if (qFromLittleEndian<quint16>(at + 2 * i) != text.at(i).unicode()) return false;
+    return true;
+}
+}  // namespace
+
+const char* VariantReader::takeText(qint64& units)
+{
+    units = readRaw<quint32>();
+    const char* at = take(units * 2);  // before allocating: the input must hold the text
+    if (m_limits.claim) m_limits.claim->take(units * 2);
+    return at;
+}
+
 QString VariantReader::readString()
 {
-    const qint64 units = readUInt32();
-    need(units * 2);  // before allocating: the input must hold the text
-    if (m_limits.claim) m_limits.claim->take(units * 2);
-    QString text(units, Qt::Uninitialized);
-    qFromLittleEndian<quint16>(m_data.constData() + m_pos, units, text.data());
-    m_pos += units * 2;
-    return text;
+    qint64 units = 0;
+    const char* at = takeText(units);
+    return textFrom(at, units);
 }
 
 QByteArray VariantReader::readBytes()
@@ -299,18 +322,30 @@ Variant VariantReader::readVariant()
     return readVariantAt(0);
 }
 
-Variant VariantReader::readVariantAt(int depth)
+// Values repeat down a packet's columns (codes, flags, the company): a text
+// equal to the row before's shares that one's units, saving an allocation
+// here and memory for as long as the rows are kept.
+Variant VariantReader::readText(const Variant* before)
 {
-    const quint8 tag = readUInt8();
+    qint64 units = 0;
+    const char* at = takeText(units);
+    const QString* previous = before ? before->stringIf() : nullptr;
+    if (previous && holdsUnits(*previous, at, units)) return *before;
+    return Variant(textFrom(at, units));
+}
+
+Variant VariantReader::readVariantAt(int depth, const Variant* before)
+{
+    const auto tag = readRaw<quint8>();
     switch (tag) {
     case TagEmpty: return Variant();
     case TagNull: return Variant::null();
     case TagBool: {
-        const quint8 b = readUInt8();
+        const quint8 b = readRaw<quint8>();
         if (b > 1) fail(QStringLiteral("boolean byte %1").arg(b));
         return Variant(b == 1);
     }
-    case TagInt32: return Variant(int(readInt32()));
+    case TagInt32: return Variant(int(readRaw<qint32>()));
     case TagInt64: return Variant(qint64(readRaw<qint64>()));
     case TagDouble:
     case TagDate: {
@@ -319,12 +354,12 @@ Variant VariantReader::readVariantAt(int depth)
         std::memcpy(&d, &bits, sizeof d);
         return tag == TagDate ? Variant::fromDate(d) : Variant(d);
     }
-    case TagString: return Variant(readString());
+    case TagString: return readText(before);
     case TagCodePage: {
-        const qint32 codePage = readInt32();
+        const qint32 codePage = readRaw<qint32>();
         return Variant::fromCodePage(readBytes(), codePage);
     }
-    case TagArray1: return readArray1(depth);
+    case TagArray1: return readArray1(depth, before);
     case TagArray2: return readArray2(depth);
     default: fail(QStringLiteral("unknown type tag %1 at byte %2").arg(tag).arg(m_pos - 1));
     }
@@ -343,25 +378,26 @@ void VariantReader::claimElements(qint64 count)
     m_elements += count;
 }
 
-Variant VariantReader::readArray1(int depth)
+Variant VariantReader::readArray1(int depth, const Variant* before)
 {
     if (depth >= m_limits.maxDepth) fail(QStringLiteral("nested deeper than %1").arg(m_limits.maxDepth));
-    const qint32 low = readInt32();
-    const qint32 high = readInt32();
+    const qint32 low = readRaw<qint32>();
+    const qint32 high = readRaw<qint32>();
     if (!usableBounds(low, high)) fail(QStringLiteral("array bounds %1..%2").arg(low).arg(high));
     claimElements(qint64(high) - low + 1);
     VariantArray array(low, high);
-    readElements(array.raw(), depth);
+    const bool rowLike = before && before->isArray() && before->toArray().raw().size() == array.raw().size();
+    readElements(array.raw(), depth, rowLike ? &before->toArray().raw() : nullptr);
     return Variant(array);
 }
 
 Variant VariantReader::readArray2(int depth)
 {
     if (depth >= m_limits.maxDepth) fail(QStringLiteral("nested deeper than %1").arg(m_limits.maxDepth));
-    const qint32 low1 = readInt32();
-    const qint32 high1 = readInt32();
-    const qint32 low2 = readInt32();
-    const qint32 high2 = readInt32();
+    const qint32 low1 = readRaw<qint32>();
+    const qint32 high1 = readRaw<qint32>();
+    const qint32 low2 = readRaw<qint32>();
+    const qint32 high2 = readRaw<qint32>();
     if (!usableBounds(low1, high1) || !usableBounds(low2, high2))
         fail(QStringLiteral("array bounds [%1..%2, %3..%4]").arg(low1).arg(high1).arg(low2).arg(high2));
     const qint64 rows = qint64(high1) - low1 + 1;
@@ -373,9 +409,15 @@ Variant VariantReader::readArray2(int depth)
     return Variant(array);
 }
 
-void VariantReader::readElements(QList<Variant>& items, int depth)
+// Each element is read beside the one before it (an array of rows) or beside
+// the element at its place in `before` (a row).
+void VariantReader::readElements(QList<Variant>& items, int depth, const QList<Variant>* before)
 {
-    for (Variant& item : items) item = readVariantAt(depth + 1);
+    Variant* item = items.data();  // detached once, not per element
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Variant* beside = before ? &before->at(i) : (i > 0 ? item + i - 1 : nullptr);
+        item[i] = readVariantAt(depth + 1, beside);
+    }
 }
 
 void VariantReader::expectEnd() const

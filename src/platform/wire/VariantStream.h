@@ -84,13 +84,34 @@ public:
     void expectEnd() const;
 
 private:
-    Variant readVariantAt(int depth);
-    Variant readArray1(int depth);
+    // `before`: the value at the same place in the array read before this
+    // one (the row before, in a packet's rows), or null.
+    Variant readVariantAt(int depth, const Variant* before = nullptr);
+    Variant readArray1(int depth, const Variant* before);
     Variant readArray2(int depth);
-    void readElements(QList<Variant>& items, int depth);
-    void need(qint64 count) const;
+    void readElements(QList<Variant>& items, int depth, const QList<Variant>* before = nullptr);
+    // A text equal to `before`'s shares its units instead of copying them.
+    Variant readText(const Variant* before);
+    // Raise VariantError when the input holds fewer than `count` more bytes;
+    // take() also passes over them and gives where they start. Inline: the
+    // decoder asks for every value.
+    void need(qint64 count) const
+    {
+        if (count < 0 || count > m_data.size() - m_pos) failTruncated();
+    }
+    const char* take(qint64 count)
+    {
+        need(count);
+        const char* at = m_data.constData() + m_pos;
+        m_pos += count;
+        return at;
+    }
+    [[noreturn]] void failTruncated() const;
     template <typename T>
     T readRaw();
+    // A text's length and where its units start in the input, checked
+    // against the input and the claim.
+    const char* takeText(qint64& units);
 
     QByteArray m_data;  // shared, not copied
     VariantStreamLimits m_limits;
