@@ -92,6 +92,19 @@ bool isDuplicateKey(const QSqlError& error, SqlDialect dialect)
            text.contains(QLatin1String("PRIMARY KEY must be unique")) || code == QLatin1String("1555") ||
            code == QLatin1String("2067");
 }
+
+// Whether a failure leaves the connection of no further use. PostgreSQL
+// errors without a state come from the client library: the connection is
+// gone. The SQLite driver calls every failed step a connection error, yet
+// the file stays open and the next statement runs: one that carries the
+// engine's code is the statement's own failure, as on the direct path.
+bool losesConnection(const QSqlError& error, SqlDialect dialect)
+{
+    const bool fromEngine = !error.nativeErrorCode().isEmpty();
+    if (dialect == SqlDialect::PostgreSQL) return error.type() == QSqlError::ConnectionError || !fromEngine;
+    return error.type() == QSqlError::ConnectionError && !fromEngine;
+}
+
 // A null QString binds as SQL NULL; every text we bind is a value, so an
 // empty one must bind as the empty text. NUL ends a text for PostgreSQL and
 // for SQLite's text functions: it is refused on both, before any driver sees it.
@@ -161,10 +174,7 @@ DatabaseError Database::errorOf(const QSqlError& error, const QString& sql) cons
     }
     if (isDuplicateKey(error, m_settings.dialect))
         return DatabaseError(DatabaseError::Kind::DuplicateKey, databaseMessage(error));
-    // PostgreSQL errors without a state come from the client library: the
-    // connection is gone.
-    if (error.type() == QSqlError::ConnectionError ||
-        (m_settings.dialect == SqlDialect::PostgreSQL && error.nativeErrorCode().isEmpty())) {
+    if (losesConnection(error, m_settings.dialect)) {
         m_connectionLost = true;
         return DatabaseError(DatabaseError::Kind::Connection, error.text());
     }

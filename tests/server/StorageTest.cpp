@@ -16,6 +16,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 using namespace qx;
 using namespace qx::server;
 using namespace qx::server::test;
@@ -203,6 +205,64 @@ TEST_P(Storage, RowsReadOneByOneAreTheValuesTheQueryGives)
     EXPECT_THROW(
         db.forEachRow("SELECT \"N\" FROM \"NO_SUCH_TABLE\" WHERE \"N\" = ?", {1}, [](const SqlRow&) { return true; }),
         DatabaseError);
+}
+
+// A table that goes while its statement is kept (a database restored under
+// a running server) fails that statement, whichever way it is read, in the
+// same words and as the statement's own failure, not the connection's: once
+// the table is back the same statement runs again on the same connection.
+TEST_P(Storage, AStatementWhoseTableWentFailsAloneInTheSameWordsOnEveryPath)
+{
+    Database& db = direct();
+    db.runAffected("CREATE TABLE \"T_GONE\" (\"K\" BIGINT)");
+    db.runAffected("INSERT INTO \"T_GONE\" VALUES (?)", {7});
+    Database other(m_db->settings());
+    const QVariantList params{0};
+    struct Read {
+        const char* path;
+        std::function<QVariant(const QString& sql)> firstValue;
+    };
+    const QList<Read> reads = {
+        {"selectValue", [&](const QString& sql) { return db.selectValue(sql, params); }},
+        {"selectRows",
+         [&](const QString& sql) {
+             const QList<QVariantList> rows = db.selectRows(sql, params);
+             return rows.isEmpty() ? QVariant() : rows.first().value(0);
+         }},
+        {"forEachRow",
+         [&](const QString& sql) {
+             QVariant value;
+             db.forEachRow(sql, params, [&](const SqlRow& row) {
+                 value = row.value(0);
+                 return false;
+             });
+             return value;
+         }},
+        {"run",
+         [&](const QString& sql) {
+             QSqlQuery& query = db.run(sql, params);
+             const QVariant value = query.next() ? query.value(0) : QVariant();
+             query.finish();
+             return value;
+         }},
+    };
+    for (int i = 0; i < reads.size(); ++i) {
+        SCOPED_TRACE(reads[i].path);
+        const QString sql = QStringLiteral("SELECT \"K\" FROM \"T_GONE\" WHERE \"K\" > ? AND %1 = %1").arg(i);
+        ASSERT_EQ(reads[i].firstValue(sql).toLongLong(), 7);  // prepared and kept
+        other.runAffected("ALTER TABLE \"T_GONE\" RENAME TO \"T_AWAY\"");
+        try {
+            reads[i].firstValue(sql);
+            ADD_FAILURE() << "no error";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.kind(), DatabaseError::Kind::General) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("T_GONE")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(" [" + sql + "]")) << e.message().toStdString();
+        }
+        EXPECT_FALSE(db.connectionLost());
+        other.runAffected("ALTER TABLE \"T_AWAY\" RENAME TO \"T_GONE\"");
+        EXPECT_EQ(reads[i].firstValue(sql).toLongLong(), 7);
+    }
 }
 
 // A packet's rows are read past QSqlQuery on SQLite, a text equal to the
