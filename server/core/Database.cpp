@@ -25,6 +25,20 @@
 
 namespace qx::server {
 
+namespace {
+
+// `value`, or `before` when both are equal texts (neither null): the text
+// the packet already holds is shared rather than copied.
+Variant sharedIfEqualText(Variant value, const Variant& before)
+{
+    const QString* text = value.stringIf();
+    const QString* other = before.stringIf();
+    if (text && other && !text->isNull() && !other->isNull() && *text == *other) return before;
+    return value;
+}
+
+}  // namespace
+
 QList<Variant> SqlRow::packetRow(const QList<ColumnKind>& kinds) const
 {
     QList<Variant> row;
@@ -36,19 +50,13 @@ QList<Variant> SqlRow::packetRow(const QList<ColumnKind>& kinds) const
 
 Variant SqlRow::packetValue(int column, ColumnKind kind, const Variant& previous) const
 {
-    Variant packetValue = toPacketValue(value(column), kind);
-    const QString* text = packetValue.stringIf();
-    const QString* before = previous.stringIf();
-    if (text && before && !text->isNull() && !before->isNull() && *text == *before) return previous;
-    return packetValue;
+    return sharedIfEqualText(toPacketValue(value(column), kind), previous);
 }
 
 Variant SqlRow::sharedWithRowBefore(Variant value, int column) const
 {
-    const QString* text = value.stringIf();
-    const QString* before = column < m_previousRow.size() ? m_previousRow.at(column).stringIf() : nullptr;
-    if (text && before && !text->isNull() && !before->isNull() && *text == *before) return m_previousRow.at(column);
-    return value;
+    if (column >= m_previousRow.size()) return value;
+    return sharedIfEqualText(std::move(value), m_previousRow.at(column));
 }
 
 namespace {

@@ -335,6 +335,40 @@ TEST_P(Storage, PacketRowsShareOnlyTextsEqualToTheRowBefore)
     EXPECT_EQ(*read[15][0].stringIf(), "x");
 }
 
+// A value read beside a packet row (a colour beside its main row) shares
+// the text it is compared with only when both are equal texts.
+TEST_P(Storage, AValueReadBesideAPacketRowSharesOnlyAnEqualText)
+{
+    // Texts of their own, as a packet's are, not static literals.
+    const auto text = [](const char* latin1) { return Variant(QString::fromLatin1(latin1)); };
+    struct Case {
+        const char* select;
+        Variant before;
+        Variant expected;
+        bool shared;
+    };
+    const QList<Case> cases = {
+        {"SELECT 'same'", text("same"), text("same"), true},
+        {"SELECT 'other'", text("same"), text("other"), false},
+        {"SELECT 'same '", text("same"), text("same "), false},
+        {"SELECT 5", text("5"), text("5"), true},
+        {"SELECT 'same'", Variant(qint64(5)), text("same"), false},
+        {"SELECT NULL", text("same"), Variant::null(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.select);
+        Variant read;
+        direct().forEachRow(QString::fromLatin1(c.select), {}, [&](const SqlRow& row) {
+            read = row.packetValue(0, ColumnKind::Text, c.before);
+            return false;
+        });
+        EXPECT_EQ(read, c.expected);
+        const QString* readText = read.stringIf();
+        const QString* before = c.before.stringIf();
+        EXPECT_EQ(readText && before && readText->constData() == before->constData(), c.shared);
+    }
+}
+
 // Changes with parameters run past QSqlQuery on SQLite as well: they must
 // count what they changed and tell a duplicated key from other failures.
 TEST_P(Storage, ChangesCountTheirRowsAndTellDuplicatedKeys)
