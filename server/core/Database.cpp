@@ -574,6 +574,7 @@ private:
 class NativeRow : public SqlRow {
 public:
     NativeRow(sqlite3_stmt* statement, bool storesUtf8) : m_statement(statement), m_storesUtf8(storesUtf8) {}
+    int columnCount() const { return sqlite3_column_count(m_statement); }
     QVariant value(int column) const override
     {
         switch (sqlite3_column_type(m_statement, column)) {
@@ -786,6 +787,8 @@ int Database::runAffected(const QString& sql, const QVariantList& params)
 
 QList<QVariantList> Database::selectRows(const QString& sql, const QVariantList& params)
 {
+    connection();
+    if (m_sqlite) return selectNativeRows(sql, params);
     QSqlQuery& q = run(sql, params);
     QList<QVariantList> rows;
     const int width = q.record().count();
@@ -801,9 +804,38 @@ QList<QVariantList> Database::selectRows(const QString& sql, const QVariantList&
 
 QVariant Database::selectValue(const QString& sql, const QVariantList& params)
 {
+    connection();
+    if (m_sqlite) return selectNativeValue(sql, params);
     QSqlQuery& q = run(sql, params);
     QVariant value = q.next() ? q.value(0) : QVariant();
     q.finish();
+    return value;
+}
+
+// The look-ups of every call (rights, settings, a record's state) read
+// their few rows from the engine directly too, in the values QSqlQuery
+// would give.
+QList<QVariantList> Database::selectNativeRows(const QString& sql, const QVariantList& params)
+{
+    QList<QVariantList> rows;
+    stepNative(sql, params, [&rows](const NativeRow& row) {
+        const int width = row.columnCount();
+        QVariantList values;
+        values.reserve(width);
+        for (int i = 0; i < width; ++i) values << row.value(i);
+        rows << values;
+        return true;
+    });
+    return rows;
+}
+
+QVariant Database::selectNativeValue(const QString& sql, const QVariantList& params)
+{
+    QVariant value;
+    stepNative(sql, params, [&value](const NativeRow& row) {
+        value = row.value(0);
+        return false;
+    });
     return value;
 }
 

@@ -172,6 +172,8 @@ private:
     sqlite3_stmt* preparedNative(const QString& sql);
     void forEachNativeRow(const QString& sql, const QVariantList& params,
                           const std::function<bool(const SqlRow&)>& onRow);
+    QList<QVariantList> selectNativeRows(const QString& sql, const QVariantList& params);
+    QVariant selectNativeValue(const QString& sql, const QVariantList& params);
     template <typename OnRow>
     void stepNative(const QString& sql, const QVariantList& params, const OnRow& onRow);
     void forgetStatement(std::map<QString, Prepared>::iterator statement);

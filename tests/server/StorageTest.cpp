@@ -15,6 +15,8 @@
 #include "schema/SchemaCatalog.h"
 
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <functional>
 
@@ -23,6 +25,20 @@ using namespace qx::server;
 using namespace qx::server::test;
 
 namespace {
+
+// The rows as QSqlQuery gives them, the reference for the engine's direct path.
+QList<QVariantList> queryRows(Database& db, const QString& sql, const QVariantList& params = {})
+{
+    QSqlQuery& query = db.run(sql, params);
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        for (int c = 0; c < query.record().count(); ++c) row << query.value(c);
+        rows << row;
+    }
+    query.finish();
+    return rows;
+}
 
 void writeFile(const QString& path, const QByteArray& text)
 {
@@ -184,7 +200,7 @@ TEST_P(Storage, RowsReadOneByOneAreTheValuesTheQueryGives)
     for (const QVariantList& params : {QVariantList{qint64(42), -10, QStringLiteral("委外入库单")},
                                        QVariantList{QStringLiteral("text"), 2.0, QString()},
                                        QVariantList{true, qint64(5000000000LL), QStringLiteral("none")}}) {
-        const QList<QVariantList> expected = db.selectRows(sql, params);
+        const QList<QVariantList> expected = queryRows(db, sql, params);
         QList<QVariantList> read;
         db.forEachRow(sql, params, [&](const SqlRow& row) {
             QVariantList values;
@@ -192,11 +208,16 @@ TEST_P(Storage, RowsReadOneByOneAreTheValuesTheQueryGives)
             read << values;
             return true;
         });
+        // The look-ups give what the query gives, whichever way they read.
+        const QList<QVariantList> selected = db.selectRows(sql, params);
+        EXPECT_EQ(selected, expected);
+        EXPECT_EQ(db.selectValue(sql, params), expected.isEmpty() ? QVariant() : expected.first().first());
         ASSERT_EQ(read.size(), expected.size()) << params.value(0).toString().toStdString();
         for (int r = 0; r < read.size(); ++r)
             for (int c = 0; c < 5; ++c) {
                 EXPECT_EQ(read[r][c].isNull(), expected[r][c].isNull()) << r << ',' << c;
                 EXPECT_EQ(read[r][c].toString(), expected[r][c].toString()) << r << ',' << c;
+                EXPECT_EQ(selected.value(r).value(c).typeId(), expected[r][c].typeId()) << r << ',' << c;
             }
         int seen = 0;
         db.forEachRow(sql, params, [&](const SqlRow&) { return ++seen < 1; });
@@ -304,7 +325,7 @@ TEST_P(Storage, PacketRowsShareOnlyTextsEqualToTheRowBefore)
     const QList<ColumnKind> kinds = {ColumnKind::Text, ColumnKind::Integer, ColumnKind::Real, ColumnKind::Text,
                                      ColumnKind::Memo};
     QList<VariantList> expected;
-    for (const QVariantList& row : db.selectRows(sql)) {
+    for (const QVariantList& row : queryRows(db, sql)) {
         VariantList values;
         for (int c = 0; c < kinds.size(); ++c) values << toPacketValue(row[c], kinds[c]);
         expected << values;
