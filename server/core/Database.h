@@ -91,7 +91,7 @@ public:
     // Hands the rows of a query to `onRow` one by one until it returns false.
     // On SQLite the rows are read from the engine directly, without the
     // copies and conversions of QSqlQuery: the path of the record packets
-    // (and of runAffected with parameters).
+    // (and of selectRows, selectValue and runAffected with parameters).
     void forEachRow(const QString& sql, const QVariantList& params, const std::function<bool(const SqlRow&)>& onRow);
     // First column of the first row; an invalid QVariant when there is none.
     QVariant selectValue(const QString& sql, const QVariantList& params = {});
