@@ -170,14 +170,20 @@ struct RenderedColours {
 
 QList<ComputedField> colourFields(Database& db, const QString& company, const QString& program, const TableDef& table)
 {
-    const QVariant xml = db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
-                                            .arg(quoteIdentifier("NH003"), quoteIdentifier("ADMNH"),
-                                                 quoteIdentifier("COMPANY"), quoteIdentifier("NH001")),
-                                        {company, program});
-    if (!xml.isValid()) return {};
+    // Read with every open of the colours (the administrator may have
+    // changed them), so by the engine's direct path.
+    static const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+                                   .arg(quoteIdentifier("NH003"), quoteIdentifier("ADMNH"), quoteIdentifier("COMPANY"),
+                                        quoteIdentifier("NH001"));
+    std::optional<QString> xml;
+    db.forEachRow(sql, {company, program}, [&xml](const SqlRow& row) {
+        xml = row.value(0).toString();
+        return false;
+    });
+    if (!xml) return {};
     thread_local std::optional<RenderedColours> last;
     const qx::sql::Dialect dialect = grammarDialectOf(db);
-    const QString text = xml.toString();
+    const QString& text = *xml;
     if (!last || last->xml != text || last->company != company || last->program != program ||
         last->table != table.name || last->dialect != dialect)
         last = RenderedColours{text,       company, program,

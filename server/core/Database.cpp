@@ -25,6 +25,20 @@
 
 namespace qx::server {
 
+namespace {
+
+// `value`, or `before` when both are equal texts (neither null): the text
+// the packet already holds is shared rather than copied.
+Variant sharedIfEqualText(Variant value, const Variant& before)
+{
+    const QString* text = value.stringIf();
+    const QString* other = before.stringIf();
+    if (text && other && !text->isNull() && !other->isNull() && *text == *other) return before;
+    return value;
+}
+
+}  // namespace
+
 QList<Variant> SqlRow::packetRow(const QList<ColumnKind>& kinds) const
 {
     QList<Variant> row;
@@ -36,19 +50,13 @@ QList<Variant> SqlRow::packetRow(const QList<ColumnKind>& kinds) const
 
 Variant SqlRow::packetValue(int column, ColumnKind kind, const Variant& previous) const
 {
-    Variant packetValue = toPacketValue(value(column), kind);
-    const QString* text = packetValue.stringIf();
-    const QString* before = previous.stringIf();
-    if (text && before && !text->isNull() && !before->isNull() && *text == *before) return previous;
-    return packetValue;
+    return sharedIfEqualText(toPacketValue(value(column), kind), previous);
 }
 
 Variant SqlRow::sharedWithRowBefore(Variant value, int column) const
 {
-    const QString* text = value.stringIf();
-    const QString* before = column < m_previousRow.size() ? m_previousRow.at(column).stringIf() : nullptr;
-    if (text && before && !text->isNull() && !before->isNull() && *text == *before) return m_previousRow.at(column);
-    return value;
+    if (column >= m_previousRow.size()) return value;
+    return sharedIfEqualText(std::move(value), m_previousRow.at(column));
 }
 
 namespace {
@@ -94,6 +102,19 @@ bool isDuplicateKey(const QSqlError& error, SqlDialect dialect)
            text.contains(QLatin1String("PRIMARY KEY must be unique")) || code == QLatin1String("1555") ||
            code == QLatin1String("2067");
 }
+
+// Whether a failure leaves the connection of no further use. PostgreSQL
+// errors without a state come from the client library: the connection is
+// gone. The SQLite driver calls every failed step a connection error, yet
+// the file stays open and the next statement runs: one that carries the
+// engine's code is the statement's own failure, as on the direct path.
+bool losesConnection(const QSqlError& error, SqlDialect dialect)
+{
+    const bool fromEngine = !error.nativeErrorCode().isEmpty();
+    if (dialect == SqlDialect::PostgreSQL) return error.type() == QSqlError::ConnectionError || !fromEngine;
+    return error.type() == QSqlError::ConnectionError && !fromEngine;
+}
+
 // A null QString binds as SQL NULL; every text we bind is a value, so an
 // empty one must bind as the empty text. NUL ends a text for PostgreSQL and
 // for SQLite's text functions: it is refused on both, before any driver sees it.
@@ -163,10 +184,7 @@ DatabaseError Database::errorOf(const QSqlError& error, const QString& sql) cons
     }
     if (isDuplicateKey(error, m_settings.dialect))
         return DatabaseError(DatabaseError::Kind::DuplicateKey, databaseMessage(error));
-    // PostgreSQL errors without a state come from the client library: the
-    // connection is gone.
-    if (error.type() == QSqlError::ConnectionError ||
-        (m_settings.dialect == SqlDialect::PostgreSQL && error.nativeErrorCode().isEmpty())) {
+    if (losesConnection(error, m_settings.dialect)) {
         m_connectionLost = true;
         return DatabaseError(DatabaseError::Kind::Connection, error.text());
     }
@@ -559,7 +577,7 @@ private:
 class NativeRow : public SqlRow {
 public:
     NativeRow(sqlite3_stmt* statement, bool storesUtf8) : m_statement(statement), m_storesUtf8(storesUtf8) {}
-    int width() const { return sqlite3_column_count(m_statement); }
+    int columnCount() const { return sqlite3_column_count(m_statement); }
     QVariant value(int column) const override
     {
         switch (sqlite3_column_type(m_statement, column)) {
@@ -775,17 +793,7 @@ int Database::runAffected(const QString& sql, const QVariantList& params)
 QList<QVariantList> Database::selectRows(const QString& sql, const QVariantList& params)
 {
     connection();
-    if (m_sqlite && !params.isEmpty()) {
-        QList<QVariantList> rows;
-        stepNative(sql, params, [&rows](const NativeRow& row) {
-            QVariantList& values = rows.emplace_back();
-            const int width = row.width();
-            values.reserve(width);
-            for (int i = 0; i < width; ++i) values << row.value(i);
-            return true;
-        });
-        return rows;
-    }
+    if (m_sqlite) return selectNativeRows(sql, params);
     QSqlQuery& q = run(sql, params);
     QList<QVariantList> rows;
     const int width = q.record().count();
@@ -802,17 +810,37 @@ QList<QVariantList> Database::selectRows(const QString& sql, const QVariantList&
 QVariant Database::selectValue(const QString& sql, const QVariantList& params)
 {
     connection();
-    if (m_sqlite && !params.isEmpty()) {
-        QVariant value;
-        stepNative(sql, params, [&value](const NativeRow& row) {
-            value = row.value(0);
-            return false;
-        });
-        return value;
-    }
+    if (m_sqlite) return selectNativeValue(sql, params);
     QSqlQuery& q = run(sql, params);
     QVariant value = q.next() ? q.value(0) : QVariant();
     q.finish();
+    return value;
+}
+
+// The look-ups of every call (rights, settings, a record's state) read
+// their few rows from the engine directly too, in the values QSqlQuery
+// would give.
+QList<QVariantList> Database::selectNativeRows(const QString& sql, const QVariantList& params)
+{
+    QList<QVariantList> rows;
+    stepNative(sql, params, [&rows](const NativeRow& row) {
+        const int width = row.columnCount();
+        QVariantList values;
+        values.reserve(width);
+        for (int i = 0; i < width; ++i) values << row.value(i);
+        rows << values;
+        return true;
+    });
+    return rows;
+}
+
+QVariant Database::selectNativeValue(const QString& sql, const QVariantList& params)
+{
+    QVariant value;
+    stepNative(sql, params, [&value](const NativeRow& row) {
+        value = row.value(0);
+        return false;
+    });
     return value;
 }
 

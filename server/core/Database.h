@@ -91,7 +91,7 @@ public:
     // Hands the rows of a query to `onRow` one by one until it returns false.
     // On SQLite the rows are read from the engine directly, without the
     // copies and conversions of QSqlQuery: the path of the record packets
-    // (and of runAffected with parameters).
+    // (and of selectRows, selectValue and runAffected with parameters).
     void forEachRow(const QString& sql, const QVariantList& params, const std::function<bool(const SqlRow&)>& onRow);
     // First column of the first row; an invalid QVariant when there is none.
     QVariant selectValue(const QString& sql, const QVariantList& params = {});
@@ -191,6 +191,8 @@ private:
     sqlite3_stmt* preparedNative(const QString& sql);
     void forEachNativeRow(const QString& sql, const QVariantList& params,
                           const std::function<bool(const SqlRow&)>& onRow);
+    QList<QVariantList> selectNativeRows(const QString& sql, const QVariantList& params);
+    QVariant selectNativeValue(const QString& sql, const QVariantList& params);
     template <typename OnRow>
     void stepNative(const QString& sql, const QVariantList& params, const OnRow& onRow);
     void forgetStatement(std::map<QString, Prepared>::iterator statement);

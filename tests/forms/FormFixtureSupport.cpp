@@ -42,7 +42,9 @@ void prepareTestProgram(const char* programName)
 
 MessageWorkCenter::MessageWorkCenter() : DispatchObject(QStringLiteral("OstrelWorkCenter.Manager"))
 {
-    addMethod(QStringLiteral("GetMessage"), [](qx::VariantList& args) {
+    addMethod(QStringLiteral("GetMessage"), [this](qx::VariantList& args) {
+        const QString failure = m_messageFailure ? m_messageFailure() : QString();
+        if (!failure.isEmpty()) throw qx::DispatchError(failure);
         return qx::Variant(args.value(0).toString() + args.value(1).toString() + QStringLiteral(" %s"));
     });
 }

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <Qt>
 
+#include <functional>
+
 class QWidget;
 class TDataServices;
 class TdmRadical;
@@ -39,6 +41,12 @@ class MessageWorkCenter : public qx::DispatchObject {
 public:
     MessageWorkCenter();
     void addValue(const QString& property, const qx::Variant& value);
+    // While `failure` answers a text, GetMessage raises it instead, as the
+    // suite's work centre does while the server's message table cannot be read.
+    void setMessageFailure(std::function<QString()> failure) { m_messageFailure = std::move(failure); }
+
+private:
+    std::function<QString()> m_messageFailure;
 };
 
 // "<type><id>" of every message the presenter has shown, in order; clears it.

@@ -9,6 +9,7 @@
 #include "schema/Migrations.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace qx;
 using namespace qx::server;
@@ -197,6 +198,41 @@ TEST_P(Providers, ColourProviderGivesTheInstructionOfTheConditionMet)
     EXPECT_EQ(column(colours, "gdHead"), QStringList({"", summary, "", "colorx=255;bold=Y;msg=无贷方科目"}));
     EXPECT_TRUE(colours.fields[colours.fieldIndex("gdHead")].readOnly);
     EXPECT_EQ(colours.fieldIndex("MB019"), -1);
+}
+
+// A table that goes under a running server (its database restored) fails
+// each read that needs it, saying which table, and nothing more: once it is
+// back, the same login reads on where it was.
+TEST_P(Providers, ATableGoneUnderTheServerFailsTheReadsThatNeedItAndNothingMore)
+{
+    auto rename = [this](const QString& from, const QString& to) {
+        direct().runAffected(
+            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdentifier(from), quoteIdentifier(to)));
+    };
+    auto expectFailureNaming = [](const QString& table, const std::function<void()>& read) {
+        try {
+            read();
+            ADD_FAILURE() << "no error without " << table.toStdString();
+        } catch (const DispatchError& e) {
+            EXPECT_TRUE(e.message().startsWith("AS_GetRecords: ")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(table)) << e.message().toStdString();
+        }
+    };
+    auto server = loggedIn();
+    EXPECT_EQ(column(openProvider(server, "pvdMain", "", {}, 2), "MB002"), QStringList({"5101", "5102"}));
+    rename("KPVMB", "KPVMB_AWAY");
+    expectFailureNaming("KPVMB", [&] { nextPacket(server, "pvdMain", 2); });
+    rename("KPVMB_AWAY", "KPVMB");
+    EXPECT_EQ(column(nextPacket(server, "pvdMain", 2), "MB002"), QStringList({"5201", "5301"}));
+
+    // The colours' conditions, read with each open of the colours and of
+    // the main rows they follow.
+    rename("ADMNH", "ADMNH_AWAY");
+    expectFailureNaming("ADMNH", [&] { openProvider(server, "pvdColor", ""); });
+    expectFailureNaming("ADMNH", [&] { openProvider(server, "pvdMain", ""); });
+    rename("ADMNH_AWAY", "ADMNH");
+    EXPECT_EQ(column(openProvider(server, "pvdMain", ""), "MB002"), QStringList({"5101", "5102", "5201", "5301"}));
+    EXPECT_EQ(column(openProvider(server, "pvdColor", ""), "gdHead").last(), "colorx=255;bold=Y;msg=无贷方科目");
 }
 
 // The screen asks its colours with the condition and order of its rows: the

@@ -15,12 +15,30 @@
 #include "schema/SchemaCatalog.h"
 
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <functional>
 
 using namespace qx;
 using namespace qx::server;
 using namespace qx::server::test;
 
 namespace {
+
+// The rows as QSqlQuery gives them, the reference for the engine's direct path.
+QList<QVariantList> queryRows(Database& db, const QString& sql, const QVariantList& params = {})
+{
+    QSqlQuery& query = db.run(sql, params);
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        for (int c = 0; c < query.record().count(); ++c) row << query.value(c);
+        rows << row;
+    }
+    query.finish();
+    return rows;
+}
 
 void writeFile(const QString& path, const QByteArray& text)
 {
@@ -182,7 +200,7 @@ TEST_P(Storage, RowsReadOneByOneAreTheValuesTheQueryGives)
     for (const QVariantList& params : {QVariantList{qint64(42), -10, QStringLiteral("委外入库单")},
                                        QVariantList{QStringLiteral("text"), 2.0, QString()},
                                        QVariantList{true, qint64(5000000000LL), QStringLiteral("none")}}) {
-        const QList<QVariantList> expected = db.selectRows(sql, params);
+        const QList<QVariantList> expected = queryRows(db, sql, params);
         QList<QVariantList> read;
         db.forEachRow(sql, params, [&](const SqlRow& row) {
             QVariantList values;
@@ -190,11 +208,16 @@ TEST_P(Storage, RowsReadOneByOneAreTheValuesTheQueryGives)
             read << values;
             return true;
         });
+        // The look-ups give what the query gives, whichever way they read.
+        const QList<QVariantList> selected = db.selectRows(sql, params);
+        EXPECT_EQ(selected, expected);
+        EXPECT_EQ(db.selectValue(sql, params), expected.isEmpty() ? QVariant() : expected.first().first());
         ASSERT_EQ(read.size(), expected.size()) << params.value(0).toString().toStdString();
         for (int r = 0; r < read.size(); ++r)
             for (int c = 0; c < 5; ++c) {
                 EXPECT_EQ(read[r][c].isNull(), expected[r][c].isNull()) << r << ',' << c;
                 EXPECT_EQ(read[r][c].toString(), expected[r][c].toString()) << r << ',' << c;
+                EXPECT_EQ(selected.value(r).value(c).typeId(), expected[r][c].typeId()) << r << ',' << c;
             }
         int seen = 0;
         db.forEachRow(sql, params, [&](const SqlRow&) { return ++seen < 1; });
@@ -203,6 +226,64 @@ TEST_P(Storage, RowsReadOneByOneAreTheValuesTheQueryGives)
     EXPECT_THROW(
         db.forEachRow("SELECT \"N\" FROM \"NO_SUCH_TABLE\" WHERE \"N\" = ?", {1}, [](const SqlRow&) { return true; }),
         DatabaseError);
+}
+
+// A table that goes while its statement is kept (a database restored under
+// a running server) fails that statement, whichever way it is read, in the
+// same words and as the statement's own failure, not the connection's: once
+// the table is back the same statement runs again on the same connection.
+TEST_P(Storage, AStatementWhoseTableWentFailsAloneInTheSameWordsOnEveryPath)
+{
+    Database& db = direct();
+    db.runAffected("CREATE TABLE \"T_GONE\" (\"K\" BIGINT)");
+    db.runAffected("INSERT INTO \"T_GONE\" VALUES (?)", {7});
+    Database other(m_db->settings());
+    const QVariantList params{0};
+    struct Read {
+        const char* path;
+        std::function<QVariant(const QString& sql)> firstValue;
+    };
+    const QList<Read> reads = {
+        {"selectValue", [&](const QString& sql) { return db.selectValue(sql, params); }},
+        {"selectRows",
+         [&](const QString& sql) {
+             const QList<QVariantList> rows = db.selectRows(sql, params);
+             return rows.isEmpty() ? QVariant() : rows.first().value(0);
+         }},
+        {"forEachRow",
+         [&](const QString& sql) {
+             QVariant value;
+             db.forEachRow(sql, params, [&](const SqlRow& row) {
+                 value = row.value(0);
+                 return false;
+             });
+             return value;
+         }},
+        {"run",
+         [&](const QString& sql) {
+             QSqlQuery& query = db.run(sql, params);
+             const QVariant value = query.next() ? query.value(0) : QVariant();
+             query.finish();
+             return value;
+         }},
+    };
+    for (int i = 0; i < reads.size(); ++i) {
+        SCOPED_TRACE(reads[i].path);
+        const QString sql = QStringLiteral("SELECT \"K\" FROM \"T_GONE\" WHERE \"K\" > ? AND %1 = %1").arg(i);
+        ASSERT_EQ(reads[i].firstValue(sql).toLongLong(), 7);  // prepared and kept
+        other.runAffected("ALTER TABLE \"T_GONE\" RENAME TO \"T_AWAY\"");
+        try {
+            reads[i].firstValue(sql);
+            ADD_FAILURE() << "no error";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.kind(), DatabaseError::Kind::General) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("T_GONE")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(" [" + sql + "]")) << e.message().toStdString();
+        }
+        EXPECT_FALSE(db.connectionLost());
+        other.runAffected("ALTER TABLE \"T_AWAY\" RENAME TO \"T_GONE\"");
+        EXPECT_EQ(reads[i].firstValue(sql).toLongLong(), 7);
+    }
 }
 
 // A packet's rows are read past QSqlQuery on SQLite, a text equal to the
@@ -244,7 +325,7 @@ TEST_P(Storage, PacketRowsShareOnlyTextsEqualToTheRowBefore)
     const QList<ColumnKind> kinds = {ColumnKind::Text, ColumnKind::Integer, ColumnKind::Real, ColumnKind::Text,
                                      ColumnKind::Memo};
     QList<VariantList> expected;
-    for (const QVariantList& row : db.selectRows(sql)) {
+    for (const QVariantList& row : queryRows(db, sql)) {
         VariantList values;
         for (int c = 0; c < kinds.size(); ++c) values << toPacketValue(row[c], kinds[c]);
         expected << values;
@@ -273,6 +354,40 @@ TEST_P(Storage, PacketRowsShareOnlyTextsEqualToTheRowBefore)
     EXPECT_EQ(*read[5][4].stringIf(), wide);
     EXPECT_EQ(*read[14][0].stringIf(), note + "x");
     EXPECT_EQ(*read[15][0].stringIf(), "x");
+}
+
+// A value read beside a packet row (a colour beside its main row) shares
+// the text it is compared with only when both are equal texts.
+TEST_P(Storage, AValueReadBesideAPacketRowSharesOnlyAnEqualText)
+{
+    // Texts of their own, as a packet's are, not static literals.
+    const auto text = [](const char* latin1) { return Variant(QString::fromLatin1(latin1)); };
+    struct Case {
+        const char* select;
+        Variant before;
+        Variant expected;
+        bool shared;
+    };
+    const QList<Case> cases = {
+        {"SELECT 'same'", text("same"), text("same"), true},
+        {"SELECT 'other'", text("same"), text("other"), false},
+        {"SELECT 'same '", text("same"), text("same "), false},
+        {"SELECT 5", text("5"), text("5"), true},
+        {"SELECT 'same'", Variant(qint64(5)), text("same"), false},
+        {"SELECT NULL", text("same"), Variant::null(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.select);
+        Variant read;
+        direct().forEachRow(QString::fromLatin1(c.select), {}, [&](const SqlRow& row) {
+            read = row.packetValue(0, ColumnKind::Text, c.before);
+            return false;
+        });
+        EXPECT_EQ(read, c.expected);
+        const QString* readText = read.stringIf();
+        const QString* before = c.before.stringIf();
+        EXPECT_EQ(readText && before && readText->constData() == before->constData(), c.shared);
+    }
 }
 
 // Changes with parameters run past QSqlQuery on SQLite as well: they must

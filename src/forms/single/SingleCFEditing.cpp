@@ -243,18 +243,20 @@ bool TfrmSingle::ApplyQueryRequest(const TQueryRequest& Request)
         // The data framework logs a refused condition and leaves the browse
         // set closed: that is a failed query too.
         applied = dm->cdsMain->isActive();
-        if (!applied) ShowBrokerMessage(QStringLiteral("W"), QStringLiteral("000001"));
     } catch (const std::exception& e) {
         wait.Pause();
         qx::MessageRequest box;
         box.text = FromDBText(QString::fromUtf8(e.what()));
         box.kind = qx::DialogKind::Error;
         qx::presenter().showMessage(box);
-        ShowBrokerMessage(QStringLiteral("W"), QStringLiteral("000001"));
     }
     wait.Pause();
     ShowBrowsePage();
     if (gdHead->isVisible()) gdHead->setFocus();
+    // Told after the guard, not within it: the warning's text comes from the
+    // server, which may be what failed; a failure to tell it then escapes
+    // once instead of being told and raised again.
+    if (!applied) ShowBrokerMessage(QStringLiteral("W"), QStringLiteral("000001"));
     return applied;
 }
 

@@ -25,6 +25,7 @@ public:
         // The validator answers for the product the work centre names, as
         // the suite's does.
         addValue(QStringLiteral("ProductID"), qx::Variant(3));
+        setMessageFailure([standIns] { return standIns->messageTableError; });
         auto validator = std::make_shared<StandInObject>(QStringLiteral("Validator"));
         validator->addProperty(
             QStringLiteral("ProductID"), [](const qx::VariantList&) { return qx::Variant(3); },

@@ -24,6 +24,8 @@ struct SuiteStandIns {
     // The validator's CheckValue: whether the named query (table and kind)
     // finds a row for the keys; nothing is found while it is unset.
     std::function<bool(const QString& table, const QString& kind, const QStringList& keys)> valueExists;
+    // While set, every message text fails with it (the server lost its message table).
+    QString messageTableError;
 };
 
 class SingleFormTest : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "forms/single/SingleGridTitles.h"
 #include "lang/CodeConverter.h"
 #include "platform/core/Component.h"
+#include "platform/core/ExceptionBarrier.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBComboBox.h"
@@ -588,6 +589,23 @@ TEST_F(SingleFormTest, QueryOpensTheBrowseSetOrTellsWhyNot)
     screen->queryAnswer = TfrmSingle::TQueryRequest{QStringLiteral("1=1"), QString(), 0};
     screen->DoQuery();
     EXPECT_EQ(main()->recordCount(), all);
+}
+
+// A query that fails while the server cannot give the warning's text either
+// (its message table went with the rest) is told once: the reason the
+// warning could not be shown, by the barrier that ends the command.
+TEST_F(SingleFormTest, AFailedQueryWhoseWarningCannotBeReadIsToldOnce)
+{
+    const QString unreadable = QStringLiteral("SimpleSql: no such table: QRXMG");
+    standIns.messageTableError = unreadable;
+    qx::runGuarded(QStringLiteral("query"), [this] {
+        screen->ApplyQueryRequest({QStringLiteral("NO_SUCH_COLUMN='1'"), QString(), 50});
+    });
+    standIns.messageTableError.clear();
+    const QStringList told = presenter->messageTexts();
+    EXPECT_EQ(told.filter(unreadable).size(), 1) << s(told.join('\n'));
+    EXPECT_EQ(told.size(), 1) << s(told.join('\n'));
+    EXPECT_EQ(screen->pgHead->ActivePage(), screen->tbsBrowse);
 }
 
 TEST_F(SingleFormTest, EnterInAMemoBreaksTheLineAndInTheGridOpensTheRecord)
