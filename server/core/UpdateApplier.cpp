@@ -585,8 +585,8 @@ QString UpdateApplier::historyKeyOf(const DeltaRecord& record, const QVariant* r
     for (int i = 0; i < m_recordKeyFields.size(); ++i) {
         const int f = m_recordKeyFields[i];
         const bool current = record.kind != UpdateKind::Delete && !record.current[f].isEmpty();
-        appendHistoryKeyValue(key, i,
-                              historyValueText(current ? stored(record.current[f], m_map.columnOfField[f]) : readKey[i]));
+        appendHistoryKeyValue(
+            key, i, historyValueText(current ? stored(record.current[f], m_map.columnOfField[f]) : readKey[i]));
     }
     return key;
 }
