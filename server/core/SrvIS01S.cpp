@@ -100,13 +100,16 @@ std::shared_ptr<const HistoryContext> SrvIS01S::historyContext() const
                                                                  m_login.userGroup, m_clientAddress, m_sessionId});
 }
 
-SrvIS01S::~SrvIS01S() = default;
-
 namespace {
 
 // Versions one answer's filing takes at most: a backlog is filed over
 // several answers rather than holding one session long.
 constexpr qint64 kVersionsFiledPerAnswer = 50000;
+// In process no answer goes out after which the user no longer waits, so
+// the versions are filed in batches of about this many: a save pays for
+// its own history row and only one save in many for the filing. Readers
+// see the versions still pending, so they miss none meanwhile.
+constexpr qint64 kVersionsPendingInProcess = 10000;
 
 void fileHistoryQuietly(Database& db)
 {
@@ -122,17 +125,31 @@ void fileHistoryQuietly(Database& db)
 
 }  // namespace
 
-void SrvIS01S::historyWritten()
+SrvIS01S::~SrvIS01S()
 {
-    if (m_fileHistoryAfterAnswer)
+    if (m_versionsPending > 0) fileHistoryOnOwnConnection();
+}
+
+void SrvIS01S::historyWritten(qint64 versions)
+{
+    if (m_fileHistoryAfterAnswer) {
         m_historyToFile = true;
-    else
-        fileHistoryQuietly(db());
+        return;
+    }
+    m_versionsPending += versions;
+    if (m_versionsPending < kVersionsPendingInProcess) return;
+    m_versionsPending = 0;
+    fileHistoryQuietly(db());
 }
 
 void SrvIS01S::answerSent()
 {
-    if (!std::exchange(m_historyToFile, false) || !m_pool) return;
+    if (std::exchange(m_historyToFile, false)) fileHistoryOnOwnConnection();
+}
+
+void SrvIS01S::fileHistoryOnOwnConnection()
+{
+    if (!m_pool) return;
     try {
         DatabasePool::Lease lease = m_pool->borrow();
         fileHistoryQuietly(*lease);
@@ -514,7 +531,7 @@ Variant SrvIS01S::applyUpdates(const QString& name, const Variant& deltaValue, i
     });
     testHoldAfterCommit();
     removeUnusedDocuments(db(), removedDocuments);
-    if (wroteHistory) historyWritten();
+    if (wroteHistory) historyWritten(delta.records.size());
     if (!applyId.isEmpty()) ApplyIds(db(), m_login.company).purgeExpired();
     return answer;
 }

@@ -48,7 +48,8 @@ public:
     void setClient(const QString& address, const QString& session);
     // The history of an apply is filed after its answer went out: the
     // daemon calls answerSent() after each answer. Without it (in process)
-    // it is filed as the apply ends. Not reachable by name; never raises.
+    // it is filed in batches, the rest as the object goes. Not reachable by
+    // name; never raises.
     void fileHistoryAfterAnswers() { m_fileHistoryAfterAnswer = true; }
     void answerSent();
     const LoginState& login() const { return m_login; }
@@ -104,8 +105,10 @@ private:
     Variant changeConName(const Variant& from, const Variant& to);
     Variant getFormat(const QString& company, const QString& program);
     std::shared_ptr<const HistoryContext> historyContext() const;
-    // After an apply that wrote history: files it now or after the answer.
-    void historyWritten();
+    // After an apply that wrote the history of `versions` records: files it
+    // now, after the answer, or with later ones.
+    void historyWritten(qint64 versions);
+    void fileHistoryOnOwnConnection();
 
     std::optional<DatabaseSettings> m_settings;
     std::shared_ptr<DatabasePool> m_pool;
@@ -115,6 +118,7 @@ private:
     QString m_sessionId;
     bool m_fileHistoryAfterAnswer = false;
     bool m_historyToFile = false;
+    qint64 m_versionsPending = 0;  // in process, written since the last filing
     LoginState m_login;
     const TableDef* m_mainTable = nullptr;  // of the login's program
     // The main provider's layout but for the audit stamps (they carry the
