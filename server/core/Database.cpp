@@ -788,8 +788,6 @@ int Database::runAffected(const QString& sql, const QVariantList& params)
     return affected;
 }
 
-// Reads with parameters, the many small ones of every call (rights, stored
-// rows, answers kept), go to SQLite directly too, as changes do.
 QList<QVariantList> Database::selectRows(const QString& sql, const QVariantList& params)
 {
     connection();
