@@ -3,8 +3,10 @@
 // as the grid shows it.
 //
 //   locate-100k-vs-scan   a not-found search over 100,000 loaded settings
-//                         (cursor steps, bookmark, controls off, the grid's
-//                         display text of the note column), against a plain
+//                         (bookmark, controls off, the grid's display text of
+//                         the note column record by record, read where the
+//                         records lie: no scroll handler watches the cursor
+//                         walk, so it takes no steps), against a plain
 //                         loop over the same display texts, read through the
 //                         grid once beforehand and held in a vector (the
 //                         baseline: any search must compare every text once

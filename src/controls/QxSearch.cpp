@@ -134,6 +134,27 @@ private:
     bool m_found = false;
 };
 
+// Whether stepping the cursor from record to record shows: a scroll
+// handler sees every record passed, and a step past the last record held
+// fetches the next packet. Controls are off during a search, so nothing
+// else sees the steps.
+bool StepsAreSeen(const qx::ClientDataSet& dataSet)
+{
+    return dataSet.handler(qx::DataSetEvent::BeforeScroll) || dataSet.handler(qx::DataSetEvent::AfterScroll) ||
+           (dataSet.fetchOnDemand() && dataSet.hasMorePackets());
+}
+
+// The first row from `start` on, going backward or forward, whose cell
+// matches; -1 when none does.
+int FirstMatchingRow(const qx::ClientDataSet& dataSet, const TGridColumnText& cells, const TSearchMatch& match,
+                     int start, bool backward)
+{
+    const int stride = backward ? -1 : 1;
+    for (int row = start; row >= 0 && row < dataSet.rowCount(); row += stride)
+        if (match.Matches(cells.TextAt(row))) return row;
+    return -1;
+}
+
 }  // namespace
 
 bool TqxSearchDialog::Search(const TSearchRequest& Request)
@@ -141,12 +162,23 @@ bool TqxSearchDialog::Search(const TSearchRequest& Request)
     CheckDataSet();
     qx::ClientDataSet& dataSet = *GetDataSet();
     TSearchScope scope(dataSet);
+    const bool stepsAreSeen = StepsAreSeen(dataSet);
     const auto step = [&] { Request.Backward ? dataSet.prior() : dataSet.next(); };
     const auto atEnd = [&] { return Request.Backward ? dataSet.bof() : dataSet.eof(); };
     step();
     if (Request.FromBeginning) Request.Backward ? dataSet.last() : dataSet.first();
     const TGridColumnText cells = FSearchGrid->ColumnText(VisibleColumnOf(dataSet, Request.FieldName));
     const TSearchMatch match(Request.Text, Request.WholeCell, Request.CaseSensitive);
+    if (!stepsAreSeen) {
+        // The records are read where they lie and the cursor moves once, to
+        // the record found: the walk below without its steps.
+        if (atEnd()) return false;
+        const int found = FirstMatchingRow(dataSet, cells, match, dataSet.currentRow(), Request.Backward);
+        if (found < 0) return false;
+        dataSet.moveBy(found - dataSet.currentRow());
+        scope.Found();
+        return true;
+    }
     for (; !atEnd(); step()) {
         if (match.Matches(cells.TextAt(dataSet.currentRow()))) {
             scope.Found();

@@ -235,6 +235,63 @@ TEST_F(SearchDialogTest, TheSearchComparesTheTextTheGridShowsForTheColumn)
     }
 }
 
+// Where a search lands, by direction and origin, over the records 5101,
+// 5102, 5201, 5202, 5301: the same whether a scroll handler watches the
+// cursor walk from record to record or nothing does and the records are
+// read where they lie.
+TEST_F(SearchDialogTest, DirectionAndOriginDecideWhereTheSearchLands)
+{
+    const struct {
+        const char* name;
+        int startAt;
+        const char* text;
+        bool backward;
+        bool fromBeginning;
+        int landsOn;  // the record number after the search
+        bool found;
+    } cases[] = {
+        {"forward: the next record on", 2, "52", false, false, 3, true},
+        {"forward: not the current record", 3, "5201", false, false, 3, false},
+        {"forward from the last record", 5, "51", false, false, 5, false},
+        {"forward from the beginning: the current record counts", 5, "53", false, true, 5, true},
+        {"forward from the beginning", 3, "5101", false, true, 1, true},
+        {"backward: the record before on", 4, "51", true, false, 2, true},
+        {"backward from the first record", 1, "51", true, false, 1, false},
+        {"backward from the end", 1, "52", true, true, 4, true},
+        {"nowhere", 3, "99", false, true, 3, false},
+    };
+    for (const bool watched : {false, true}) {
+        dataSet.setHandler(qx::DataSetEvent::AfterScroll,
+                           watched ? qx::ClientDataSet::NotifyEvent([](qx::ClientDataSet&) {}) : nullptr);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (watched ? " (walked)" : " (read in place)"));
+            dataSet.setRecNo(c.startAt);
+            TSearchRequest request;
+            request.Text = QString::fromUtf8(c.text);
+            request.FieldName = QStringLiteral("MB002");
+            request.Backward = c.backward;
+            request.FromBeginning = c.fromBeginning;
+            EXPECT_EQ(search.Search(request), c.found);
+            EXPECT_EQ(dataSet.recNo(), c.landsOn);
+            EXPECT_FALSE(dataSet.controlsDisabled());
+        }
+    }
+}
+
+// A screen's scroll handler sees every record the search passes, as it
+// would if the person stepped through them.
+TEST_F(SearchDialogTest, AScrollHandlerSeesEveryRecordTheSearchPasses)
+{
+    QList<int> seen;
+    dataSet.setHandler(qx::DataSetEvent::AfterScroll, [&seen](qx::ClientDataSet& set) { seen << set.recNo(); });
+    TSearchRequest request;
+    request.Text = QStringLiteral("5202");
+    request.FieldName = QStringLiteral("MB002");
+    EXPECT_TRUE(search.Search(request));
+    EXPECT_EQ(seen, (QList<int>{2, 3, 4}));
+    EXPECT_EQ(dataSet.recNo(), 4);
+}
+
 TEST(QxUserIntl, AssigningCopiesEveryText)
 {
     TQxUserIntl source;
