@@ -4,6 +4,9 @@
 // translation, painting, the picture) with the application server reached
 // over loopback TCP against the same start with the server in process. The
 // two sides run in turns, so that the machine's load reaches both alike.
+// The baseline is the limit: in process the same screen opens on the same
+// data with no connection, no login proof and no wire at all, so the ratio
+// is what reaching the server over the network costs.
 //
 // Goal line:
 //   screen-open-tcp-vs-inprocess  median of the pairs' ratios TCP ÷ in process

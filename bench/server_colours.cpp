@@ -1,13 +1,14 @@
 // Opening the first 40-row packet of the 1,000,000-row settings table as
 // the screen opens it with colour management on (the main rows and their
 // colour instructions under two colour conditions) against opening the
-// main rows alone. The two sides run in turns, one open each on a session
-// of its own, so that the machine's load reaches both alike; the ratio is
-// the median of the pairs' ratios. A turn is kept to one open (well under
-// a millisecond): on a busy machine the scheduler then seldom takes the
-// processor away in the middle of a turn, and the median leaves out the
-// turns it did, where longer turns were all cut at random points and the
-// ratio swung with the load.
+// main rows alone (the baseline, and the limit: the same open without the
+// colours, so the ratio is what the colours cost). The two sides run in
+// turns, one open each on a session of its own, so that the machine's load
+// reaches both alike; the ratio is the median of the pairs' ratios. A turn
+// is kept to one open (well under a millisecond): on a busy machine the
+// scheduler then seldom takes the processor away in the middle of a turn,
+// and the median leaves out the turns it did, where longer turns were all
+// cut at random points and the ratio swung with the load.
 //
 // The coloured side opens as the screen does, the main rows first, then
 // their colours with the same condition and order: once its session asked
