@@ -378,6 +378,33 @@ TEST_P(RecordHistory, ARestoreIsAnApplyUnderTheChangeRights)
     EXPECT_EQ(varToStr(at(at(after, 0), 2)), "ADMIN");
 }
 
+// A busy session files the versions after one answer in many, not after
+// each: the few it leaves pending are read as filed ones, and its next call
+// comes after a filing it started.
+TEST_P(RecordHistory, ASessionFilesItsVersionsAfterOneAnswerInMany)
+{
+    const auto pending = [&] {
+        return direct()
+            .selectValue(QStringLiteral("SELECT COALESCE(SUM(\"PENDING_COUNT\"), 0) FROM \"%1\"")
+                             .arg(QLatin1String(kHistoryApplyTable)))
+            .toLongLong();
+    };
+    ASSERT_TRUE(apply(m_admin, {noteChange("5A", "5102", "委外入库汇总", "改")}).applied);
+    const Variant versions = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")});
+    ASSERT_EQ(countOf(versions), 1);
+    EXPECT_EQ(pending(), 1);
+    EXPECT_EQ(historyRows(kHistoryVersionTable), 0);
+
+    QList<DeltaRecord> inserts;
+    for (int i = 0; i < 250; ++i)
+        inserts << DeltaRecord{UpdateKind::Insert, {}, {"5A", QString::number(7000 + i), "5", "批", 1.0, ""}};
+    ASSERT_TRUE(apply(m_admin, inserts).applied);
+    EXPECT_EQ(countOf(m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")})), 1);
+    EXPECT_EQ(pending(), 0);
+    EXPECT_EQ(historyRows(kHistoryVersionTable), 251);
+    EXPECT_EQ(m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")}), versions);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RecordHistory, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 }  // namespace
