@@ -122,7 +122,7 @@ void fileHistoryQuietly(Database& db)
     // An apply grouped with others is filed after their transaction.
     if (db.inTransaction()) return;
     try {
-        fileHistory(db, kVersionsFiledPerAnswer);
+        fileHistory(db, kVersionsFiledPerAnswer, FilerWait::None);
     } catch (const std::exception& e) {
         // The versions stay pending: readers see them, the next filing retries.
         qWarning().noquote() << QStringLiteral("Filing the change history failed: %1").arg(QString::fromUtf8(e.what()));
