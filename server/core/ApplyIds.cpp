@@ -62,10 +62,10 @@ ApplyIds::ApplyIds(Database& db, QString company) : m_db(db), m_company(std::mov
 
 std::optional<Variant> ApplyIds::answerOf(const QString& id)
 {
-    const QVariant answer =
-        m_db.selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
-                             .arg(q("ANSWER"), quoteIdentifier(kTable), q("COMPANY"), q("APPLY_ID")),
-                         {m_company, id});
+    // Asked after most refused changes: the text is made once.
+    static const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+                                   .arg(q("ANSWER"), quoteIdentifier(kTable), q("COMPANY"), q("APPLY_ID"));
+    const QVariant answer = m_db.selectValue(sql, {m_company, id});
     if (!answer.isValid()) return std::nullopt;
     return decodeVariant(QByteArray::fromBase64(answer.toString().toLatin1()));
 }
@@ -89,9 +89,10 @@ void ApplyIds::keep(const QString& id, const ApplyResult& result)
                 .toStdString());
     }
     try {
-        m_db.runAffected(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
-                             .arg(quoteIdentifier(kTable), q("COMPANY"), q("APPLY_ID"), q("COMMIT_TIME"), q("ANSWER")),
-                         {m_company, id, double(now()), QString::fromLatin1(encoded.toBase64())});
+        static const QString sql =
+            QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
+                .arg(quoteIdentifier(kTable), q("COMPANY"), q("APPLY_ID"), q("COMMIT_TIME"), q("ANSWER"));
+        m_db.runAffected(sql, {m_company, id, double(now()), QString::fromLatin1(encoded.toBase64())});
     } catch (const DatabaseError& e) {
         if (e.kind() == DatabaseError::Kind::DuplicateKey) throw IdTaken{};
         throw;

@@ -9,14 +9,15 @@ namespace qx::server {
 
 namespace {
 
+// Filers of one PostgreSQL schema queue here (with the schema's hash).
+constexpr int kFilingLockId = 0x51584846;
+
 // Applies per transaction: the write lock is held for a few thousand
 // versions at most.
 constexpr int kAppliesPerTransaction = 8;
 // Rows per INSERT: few statements per apply, well below every engine's
 // limit of bound parameters.
 constexpr int kRowsPerStatement = 50;
-// Filers of one PostgreSQL database queue here.
-constexpr qint64 kFilingLockId = 0x51584846;
 
 QString q(const char* name)
 {
@@ -142,12 +143,14 @@ QList<PendingApply> pendingApplies(Database& db, qint64& after)
 
 // One transaction's worth, after the apply `after`: how many versions it
 // filed, nothing when no apply was left.
-std::optional<qint64> fileSomeApplies(Database& db, qint64& after)
+std::optional<qint64> fileSomeApplies(Database& db, qint64& after, FilerWait wait)
 {
     db.begin();
     try {
-        if (db.dialect() == SqlDialect::PostgreSQL)
-            db.selectValue(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kFilingLockId));
+        if (!takeHistoryFilingLock(db, wait)) {
+            db.rollback();
+            return std::nullopt;
+        }
         const qint64 start = after;
         qint64 filed = 0;
         for (const PendingApply& apply : pendingApplies(db, after)) {
@@ -169,11 +172,26 @@ std::optional<qint64> fileSomeApplies(Database& db, qint64& after)
 
 }  // namespace
 
-qint64 fileHistory(Database& db, qint64 maxVersions)
+bool takeHistoryFilingLock(Database& db, FilerWait wait)
+{
+    if (db.dialect() != SqlDialect::PostgreSQL) return true;
+    // Filers of other schemas file other tables: they need not wait for each other.
+    static const QString waitSql =
+        QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(current_schema()))").arg(kFilingLockId);
+    static const QString trySql =
+        QStringLiteral("SELECT pg_try_advisory_xact_lock(%1, hashtext(current_schema()))").arg(kFilingLockId);
+    if (wait == FilerWait::ForOthers) {
+        db.selectValue(waitSql);
+        return true;
+    }
+    return db.selectValue(trySql).toBool();
+}
+
+qint64 fileHistory(Database& db, qint64 maxVersions, FilerWait wait)
 {
     qint64 filed = 0, after = 0;
     while (filed < maxVersions) {
-        const std::optional<qint64> more = fileSomeApplies(db, after);
+        const std::optional<qint64> more = fileSomeApplies(db, after, wait);
         if (!more) break;
         filed += *more;
     }

@@ -110,13 +110,19 @@ constexpr qint64 kVersionsFiledPerAnswer = 50000;
 // its own history row and only one save in many for the filing. Readers
 // see the versions still pending, so they miss none meanwhile.
 constexpr qint64 kVersionsPendingInProcess = 10000;
+// A daemon files after an answer, so no user waits for it; but each filing
+// is a write transaction of its own, which every other session's change
+// queues behind (SQLite) or meets at the history rows (PostgreSQL): filed
+// after one answer in this many versions of the session, the filings of
+// many busy sessions stay few, and the versions they leave pending few.
+constexpr qint64 kVersionsPendingPerSession = 200;
 
 void fileHistoryQuietly(Database& db)
 {
     // An apply grouped with others is filed after their transaction.
     if (db.inTransaction()) return;
     try {
-        fileHistory(db, kVersionsFiledPerAnswer);
+        fileHistory(db, kVersionsFiledPerAnswer, FilerWait::None);
     } catch (const std::exception& e) {
         // The versions stay pending: readers see them, the next filing retries.
         qWarning().noquote() << QStringLiteral("Filing the change history failed: %1").arg(QString::fromUtf8(e.what()));
@@ -132,14 +138,13 @@ SrvIS01S::~SrvIS01S()
 
 void SrvIS01S::historyWritten(qint64 versions)
 {
-    if (m_fileHistoryAfterAnswer) {
-        m_historyToFile = true;
-        return;
-    }
     m_versionsPending += versions;
-    if (m_versionsPending < kVersionsPendingInProcess) return;
+    if (m_versionsPending < (m_fileHistoryAfterAnswer ? kVersionsPendingPerSession : kVersionsPendingInProcess)) return;
     m_versionsPending = 0;
-    fileHistoryQuietly(db());
+    if (m_fileHistoryAfterAnswer)
+        m_historyToFile = true;
+    else
+        fileHistoryQuietly(db());
 }
 
 void SrvIS01S::answerSent()

@@ -118,7 +118,7 @@ private:
     QString m_sessionId;
     bool m_fileHistoryAfterAnswer = false;
     bool m_historyToFile = false;
-    qint64 m_versionsPending = 0;  // in process, written since the last filing
+    qint64 m_versionsPending = 0;  // written since the last filing
     LoginState m_login;
     const TableDef* m_mainTable = nullptr;  // of the login's program
     // The main provider's layout but for the audit stamps (they carry the

@@ -170,7 +170,22 @@ FieldType packetFieldType(ColumnKind kind)
 
 QString compactToday()
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    // Every change is stamped with the day: the calendar (a time zone look-up
+    // under a process-wide lock) is read again only when the clock leaves
+    // the local day last read, per thread.
+    struct Day {
+        qint64 startMs = 0, endMs = 0;
+        QString text;
+    };
+    thread_local Day day;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now < day.startMs || now >= day.endMs) {
+        const QDate today = QDate::currentDate();
+        day.startMs = today.startOfDay().toMSecsSinceEpoch();
+        day.endMs = today.addDays(1).startOfDay().toMSecsSinceEpoch();
+        day.text = today.toString(QStringLiteral("yyyyMMdd"));
+    }
+    return day.text;
 }
 
 QString compactNow()

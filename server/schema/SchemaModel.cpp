@@ -4,8 +4,12 @@ namespace qx::server {
 
 int TableDef::columnIndex(const QString& columnName) const
 {
+    // Names of another length never match: most are passed over without
+    // folding their letters (an apply asks for every field it names).
     for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(columnName, Qt::CaseInsensitive) == 0) return i;
+        if (columns[i].name.size() == columnName.size() &&
+            columns[i].name.compare(columnName, Qt::CaseInsensitive) == 0)
+            return i;
     return -1;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/wire/PasswordHash.h"
 #include "schema/Migrations.h"
 #include "schema/SchemaCatalog.h"
+#include "schema/SchemaModel.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -553,6 +554,34 @@ TEST(ValueCodec, StoredValuesFitTheirColumns)
     EXPECT_EQ(toStoredValue(3.0, whole, &problem)->toLongLong(), 3);
     EXPECT_FALSE(toStoredValue(2.5, whole, &problem));
     EXPECT_EQ(databaseByteLength("a汉"), 3);
+}
+
+TEST(ValueCodec, TheStampedDayIsTheCalendarsDayOnEveryCall)
+{
+    // Read between two looks at the calendar: a midnight between them
+    // leaves either day right.
+    const QString before = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QString first = compactToday(), again = compactToday();
+    const QString after = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    for (const QString& stamped : {first, again}) {
+        EXPECT_EQ(stamped.size(), 8) << stamped.toStdString();
+        EXPECT_TRUE(stamped == before || stamped == after) << stamped.toStdString();
+    }
+}
+
+TEST(SchemaModel, ColumnsAreFoundByTheirWholeNameInAnyCase)
+{
+    TableDef table;
+    table.columns = {ColumnDef{"MB001"}, ColumnDef{"MB0011"}, ColumnDef{"FLAG"}};
+    const struct {
+        const char* asked;
+        int expected;
+    } cases[] = {{"MB001", 0}, {"mb001", 0},    {"Mb0011", 1}, {"flag", 2},
+                 {"MB00", -1}, {"MB00111", -1}, {"", -1},      {"FLAGS", -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(table.columnIndex(QString::fromLatin1(c.asked)), c.expected) << c.asked;
+        EXPECT_EQ(table.column(QString::fromLatin1(c.asked)) != nullptr, c.expected >= 0) << c.asked;
+    }
 }
 
 }  // namespace

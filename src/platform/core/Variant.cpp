@@ -79,11 +79,6 @@ Variant Variant::array(const QList<Variant>& items)
     return Variant(VariantArray(items));
 }
 
-VarType Variant::type() const
-{
-    return static_cast<VarType>(m_value.index());
-}
-
 bool Variant::isNumeric() const
 {
     switch (type()) {

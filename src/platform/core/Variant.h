@@ -69,7 +69,8 @@ public:
     // Builds a one-dimensional array with bounds 0..n-1.
     static Variant array(const QList<Variant>& items);
 
-    VarType type() const;
+    // Inline: every conversion and check asks it, on every value that crosses a call.
+    VarType type() const { return static_cast<VarType>(m_value.index()); }
     bool isEmpty() const { return type() == VarType::Empty; }
     bool isNull() const { return type() == VarType::Null; }
     bool isEmptyOrNull() const { return isEmpty() || isNull(); }

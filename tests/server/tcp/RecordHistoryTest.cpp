@@ -100,6 +100,15 @@ protected:
         }
     }
 
+    // Versions written by applies and not filed yet.
+    qint64 pendingVersions()
+    {
+        return direct()
+            .selectValue(QStringLiteral("SELECT COALESCE(SUM(\"PENDING_COUNT\"), 0) FROM \"%1\"")
+                             .arg(QLatin1String(kHistoryApplyTable)))
+            .toLongLong();
+    }
+
     qint64 historyRows(const char* table)
     {
         return direct()
@@ -376,6 +385,46 @@ TEST_P(RecordHistory, ARestoreIsAnApplyUnderTheChangeRights)
     ASSERT_EQ(countOf(after), 3);
     EXPECT_EQ(change(at(after, 0), "MB019"), std::pair(Variant("第二版"), Variant("第一版")));
     EXPECT_EQ(varToStr(at(at(after, 0), 2)), "ADMIN");
+}
+
+// A busy session files the versions after one answer in many, not after
+// each: the few it leaves pending are read as filed ones, and its next call
+// comes after a filing it started.
+TEST_P(RecordHistory, ASessionFilesItsVersionsAfterOneAnswerInMany)
+{
+    ASSERT_TRUE(apply(m_admin, {noteChange("5A", "5102", "委外入库汇总", "改")}).applied);
+    const Variant versions = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")});
+    ASSERT_EQ(countOf(versions), 1);
+    EXPECT_EQ(pendingVersions(), 1);
+    EXPECT_EQ(historyRows(kHistoryVersionTable), 0);
+
+    QList<DeltaRecord> inserts;
+    for (int i = 0; i < 250; ++i)
+        inserts << DeltaRecord{UpdateKind::Insert, {}, {"5A", QString::number(7000 + i), "5", "批", 1.0, ""}};
+    ASSERT_TRUE(apply(m_admin, inserts).applied);
+    EXPECT_EQ(countOf(m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")})), 1);
+    EXPECT_EQ(pendingVersions(), 0);
+    EXPECT_EQ(historyRows(kHistoryVersionTable), 251);
+    EXPECT_EQ(m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")}), versions);
+}
+
+// A filer that does not wait leaves the versions to the one at work
+// (PostgreSQL) rather than hold its connection and its client meanwhile.
+TEST_P(RecordHistory, AFilerThatDoesNotWaitLeavesTheVersionsToTheOneFiling)
+{
+    ASSERT_TRUE(apply(m_admin, {noteChange("5A", "5102", "委外入库汇总", "改")}).applied);
+    ASSERT_EQ(pendingVersions(), 1);
+    if (GetParam() == Backend::PostgreSQL) {
+        Database filing(m_db->settings());
+        filing.begin();
+        ASSERT_TRUE(takeHistoryFilingLock(filing, FilerWait::ForOthers));
+        EXPECT_EQ(fileHistory(direct(), 100, FilerWait::None), 0);
+        EXPECT_EQ(pendingVersions(), 1);
+        filing.rollback();
+    }
+    EXPECT_EQ(fileHistory(direct(), 100, FilerWait::None), 1);
+    EXPECT_EQ(pendingVersions(), 0);
+    EXPECT_EQ(historyRows(kHistoryVersionTable), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordHistory, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
