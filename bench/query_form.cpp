@@ -22,6 +22,7 @@
 #include "ServerBenchData.h"
 
 #include "platform/wire/DataPacket.h"
+#include "platform/wire/OpenRecords.h"
 #include "platform/wire/SocketConnection.h"
 #include "query/GridCondition.h"
 #include "query/QueryOperators.h"
@@ -54,15 +55,16 @@ QString gridCondition()
     return BuildGridCondition(rows, settings);
 }
 
-// The first packet of the grid's condition from a server object, in
-// process or through the daemon.
+// The grid's condition and its first packet from a server object in one
+// call, as the screen opens, in process or through the daemon.
 class ServerQuery {
 public:
     explicit ServerQuery(DispatchPtr server) : m_server(std::move(server)), m_condition(gridCondition()) {}
     qsizetype open()
     {
-        m_server->call("AS_DataRequest", {"pvdMain", Variant::array({m_condition, ""})});
-        return DataPacket::rowCountOf(m_server->call("AS_GetRecords", {"pvdMain", bench::kPacketRows, true}));
+        const OpenRecordsAnswer answer = OpenRecordsAnswer::fromVariant(
+            m_server->call(kOpenRecordsMember, {"pvdMain", Variant::array({m_condition, ""}), bench::kPacketRows}));
+        return DataPacket::rowCountOf(answer.packet);
     }
 
 private:

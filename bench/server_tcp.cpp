@@ -5,7 +5,8 @@
 //
 // Goal lines:
 //   open-1m-tcp-vs-sqlite  opening with a condition and fetching the first
-//                          40-row packet on 1,000,000 settings, against the
+//                          40-row packet on 1,000,000 settings (one call,
+//                          AS_OpenRecords, as a screen opens), against the
 //                          same query on the file through SQLite's C API,
 //                          prepared once, every value read with
 //                          sqlite3_column_* (the fastest a program can read
@@ -58,6 +59,7 @@
 #include "daemon/ApplicationServer.h"
 #include "daemon/DaemonThread.h"
 #include "platform/wire/DataPacket.h"
+#include "platform/wire/OpenRecords.h"
 #include "platform/wire/SocketConnection.h"
 
 #include <QSqlDatabase>
@@ -84,7 +86,8 @@ namespace {
 constexpr int kClients = 50;
 constexpr int kHotRecords = 20;
 
-// The first packet through the daemon, as a remote screen opens.
+// The request and its first packet through the daemon in one call, as a
+// remote screen opens.
 class TcpOpen {
 public:
     explicit TcpOpen(int rows)
@@ -94,9 +97,9 @@ public:
     {}
     int open()
     {
-        m_server->call("AS_DataRequest", {"pvdMain", Variant::array({bench::kOpenCondition, ""})});
-        const Variant packet = m_server->call("AS_GetRecords", {"pvdMain", bench::kPacketRows, true});
-        return int(DataPacket::fromVariant(packet).rows.size());
+        const OpenRecordsAnswer answer = OpenRecordsAnswer::fromVariant(m_server->call(
+            kOpenRecordsMember, {"pvdMain", Variant::array({bench::kOpenCondition, ""}), bench::kPacketRows}));
+        return int(DataPacket::fromVariant(answer.packet).rows.size());
     }
 
 private:

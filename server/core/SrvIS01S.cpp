@@ -14,6 +14,7 @@
 #include "core/UpdateApplier.h"
 #include "core/ValueCodec.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/wire/OpenRecords.h"
 #include "schema/Migrations.h"
 #include "schema/SchemaCatalog.h"
 #include "sql/SqlGrammar.h"
@@ -75,6 +76,21 @@ bool truthOf(const Variant& value)
         return t == "1" || t == "Y" || t == "YES" || t == "TRUE" || t == "-1";
     }
     return value.toBool();
+}
+
+// AS_OpenRecords: each half as its own member does it, with its checks and
+// its errors.
+Variant openRecords(const DispatchObject::Method& request, const DispatchObject::Method& records,
+                    const VariantList& args)
+{
+    VariantList requestArgs{args[0], args[1]};
+    request(requestArgs);
+    VariantList recordsArgs{args[0], args[2], true};
+    try {
+        return OpenRecordsAnswer::of(records(recordsArgs)).toVariant();
+    } catch (const DispatchError& e) {
+        return OpenRecordsAnswer::failed(e.message()).toVariant();
+    }
 }
 
 }  // namespace
@@ -200,13 +216,20 @@ void SrvIS01S::registerMembers()
         addMethod(QLatin1String(name), guarded(QLatin1String(name), body));
     };
     add("AS_GetProviderNames", [this](VariantList&) { return getProviderNames(); });
-    add("AS_DataRequest", [this](VariantList& a) {
+    const Method request = guarded(QStringLiteral("AS_DataRequest"), [this](VariantList& a) {
         requireArgs("AS_DataRequest", a, 2);
         return dataRequest(argumentText(a[0]), a[1]);
     });
-    add("AS_GetRecords", [this](VariantList& a) {
+    const Method records = guarded(QStringLiteral("AS_GetRecords"), [this](VariantList& a) {
         requireArgs("AS_GetRecords", a, 2);
         return getRecords(argumentText(a[0]), a[1].toInt(), truthOf(argument(a, 2)));
+    });
+    addMethod(QStringLiteral("AS_DataRequest"), request);
+    addMethod(QStringLiteral("AS_GetRecords"), records);
+    // An opening's two in one call: over the network one round trip, not two.
+    addMethod(QLatin1String(kOpenRecordsMember), [this, request, records](VariantList& a) {
+        requireArgs(QLatin1String(kOpenRecordsMember), a, 3);
+        return openRecords(request, records, a);
     });
     add("AS_ApplyUpdates", [this](VariantList& a) {
         requireArgs("AS_ApplyUpdates", a, 2);

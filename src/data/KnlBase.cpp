@@ -45,8 +45,7 @@ bool OpenWithCondition(ClientDataSet* DataSet, const QString& Condition, const q
         const QString condition =
             Condition.trimmed().compare(QLatin1String("All"), Qt::CaseInsensitive) == 0 ? QString() : Condition;
         TWaitCursor busy;
-        DataSet->dataRequest(qx::Variant::array({VarToCodePage(qx::Variant(condition), 936), Extra}));
-        DataSet->open();
+        DataSet->openWithRequest(qx::Variant::array({VarToCodePage(qx::Variant(condition), 936), Extra}));
         return DataSet->isActive();
     } catch (const std::exception& e) {
         WriteAlertLog(QStringLiteral("knlBase-103"), qx::exceptionText(e), QStringLiteral("D"));

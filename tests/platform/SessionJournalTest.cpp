@@ -2,6 +2,7 @@
 // on with it, which lost calls may be sent again, and the apply ids.
 
 #include "platform/wire/DataPacket.h"
+#include "platform/wire/OpenRecords.h"
 #include "platform/wire/SessionJournal.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,23 @@ TEST(SessionJournal, AReopenedQueryCountsAfreshAndANewLoginForgetsEverything)
 
     journal.note(CallKind::Invoke, "Connect", kLogin, 0);
     EXPECT_EQ(lines(journal.replay()), "Connect([...]) SetTopRow(0)");
+}
+
+// An opening in one call is its request and its first packet.
+TEST(SessionJournal, AnOpeningInOneCallIsReplayedAsItsRequestAndItsRows)
+{
+    SessionJournal journal;
+    journal.note(CallKind::Invoke, "Connect", kLogin, 0);
+    journal.note(CallKind::Invoke, "AS_OpenRecords", {"pvdMain", "MB001 = '5A'", 40},
+                 OpenRecordsAnswer::of(packetOf(2)).toVariant());
+    journal.note(CallKind::Invoke, "AS_GetRecords", {"pvdMain", 40, false}, packetOf(1));
+    // A first packet that could not be read: the request alone is in force.
+    journal.note(CallKind::Invoke, "AS_OpenRecords", {"pvdColor", "MB001 = '5A'", -1},
+                 OpenRecordsAnswer::failed("too large").toVariant());
+    EXPECT_EQ(lines(journal.replay()),
+              "Connect([...]) AS_DataRequest(pvdColor,MB001 = '5A') AS_DataRequest(pvdMain,MB001 = '5A') "
+              "SetTopRow(0) AS_GetRecords(pvdMain,3,True) SetTopRow(0)");
+    EXPECT_TRUE(SessionJournal::repeatable(CallKind::Invoke, "as_openrecords", {"pvdMain", "", 40}));
 }
 
 TEST(SessionJournal, OnlyCallsThatCannotHaveChangedAnythingTwiceAreRepeated)

@@ -3,9 +3,11 @@
 
 #include "ServerTestSupport.h"
 
+#include "core/AnswerSize.h"
 #include "core/ValueCodec.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Dispatch.h"
+#include "platform/wire/OpenRecords.h"
 #include "schema/Migrations.h"
 
 #include <algorithm>
@@ -185,6 +187,69 @@ TEST_P(Providers, RefusedTextsExecuteNothing)
 
     EXPECT_EQ(tableRows(direct(), "KPVMB"), before);
     EXPECT_EQ(tableRows(direct(), "QRXMA"), usersBefore);
+}
+
+// AS_OpenRecords answers what AS_DataRequest and AS_GetRecords answer, with
+// their checks and their refusals; a refused request leaves the last in force.
+TEST_P(Providers, OpeningInOneCallAnswersWhatTheTwoCallsAnswer)
+{
+    direct().runAffected(
+        "INSERT INTO \"KPVMB\" (\"COMPANY\", \"MB001\", \"MB002\", \"MB020\") VALUES ('OTHER', '5A', '5101', '5')");
+    auto server = loggedIn();
+    auto refusal = [&](const QString& member, const VariantList& args) {
+        try {
+            call(server, member, args);
+        } catch (const DispatchError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const struct {
+        const char* provider;
+        const char* condition;
+        const char* order;
+        int count;
+    } opened[] = {{"pvdMain", "", "", -1},
+                  {"pvdColor", "KPVMB.MB001 = '5A'", "KPVMB.MB002 desc", -1},
+                  {"pvdMain", "KPVMB.MB001 = '5A'", "", 1}};
+    for (const auto& o : opened) {
+        SCOPED_TRACE(o.condition);
+        const OpenRecordsAnswer answer = OpenRecordsAnswer::fromVariant(
+            call(server, kOpenRecordsMember, {o.provider, Variant::array({o.condition, o.order}), o.count}));
+        ASSERT_TRUE(answer.fetched) << answer.fetchError.toStdString();
+        const DataPacket inOne = DataPacket::fromVariant(answer.packet);
+        const DataPacket inTwo = openProvider(server, o.provider, o.condition, o.order, o.count);
+        EXPECT_EQ(inOne.fields, inTwo.fields);
+        EXPECT_EQ(inOne.rows, inTwo.rows);
+        EXPECT_EQ(inOne.endOfData, inTwo.endOfData);
+        if (inOne.fieldIndex("COMPANY") >= 0) {
+            EXPECT_EQ(column(inOne, "COMPANY"), QStringList(int(inOne.rows.size()), "DEMO"));
+        }
+    }
+
+    const VariantList refused[] = {{"pvdMain", Variant::array({"NOPE = 1", ""})},
+                                   {"pvdMain", Variant::array({"", "MB001; DROP TABLE KPVMB"})},
+                                   {"pvdMissing", Variant::array({"", ""})}};
+    for (const VariantList& args : refused) {
+        const QString inTwo = refusal("AS_DataRequest", args);
+        SCOPED_TRACE(inTwo.toStdString());
+        EXPECT_FALSE(inTwo.isEmpty());
+        EXPECT_EQ(refusal(kOpenRecordsMember, args + VariantList{-1}), inTwo);
+    }
+    EXPECT_FALSE(refusal(kOpenRecordsMember, {"pvdMain", Variant::array({"", ""})}).isEmpty());  // no count
+    EXPECT_EQ(column(nextPacket(server, "pvdMain", -1), "MB002"), QStringList({"5102"}));        // 5A, after 5101
+
+    // A request taken whose packet cannot be read: the answer says why.
+    setMaxAnswerBytes(64);
+    const OpenRecordsAnswer beyond = OpenRecordsAnswer::fromVariant(
+        call(server, kOpenRecordsMember, {"pvdMain", Variant::array({"KPVMB.MB002 = '5201'", ""}), -1}));
+    const QString fetchError = refusal("AS_GetRecords", {"pvdMain", -1, true});
+    setMaxAnswerBytes(kDefaultMaxAnswerBytes);
+    EXPECT_FALSE(beyond.fetched);
+    EXPECT_FALSE(fetchError.isEmpty());
+    EXPECT_EQ(beyond.fetchError, fetchError);
+    const DataPacket requested = DataPacket::fromVariant(call(server, "AS_GetRecords", {"pvdMain", -1, true}));
+    EXPECT_EQ(column(requested, "MB002"), QStringList({"5201"}));
 }
 
 TEST_P(Providers, ColourProviderGivesTheInstructionOfTheConditionMet)

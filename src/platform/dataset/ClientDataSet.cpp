@@ -513,7 +513,7 @@ void ClientDataSet::close()
 void ClientDataSet::openCursor()
 {
     if (++m_generation == 0) m_generation = 1;
-    DataPacket packet = m_localPacket ? *m_localPacket : fetchFromProvider(m_packetRecords, true);
+    DataPacket packet = m_localPacket ? *m_localPacket : firstPacketFromProvider();
     m_fieldDefs = packet.fields;
     bindFields();
     m_indexParts = resolveIndex();

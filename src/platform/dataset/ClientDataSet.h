@@ -170,6 +170,9 @@ public:
     // Sends data to the provider (AS_DataRequest); the next opening reads
     // the rows it selects.
     Variant dataRequest(const Variant& data);
+    // dataRequest(data), then open(): in one call to a server that offers
+    // it (AS_OpenRecords), with the same rows, errors and events.
+    void openWithRequest(const Variant& data);
     // Rows per packet: -1 all at once, 0 field definitions only on opening.
     int packetRecords() const { return m_packetRecords; }
     void setPacketRecords(int count) { m_packetRecords = count; }
@@ -352,6 +355,17 @@ private:
     int loadPacketRows(const DataPacket& packet, bool placeInView);
     int fetchPacket(int count);
     void fetchRemaining();
+    DataPacket decodePacket(const Variant& answer) const;
+
+    // opening on a request in one call (ClientDataSetOpenRequest.cpp)
+    struct RequestedOpen {
+        QString provider;
+        int count = 0;
+        Variant answer;  // AS_OpenRecords'
+    };
+    std::optional<Variant> requestWithFirstPacket(const Variant& data);
+    void rememberIfWithoutOpenRecords(const DispatchPtr& server);
+    DataPacket firstPacketFromProvider();
 
     // records and orderings
     void insertRecord(bool atEnd);
@@ -380,6 +394,8 @@ private:
     bool m_fetchOnDemand = true;
     bool m_providerEof = true;
     std::optional<DataPacket> m_localPacket;
+    std::optional<RequestedOpen> m_requestedOpen;  // for the opening under way
+    std::weak_ptr<Dispatch> m_serverWithoutOpenRecords;
 
     Fields m_fields;
     QList<FieldDef> m_fieldDefs;  // the packet's columns

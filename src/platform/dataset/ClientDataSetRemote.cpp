@@ -51,6 +51,7 @@ Variant ClientDataSet::dataRequest(const Variant& data)
 {
     if (m_providerName.isEmpty()) throw DatabaseError(QStringLiteral("%1: Missing data provider").arg(objectName()));
     m_localPacket.reset();
+    m_requestedOpen.reset();
     return appServer()->call(QStringLiteral("AS_DataRequest"), {m_providerName, data});
 }
 
@@ -58,7 +59,11 @@ DataPacket ClientDataSet::fetchFromProvider(int count, bool reset)
 {
     if (m_providerName.isEmpty())
         throw DatabaseError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
-    Variant answer = appServer()->call(QStringLiteral("AS_GetRecords"), {m_providerName, count, reset});
+    return decodePacket(appServer()->call(QStringLiteral("AS_GetRecords"), {m_providerName, count, reset}));
+}
+
+DataPacket ClientDataSet::decodePacket(const Variant& answer) const
+{
     try {
         return DataPacket::fromVariant(answer, m_fieldDefs);
     } catch (const VariantError& e) {

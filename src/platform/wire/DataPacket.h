@@ -10,6 +10,7 @@
 //                                                   provider's request ([condition, extra] ...)
 //   AS_GetRecords(provider, count, reset)        -> packet; reset reopens the
 //                                                   query with the last request; count -1 = all
+//   AS_OpenRecords(provider, data, count)        -> the two above in one call (OpenRecords.h)
 //   AS_ApplyUpdates(provider, delta, maxErrors[, applyId])
 //                                                -> apply result; an apply sent
 //                                                   again with the id of a committed

@@ -1,6 +1,7 @@
 #include "platform/wire/SessionJournal.h"
 
 #include "platform/wire/DataPacket.h"
+#include "platform/wire/OpenRecords.h"
 
 namespace qx {
 
@@ -30,9 +31,9 @@ int intOf(const Variant& value)
 
 // Members that only read, or set what the journal replays anyway.
 const char* const kRepeatable[] = {
-    "Connect",   "AS_GetProviderNames", "AS_DataRequest",     "AS_GetRecords", "SvrData",
-    "Whatis",    "GetRecCount",         "GetBaseLimitedRecs", "SetTopRow",     "LoadTable",
-    "GetFormat", "KeyFields",           "SimpleSql"};
+    "Connect",   "AS_GetProviderNames", "AS_DataRequest",     "AS_GetRecords",   "SvrData",
+    "Whatis",    "GetRecCount",         "GetBaseLimitedRecs", "SetTopRow",       "LoadTable",
+    "GetFormat", "KeyFields",           "SimpleSql",          kOpenRecordsMember};
 
 }  // namespace
 
@@ -60,23 +61,41 @@ void SessionJournal::note(wire::CallKind kind, const QString& member, const Vari
     } else if (is(member, "SetTopRow")) {
         m_pendingRowLimit = intOf(arg(args, 0));
     } else if (is(member, "AS_DataRequest")) {
-        Provider& p = m_providers[providerKey(args)];
-        p.name = varToStr(arg(args, 0));
-        p.request = arg(args, 1);
-        p.requested = true;
-        p.opened = false;
-        p.delivered = 0;
+        noteRequest(args);
     } else if (is(member, "AS_GetRecords")) {
-        Provider& p = m_providers[providerKey(args)];
-        p.name = varToStr(arg(args, 0));
         const Variant& reset = arg(args, 2);
-        if (!p.opened || (!reset.isEmptyOrNull() && reset.toBool())) {
-            p.opened = true;
-            p.delivered = 0;
-            p.rowLimit = m_pendingRowLimit;
-        }
-        p.delivered += DataPacket::rowCountOf(result);
+        noteRecords(args, !reset.isEmptyOrNull() && reset.toBool(), result);
+    } else if (is(member, kOpenRecordsMember)) {
+        noteRequest(args);
+        // A first packet that could not be read leaves the request alone in
+        // force; a malformed answer is the caller's to refuse.
+        try {
+            const OpenRecordsAnswer answer = OpenRecordsAnswer::fromVariant(result);
+            if (answer.fetched) noteRecords(args, true, answer.packet);
+        } catch (const VariantError&) {}
     }
+}
+
+void SessionJournal::noteRequest(const VariantList& args)
+{
+    Provider& p = m_providers[providerKey(args)];
+    p.name = varToStr(arg(args, 0));
+    p.request = arg(args, 1);
+    p.requested = true;
+    p.opened = false;
+    p.delivered = 0;
+}
+
+void SessionJournal::noteRecords(const VariantList& args, bool reset, const Variant& packet)
+{
+    Provider& p = m_providers[providerKey(args)];
+    p.name = varToStr(arg(args, 0));
+    if (!p.opened || reset) {
+        p.opened = true;
+        p.delivered = 0;
+        p.rowLimit = m_pendingRowLimit;
+    }
+    p.delivered += DataPacket::rowCountOf(packet);
 }
 
 QList<JournalCall> SessionJournal::replay() const

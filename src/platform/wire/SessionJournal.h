@@ -44,6 +44,11 @@ private:
         bool opened = false;
     };
 
+    // AS_DataRequest's arguments; AS_GetRecords' (reset: the query reopened)
+    // and its answer. The first two arguments of AS_OpenRecords are alike.
+    void noteRequest(const VariantList& args);
+    void noteRecords(const VariantList& args, bool reset, const Variant& packet);
+
     std::optional<VariantList> m_connect;
     std::optional<VariantList> m_loadTable;
     QMap<QString, Provider> m_providers;  // by lower-case name, in a stable order

@@ -1,3 +1,4 @@
+#include "CallLog.h"
 #include "DataSetFixture.h"
 
 #include "platform/dataset/DatabaseError.h"
@@ -115,6 +116,41 @@ TEST(DataSetPackets, DataRequestSelectsTheRowsOfTheNextOpening)
     ds.open();
     EXPECT_EQ(column(ds, "NAME"), QStringList({"Apple", "apple"}));
     EXPECT_EQ(server.provider->calls.first(), "DataRequest");
+}
+
+// A server that opens only in two calls (without AS_OpenRecords): the one-call
+// opening falls back to them, and after the first time goes to them directly.
+TEST(DataSetPackets, OpeningOnARequestWorksWithAServerThatOpensInTwoCalls)
+{
+    StockServer server(8);
+    server.provider->table("pvdStock").filter = [](const VariantList& row, const Variant& request) {
+        return row[1].toString().startsWith(request[0].toString(), Qt::CaseInsensitive);
+    };
+    const auto log = std::make_shared<CallLog>(server.provider);
+    ClientDataSet ds;
+    connectStock(ds, server, 1);
+    ds.setAppServer(log);
+    EventLog events;
+    events.attach(ds);
+
+    ds.openWithRequest(Variant::array({"a", ""}));
+    EXPECT_EQ(column(ds, "NAME"), QStringList({"Apple"}));
+    EXPECT_TRUE(ds.hasMorePackets());
+    EXPECT_EQ(events.take(), "BeforeOpen,AfterOpen,AfterScroll");
+    EXPECT_EQ(log->calls,
+              QStringList({"AS_OpenRecords", "hasMember AS_OpenRecords", "AS_DataRequest", "AS_GetRecords"}));
+
+    ds.close();
+    log->calls.clear();
+    ds.openWithRequest(Variant::array({"b", ""}));
+    EXPECT_EQ(column(ds, "NAME"), QStringList({"Banana"}));
+    EXPECT_EQ(log->calls, QStringList({"AS_DataRequest", "AS_GetRecords"}));
+
+    // Open already: the request is sent, the rows stay until the next opening.
+    log->calls.clear();
+    ds.openWithRequest(Variant::array({"p", ""}));
+    EXPECT_EQ(column(ds, "NAME"), QStringList({"Banana"}));
+    EXPECT_EQ(log->calls, QStringList({"AS_DataRequest"}));
 }
 
 TEST(DataSetPackets, ProviderFailuresLeaveTheDataSetClosedWithAClearError)

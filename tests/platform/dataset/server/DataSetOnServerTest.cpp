@@ -3,7 +3,9 @@
 // types 5101, 5102, 5201, 5301).
 
 #include "platform/core/Dispatch.h"
+#include "platform/dataset/CallLog.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetFixture.h"
 #include "server/ServerTestSupport.h"
 
 #include "core/AnswerSize.h"
@@ -134,4 +136,115 @@ TEST_F(DataSetOnServer, FetchAllGetsABrowseSetLargerThanOneAnswer)
     openAll();
     EXPECT_EQ(ds.recordCount(), 4 + kAdded);
     EXPECT_FALSE(ds.hasMorePackets());
+}
+
+namespace {
+
+// What the user of a dataset sees of an opening.
+struct Opened {
+    QStringList types;  // MB002 of the rows
+    QString error;
+    QString events;
+    bool active = false;
+    bool operator==(const Opened&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Opened& o)
+{
+    return out << o.types.join(',').toStdString() << " | " << o.error.toStdString() << " | " << o.events.toStdString()
+               << " | " << (o.active ? "open" : "closed");
+}
+
+Opened openOn(const DispatchPtr& server, const Variant& request, bool inOneCall)
+{
+    ClientDataSet ds(nullptr, "cdsMain");
+    ds.setAppServer(server);
+    ds.setProviderName("pvdMain");
+    ds.setPacketRecords(2);
+    qxtest::EventLog events;
+    events.attach(ds);
+    Opened opened;
+    try {
+        if (inOneCall) {
+            ds.openWithRequest(request);
+        } else {
+            ds.dataRequest(request);
+            ds.open();
+        }
+    } catch (const std::exception& e) {
+        opened.error = QString::fromUtf8(e.what());
+    }
+    opened.active = ds.isActive();
+    if (opened.active) opened.types = qxtest::column(ds, "MB002");
+    opened.events = events.take();
+    return opened;
+}
+
+}  // namespace
+
+// Opening on a request in one call shows what the request and the opening
+// showed in two: rows, errors (a refused request before BeforeOpen, a first
+// packet that cannot be read after it) and events.
+TEST_F(DataSetOnServer, OpeningOnARequestInOneCallShowsWhatTheTwoCallsShowed)
+{
+    const struct {
+        const char* name;
+        Variant request;
+        qint64 maxAnswerBytes;
+        QStringList calls;  // of the one-call opening
+        QString events;
+    } cases[] = {
+        {"every row",
+         Variant::array({"", ""}),
+         kDefaultMaxAnswerBytes,
+         {"AS_OpenRecords"},
+         "BeforeOpen,AfterOpen,AfterScroll"},
+        {"condition and order",
+         Variant::array({"KPVMB.MB001 = '5A'", "KPVMB.MB002 desc"}),
+         kDefaultMaxAnswerBytes,
+         {"AS_OpenRecords"},
+         "BeforeOpen,AfterOpen,AfterScroll"},
+        {"no row",
+         Variant::array({"KPVMB.MB001 = 'QQ'", ""}),
+         kDefaultMaxAnswerBytes,
+         {"AS_OpenRecords"},
+         "BeforeOpen,AfterOpen"},
+        {"refused condition",
+         Variant::array({"NOPE = 1", ""}),
+         kDefaultMaxAnswerBytes,
+         {"AS_OpenRecords", "hasMember AS_OpenRecords", "AS_DataRequest"},
+         ""},
+        {"refused order",
+         Variant::array({"", "MB001; DROP TABLE KPVMB"}),
+         kDefaultMaxAnswerBytes,
+         {"AS_OpenRecords", "hasMember AS_OpenRecords", "AS_DataRequest"},
+         ""},
+        {"first packet beyond the answer bound", Variant::array({"", ""}), 64, {"AS_OpenRecords"}, "BeforeOpen"},
+    };
+    struct Restore {
+        ~Restore() { setMaxAnswerBytes(kDefaultMaxAnswerBytes); }
+    } restore;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setMaxAnswerBytes(c.maxAnswerBytes);
+        const Opened inTwo = openOn(server, c.request, false);
+        const auto log = std::make_shared<qxtest::CallLog>(server);
+        const Opened inOne = openOn(log, c.request, true);
+        EXPECT_EQ(inOne, inTwo);
+        EXPECT_EQ(inOne.events, c.events);
+        EXPECT_EQ(inOne.error.isEmpty(), c.events.contains("AfterOpen")) << inOne.error.toStdString();
+        EXPECT_EQ(log->calls, c.calls);
+    }
+}
+
+// The packet the one call brought is for the opening as it was asked: a
+// BeforeOpen handler that changes the packet size has the rows fetched again.
+TEST_F(DataSetOnServer, AFirstPacketOfAnotherSizeIsFetchedAgain)
+{
+    const auto log = std::make_shared<qxtest::CallLog>(server);
+    ds.setAppServer(log);
+    ds.setHandler(DataSetEvent::BeforeOpen, [](ClientDataSet& d) { d.setPacketRecords(3); });
+    ds.openWithRequest(Variant::array({"", ""}));
+    EXPECT_EQ(qxtest::column(ds, "MB002"), QStringList({"5101", "5102", "5201"}));
+    EXPECT_EQ(log->calls, QStringList({"AS_OpenRecords", "AS_GetRecords"}));
 }
