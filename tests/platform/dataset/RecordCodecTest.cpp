@@ -209,7 +209,7 @@ TEST(RecordCodec, ViewReadsChosenColumnsOfStoredRecords)
          Variant::null(), Variant::null(), Variant(qint32(-3)), QStringLiteral("z")}};
     const QList<QList<RecordCodec::ColumnSlot>> choices{
         {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}, {11, 11}},
-        {{1, 3}, {3, 0}, {3, 1}, {8, 2}, {11, 4}},
+        {{1, 3}, {1, 5}, {3, 0}, {3, 1}, {8, 2}, {11, 4}},
         {{4, 0}, {9, 1}},
         {{11, 0}}};
     QByteArray block(4096, '\0');
