@@ -65,12 +65,12 @@ void writeRecords(qx::ClientDataSet& dataSet, TXLSExport& xls, const PlainExport
     // A new record still being entered is not part of the browse set.
     const int pendingRow = dataSet.state() == qx::dsInsert ? dataSet.currentRow() : -1;
     const qx::ClientDataSet::RowReader reader(dataSet, sheet.Fields());
-    qx::VariantList values;
+    qx::RecordView values;
     for (int row = 0; row < dataSet.rowCount(); ++row) {
         if (row == pendingRow) continue;
         // Display texts and text handlers read the fields of this row too.
         qx::ClientDataSet::RowScope scope(dataSet, row);
-        reader.read(row, values);
+        reader.readView(row, values);
         sheet.WriteRecord(values);
         if (settings.progress) settings.progress->StepStatus();
     }

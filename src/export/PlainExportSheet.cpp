@@ -29,15 +29,46 @@ void PlainExportSheet::WriteLabels()
     m_row = 1;
 }
 
-void PlainExportSheet::WriteRecord(const qx::VariantList& values)
+void PlainExportSheet::WriteRecord(const qx::RecordView& values)
 {
     if (m_row == kRowsPerPage) {
         m_xls.StorePage();
         WriteLabels();
     }
-    for (int column = 0; column < m_fields.size(); ++column) WriteCell(column, values.at(column));
+    for (int column = 0; column < m_fields.size(); ++column) WriteCell(column, values);
     ++m_row;
     ++m_records;
+}
+
+// The cells of almost every record, written from the values as they lie;
+// any other through the value built as a Variant.
+void PlainExportSheet::WriteCell(int column, const qx::RecordView& values)
+{
+    using Kind = qx::RecordView::Kind;
+    const Kind kind = values.kind(column);
+    switch (m_kinds.at(column)) {
+    case CellKind::Number:
+        if (kind == Kind::Integer || kind == Kind::Double) {
+            m_xls.WriteNumber(column, m_row, values.number(column));
+            return;
+        }
+        if (kind == Kind::Null) return;
+        break;
+    case CellKind::YesNo:
+        if (kind == Kind::Bool || kind == Kind::Null) {
+            WriteText(column, kind == Kind::Bool && values.flag(column) ? u"Y" : u"N");
+            return;
+        }
+        break;
+    case CellKind::Value:
+        if (kind == Kind::Text && !m_displayText) {
+            WriteText(column, values.text(column));
+            return;
+        }
+        break;
+    case CellKind::DisplayText: break;
+    }
+    WriteCell(column, values.toVariant(column));
 }
 
 void PlainExportSheet::WriteCell(int column, const qx::Variant& value)
@@ -48,13 +79,8 @@ void PlainExportSheet::WriteCell(int column, const qx::Variant& value)
     case CellKind::Number:
         if (!value.isEmptyOrNull()) m_xls.WriteNumber(column, m_row, value.toDouble());
         return;
-    case CellKind::YesNo:
-        m_xls.WriteData(xctText, column, m_row,
-                        !value.isEmptyOrNull() && value.toBool() ? QStringLiteral("Y") : QStringLiteral("N"));
-        return;
+    case CellKind::YesNo: WriteText(column, !value.isEmptyOrNull() && value.toBool() ? u"Y" : u"N"); return;
     case CellKind::Value:
-        // The common case, a stored text shown as it is, is written without
-        // a copy of the text.
         if (const QString* text = value.stringIf(); text && !m_displayText) {
             WriteText(column, *text);
             return;
@@ -71,7 +97,7 @@ void PlainExportSheet::WriteCell(int column, const qx::Variant& value)
     }
 }
 
-void PlainExportSheet::WriteText(int column, const QString& text)
+void PlainExportSheet::WriteText(int column, QStringView text)
 {
-    if (!text.isEmpty()) m_xls.WriteData(xctText, column, m_row, text);
+    if (!text.isEmpty()) m_xls.WriteLabel(column, m_row, text);
 }

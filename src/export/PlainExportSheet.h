@@ -5,6 +5,7 @@
 
 #include "export/XLSExport.h"
 #include "platform/core/Variant.h"
+#include "platform/dataset/RecordView.h"
 
 #include <QList>
 
@@ -26,13 +27,14 @@ public:
     const QList<qx::Field*>& Fields() const { return m_fields; }
     // Writes the record the fields read now, given their values in the
     // order of Fields().
-    void WriteRecord(const qx::VariantList& values);
+    void WriteRecord(const qx::RecordView& values);
     int RecordsWritten() const { return m_records; }
 
 private:
     void WriteLabels();
+    void WriteCell(int column, const qx::RecordView& values);
     void WriteCell(int column, const qx::Variant& value);
-    void WriteText(int column, const QString& text);
+    void WriteText(int column, QStringView text);
 
     TXLSExport& m_xls;
     QList<qx::Field*> m_fields;

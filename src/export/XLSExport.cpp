@@ -33,8 +33,13 @@ void TXLSExport::WriteData(XLSCellType type, int column, int row, const QString&
             return;
         }
     }
+    WriteLabel(column, row, data);
+}
+
+void TXLSExport::WriteLabel(int column, int row, QStringView text)
+{
     startPageIfStored();
-    m_writer.writeLabel(row, column, data);
+    m_writer.writeLabel(row, column, text);
 }
 
 void TXLSExport::WriteNumber(int column, int row, double value)

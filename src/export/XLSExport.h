@@ -29,6 +29,7 @@ public:
     // A number cell's text is read as a number ("." decimals); text that is
     // no number is written as text so that nothing is lost.
     void WriteData(XLSCellType type, int column, int row, const QString& data);
+    void WriteLabel(int column, int row, QStringView text);
     void WriteNumber(int column, int row, double value);
     void StorePage();
 

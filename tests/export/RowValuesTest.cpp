@@ -36,6 +36,15 @@ struct RowValuesTest : ::testing::Test {
         for (const QString& name : names) list << ds.fieldByName(name);
         return list;
     }
+    // The values a record view read, as Variants.
+    VariantList viewed(int row, const QList<Field*>& list) const
+    {
+        RecordView view;
+        ClientDataSet::RowReader(ds, list).readView(row, view);
+        VariantList values;
+        for (int i = 0; i < view.size(); ++i) values << view.toVariant(i);
+        return values;
+    }
     VariantList oneByOne(int row, const QList<Field*>& list) const
     {
         ClientDataSet::RowScope scope(ds, row);
@@ -55,6 +64,7 @@ TEST_F(RowValuesTest, SameAsReadingFieldByField)
         for (int row = 0; row < ds.rowCount(); ++row) {
             ds.rowValues(row, fields(order), values);
             EXPECT_EQ(values, oneByOne(row, fields(order))) << "row " << row;
+            EXPECT_EQ(viewed(row, fields(order)), oneByOne(row, fields(order))) << "row " << row;
         }
     }
 }
@@ -68,8 +78,10 @@ TEST_F(RowValuesTest, RecordBeingEditedGivesItsUnpostedValues)
     VariantList values;
     ds.rowValues(ds.currentRow(), fields({"NAME", "QTY", "PRICE"}), values);
     EXPECT_EQ(values, (VariantList{"washer", 4, 2.0}));
+    EXPECT_EQ(viewed(ds.currentRow(), fields({"NAME", "QTY", "PRICE"})), (VariantList{"washer", 4, 2.0}));
     ds.rowValues(0, fields({"NAME", "QTY"}), values);
     EXPECT_EQ(values, (VariantList{"螺丝", 3}));
+    EXPECT_EQ(viewed(0, fields({"NAME", "QTY"})), (VariantList{"螺丝", 3}));
 }
 
 // The export reads record after record into the same slots, and a slot's
@@ -108,6 +120,7 @@ TEST_F(RowValuesTest, ClosedDataSetReadsNull)
     VariantList values;
     ds.rowValues(0, list, values);
     EXPECT_EQ(values, (VariantList{Variant::null(), Variant::null()}));
+    EXPECT_EQ(viewed(0, list), (VariantList{Variant::null(), Variant::null()}));
 }
 
 }  // namespace

@@ -264,12 +264,18 @@ public:
     public:
         RowReader(const ClientDataSet& dataSet, QList<Field*> fields);
         void read(int row, VariantList& values) const;
+        // As read(), but a stored text, number or flag is handed over as it
+        // lies rather than built as a Variant (an export's every cell).
+        void readView(int row, RecordView& view) const;
 
     private:
-        struct StoredColumn {
-            int column;  // in the stored record
-            int index;   // in the fields read
-        };
+        // A column of the stored record (`column`) and the index of its
+        // field among those read (`index`).
+        using StoredColumn = RecordCodec::ColumnSlot;
+        // The row's stored record when the fields read it as stored; null
+        // when they read it otherwise (`stored` false) or it is missing.
+        const uchar* storedRecord(int row, bool& stored) const;
+
         const ClientDataSet& m_dataSet;
         QList<Field*> m_fields;
         QList<StoredColumn> m_stored;  // by column

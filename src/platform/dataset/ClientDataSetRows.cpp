@@ -29,11 +29,8 @@ void ClientDataSet::RowReader::read(int row, VariantList& values) const
 {
     values.resize(m_fields.size());
     RowScope scope(m_dataSet, row);
-    // A record being edited or validated, or a value shown in place of the
-    // stored one, is read as the fields read it.
-    const bool stored = m_dataSet.m_state != dsInactive && row >= 0 && row < m_dataSet.rowCount() &&
-                        !m_dataSet.rowIsBeingEdited(row) && !m_dataSet.m_validatingField && !m_dataSet.m_shownField;
-    const uchar* p = stored && !m_stored.isEmpty() ? m_dataSet.rowBytes(row) : nullptr;
+    bool stored = false;
+    const uchar* p = storedRecord(row, stored);
     for (int i : m_computed) values[i] = m_fields.at(i)->value();
     if (!p) {
         for (const StoredColumn& c : m_stored)
@@ -47,6 +44,31 @@ void ClientDataSet::RowReader::read(int row, VariantList& values) const
         RecordCodec::Reader value = reader;
         value.readInto(values[c.index]);
     }
+}
+
+const uchar* ClientDataSet::RowReader::storedRecord(int row, bool& stored) const
+{
+    // A record being edited or validated, or a value shown in place of the
+    // stored one, is read as the fields read it.
+    stored = m_dataSet.m_state != dsInactive && row >= 0 && row < m_dataSet.rowCount() &&
+             !m_dataSet.rowIsBeingEdited(row) && !m_dataSet.m_validatingField && !m_dataSet.m_shownField;
+    return stored && !m_stored.isEmpty() ? m_dataSet.rowBytes(row) : nullptr;
+}
+
+void ClientDataSet::RowReader::readView(int row, RecordView& view) const
+{
+    view.reset(int(m_fields.size()));
+    RowScope scope(m_dataSet, row);
+    bool stored = false;
+    const uchar* p = storedRecord(row, stored);
+    for (int i : m_computed) view.setValue(i, m_fields.at(i)->value());
+    if (p) {
+        RecordCodec::readView(p, m_stored.constData(), m_stored.constData() + m_stored.size(), view);
+        return;
+    }
+    // A missing record reads as Nulls, which `view` holds already.
+    if (!stored)
+        for (const StoredColumn& c : m_stored) view.setValue(c.index, m_fields.at(c.index)->value());
 }
 
 }  // namespace qx

@@ -694,6 +694,55 @@ void readValueInto(const uchar*& p, Variant& slot)
     }
 }
 
+// Decodes the value at p, written in full, into value `i` of `view`;
+// returns the end of its encoding.
+const uchar* viewValue(const uchar* p, RecordView& view, int i)
+{
+    const uchar tag = *p;
+    if (tag > kShortLatin1 && tag < kShortUtf16) {
+        const qsizetype n = tag - kShortLatin1;
+        char16_t* chars = view.addText(i, n);
+        for (qsizetype k = 0; k < n; ++k) chars[k] = p[1 + k];
+        return p + 1 + n;
+    }
+    if (tag > kShortUtf16) {
+        const qsizetype n = tag - kShortUtf16;
+        std::memcpy(view.addText(i, n), p + 1, size_t(n) * 2);
+        return p + 1 + 2 * n;
+    }
+    if (tag >= kSmallWholeDouble && tag <= kSmallWholeDouble + kMaxSmallWholeDouble) {
+        view.setDouble(i, double(tag - kSmallWholeDouble));
+        return p + 1;
+    }
+    const uchar* q = p + 1;
+    switch (tag) {
+    case TagNull: return q;
+    case TagFalse:
+    case TagTrue: view.setBool(i, tag == TagTrue); return q;
+    case TagInt32: view.setInteger(i, qint32(unzigzag(readVarint(q)))); return q;
+    case TagDouble: view.setDouble(i, readDouble(q)); return q;
+    case TagWholeDouble: view.setDouble(i, double(unzigzag(readVarint(q)))); return q;
+    case TagEmptyText: view.addText(i, 0); return q;
+    case TagLatin1Text:
+    case TagUtf16Text: {
+        const TextHead text = readTextHead(p);
+        char16_t* chars = view.addText(i, text.length);
+        if (text.utf16) {
+            std::memcpy(chars, p, size_t(text.length) * 2);
+            return p + 2 * text.length;
+        }
+        for (qsizetype k = 0; k < text.length; ++k) chars[k] = p[k];
+        return p + text.length;
+    }
+    default: view.setValue(i, readValue(p)); return p;
+    }
+}
+
+bool isRunTag(uchar tag)
+{
+    return tag == kEmptyTextRun || tag == kNullRun;
+}
+
 }  // namespace
 
 bool Reader::inRun() const
@@ -741,6 +790,33 @@ std::pair<const uchar*, qsizetype> Reader::encoding() const
     if (inRun()) return {*m_p == kNullRun ? &kNull : &kEmptyText, 1};
     const uchar* value = referent(m_p);
     return {value, skipValue(value) - value};
+}
+
+void readView(const uchar* record, const ColumnSlot* columns, const ColumnSlot* columnsEnd, RecordView& view)
+{
+    const uchar* p = record;
+    int column = 0;  // the first column the encoding at p stands for
+    for (const ColumnSlot* slot = columns; slot != columnsEnd; ++slot) {
+        while (true) {
+            // A run stands for p[1] columns, any other encoding for one.
+            const bool run = isRunTag(*p);
+            const int span = run ? p[1] : 1;
+            if (slot->column < column + span) break;
+            p = run ? p + 2 : skipValue(p);
+            column += span;
+        }
+        if (isRunTag(*p)) {
+            if (*p == kEmptyTextRun) view.addText(slot->index, 0);
+            continue;
+        }
+        const uchar* after = *p == kBackReference ? skipVarint(p + 1) : nullptr;
+        const uchar* end = viewValue(referent(p), view, slot->index);
+        // The same column may be read twice; else move on past the value.
+        if (slot + 1 == columnsEnd || slot[1].column != slot->column) {
+            p = after ? after : end;
+            ++column;
+        }
+    }
 }
 
 Variant valueAt(const uchar* record, int column)

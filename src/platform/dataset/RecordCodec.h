@@ -8,6 +8,7 @@
 // column may be a reference back to it (see Repeats).
 
 #include "platform/core/Variant.h"
+#include "platform/dataset/RecordView.h"
 
 #include <QByteArray>
 
@@ -84,6 +85,17 @@ private:
     const uchar* m_p;
     int m_runUsed = 0;  // values of the run at m_p already passed
 };
+
+// Column `column` of a record read as value `index` of a RecordView.
+struct ColumnSlot {
+    int column;
+    int index;
+};
+
+// Reads the columns of a record that `columns` name, in ascending order of
+// column, into `view` in one pass, without building a Variant for a text,
+// a number or a flag; the other values of `view` are left as they are.
+void readView(const uchar* record, const ColumnSlot* columns, const ColumnSlot* columnsEnd, RecordView& view);
 
 // Decodes the value of column `column` of a record.
 Variant valueAt(const uchar* record, int column);

@@ -244,7 +244,7 @@ void appendNumber(QByteArray& out, quint16 row, quint16 column, double value)
     putDouble(out, value);
 }
 
-void appendLabel(QByteArray& out, quint16 row, quint16 column, const QString& text)
+void appendLabel(QByteArray& out, quint16 row, quint16 column, QStringView text)
 {
     const bool oneByte = fitsOneByte(text);
     const QStringView part = labelPart(text, oneByte);

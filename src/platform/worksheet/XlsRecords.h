@@ -37,6 +37,6 @@ void appendWindow2(QByteArray& out, bool selected);
 void appendNumber(QByteArray& out, quint16 row, quint16 column, double value);
 // One-byte form when every character fits Latin-1, else UTF-16; a text too
 // long for one record is cut at the record's limit.
-void appendLabel(QByteArray& out, quint16 row, quint16 column, const QString& text);
+void appendLabel(QByteArray& out, quint16 row, quint16 column, QStringView text);
 
 }  // namespace qx::xls

@@ -68,7 +68,7 @@ void XlsWriter::writeNumber(int row, int column, double value)
     xls::appendNumber(cellSheet(row, column).cells, quint16(row), quint16(column), value);
 }
 
-void XlsWriter::writeLabel(int row, int column, const QString& text)
+void XlsWriter::writeLabel(int row, int column, QStringView text)
 {
     xls::appendLabel(cellSheet(row, column).cells, quint16(row), quint16(column), text);
 }

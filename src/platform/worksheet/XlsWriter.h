@@ -52,7 +52,8 @@ public:
 
     // Rows and columns from 0; raises XlsError outside 65,536 × 256.
     void writeNumber(int row, int column, double value);
-    void writeLabel(int row, int column, const QString& text);
+    void writeLabel(int row, int column, QStringView text);
+    void writeLabel(int row, int column, const QString& text) { writeLabel(row, column, QStringView(text)); }
 
     // Lays the workbook out into the file and closes it; raises XlsError
     // (and removes the file) when it cannot be written.

@@ -35,6 +35,42 @@ TEST_P(RecordCodecRoundTrip, ValueKeepsTypeAndContent)
     EXPECT_EQ(RecordCodec::byteLength(record, 3), bytes.size());
 }
 
+// What a record view holds a value as: flags, 32-bit integers, doubles and
+// texts as they lie, Null as Null, anything else as its Variant.
+RecordView::Kind viewKindOf(const Variant& v)
+{
+    switch (v.type()) {
+    case VarType::Null: return RecordView::Kind::Null;
+    case VarType::Bool: return RecordView::Kind::Bool;
+    case VarType::Int32: return RecordView::Kind::Integer;
+    case VarType::Double: return RecordView::Kind::Double;
+    case VarType::String: return RecordView::Kind::Text;
+    default: return RecordView::Kind::Value;
+    }
+}
+
+TEST_P(RecordCodecRoundTrip, ViewHoldsTheValueAsItLies)
+{
+    const Variant& v = GetParam().value;
+    QByteArray bytes;
+    RecordCodec::appendValues(bytes, {Variant("before"), v, Variant(7)});
+    // The columns land in the view in another order than the record's.
+    const RecordCodec::ColumnSlot columns[] = {{1, 2}, {2, 0}};
+    RecordView view;
+    view.reset(3);
+    RecordCodec::readView(reinterpret_cast<const uchar*>(bytes.constData()), std::begin(columns), std::end(columns),
+                          view);
+    EXPECT_EQ(view.kind(2), viewKindOf(v));
+    EXPECT_EQ(view.toVariant(2).type(), v.type());
+    EXPECT_EQ(view.toVariant(2), v);
+    if (const QString* text = v.stringIf()) {
+        EXPECT_EQ(view.text(2), *text);
+    }
+    EXPECT_EQ(view.kind(0), RecordView::Kind::Integer);
+    EXPECT_EQ(view.number(0), 7.0);
+    EXPECT_EQ(view.kind(1), RecordView::Kind::Null) << "a value not read stays Null";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Values, RecordCodecRoundTrip,
     ::testing::Values(RoundTrip{"Null", Variant::null()}, RoundTrip{"Empty", Variant()},
@@ -152,6 +188,54 @@ TEST(RecordCodec, ValuesCompareAlikeHoweverTheirRunsWereCut)
     const auto* c = reinterpret_cast<const uchar*>(changed.constData());
     EXPECT_TRUE(RecordCodec::sameValues(a, c, 2));
     EXPECT_FALSE(RecordCodec::sameValues(a, c, 3));
+}
+
+// A record view reads any choice of columns of records with runs and
+// back references, one view reused record after record: texts longer and
+// shorter than the record before's, a column read twice, the record's
+// last column and columns in the middle of a run.
+TEST(RecordCodec, ViewReadsChosenColumnsOfStoredRecords)
+{
+    const QString name = QStringLiteral("制造费用转入");
+    const QString longText(300, QChar('q'));
+    const QList<VariantList> rows{
+        {name, QStringLiteral("20240102"), QString(), QString(), QString(), QString(), Variant(12.5), Variant::null(),
+         Variant::null(), Variant::null(), Variant(qint32(-3)), QStringLiteral("x")},
+        {name, QStringLiteral("20240102"), QString(), QString(), QString(), QString(), Variant(12.5), Variant::null(),
+         Variant::null(), Variant::null(), Variant(qint32(-3)), QStringLiteral("y")},
+        {QStringLiteral("A"), QStringLiteral("2024"), QStringLiteral("B"), QString(), QString(), QString(),
+         Variant(true), Variant::fromDate(46000.5), Variant(qint64(1) << 40), Variant(), Variant(false), longText},
+        {name, QStringLiteral("20240102"), QString(), QString(), QString(), QString(), Variant(12.5), Variant::null(),
+         Variant::null(), Variant::null(), Variant(qint32(-3)), QStringLiteral("z")}};
+    const QList<QList<RecordCodec::ColumnSlot>> choices{
+        {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}, {11, 11}},
+        {{1, 3}, {1, 5}, {3, 0}, {3, 1}, {8, 2}, {11, 4}},
+        {{4, 0}, {9, 1}},
+        {{11, 0}}};
+    QByteArray block(4096, '\0');
+    uchar* at = reinterpret_cast<uchar*>(block.data());
+    RecordCodec::Repeats repeats;
+    QList<const uchar*> stored;
+    for (const VariantList& row : rows) {
+        stored << at;
+        at = RecordCodec::writeFetchedRow(at, at + 1024, row, 0, repeats);
+        ASSERT_NE(at, nullptr);
+    }
+    ASSERT_LT(stored[2] - stored[1], stored[1] - stored[0] - 10) << "the second record refers back to the first";
+    RecordView view;
+    for (int choice = 0; choice < choices.size(); ++choice) {
+        const QList<RecordCodec::ColumnSlot>& columns = choices[choice];
+        for (int r = 0; r < rows.size(); ++r) {
+            view.reset(int(columns.size()));
+            RecordCodec::readView(stored[r], columns.constData(), columns.constData() + columns.size(), view);
+            for (const RecordCodec::ColumnSlot& c : columns) {
+                const Variant& expected = rows[r][c.column];
+                EXPECT_EQ(view.kind(c.index), viewKindOf(expected)) << choice << ", " << r << ", " << c.column;
+                EXPECT_EQ(view.toVariant(c.index).type(), expected.type()) << choice << ", " << r << ", " << c.column;
+                EXPECT_EQ(view.toVariant(c.index), expected) << choice << ", " << r << ", " << c.column;
+            }
+        }
+    }
 }
 
 // Records stored one after another in one block, as fetched rows are: a
