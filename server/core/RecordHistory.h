@@ -53,16 +53,29 @@ QString historyAppliesWithVersions();
 QString historyRecordVersions(const QString& columns);
 QVariantList historyRecordParams(const QString& company, const QString& table, const QString& key);
 // The `columns` of a company's applies to a table whose versions are not
-// filed yet, then their encoded versions, oldest first; it binds the
-// company and the table.
+// filed yet, then their first version's id and their encoded versions,
+// oldest first; it binds the company and the table.
 QString historyPendingApplies(const QString& columns);
 
 class HistoryWriter {
 public:
     HistoryWriter(HistoryContext who, const TableDef& table);
 
-    // A version of the record being applied; it stays pending until
-    // keepRecord (the record was applied) or dropRecord (it failed).
+    // How many records the apply holds: once the first version is kept, the
+    // text gets room for as many of its size, so it grows once, not per
+    // version.
+    void expectRecords(qsizetype records) { m_expectedRecords = records; }
+
+    // The version of the record being applied, encoded into the apply's
+    // text as its fields are met: open, then its fields. It stays there
+    // until keepRecord (the record was applied) or dropRecord (it failed).
+    void open(QChar operation, QStringView key);
+    void addField(QStringView field, QStringView oldValue, QStringView newValue);
+    // A field an insert set: left out when empty.
+    void addInserted(QStringView field, QStringView value);
+    void addInserted(QStringView field, const QVariant& value);
+
+    // Whole versions, as open and addField make them:
     void inserted(const QString& key, const QStringList& columns, const QVariantList& values);
     // Before the update: old values unknown to the caller (invalid QVariant)
     // are read from the row that `where` finds.
@@ -78,19 +91,12 @@ public:
     void write(Database& db, const QDateTime& at = QDateTime::currentDateTime());
 
 private:
-    // A version as it is stored: its fields encoded as they are met.
-    struct Version {
-        char operation;
-        QString key;
-        QString changes;
-        qint64 fieldCount = 0;
-        void add(const QString& field, const QString& oldValue, const QString& newValue);
-    };
-
     HistoryContext m_who;
     const TableDef& m_table;
-    std::optional<Version> m_pending;
-    QList<Version> m_versions;
+    QString m_text;           // the kept versions, then the one being applied
+    qsizetype m_keptEnd = 0;  // where the kept versions end
+    qsizetype m_keptCount = 0;
+    qsizetype m_expectedRecords = 0;
 };
 
 }  // namespace qx::server

@@ -96,6 +96,7 @@ void UpdateApplier::prepare(const Delta& delta, int maxErrors)
     prepareInsert(delta, maxErrors == 0 && m_db.dialect() == SqlDialect::SQLite ? kInsertRowsPerStatement : 1);
     if (m_layout.history) {
         m_history = std::make_unique<HistoryWriter>(*m_layout.history, *m_layout.table);
+        m_history->expectRecords(delta.records.size());
         prepareInsertHistory();
     }
 }
@@ -335,15 +336,7 @@ void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record, int in
 void UpdateApplier::prepareInsertHistory()
 {
     m_insertHistoryColumns.clear();
-    m_insertHistoryValues.clear();
-    for (int f : m_insertFields) {
-        m_insertHistoryColumns << m_layout.table->columns[m_map.columnOfField[f]].name;
-        m_insertHistoryValues << QVariant();
-    }
-    for (const ScopeValue& s : m_layout.stampedOnInsert) {
-        m_insertHistoryColumns << s.column;
-        m_insertHistoryValues << s.value;
-    }
+    for (int f : m_insertFields) m_insertHistoryColumns << m_layout.table->columns[m_map.columnOfField[f]].name;
     m_insertHistoryKeySlots.clear();
     for (int f : m_recordKeyFields) m_insertHistoryKeySlots << int(m_insertFields.indexOf(f));
 }
@@ -352,11 +345,13 @@ void UpdateApplier::prepareInsertHistory()
 // key is theirs too, not the texts the client sent.
 void UpdateApplier::keepInsertVersion(const QVariant* stored)
 {
-    for (int i = 0; i < m_insertFields.size(); ++i) m_insertHistoryValues[i] = stored[i];
-    QStringList key;
-    key.reserve(m_insertHistoryKeySlots.size());
-    for (int slot : m_insertHistoryKeySlots) key << historyValueText(stored[slot]);
-    m_history->inserted(historyKey(key), m_insertHistoryColumns, m_insertHistoryValues);
+    m_historyKey.clear();
+    for (int i = 0; i < m_insertHistoryKeySlots.size(); ++i)
+        appendHistoryKeyValue(m_historyKey, i, historyValueText(stored[m_insertHistoryKeySlots[i]]));
+    m_history->open(u'I', m_historyKey);
+    for (int i = 0; i < m_insertHistoryColumns.size(); ++i)
+        m_history->addInserted(m_insertHistoryColumns[i], stored[i]);
+    for (const ScopeValue& s : m_layout.stampedOnInsert) m_history->addInserted(s.column, QStringView(s.value));
 }
 
 // Amounts the login may not write are refused first. The owner of a

@@ -130,12 +130,11 @@ private:
     QList<int> m_recordKeyFields;
     QString m_keyCondition;
     QVariantList m_scopeParams;
-    // An insert's version, the same columns for every record of the apply:
-    // its stored fields then the stamps, their values refilled per record,
-    // and where among its stored values each key field is.
+    // An insert's version: the names of its stored fields (the stamps
+    // follow), where among them each key field is, and room for its key.
     QStringList m_insertHistoryColumns;
-    QVariantList m_insertHistoryValues;
     QList<int> m_insertHistoryKeySlots;
+    QString m_historyKey;
 };
 
 }  // namespace qx::server
