@@ -131,6 +131,13 @@ QString historyValueText(const QVariant& value)
     return value.isNull() ? QString() : value.toString();
 }
 
+QStringView historyValueView(const QVariant& value, QString& scratch)
+{
+    if (value.typeId() == QMetaType::QString) return *static_cast<const QString*>(value.constData());
+    scratch = historyValueText(value);
+    return scratch;
+}
+
 QString historyAppliesWithVersions()
 {
     return QStringLiteral("%1 a JOIN %2 v ON v.%3 BETWEEN a.%4 AND a.%5 AND v.%6 = a.%6")
@@ -182,13 +189,30 @@ void HistoryWriter::addInserted(QStringView field, QStringView value)
     if (!value.isEmpty()) addField(field, {}, value);
 }
 
-// Most stored values are texts: read in place, not copied.
 void HistoryWriter::addInserted(QStringView field, const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QString)
-        addInserted(field, QStringView(*static_cast<const QString*>(value.constData())));
-    else
-        addInserted(field, QStringView(historyValueText(value)));
+    QString scratch;
+    addInserted(field, historyValueView(value, scratch));
+}
+
+void HistoryWriter::addChange(QStringView field, const QVariant& oldValue, const QVariant& newValue)
+{
+    QString oldScratch, newScratch;
+    const QStringView before = historyValueView(oldValue, oldScratch), after = historyValueView(newValue, newScratch);
+    if (before != after) addField(field, before, after);
+}
+
+void HistoryWriter::addChangesFromRow(Database& db, const QString& where, const QVariantList& whereParams,
+                                      const QStringList& columns, const QVariantList& newValues)
+{
+    QStringList quoted;
+    for (const QString& c : columns) quoted << quoteIdentifier(c);
+    const QVariantList row =
+        db.selectRows(
+              QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoted.join(", "), quoteIdentifier(m_table.name), where),
+              whereParams)
+            .value(0);
+    for (int i = 0; i < columns.size(); ++i) addChange(columns[i], row.value(i), newValues.value(i));
 }
 
 void HistoryWriter::inserted(const QString& key, const QStringList& columns, const QVariantList& values)
@@ -198,26 +222,20 @@ void HistoryWriter::inserted(const QString& key, const QStringList& columns, con
 }
 
 void HistoryWriter::changing(Database& db, const QString& where, const QVariantList& whereParams, const QString& key,
-                             const QStringList& columns, QVariantList oldValues, const QVariantList& newValues)
+                             const QStringList& columns, const QVariantList& oldValues, const QVariantList& newValues)
 {
-    QStringList unknown;
-    for (int i = 0; i < columns.size(); ++i)
-        if (!std::as_const(oldValues)[i].isValid()) unknown << quoteIdentifier(columns[i]);
-    if (!unknown.isEmpty()) {
-        const QList<QVariantList> rows = db.selectRows(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(unknown.join(", "), quoteIdentifier(m_table.name), where),
-            whereParams);
-        const QVariantList row = rows.value(0);
-        int next = 0;
-        for (QVariant& old : oldValues)
-            if (!old.isValid()) old = row.value(next++);
-    }
     open(u'U', key);
+    QStringList unknown;
+    QVariantList unknownNew;
     for (int i = 0; i < columns.size(); ++i) {
-        const QString before = historyValueText(std::as_const(oldValues)[i]);
-        const QString after = historyValueText(newValues.value(i));
-        if (before != after) addField(columns[i], before, after);
+        if (oldValues[i].isValid()) {
+            addChange(columns[i], oldValues[i], newValues.value(i));
+        } else {
+            unknown << columns[i];
+            unknownNew << newValues.value(i);
+        }
     }
+    if (!unknown.isEmpty()) addChangesFromRow(db, where, whereParams, unknown, unknownNew);
 }
 
 void HistoryWriter::deleting(Database& db, const QString& where, const QVariantList& whereParams, const QString& key)

@@ -42,6 +42,9 @@ void appendHistoryKeyValue(QString& key, qsizetype index, const QString& value);
 QString newHistorySessionId();
 // A stored value as the history keeps it.
 QString historyValueText(const QVariant& value);
+// The same without a copy where the value is a text already; other values
+// are made into `scratch`.
+QStringView historyValueView(const QVariant& value, QString& scratch);
 
 // The readers' row sources over the history's tables, "a" an apply row and
 // "v" one of its versions:
@@ -71,6 +74,13 @@ public:
     // until keepRecord (the record was applied) or dropRecord (it failed).
     void open(QChar operation, QStringView key);
     void addField(QStringView field, QStringView oldValue, QStringView newValue);
+    // A changed field with its stored old and new value: left out when
+    // they are the same.
+    void addChange(QStringView field, const QVariant& oldValue, const QVariant& newValue);
+    // Changed fields whose old values the caller does not know: read from
+    // the row that `where` finds, before the update.
+    void addChangesFromRow(Database& db, const QString& where, const QVariantList& whereParams,
+                           const QStringList& columns, const QVariantList& newValues);
     // A field an insert set: left out when empty.
     void addInserted(QStringView field, QStringView value);
     void addInserted(QStringView field, const QVariant& value);
@@ -80,7 +90,7 @@ public:
     // Before the update: old values unknown to the caller (invalid QVariant)
     // are read from the row that `where` finds.
     void changing(Database& db, const QString& where, const QVariantList& whereParams, const QString& key,
-                  const QStringList& columns, QVariantList oldValues, const QVariantList& newValues);
+                  const QStringList& columns, const QVariantList& oldValues, const QVariantList& newValues);
     // Before the delete: the last values of the row `where` finds.
     void deleting(Database& db, const QString& where, const QVariantList& whereParams, const QString& key);
     void keepRecord();

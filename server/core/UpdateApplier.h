@@ -95,7 +95,7 @@ private:
                              int column) const;
     QString keyWhere(const Delta& delta, const DeltaRecord& record, QVariantList& params) const;
     QString keyText(const Delta& delta, const VariantList& values) const;
-    QString historyKeyOf(const DeltaRecord& record, const QVariant* readKey) const;
+    const QString& historyKeyOf(const DeltaRecord& record, const QVariant* readKey);
     const QVariant* readKeyOf(const QVariantList& keyWhereParams) const;
     void failUnlessRowMatches(const Delta& delta, const DeltaRecord& record, const QString& where,
                               const QVariantList& params, bool deleting) const;
@@ -131,7 +131,8 @@ private:
     QString m_keyCondition;
     QVariantList m_scopeParams;
     // An insert's version: the names of its stored fields (the stamps
-    // follow), where among them each key field is, and room for its key.
+    // follow) and where among them each key field is; room for the key of
+    // a version.
     QStringList m_insertHistoryColumns;
     QList<int> m_insertHistoryKeySlots;
     QString m_historyKey;
