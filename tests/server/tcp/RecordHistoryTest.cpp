@@ -162,6 +162,23 @@ TEST_P(RecordHistory, ARecordsVersionsFollowOneAnotherAcrossAndWithinApplies)
     EXPECT_EQ(at(at(other, 0), 0), at(at(versions, 2), 0));
 }
 
+// A change log may lack the old value of a field it changes: the version
+// takes it from the record as it was before the update.
+TEST_P(RecordHistory, AChangeWithoutAnOldValueTakesItFromTheRecord)
+{
+    direct().runAffected(
+        "UPDATE \"KPVMB\" SET \"MB011\" = '1405' WHERE \"COMPANY\" = 'DEMO' AND \"MB001\" = '5A' AND "
+        "\"MB002\" = '5101' AND \"MB020\" = '5'");
+    ASSERT_TRUE(apply(m_admin, {{UpdateKind::Modify,
+                                 {"5A", "5101", "5", "生产入库分录", Variant(), Variant()},
+                                 {Variant(), Variant(), Variant(), "新", Variant(), "9101"}}})
+                    .applied);
+    const Variant versions = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5101")});
+    ASSERT_EQ(countOf(versions), 1);
+    EXPECT_EQ(change(at(versions, 0), "MB019"), std::pair(Variant("生产入库分录"), Variant("新")));
+    EXPECT_EQ(change(at(versions, 0), "MB011"), std::pair(Variant("1405"), Variant("9101")));
+}
+
 TEST_P(RecordHistory, AnInsertListsItsValuesAndADeleteItsLastValues)
 {
     ASSERT_TRUE(apply(m_admin, {{UpdateKind::Insert, {}, {"5A", "5999", "5", "新分录", 7.0, "1405"}}}).applied);
