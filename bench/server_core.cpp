@@ -12,8 +12,8 @@
 // one transaction over one statement per table prepared once (a setting to a
 // statement, since each record of a change log stands or fails on its own;
 // the versions encoded in one apply row, as the server writes them), the
-// settings' values ready in native form and the
-// versions' texts made in the timed part as the server must, on a copy of
+// settings' values ready in native form and the versions' texts made in
+// the timed part as the server must, on a copy of
 // the same file (the same indexes) with the journal mode and synchronous
 // setting the server's own opening leaves.
 // Nothing between a program and the engine does less, so the ratios say
