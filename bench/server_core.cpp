@@ -11,9 +11,9 @@
 // the 1,000 settings and the history version the server keeps of each, in
 // one transaction over one statement per table prepared once (a setting to a
 // statement, since each record of a change log stands or fails on its own;
-// the versions 50 rows to a statement, as the server writes them, which
-// costs the engine less), the settings' values ready in native form and the
-// versions' texts made in the timed part as the server must, on a copy of
+// the versions encoded in one apply row, as the server writes them), the
+// settings' values ready in native form and the versions' texts made in
+// the timed part as the server must, on a copy of
 // the same file (the same indexes) with the journal mode and synchronous
 // setting the server's own opening leaves.
 // Nothing between a program and the engine does less, so the ratios say
@@ -311,34 +311,29 @@ private:
     }
 
     // The history of the apply as the server writes it: one apply row
-    // holding, per row, its version: the version's id, the operation "I",
-    // the record key (the values of MB001, MB002 and MB020 joined by "||"),
-    // the number of fields and the fields: every non-empty field the
-    // insert set but the company and FLAG, each as its name, the empty old
-    // value and the new one; each item its length in UTF-16 units, ':' and
-    // the text.
+    // holding the versions' layout tag "V2" and, per row, its version: the
+    // operation "I", the record key (the values of MB001, MB002 and MB020
+    // joined by "||"), then the fields: every non-empty field the insert set
+    // but the company and FLAG, each as its name, the empty old value and
+    // the new one, and an empty item closing them; each item its length in
+    // UTF-16 units, ':' and the text. The versions' ids follow the apply's
+    // first one.
     void writeVersions(const std::vector<Row>& rows, sqlite3_int64 first)
     {
         const sqlite3_int64 last = first + sqlite3_int64(rows.size()) - 1;
         const std::string shared[] = {"DEMO", "KPVI42", "KPVMB", "ADMIN", "G01", m_changedAt, "local", m_session};
-        std::string pending, changes, key;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const Row& row = rows[i];
+        std::string pending = "V2", key;
+        for (const Row& row : rows) {
             key.assign(row[5].text).append("||").append(row[6].text).append("||").append(row[7].text);
-            changes.clear();
-            int fieldCount = 0;
+            pending.append(1, 'I');
+            appendItem(pending, key);
             for (size_t c = 0; c < row.size(); ++c) {
                 if (row[c].isNumber || row[c].text.empty() || m_fieldNames[c] == "COMPANY") continue;
-                appendItem(changes, m_fieldNames[c]);
-                appendItem(changes, {});
-                appendItem(changes, row[c].text);
-                ++fieldCount;
+                appendItem(pending, m_fieldNames[c]);
+                pending.append("0:");
+                appendItem(pending, row[c].text);
             }
-            appendItem(pending, std::to_string(first + sqlite3_int64(i)));
-            appendItem(pending, "I");
-            appendItem(pending, key);
-            appendItem(pending, std::to_string(fieldCount));
-            appendItem(pending, changes);
+            pending.append("0:");
         }
         m_apply->bindInteger(1, first);
         for (size_t s = 0; s < std::size(shared); ++s) m_apply->bind(int(s) + 2, shared[s]);

@@ -123,21 +123,23 @@ void writeHeads(Database& db, const PendingApply& apply)
 QList<PendingApply> pendingApplies(Database& db, qint64& after)
 {
     QList<PendingApply> applies;
-    db.forEachRow(
-        QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 > 0 AND %1 > ? ORDER BY %1 LIMIT %7")
-            .arg(q("APPLY_ID"), q("COMPANY"), q("TABLE_NAME"), q("PENDING"), q(kHistoryApplyTable), q("PENDING_COUNT"))
-            .arg(kAppliesPerTransaction),
-        {after}, [&](const SqlRow& row) {
-            after = row.value(0).toLongLong();
-            std::optional<QList<PendingVersion>> versions = decodePendingVersions(row.value(3).toString());
-            if (versions)
-                applies << PendingApply{row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString(),
-                                        std::move(*versions)};
-            else
-                qWarning().noquote() << QStringLiteral("The pending history of the apply %1 is damaged: not filed.")
-                                            .arg(row.value(0).toLongLong());
-            return true;
-        });
+    db.forEachRow(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 > 0 AND %1 > ? ORDER BY %1 LIMIT %8")
+                      .arg(q("APPLY_ID"), q("COMPANY"), q("TABLE_NAME"), q("PENDING"), q("FIRST_VERSION"),
+                           q(kHistoryApplyTable), q("PENDING_COUNT"))
+                      .arg(kAppliesPerTransaction),
+                  {after}, [&](const SqlRow& row) {
+                      after = row.value(0).toLongLong();
+                      std::optional<QList<PendingVersion>> versions =
+                          decodePendingVersions(row.value(3).toString(), row.value(4).toLongLong());
+                      if (versions)
+                          applies << PendingApply{row.value(0).toLongLong(), row.value(1).toString(),
+                                                  row.value(2).toString(), std::move(*versions)};
+                      else
+                          qWarning().noquote()
+                              << QStringLiteral("The pending history of the apply %1 is damaged: not filed.")
+                                     .arg(row.value(0).toLongLong());
+                      return true;
+                  });
     return applies;
 }
 

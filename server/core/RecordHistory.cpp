@@ -29,23 +29,27 @@ QString applyText()
     return text;
 }
 
-// The ids of `count` new versions, ascending. SQLite: the writer holds the
+// The id of the first of `count` new versions, the others following it,
+// or none when they could not be consecutive. SQLite: the writer holds the
 // file, nobody numbers meanwhile; the latest ids are those of the latest
-// apply, filed or not, or of a version carried over from before. PostgreSQL: from the sequence, so that
-// writers never wait for each other; ids of concurrent applies interleave.
-QList<qint64> newVersionIds(Database& db, qsizetype count)
+// apply, filed or not, or of a version carried over from before.
+// PostgreSQL: from the sequence, so that writers never wait for each other;
+// the ids one statement takes are consecutive unless another writer took
+// some at the same moment. Ids are taken just before the commit, when the
+// apply holds its rows: a record's later version always has the larger id.
+std::optional<qint64> consecutiveVersionIds(Database& db, qsizetype count)
 {
-    QList<qint64> ids;
-    ids.reserve(count);
     if (db.dialect() == SqlDialect::PostgreSQL) {
-        db.forEachRow(QStringLiteral("SELECT nextval('%1') FROM generate_series(1, CAST(? AS INTEGER))")
+        std::optional<qint64> first;
+        db.forEachRow(QStringLiteral("SELECT MIN(i), MAX(i) FROM (SELECT nextval('%1') AS i FROM "
+                                     "generate_series(1, CAST(? AS INTEGER))) AS taken")
                           .arg(q(kHistoryIdSequence)),
                       {count}, [&](const SqlRow& row) {
-                          ids << row.value(0).toLongLong();
-                          return true;
+                          const qint64 low = row.value(0).toLongLong(), high = row.value(1).toLongLong();
+                          if (high - low + 1 == count) first = low;
+                          return false;
                       });
-        std::sort(ids.begin(), ids.end());
-        return ids;
+        return first;
     }
     static const QString latest =
         QStringLiteral(
@@ -57,8 +61,36 @@ QList<qint64> newVersionIds(Database& db, qsizetype count)
         first = row.value(0).toLongLong();
         return false;
     });
-    for (qsizetype i = 0; i < count; ++i) ids << first + i;
+    return first;
+}
+
+// PostgreSQL's ids of `count` new versions, each its own, ascending.
+QList<qint64> scatteredVersionIds(Database& db, qsizetype count)
+{
+    QList<qint64> ids;
+    ids.reserve(count);
+    db.forEachRow(
+        QStringLiteral("SELECT nextval('%1') FROM generate_series(1, CAST(? AS INTEGER))").arg(q(kHistoryIdSequence)),
+        {count}, [&](const SqlRow& row) {
+            ids << row.value(0).toLongLong();
+            return true;
+        });
+    std::sort(ids.begin(), ids.end());
     return ids;
+}
+
+// The versions of `text` numbered by `ids`, in the layout that names each
+// version's id.
+QString withOwnIds(const QString& text, const QList<qint64>& ids)
+{
+    QList<PendingVersion> versions = decodePendingVersions(text, 0).value();
+    QString numbered;
+    numbered.reserve(text.size() + 12 * versions.size());
+    for (qsizetype i = 0; i < versions.size(); ++i) {
+        versions[i].id = ids[i];
+        appendFirstLayoutVersion(numbered, versions[i]);
+    }
+    return numbered;
 }
 
 // The record key's room in the version table.
@@ -99,6 +131,13 @@ QString historyValueText(const QVariant& value)
     return value.isNull() ? QString() : value.toString();
 }
 
+QStringView historyValueView(const QVariant& value, QString& scratch)
+{
+    if (value.typeId() == QMetaType::QString) return *static_cast<const QString*>(value.constData());
+    scratch = historyValueText(value);
+    return scratch;
+}
+
 QString historyAppliesWithVersions()
 {
     return QStringLiteral("%1 a JOIN %2 v ON v.%3 BETWEEN a.%4 AND a.%5 AND v.%6 = a.%6")
@@ -122,9 +161,9 @@ QString historyRecordVersions(const QString& columns)
 
 QString historyPendingApplies(const QString& columns)
 {
-    return QStringLiteral("SELECT %1, a.%2 FROM %3 a WHERE a.%4 > 0 AND a.%5 = ? AND a.%6 = ? ORDER BY a.%7")
-        .arg(columns, q("PENDING"), q(kHistoryApplyTable), q("PENDING_COUNT"), q("COMPANY"), q("TABLE_NAME"),
-             q("APPLY_ID"));
+    return QStringLiteral("SELECT %1, a.%2, a.%3 FROM %4 a WHERE a.%5 > 0 AND a.%6 = ? AND a.%7 = ? ORDER BY a.%8")
+        .arg(columns, q("FIRST_VERSION"), q("PENDING"), q(kHistoryApplyTable), q("PENDING_COUNT"), q("COMPANY"),
+             q("TABLE_NAME"), q("APPLY_ID"));
 }
 
 QVariantList historyRecordParams(const QString& company, const QString& table, const QString& key)
@@ -132,50 +171,71 @@ QVariantList historyRecordParams(const QString& company, const QString& table, c
     return {company, table, key, company, table, key};
 }
 
-void HistoryWriter::Version::add(const QString& field, const QString& oldValue, const QString& newValue)
+HistoryWriter::HistoryWriter(HistoryContext who, const TableDef& table) : m_who(std::move(who)), m_table(table) {}
+
+void HistoryWriter::open(QChar operation, QStringView key)
 {
-    // Room for the three texts and their lengths at once, not as they come;
-    // grown by doubling, so a version of many fields is not copied per field.
-    const qsizetype needed = changes.size() + field.size() + oldValue.size() + newValue.size() + 3 * 8;
-    if (needed > changes.capacity()) changes.reserve(std::max(needed, 2 * changes.capacity()));
-    appendHistoryChange(changes, field, oldValue, newValue);
-    ++fieldCount;
+    m_text.truncate(m_keptEnd);
+    openPendingVersion(m_text, operation, key.left(kHistoryKeySize));
 }
 
-HistoryWriter::HistoryWriter(HistoryContext who, const TableDef& table) : m_who(std::move(who)), m_table(table) {}
+void HistoryWriter::addField(QStringView field, QStringView oldValue, QStringView newValue)
+{
+    appendHistoryChange(m_text, field, oldValue, newValue);
+}
+
+void HistoryWriter::addInserted(QStringView field, QStringView value)
+{
+    if (!value.isEmpty()) addField(field, {}, value);
+}
+
+void HistoryWriter::addInserted(QStringView field, const QVariant& value)
+{
+    QString scratch;
+    addInserted(field, historyValueView(value, scratch));
+}
+
+void HistoryWriter::addChange(QStringView field, const QVariant& oldValue, const QVariant& newValue)
+{
+    QString oldScratch, newScratch;
+    const QStringView before = historyValueView(oldValue, oldScratch), after = historyValueView(newValue, newScratch);
+    if (before != after) addField(field, before, after);
+}
+
+void HistoryWriter::addChangesFromRow(Database& db, const QString& where, const QVariantList& whereParams,
+                                      const QStringList& columns, const QVariantList& newValues)
+{
+    QStringList quoted;
+    for (const QString& c : columns) quoted << quoteIdentifier(c);
+    const QVariantList row =
+        db.selectRows(
+              QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoted.join(", "), quoteIdentifier(m_table.name), where),
+              whereParams)
+            .value(0);
+    for (int i = 0; i < columns.size(); ++i) addChange(columns[i], row.value(i), newValues.value(i));
+}
 
 void HistoryWriter::inserted(const QString& key, const QStringList& columns, const QVariantList& values)
 {
-    Version v{'I', key, {}};
-    for (int i = 0; i < columns.size(); ++i) {
-        const QString text = historyValueText(values.value(i));
-        if (!text.isEmpty()) v.add(columns[i], QString(), text);
-    }
-    m_pending = std::move(v);
+    open(u'I', key);
+    for (int i = 0; i < columns.size(); ++i) addInserted(columns[i], values.value(i));
 }
 
 void HistoryWriter::changing(Database& db, const QString& where, const QVariantList& whereParams, const QString& key,
-                             const QStringList& columns, QVariantList oldValues, const QVariantList& newValues)
+                             const QStringList& columns, const QVariantList& oldValues, const QVariantList& newValues)
 {
+    open(u'U', key);
     QStringList unknown;
-    for (int i = 0; i < columns.size(); ++i)
-        if (!std::as_const(oldValues)[i].isValid()) unknown << quoteIdentifier(columns[i]);
-    if (!unknown.isEmpty()) {
-        const QList<QVariantList> rows = db.selectRows(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(unknown.join(", "), quoteIdentifier(m_table.name), where),
-            whereParams);
-        const QVariantList row = rows.value(0);
-        int next = 0;
-        for (QVariant& old : oldValues)
-            if (!old.isValid()) old = row.value(next++);
-    }
-    Version v{'U', key, {}};
+    QVariantList unknownNew;
     for (int i = 0; i < columns.size(); ++i) {
-        const QString before = historyValueText(std::as_const(oldValues)[i]);
-        const QString after = historyValueText(newValues.value(i));
-        if (before != after) v.add(columns[i], before, after);
+        if (oldValues[i].isValid()) {
+            addChange(columns[i], oldValues[i], newValues.value(i));
+        } else {
+            unknown << columns[i];
+            unknownNew << newValues.value(i);
+        }
     }
-    m_pending = std::move(v);
+    if (!unknown.isEmpty()) addChangesFromRow(db, where, whereParams, unknown, unknownNew);
 }
 
 void HistoryWriter::deleting(Database& db, const QString& where, const QVariantList& whereParams, const QString& key)
@@ -189,40 +249,39 @@ void HistoryWriter::deleting(Database& db, const QString& where, const QVariantL
     const QList<QVariantList> rows = db.selectRows(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selected.join(", "), quoteIdentifier(m_table.name), where),
         whereParams);
-    Version v{'D', key, {}};
+    open(u'D', key);
     const QVariantList row = rows.value(0);
-    for (int i = 0; i < names.size(); ++i) v.add(names[i], historyValueText(row.value(i)), QString());
-    m_pending = std::move(v);
+    for (int i = 0; i < names.size(); ++i) addField(names[i], historyValueText(row.value(i)), {});
 }
 
 void HistoryWriter::keepRecord()
 {
-    if (m_pending) m_versions << std::move(*m_pending);
-    m_pending.reset();
+    if (m_text.size() == m_keptEnd) return;  // the record made no version
+    closePendingVersion(m_text);
+    if (m_keptCount++ == 0 && m_expectedRecords > 1)
+        m_text.reserve(m_text.size() * m_expectedRecords + m_text.size() / 4 * m_expectedRecords);
+    m_keptEnd = m_text.size();
 }
 
 void HistoryWriter::dropRecord()
 {
-    m_pending.reset();
+    m_text.truncate(m_keptEnd);
 }
 
 void HistoryWriter::write(Database& db, const QDateTime& at)
 {
-    if (m_versions.isEmpty()) return;
-    const QList<qint64> ids = newVersionIds(db, m_versions.size());
-    qsizetype size = 0;
-    for (const Version& v : std::as_const(m_versions)) size += v.key.size() + v.changes.size() + 40;
-    QString pending;
-    pending.reserve(size);
-    for (qsizetype i = 0; i < m_versions.size(); ++i) {
-        const Version& v = m_versions[i];
-        appendPendingVersion(pending, ids[i], QLatin1Char(v.operation), fitted(v.key, kHistoryKeySize), v.fieldCount,
-                             v.changes);
-    }
-    db.runAffected(applyText(), {ids.first(), m_who.company, m_who.program, m_table.name, m_who.user, m_who.group,
-                                 historyTime(at), fitted(m_who.client, 64), fitted(m_who.session, 40), ids.first(),
-                                 ids.last(), pending, qint64(m_versions.size())});
-    m_versions.clear();
+    m_text.truncate(m_keptEnd);
+    if (m_keptCount == 0) return;
+    const std::optional<qint64> consecutive = consecutiveVersionIds(db, m_keptCount);
+    const QList<qint64> scattered = consecutive ? QList<qint64>() : scatteredVersionIds(db, m_keptCount);
+    const qint64 first = consecutive ? *consecutive : scattered.first();
+    const qint64 last = consecutive ? first + m_keptCount - 1 : scattered.last();
+    db.runAffected(applyText(), {first, m_who.company, m_who.program, m_table.name, m_who.user, m_who.group,
+                                 historyTime(at), fitted(m_who.client, 64), fitted(m_who.session, 40), first, last,
+                                 consecutive ? m_text : withOwnIds(m_text, scattered), qint64(m_keptCount)});
+    m_text.clear();
+    m_keptEnd = 0;
+    m_keptCount = 0;
 }
 
 }  // namespace qx::server

@@ -42,6 +42,9 @@ void appendHistoryKeyValue(QString& key, qsizetype index, const QString& value);
 QString newHistorySessionId();
 // A stored value as the history keeps it.
 QString historyValueText(const QVariant& value);
+// The same without a copy where the value is a text already; other values
+// are made into `scratch`.
+QStringView historyValueView(const QVariant& value, QString& scratch);
 
 // The readers' row sources over the history's tables, "a" an apply row and
 // "v" one of its versions:
@@ -53,21 +56,41 @@ QString historyAppliesWithVersions();
 QString historyRecordVersions(const QString& columns);
 QVariantList historyRecordParams(const QString& company, const QString& table, const QString& key);
 // The `columns` of a company's applies to a table whose versions are not
-// filed yet, then their encoded versions, oldest first; it binds the
-// company and the table.
+// filed yet, then their first version's id and their encoded versions,
+// oldest first; it binds the company and the table.
 QString historyPendingApplies(const QString& columns);
 
 class HistoryWriter {
 public:
     HistoryWriter(HistoryContext who, const TableDef& table);
 
-    // A version of the record being applied; it stays pending until
-    // keepRecord (the record was applied) or dropRecord (it failed).
+    // How many records the apply holds: once the first version is kept, the
+    // text gets room for as many of its size, so it grows once, not per
+    // version.
+    void expectRecords(qsizetype records) { m_expectedRecords = records; }
+
+    // The version of the record being applied, encoded into the apply's
+    // text as its fields are met: open, then its fields. It stays there
+    // until keepRecord (the record was applied) or dropRecord (it failed).
+    void open(QChar operation, QStringView key);
+    void addField(QStringView field, QStringView oldValue, QStringView newValue);
+    // A changed field with its stored old and new value: left out when
+    // they are the same.
+    void addChange(QStringView field, const QVariant& oldValue, const QVariant& newValue);
+    // Changed fields whose old values the caller does not know: read from
+    // the row that `where` finds, before the update.
+    void addChangesFromRow(Database& db, const QString& where, const QVariantList& whereParams,
+                           const QStringList& columns, const QVariantList& newValues);
+    // A field an insert set: left out when empty.
+    void addInserted(QStringView field, QStringView value);
+    void addInserted(QStringView field, const QVariant& value);
+
+    // Whole versions, as open and addField make them:
     void inserted(const QString& key, const QStringList& columns, const QVariantList& values);
     // Before the update: old values unknown to the caller (invalid QVariant)
     // are read from the row that `where` finds.
     void changing(Database& db, const QString& where, const QVariantList& whereParams, const QString& key,
-                  const QStringList& columns, QVariantList oldValues, const QVariantList& newValues);
+                  const QStringList& columns, const QVariantList& oldValues, const QVariantList& newValues);
     // Before the delete: the last values of the row `where` finds.
     void deleting(Database& db, const QString& where, const QVariantList& whereParams, const QString& key);
     void keepRecord();
@@ -78,19 +101,12 @@ public:
     void write(Database& db, const QDateTime& at = QDateTime::currentDateTime());
 
 private:
-    // A version as it is stored: its fields encoded as they are met.
-    struct Version {
-        char operation;
-        QString key;
-        QString changes;
-        qint64 fieldCount = 0;
-        void add(const QString& field, const QString& oldValue, const QString& newValue);
-    };
-
     HistoryContext m_who;
     const TableDef& m_table;
-    std::optional<Version> m_pending;
-    QList<Version> m_versions;
+    QString m_text;           // the kept versions, then the one being applied
+    qsizetype m_keptEnd = 0;  // where the kept versions end
+    qsizetype m_keptCount = 0;
+    qsizetype m_expectedRecords = 0;
 };
 
 }  // namespace qx::server

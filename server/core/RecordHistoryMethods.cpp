@@ -8,6 +8,7 @@
 #include "schema/Migrations.h"
 
 #include <QDate>
+#include <QDebug>
 
 #include <algorithm>
 #include <array>
@@ -149,10 +150,17 @@ QList<VersionRows> readPendingVersions(Database& db, const QString& company, con
         std::array<QString, VersionRows::HeaderSize> header;
         for (int c = 0; c < VersionRows::kApplyHeaderSize; ++c) header[c] = row.value(c).toString();
         const std::optional<QList<PendingVersion>> pending =
-            decodePendingVersions(row.value(VersionRows::kApplyHeaderSize).toString());
-        if (!pending)
-            throw DispatchError(QStringLiteral("The stored history of the apply %1 is damaged: it cannot be read.")
-                                    .arg(header[VersionRows::ApplyId]));
+            decodePendingVersions(row.value(VersionRows::kApplyHeaderSize + 1).toString(),
+                                  row.value(VersionRows::kApplyHeaderSize).toLongLong());
+        // One damaged row must not hide the history of every record of the
+        // table: it is left out, and the log names it for the administrator.
+        if (!pending) {
+            qWarning().noquote() << QStringLiteral(
+                                        "The pending history of the apply %1 is damaged: its versions are left out "
+                                        "of what is read.")
+                                        .arg(header[VersionRows::ApplyId]);
+            return true;
+        }
         for (const PendingVersion& v : *pending) {
             if (!wanted(v, header)) continue;
             header[VersionRows::Operation] = v.operation;

@@ -96,6 +96,7 @@ void UpdateApplier::prepare(const Delta& delta, int maxErrors)
     prepareInsert(delta, maxErrors == 0 && m_db.dialect() == SqlDialect::SQLite ? kInsertRowsPerStatement : 1);
     if (m_layout.history) {
         m_history = std::make_unique<HistoryWriter>(*m_layout.history, *m_layout.table);
+        m_history->expectRecords(delta.records.size());
         prepareInsertHistory();
     }
 }
@@ -335,15 +336,7 @@ void UpdateApplier::insert(const Delta& delta, const DeltaRecord& record, int in
 void UpdateApplier::prepareInsertHistory()
 {
     m_insertHistoryColumns.clear();
-    m_insertHistoryValues.clear();
-    for (int f : m_insertFields) {
-        m_insertHistoryColumns << m_layout.table->columns[m_map.columnOfField[f]].name;
-        m_insertHistoryValues << QVariant();
-    }
-    for (const ScopeValue& s : m_layout.stampedOnInsert) {
-        m_insertHistoryColumns << s.column;
-        m_insertHistoryValues << s.value;
-    }
+    for (int f : m_insertFields) m_insertHistoryColumns << m_layout.table->columns[m_map.columnOfField[f]].name;
     m_insertHistoryKeySlots.clear();
     for (int f : m_recordKeyFields) m_insertHistoryKeySlots << int(m_insertFields.indexOf(f));
 }
@@ -352,11 +345,13 @@ void UpdateApplier::prepareInsertHistory()
 // key is theirs too, not the texts the client sent.
 void UpdateApplier::keepInsertVersion(const QVariant* stored)
 {
-    for (int i = 0; i < m_insertFields.size(); ++i) m_insertHistoryValues[i] = stored[i];
-    QStringList key;
-    key.reserve(m_insertHistoryKeySlots.size());
-    for (int slot : m_insertHistoryKeySlots) key << historyValueText(stored[slot]);
-    m_history->inserted(historyKey(key), m_insertHistoryColumns, m_insertHistoryValues);
+    m_historyKey.truncate(0);
+    for (int i = 0; i < m_insertHistoryKeySlots.size(); ++i)
+        appendHistoryKeyValue(m_historyKey, i, historyValueText(stored[m_insertHistoryKeySlots[i]]));
+    m_history->open(u'I', m_historyKey);
+    for (int i = 0; i < m_insertHistoryColumns.size(); ++i)
+        m_history->addInserted(m_insertHistoryColumns[i], stored[i]);
+    for (const ScopeValue& s : m_layout.stampedOnInsert) m_history->addInserted(s.column, QStringView(s.value));
 }
 
 // Amounts the login may not write are refused first. The owner of a
@@ -409,11 +404,15 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
     QVariantList setParams;
     QStringList compared;
     bool flagTouched = false;  // a change of FLAG alone still counts as a change
-    QStringList changedColumns;
-    QVariantList oldValues;  // invalid where the client sent no original
+    // The version is encoded as the fields are met, but for changed fields
+    // whose old value the client did not send: those are read before the
+    // update.
+    HistoryWriter* const history = m_checkOnly ? nullptr : m_history.get();
+    QStringList unknownOldColumns;
+    QVariantList unknownOldNewValues;
     QVariantList whereParams;
     QString where = keyWhere(delta, record, whereParams);
-    const QString versionKey = m_history ? historyKeyOf(record, readKeyOf(whereParams)) : QString();
+    if (history) history->open(u'U', historyKeyOf(record, readKeyOf(whereParams)));
     // True when it bound the original's stored value (the last of whereParams).
     auto compareOriginal = [&](int f) {
         const int c = m_map.columnOfField[f];
@@ -440,15 +439,21 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
         sets << quoteIdentifier(name) + QStringLiteral(" = ?");
         setParams << stored(record.current[f], c);
         const bool bound = compareOriginal(f);
-        if (m_history) {
-            changedColumns << name;
-            // The stale check's value when it has one: converted once.
-            oldValues << (bound                          ? whereParams.last()
-                          : record.original[f].isEmpty() ? QVariant()
-                                                         : stored(record.original[f], c));
+        if (!history) continue;
+        // The stale check's value when it has one: converted once.
+        if (bound) {
+            history->addChange(name, whereParams.last(), setParams.last());
+        } else if (!record.original[f].isEmpty()) {
+            history->addChange(name, stored(record.original[f], c), setParams.last());
+        } else {
+            unknownOldColumns << name;
+            unknownOldNewValues << setParams.last();
         }
     }
-    if (sets.isEmpty() && !flagTouched) return;
+    if (sets.isEmpty() && !flagTouched) {
+        if (history) history->dropRecord();
+        return;
+    }
     for (const ScopeValue& s : m_layout.stampedOnChange) {
         sets << quoteIdentifier(s.column) + QStringLiteral(" = ?");
         setParams << s.value;
@@ -461,7 +466,8 @@ void UpdateApplier::modify(const Delta& delta, const DeltaRecord& record)
                     .arg(qx::kModificationCounterWrap);
     if (m_flagField >= 0) compareOriginal(m_flagField);
     if (m_checkOnly) return failUnlessRowMatches(delta, record, where, whereParams, false);
-    if (m_history) m_history->changing(m_db, where, whereParams, versionKey, changedColumns, oldValues, setParams);
+    if (history && !unknownOldColumns.isEmpty())
+        history->addChangesFromRow(m_db, where, whereParams, unknownOldColumns, unknownOldNewValues);
     const int affected = m_db.runAffected(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteIdentifier(m_layout.table->name), sets.join(", "), where),
         setParams + whereParams);
@@ -578,10 +584,10 @@ void UpdateApplier::failMissingRow(const Delta& delta, const DeltaRecord& record
 // The key a changed or deleted record is filed under in the history: the
 // new values of a changed key, else the ones the record was read with.
 // `readKey` points to the latter as keyWhere converted them.
-QString UpdateApplier::historyKeyOf(const DeltaRecord& record, const QVariant* readKey) const
+const QString& UpdateApplier::historyKeyOf(const DeltaRecord& record, const QVariant* readKey)
 {
-    QString key;
-    key.reserve(16 * m_recordKeyFields.size());
+    QString& key = m_historyKey;
+    key.truncate(0);  // keeps its room
     for (int i = 0; i < m_recordKeyFields.size(); ++i) {
         const int f = m_recordKeyFields[i];
         const bool current = record.kind != UpdateKind::Delete && !record.current[f].isEmpty();

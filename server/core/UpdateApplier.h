@@ -95,7 +95,7 @@ private:
                              int column) const;
     QString keyWhere(const Delta& delta, const DeltaRecord& record, QVariantList& params) const;
     QString keyText(const Delta& delta, const VariantList& values) const;
-    QString historyKeyOf(const DeltaRecord& record, const QVariant* readKey) const;
+    const QString& historyKeyOf(const DeltaRecord& record, const QVariant* readKey);
     const QVariant* readKeyOf(const QVariantList& keyWhereParams) const;
     void failUnlessRowMatches(const Delta& delta, const DeltaRecord& record, const QString& where,
                               const QVariantList& params, bool deleting) const;
@@ -130,12 +130,12 @@ private:
     QList<int> m_recordKeyFields;
     QString m_keyCondition;
     QVariantList m_scopeParams;
-    // An insert's version, the same columns for every record of the apply:
-    // its stored fields then the stamps, their values refilled per record,
-    // and where among its stored values each key field is.
+    // An insert's version: the names of its stored fields (the stamps
+    // follow) and where among them each key field is; room for the key of
+    // a version.
     QStringList m_insertHistoryColumns;
-    QVariantList m_insertHistoryValues;
     QList<int> m_insertHistoryKeySlots;
+    QString m_historyKey;
 };
 
 }  // namespace qx::server

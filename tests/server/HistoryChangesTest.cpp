@@ -52,34 +52,71 @@ TEST(HistoryChanges, DamagedTextIsRefused)
 }
 
 // The versions an apply keeps in its row until they are filed.
-TEST(HistoryChanges, PendingVersionsComeBackAsTheyWentIn)
+struct WrittenVersion {
+    char16_t operation;
+    QString key;
+    QList<HistoryChange> changes;
+};
+
+QString pendingText(const QList<WrittenVersion>& versions)
 {
-    const QList<QList<PendingVersion>> cases{
+    QString text;
+    for (const WrittenVersion& v : versions) {
+        openPendingVersion(text, v.operation, v.key);
+        for (const HistoryChange& c : v.changes) appendHistoryChange(text, c.field, c.oldValue, c.newValue);
+        closePendingVersion(text);
+    }
+    return text;
+}
+
+TEST(HistoryChanges, PendingVersionsComeBackAsTheyWentInNumberedFromTheFirstId)
+{
+    const QList<QList<WrittenVersion>> cases{
         {},
-        {{1, "I", "5A||5101||5", 2, encodeHistoryChanges({{"MB019", "", "新"}, {"MB003", "", "Y"}})}},
-        {{9, "U", "", 0, ""}, {10, "D", "1:x||2:", 1, "3:ab"}, {1234567890123, "U", QString(250, u'键'), 7, "z"}},
+        {{u'I', "5A||5101||5", {{"MB019", "", "新"}, {"MB003", "", "Y"}}}},
+        {{u'U', "", {}},
+         {u'D', "1:x||2:", {{"MB019", "0:", "3:ab"}}},
+         {u'U', QString(250, u'键'), {{"MB019", "V2U", ""}, {"MB020", QString::fromUtf16(u"\U0001F600"), "0:"}}}},
     };
-    for (const QList<PendingVersion>& versions : cases) {
-        QString text;
-        for (const PendingVersion& v : versions)
-            appendPendingVersion(text, v.id, v.operation[0], v.key, v.fieldCount, v.changes);
-        const std::optional<QList<PendingVersion>> back = decodePendingVersions(text);
+    for (const QList<WrittenVersion>& written : cases) {
+        const QString text = pendingText(written);
+        const std::optional<QList<PendingVersion>> back = decodePendingVersions(text, 1234567890123);
         ASSERT_TRUE(back.has_value()) << text.toStdString();
-        EXPECT_EQ(*back, versions) << text.toStdString();
+        ASSERT_EQ(back->size(), written.size()) << text.toStdString();
+        for (qsizetype i = 0; i < written.size(); ++i) {
+            const PendingVersion expected{1234567890123 + i, QString(QChar(written[i].operation)), written[i].key,
+                                          written[i].changes.size(), encodeHistoryChanges(written[i].changes)};
+            EXPECT_EQ(back->at(i), expected) << text.toStdString();
+        }
     }
 }
 
-TEST(HistoryChanges, APendingVersionIsIdOperationKeyCountAndChanges)
+TEST(HistoryChanges, APendingVersionIsOperationKeyChangesAndAnEmptyItem)
 {
-    QString text;
-    appendPendingVersion(text, 42, u'U', "5A||5101||5", 1, "5:MB0191:a1:b");
-    appendPendingVersion(text, 100, u'D', "k", 0, "");
-    EXPECT_EQ(text, QStringLiteral("2:421:U11:5A||5101||51:113:5:MB0191:a1:b3:1001:D1:k1:00:"));
+    const QString text = pendingText({{u'U', "5A||5101||5", {{"MB019", "a", "b"}}}, {u'D', "k", {}}});
+    EXPECT_EQ(text, QStringLiteral("V2U11:5A||5101||55:MB0191:a1:b0:D1:k0:"));
+}
+
+// Rows written before, and versions whose ids are not consecutive, name
+// each version's id.
+TEST(HistoryChanges, VersionsNamingTheirIdsAreReadWhateverTheFirstId)
+{
+    const QString text = QStringLiteral("2:421:U11:5A||5101||51:113:5:MB0191:a1:b3:1001:D1:k1:00:");
+    const QList<PendingVersion> versions{{42, "U", "5A||5101||5", 1, "5:MB0191:a1:b"}, {100, "D", "k", 0, ""}};
+    QString written;
+    for (const PendingVersion& v : versions) appendFirstLayoutVersion(written, v);
+    EXPECT_EQ(written, text);
+    for (const qint64 first : {qint64(0), qint64(7), qint64(100)}) {
+        const std::optional<QList<PendingVersion>> back = decodePendingVersions(text, first);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, versions);
+    }
 }
 
 TEST(HistoryChanges, DamagedPendingVersionsAreRefused)
 {
     const char* damaged[] = {
+        // versions naming their ids
         "2:421:U1:k1:1",          // no changes
         "2:4x1:U1:k1:10:",        // an id that is not a number
         "0:1:U1:k1:10:",          // an empty id
@@ -88,8 +125,16 @@ TEST(HistoryChanges, DamagedPendingVersionsAreRefused)
         "2:421:U1:k1:10:2:42",    // a second version cut short
         "19:1234567890123456789"  // a number too long
         "1:U1:k1:10:",
+        // versions numbered from the first id
+        "V2U1:k",                // no empty item closing the changes
+        "V2U1:k5:MB0191:a1:b",   // the same after a field
+        "V2U1:k5:MB0191:a",      // a field without its new value
+        "V2U9:k0:",              // a key beyond the end
+        "V21:k0:",               // no operation
+        "V2U1:k0:D",             // a second version cut short
+        "V2U1:k0:D1:k5:MB0191",  // a length beyond the end
     };
-    for (const char* text : damaged) EXPECT_FALSE(decodePendingVersions(QString::fromUtf8(text))) << text;
+    for (const char* text : damaged) EXPECT_FALSE(decodePendingVersions(QString::fromUtf8(text), 1)) << text;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // rights; over other users' records only the print right, which lets it read
 // their history, until a test takes it away.
 
+#include "CapturedLog.h"
 #include "RealServerDaemon.h"
 #include "server/ServerTestSupport.h"
 
@@ -168,6 +169,23 @@ TEST_P(RecordHistory, ARecordsVersionsFollowOneAnotherAcrossAndWithinApplies)
     ASSERT_EQ(countOf(other), 1);
     EXPECT_EQ(change(at(other, 0), "MB019"), std::pair(Variant("委外入库汇总"), Variant("二")));
     EXPECT_EQ(at(at(other, 0), 0), at(at(versions, 2), 0));
+}
+
+// A change log may lack the old value of a field it changes: the version
+// takes it from the record as it was before the update.
+TEST_P(RecordHistory, AChangeWithoutAnOldValueTakesItFromTheRecord)
+{
+    direct().runAffected(
+        "UPDATE \"KPVMB\" SET \"MB011\" = '1405' WHERE \"COMPANY\" = 'DEMO' AND \"MB001\" = '5A' AND "
+        "\"MB002\" = '5101' AND \"MB020\" = '5'");
+    ASSERT_TRUE(apply(m_admin, {{UpdateKind::Modify,
+                                 {"5A", "5101", "5", "生产入库分录", Variant(), Variant()},
+                                 {Variant(), Variant(), Variant(), "新", Variant(), "9101"}}})
+                    .applied);
+    const Variant versions = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5101")});
+    ASSERT_EQ(countOf(versions), 1);
+    EXPECT_EQ(change(at(versions, 0), "MB019"), std::pair(Variant("生产入库分录"), Variant("新")));
+    EXPECT_EQ(change(at(versions, 0), "MB011"), std::pair(Variant("1405"), Variant("9101")));
 }
 
 TEST_P(RecordHistory, AnInsertListsItsValuesAndADeleteItsLastValues)
@@ -356,6 +374,75 @@ TEST_P(RecordHistory, VersionsNotYetFiledAreReadAsFiledOnes)
     EXPECT_EQ(m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")}), history);
     EXPECT_EQ(m_admin.AppServer()->call("GetDeletedRecords", {"", ""}), deleted);
     EXPECT_EQ(fileHistory(direct()), 0);  // filed once
+}
+
+// A pending row as an apply writes it, given its first version's id and
+// its encoded versions.
+void insertPendingApply(Database& db, qint64 firstId, qint64 lastId, const QString& pending, qint64 count)
+{
+    db.runAffected(QStringLiteral("INSERT INTO \"%1\" (\"APPLY_ID\", \"COMPANY\", \"PROGRAM\", \"TABLE_NAME\", "
+                                  "\"USER_ID\", \"USR_GROUP\", \"CHANGED_AT\", \"CLIENT\", \"SESSION_ID\", "
+                                  "\"FIRST_VERSION\", \"LAST_VERSION\", \"PENDING\", \"PENDING_COUNT\") "
+                                  "VALUES (?, 'DEMO', 'KPVI42', 'KPVMB', 'ADMIN', 'G01', '2026-01-02 03:04:05', "
+                                  "'local', 'S1', ?, ?, ?, ?)")
+                       .arg(QLatin1String(kHistoryApplyTable)),
+                   {firstId, firstId, lastId, pending, count});
+}
+
+// Rows written before versions were numbered from their apply's first id
+// name each version's id; they are read and filed as they always were.
+TEST_P(RecordHistory, PendingRowsNamingEachVersionsIdAreReadAndFiled)
+{
+    insertPendingApply(direct(), 900001, 900001,
+                       QStringLiteral("6:9000011:U11:5A||5102||51:118:5:MB0196:委外入库汇总1:甲"), 1);
+    const Variant pending = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")});
+    ASSERT_EQ(countOf(pending), 1);
+    EXPECT_EQ(varToStr(at(at(pending, 0), 0)), "900001");
+    EXPECT_EQ(change(at(pending, 0), "MB019"), std::pair(Variant("委外入库汇总"), Variant("甲")));
+    fileHistory(direct());
+    EXPECT_EQ(historyRows(kHistoryVersionTable), 1);
+    EXPECT_EQ(m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5102")}), pending);
+}
+
+// PostgreSQL numbers versions from a sequence other writers share: when the
+// ids an apply takes are not consecutive, its row names each version's id.
+TEST_P(RecordHistory, VersionsWithIdsThatAreNotConsecutiveKeepTheirOrder)
+{
+    if (direct().dialect() != SqlDialect::PostgreSQL) GTEST_SKIP() << "SQLite numbers without a sequence";
+    direct().runAffected(QStringLiteral("ALTER SEQUENCE \"%1\" INCREMENT BY 3").arg(QLatin1String(kHistoryIdSequence)));
+    ASSERT_TRUE(
+        apply(m_admin, {noteChange("5A", "5101", "生产入库分录", "一"), noteChange("5A", "5101", "一", "二")}).applied);
+    const QVariantList ids = direct()
+                                 .selectRows(QStringLiteral("SELECT \"FIRST_VERSION\", \"LAST_VERSION\" FROM \"%1\"")
+                                                 .arg(QLatin1String(kHistoryApplyTable)))
+                                 .value(0);
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids[1].toLongLong() - ids[0].toLongLong(), 3);
+    const Variant history = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5101")});
+    ASSERT_EQ(countOf(history), 2);
+    EXPECT_EQ(change(at(history, 0), "MB019"), std::pair(Variant("一"), Variant("二")));
+    EXPECT_EQ(change(at(history, 1), "MB019"), std::pair(Variant("生产入库分录"), Variant("一")));
+    fileHistory(direct());
+    EXPECT_EQ(historyRows(kHistoryVersionTable), 2);
+    EXPECT_EQ(m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5101")}), history);
+}
+
+// A damaged pending row hides no other apply's versions: readers leave it
+// out and the log names it; the filing leaves it pending.
+TEST_P(RecordHistory, ADamagedPendingRowIsLeftOutAndNamedInTheLog)
+{
+    ASSERT_TRUE(apply(m_admin, {noteChange("5A", "5101", "生产入库分录", "改")}).applied);
+    fileHistory(direct());
+    insertPendingApply(direct(), 900001, 900001, QStringLiteral("V2U11:5A||5101||55:MB019"), 1);
+    const CapturedLog log;
+    const Variant history = m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5101")});
+    ASSERT_EQ(countOf(history), 1);
+    EXPECT_EQ(change(at(history, 0), "MB019"), std::pair(Variant("生产入库分录"), Variant("改")));
+    EXPECT_EQ(countOf(m_admin.AppServer()->call("GetDeletedRecords", {"", ""})), 0);
+    EXPECT_FALSE(log.linesWith("apply 900001 is damaged: its versions are left out").isEmpty())
+        << log.lines().join('\n').toStdString();
+    EXPECT_EQ(fileHistory(direct()), 0);
+    EXPECT_EQ(countOf(m_admin.AppServer()->call("GetRecordHistory", {key("5A", "5101")})), 1);
 }
 
 // Restoring a version is an ordinary apply of its values: refused, and no
