@@ -60,7 +60,7 @@ DataPacket ClientDataSet::fetchFromProvider(int count, bool reset)
         throw DatabaseError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
     Variant answer = appServer()->call(QStringLiteral("AS_GetRecords"), {m_providerName, count, reset});
     try {
-        return DataPacket::fromVariant(answer, m_fieldDefs);
+        return DataPacket::fromVariant(answer, m_fieldDefs, m_encodedFieldDefs);
     } catch (const VariantError& e) {
         throw DatabaseError(QStringLiteral("%1: Provider '%2' sent no valid record packet: %3")
                                 .arg(objectName(), m_providerName, e.message()));
