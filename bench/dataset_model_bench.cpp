@@ -217,6 +217,16 @@ Variant freshCopy(const Variant& value, QHash<const QChar*, QString>& texts)
     return Variant::array(items);
 }
 
+// A packet as fresh as the server's answer: all made anew but its field
+// list, which the server shares among the packets of the same columns.
+Variant freshPacket(const Variant& packet)
+{
+    QHash<const QChar*, QString> texts;
+    VariantList items;
+    for (const Variant& item : packet.toArray().raw()) items << (items.size() == 1 ? item : freshCopy(item, texts));
+    return Variant::array(items);
+}
+
 // The server's answers taken beforehand and handed out again as fresh
 // copies, so that only the client's part is timed: reading the packet,
 // storing its rows and announcing them to the model. The replay holds the
@@ -241,11 +251,7 @@ public:
     }
     bool atEnd() const { return m_next >= m_answers.size(); }
     // Made before the call, untimed.
-    void prepareNext()
-    {
-        QHash<const QChar*, QString> texts;
-        m_prepared = freshCopy(m_answers[m_next++], texts);
-    }
+    void prepareNext() { m_prepared = freshPacket(m_answers[m_next++]); }
 
 private:
     std::shared_ptr<SrvIS01S> m_server = loggedInServer();

@@ -32,6 +32,11 @@ std::shared_ptr<const CursorQueryShape> RecordCursor::makeShape() const
     for (int index : m_layout.columns) shape->kinds << m_layout.table->columns[index].kind;
     for (const ComputedField& f : m_layout.computed) shape->kinds << f.kind;
     shape->fields = m_layout.fieldDefs();
+    shape->encodedFields = DataPacket::encodeFields(shape->fields);
+    if (m_companion) {
+        shape->companionFields = m_companion->fieldDefs();
+        shape->companionEncodedFields = DataPacket::encodeFields(shape->companionFields);
+    }
     return shape;
 }
 
@@ -41,7 +46,8 @@ bool RecordCursor::madeOfTheSame(const CursorQueryShape& shape) const
         m_companion ? std::optional(m_companion->computed) : std::nullopt;
     return shape.table == m_layout.table && shape.columns == m_layout.columns && shape.computed == m_layout.computed &&
            shape.keyColumns == m_layout.keyColumns && shape.order == m_order &&
-           shape.companionComputed == companionComputed;
+           shape.companionComputed == companionComputed &&
+           shape.companionFields == (m_companion ? m_companion->fieldDefs() : QList<FieldDef>());
 }
 
 void RecordCursor::keepCompanion(std::optional<ProviderLayout> companion)
@@ -189,6 +195,7 @@ DataPacket RecordCursor::fetch(Database& db, int count)
 {
     DataPacket packet;
     packet.fields = m_shape->fields;
+    packet.encodedFields = m_shape->encodedFields;
     if (m_end) return packet;
 
     qint64 wanted = count < 0 ? -1 : count;
@@ -214,7 +221,10 @@ DataPacket RecordCursor::fetch(Database& db, int count)
 
     const int start = m_delivered;
     std::optional<DataPacket> companion;
-    if (m_companion) companion.emplace().fields = m_companion->fieldDefs();
+    if (m_companion) {
+        companion.emplace().fields = m_shape->companionFields;
+        companion->encodedFields = m_shape->companionEncodedFields;
+    }
     const VariantList companionBefore(m_companion ? m_companionKeys.size() + m_companion->computed.size() : 0);
 
     bool more = false;

@@ -51,6 +51,9 @@ struct CursorQueryShape {
     QString orderBy;
     QList<ColumnKind> kinds;  // of the packet's fields
     QList<FieldDef> fields;
+    Variant encodedFields;  // every packet carries this one list
+    QList<FieldDef> companionFields;
+    Variant companionEncodedFields;
 };
 
 class RecordCursor {

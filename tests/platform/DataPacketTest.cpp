@@ -91,3 +91,44 @@ TEST(DataPacket, KnownColumnsAreSharedOnlyWhenTheSame)
     oneDimensionShort[1][1] = Variant::array({"MB019", int(FieldType::String), 255});
     EXPECT_THROW(DataPacket::fromVariant(oneDimensionShort, known), VariantError);
 }
+
+// A provider encodes its columns once and every packet carries that list:
+// a client that kept the list it accepted knows it again without comparing,
+// but a list changed after it was shared, or an equal one made anew, is
+// compared as any other.
+TEST(DataPacket, ColumnsEncodedOnceAreRecognisedOnlyWhileUnchanged)
+{
+    const QList<FieldDef> known = keyAndName();
+    const Variant encoded = DataPacket::encodeFields(known);
+    DataPacket sent;
+    sent.fields = known;
+    sent.encodedFields = encoded;
+    sent.rows = {{"A01", "note"}};
+
+    const Variant answer = sent.toVariant();
+    EXPECT_EQ(&answer[1].toArray(), &encoded.toArray());  // carried, not encoded again
+    const DataPacket first = DataPacket::fromVariant(answer);
+    EXPECT_EQ(first.fields, known);
+    EXPECT_EQ(&first.encodedFields.toArray(), &encoded.toArray());
+
+    const QList<FieldDef> accepted = first.fields;
+    const DataPacket next = DataPacket::fromVariant(sent.toVariant(), accepted, first.encodedFields);
+    EXPECT_EQ(next.fields.constData(), accepted.constData());
+
+    Variant changed = answer;
+    changed[1][1][2] = 254;  // the size of MB019, in the copy only
+    const DataPacket back = DataPacket::fromVariant(changed, accepted, first.encodedFields);
+    ASSERT_EQ(back.fields.size(), 2);
+    EXPECT_EQ(back.fields[1].size, 254);
+    EXPECT_EQ(known[1].size, 255);
+    EXPECT_EQ(DataPacket::fromVariant(sent.toVariant(), accepted, first.encodedFields).fields[1].size, 255);
+
+    // A known list the packet does not carry: compared field by field.
+    const Variant other = DataPacket::encodeFields(known);
+    const DataPacket equal = DataPacket::fromVariant(answer, accepted, other);
+    EXPECT_EQ(equal.fields.constData(), accepted.constData());
+    DataPacket renamed = sent;
+    renamed.fields[0].name = "MB001";
+    renamed.encodedFields = DataPacket::encodeFields(renamed.fields);
+    EXPECT_EQ(DataPacket::fromVariant(renamed.toVariant(), accepted, first.encodedFields).fields[0].name, "MB001");
+}

@@ -447,6 +447,36 @@ TEST_P(Providers, EqualTextsOfNeighbouringRowsAreSharedAndOthersKeptApart)
     EXPECT_FALSE(text(2, "MB007").isEmpty());
 }
 
+// A provider's columns are encoded once: its packets carry that one list
+// while the columns stay the same, whatever the condition; colour packets
+// computed with the main rows carry the colour provider's own columns.
+TEST_P(Providers, PacketsOfTheSameColumnsCarryOneEncodedList)
+{
+    addSettings(5);
+    auto server = loggedIn();
+    const auto sameList = [](const DataPacket& a, const DataPacket& b) {
+        return a.encodedFields.isArray() && &a.encodedFields.toArray() == &b.encodedFields.toArray();
+    };
+    const DataPacket first = openProvider(server, "pvdMain", "", "", 2);
+    const DataPacket next = nextPacket(server, "pvdMain", 2);
+    const DataPacket filtered = openProvider(server, "pvdMain", "KPVMB.MB001 = 'ZZ'", "", 2);
+    EXPECT_TRUE(sameList(first, next));
+    EXPECT_TRUE(sameList(first, filtered));
+    EXPECT_EQ(filtered.rows.size(), 2);
+    const DataPacket sorted = openProvider(server, "pvdMain", "", "KPVMB.MB019 desc", 2);
+    EXPECT_EQ(sorted.fields, first.fields);
+
+    const DataPacket ownColours = openProvider(loggedIn(), "pvdColor", "", "", 2);
+    openProvider(server, "pvdColor", "", "", 2);  // the screen now wants colours
+    openProvider(server, "pvdMain", "", "", 2);
+    const DataPacket colours = openProvider(server, "pvdColor", "", "", 2);
+    nextPacket(server, "pvdMain", 2);
+    const DataPacket nextColours = nextPacket(server, "pvdColor", 2);
+    EXPECT_EQ(colours.fields, ownColours.fields);
+    EXPECT_TRUE(sameList(colours, nextColours));
+    EXPECT_FALSE(sameList(colours, first));
+}
+
 TEST_P(Providers, UnknownProvidersAndRequestsBeforeLoginAreRefused)
 {
     auto server = newServer();

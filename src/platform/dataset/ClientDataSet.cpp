@@ -515,6 +515,7 @@ void ClientDataSet::openCursor()
     if (++m_generation == 0) m_generation = 1;
     DataPacket packet = m_localPacket ? *m_localPacket : firstPacketFromProvider();
     m_fieldDefs = packet.fields;
+    m_encodedFieldDefs = packet.encodedFields;
     bindFields();
     m_indexParts = resolveIndex();
     // An empty first packet ends the query, unless only the field
@@ -550,6 +551,7 @@ void ClientDataSet::closeCursor()
     ++m_changeStamp;
     unbindFields();
     m_fieldDefs.clear();
+    m_encodedFieldDefs = Variant();
     m_indexParts.clear();
 }
 

@@ -405,6 +405,7 @@ private:
 
     Fields m_fields;
     QList<FieldDef> m_fieldDefs;  // the packet's columns
+    Variant m_encodedFieldDefs;   // as they came from the provider, if they did
     int m_internalCalcCount = 0;
     int m_calculatedCount = 0;
 

@@ -65,7 +65,7 @@ DataPacket ClientDataSet::fetchFromProvider(int count, bool reset)
 DataPacket ClientDataSet::decodePacket(const Variant& answer) const
 {
     try {
-        return DataPacket::fromVariant(answer, m_fieldDefs);
+        return DataPacket::fromVariant(answer, m_fieldDefs, m_encodedFieldDefs);
     } catch (const VariantError& e) {
         throw DatabaseError(QStringLiteral("%1: Provider '%2' sent no valid record packet: %3")
                                 .arg(objectName(), m_providerName, e.message()));

@@ -17,27 +17,19 @@ const char* const kResultTag = "QXRES1";
     throw VariantError(QStringLiteral("Malformed %1").arg(QLatin1String(what)));
 }
 
+// Every row of every packet passes here: the array is looked up once, and
+// its items counted where they are read.
 const VariantArray& expectArray(const Variant& v, int minCount, const char* what)
 {
-    if (!v.isArray() || v.toArray().dimCount() != 1 || v.toArray().count() < minCount) malformed(what);
-    return v.toArray();
+    const VariantArray* a = v.isArray() ? &v.toArray() : nullptr;
+    if (!a || a->dimCount() != 1 || a->raw().size() < minCount) malformed(what);
+    return *a;
 }
 
 void expectTag(const VariantArray& a, const char* tag, const char* what)
 {
     const Variant& first = a.raw().first();
     if (first.type() != VarType::String || first.toString() != QLatin1String(tag)) malformed(what);
-}
-
-Variant encodeFields(const QList<FieldDef>& fields)
-{
-    QList<Variant> items;
-    items.reserve(fields.size());
-    for (const FieldDef& f : fields) {
-        int flags = (f.required ? 1 : 0) | (f.readOnly ? 2 : 0) | (f.inKey ? 4 : 0);
-        items << Variant::array({f.name, int(f.type), f.size, flags});
-    }
-    return Variant::array(items);
 }
 
 FieldDef decodeField(const Variant& item)
@@ -69,11 +61,20 @@ bool encodesField(const Variant& item, const FieldDef& field)
            isInt32(a[3], flags);
 }
 
-// The field list; when it is `known` (the columns of the packets before),
-// that list is shared rather than decoded again.
-QList<FieldDef> decodeFields(const Variant& v, const QList<FieldDef>& known = {})
+// Whether both are arrays holding the same data. Copies of an array share
+// it until one is changed, which gives that one data of its own.
+bool sameArrayData(const Variant& a, const Variant& b)
+{
+    return a.isArray() && b.isArray() && &a.toArray() == &b.toArray();
+}
+
+// The field list; when it is `known` (the columns of the packets before,
+// which came as `knownEncoding`), that list is shared rather than decoded
+// again.
+QList<FieldDef> decodeFields(const Variant& v, const QList<FieldDef>& known = {}, const Variant& knownEncoding = {})
 {
     const VariantList& items = expectArray(v, 0, "field list").raw();
+    if (!known.isEmpty() && sameArrayData(v, knownEncoding)) return known;
     if (!known.isEmpty() && items.size() == known.size() &&
         std::equal(items.begin(), items.end(), known.begin(), encodesField))
         return known;
@@ -115,20 +116,33 @@ int DataPacket::fieldIndex(const QString& name) const
     return -1;
 }
 
+Variant DataPacket::encodeFields(const QList<FieldDef>& fields)
+{
+    QList<Variant> items;
+    items.reserve(fields.size());
+    for (const FieldDef& f : fields) {
+        int flags = (f.required ? 1 : 0) | (f.readOnly ? 2 : 0) | (f.inKey ? 4 : 0);
+        items << Variant::array({f.name, int(f.type), f.size, flags});
+    }
+    return Variant::array(items);
+}
+
 Variant DataPacket::toVariant() const
 {
     QList<Variant> encodedRows;
     encodedRows.reserve(rows.size());
     for (const VariantList& row : rows) encodedRows << encodeValues(row);
-    return Variant::array({kPacketTag, encodeFields(fields), Variant::array(encodedRows), endOfData});
+    return Variant::array({kPacketTag, encodedFields.isEmpty() ? encodeFields(fields) : encodedFields,
+                           Variant::array(encodedRows), endOfData});
 }
 
-DataPacket DataPacket::fromVariant(const Variant& v, const QList<FieldDef>& knownFields)
+DataPacket DataPacket::fromVariant(const Variant& v, const QList<FieldDef>& knownFields, const Variant& knownEncoding)
 {
     const VariantArray& a = expectArray(v, 4, "record packet");
     expectTag(a, kPacketTag, "record packet");
     DataPacket packet;
-    packet.fields = decodeFields(a.raw()[1], knownFields);
+    packet.encodedFields = a.raw()[1];
+    packet.fields = decodeFields(packet.encodedFields, knownFields, knownEncoding);
     const VariantList& rows = expectArray(a.raw()[2], 0, "record packet rows").raw();
     packet.rows.reserve(rows.size());
     for (const Variant& row : rows) {
@@ -160,7 +174,7 @@ Variant Delta::toVariant() const
     encoded.reserve(records.size());
     for (const DeltaRecord& r : records)
         encoded << Variant::array({int(r.kind), encodeValues(r.original), encodeValues(r.current)});
-    return Variant::array({kDeltaTag, encodeFields(fields), Variant::array(encoded)});
+    return Variant::array({kDeltaTag, DataPacket::encodeFields(fields), Variant::array(encoded)});
 }
 
 Delta Delta::fromVariant(const Variant& v)

@@ -41,12 +41,23 @@ struct DataPacket {
     QList<FieldDef> fields;
     QList<VariantList> rows;  // values in field order; Null for a database NULL
     bool endOfData = true;    // the server has no further rows for this query
+    // `fields` encoded (encodeFields), when at hand: a provider encodes its
+    // columns once and every packet of the same columns carries that one
+    // list, shared. Empty: encoded with each packet. Whoever changes
+    // `fields` of a packet that has it clears it.
+    Variant encodedFields;
 
     int fieldIndex(const QString& name) const;  // -1 when absent; case-insensitive
     Variant toVariant() const;
+    static Variant encodeFields(const QList<FieldDef>& fields);
     // Raises VariantError when malformed. A packet whose columns are
     // `knownFields` (those of the packets before it) shares that list.
-    static DataPacket fromVariant(const Variant& v, const QList<FieldDef>& knownFields = {});
+    // `knownEncoding` is the encoded list they came in: a packet that
+    // carries that very list (shared, not an equal copy; a shared list
+    // never changes, a changed one is another) is known without comparing
+    // its columns one by one.
+    static DataPacket fromVariant(const Variant& v, const QList<FieldDef>& knownFields = {},
+                                  const Variant& knownEncoding = {});
     // The number of rows of an encoded packet, without decoding them; 0 when
     // it is no packet.
     static qsizetype rowCountOf(const Variant& v);

@@ -71,6 +71,32 @@ TEST(DataSetPackets, ASecondNextAtTheEndMovesOnWhenBeforeScrollFetched)
     EXPECT_EQ(ds.fieldByName("CODE")->asString(), "A004");
 }
 
+// The provider hands out one encoded list of its columns: a list changed
+// between packets is taken as changed, whether made anew or changed in
+// place from the one shared before.
+TEST(DataSetPackets, ColumnsChangedBetweenPacketsAreRefused)
+{
+    const std::function<void(MemoryProvider::Table&)> changes[] = {
+        [](MemoryProvider::Table& t) { t.encodedFields[2][1] = int(FieldType::Float); },
+        [](MemoryProvider::Table& t) { t.encodedFields[1][0] = "TITLE"; },
+        [](MemoryProvider::Table& t) {
+            t.fields[3].type = FieldType::Memo;
+            t.encodedFields = DataPacket::encodeFields(t.fields);
+        },
+    };
+    for (const auto& change : changes) {
+        StockServer server(6);
+        ClientDataSet ds;
+        connectStock(ds, server, 2);
+        ds.setFetchOnDemand(false);
+        ds.open();
+        EXPECT_EQ(ds.getNextPacket(), 2);  // the same list again
+        change(server.provider->table("pvdStock"));
+        EXPECT_THROW(ds.getNextPacket(), DatabaseError);
+        EXPECT_EQ(ds.recordCount(), 4);
+    }
+}
+
 TEST(DataSetPackets, LocalDataSetsFromFieldsOrPackets)
 {
     ClientDataSet bare(nullptr, "cdsBare");

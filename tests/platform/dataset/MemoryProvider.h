@@ -23,6 +23,9 @@ class MemoryProvider : public DispatchObject {
 public:
     struct Table {
         QList<FieldDef> fields;
+        // Encoded once, as a server does, and carried by every packet;
+        // whoever changes `fields` encodes them again.
+        Variant encodedFields;
         QList<VariantList> rows;
         std::function<bool(const VariantList& row, const Variant& request)> filter;
         Variant request;
@@ -60,6 +63,7 @@ public:
     {
         Table& t = m_tables[provider];
         t.fields = std::move(fields);
+        t.encodedFields = DataPacket::encodeFields(t.fields);
         t.rows = std::move(rows);
         return t;
     }
@@ -94,6 +98,7 @@ private:
         }
         DataPacket packet;
         packet.fields = t.fields;
+        packet.encodedFields = t.encodedFields;
         int n =
             count < 0 ? int(t.selection.size()) - t.position : std::min(count, int(t.selection.size()) - t.position);
         packet.rows = t.selection.mid(t.position, n);
