@@ -157,7 +157,7 @@ qint32 Variant::toInt() const
     return qint32(n);
 }
 
-double Variant::toDouble() const
+double Variant::convertToDouble() const
 {
     switch (type()) {
     case VarType::Empty: return 0.0;

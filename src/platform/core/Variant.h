@@ -85,7 +85,13 @@ public:
     QString toString() const;
     qint32 toInt() const;
     qint64 toInt64() const;
-    double toDouble() const;
+    // The stored double and integer inline: a fetched row's every number asks.
+    double toDouble() const
+    {
+        if (const double* d = std::get_if<double>(&m_value)) return *d;
+        if (const qint32* i = std::get_if<qint32>(&m_value)) return *i;
+        return convertToDouble();
+    }
     bool toBool() const;
     double toDate() const;
     QDateTime toDateTime() const;
@@ -106,6 +112,7 @@ public:
     bool operator!=(const Variant& other) const { return !(*this == other); }
 
 private:
+    double convertToDouble() const;
     struct NullTag {
         bool operator==(const NullTag&) const { return true; }
     };

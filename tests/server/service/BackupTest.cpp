@@ -208,8 +208,14 @@ TEST_F(Backup, TakenWhileTenClientsApplyHoldsEveryChangeAcknowledgedBefore)
 
     QMutex lock;
     QStringList acknowledged;
+    QStringList failureReasons;  // under `lock`: a failed test says why
     std::atomic_bool stop{false};
     std::atomic_int failures{0};
+    const auto fail = [&](const QString& reason) {
+        ++failures;
+        QMutexLocker locked(&lock);
+        failureReasons << reason;
+    };
     std::vector<std::thread> clients;
     for (int c = 0; c < 10; ++c) {
         clients.emplace_back([&, c] {
@@ -217,15 +223,18 @@ TEST_F(Backup, TakenWhileTenClientsApplyHoldsEveryChangeAcknowledgedBefore)
                 RemoteClient client(QStringLiteral("127.0.0.1"), daemon.port());
                 for (int i = 0; i < 1000 && !stop; ++i) {
                     const QString number = QStringLiteral("%1%2").arg(c).arg(i, 3, 10, QLatin1Char('0'));
-                    if (!client.apply("pvdMain", Delta{voucherSettingFields(), {newVoucherSetting(number)}}).applied) {
-                        ++failures;
+                    const ApplyResult result =
+                        client.apply("pvdMain", Delta{voucherSettingFields(), {newVoucherSetting(number)}});
+                    if (!result.applied) {
+                        fail(number + QStringLiteral(": ") +
+                             (result.errors.isEmpty() ? QStringLiteral("not applied") : result.errors[0].message));
                         continue;
                     }
                     QMutexLocker locked(&lock);
                     acknowledged << number;
                 }
-            } catch (const std::exception&) {
-                ++failures;
+            } catch (const std::exception& e) {
+                fail(QString::fromUtf8(e.what()));
             }
         });
     }
@@ -246,7 +255,7 @@ TEST_F(Backup, TakenWhileTenClientsApplyHoldsEveryChangeAcknowledgedBefore)
     stop = true;
     for (std::thread& client : clients) client.join();
     ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
-    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(failures.load(), 0) << failureReasons.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(acknowledgedDuringBackup + int(beforeBackup.size()), 0);
     EXPECT_EQ(daemon.terminate(), 0);
 
