@@ -34,11 +34,13 @@ constexpr int kHeldWithinMs = 60000;
 // main dataset over it reading two rows at a time.
 class Client {
 public:
-    Client(quint16 port, int failoverLimitMs)
+    // Each daemon on a free port of its own: one port free on both addresses
+    // is not guaranteed while other tests listen.
+    Client(quint16 firstPort, quint16 secondPort, int failoverLimitMs)
     {
         m_connection.setAddress(kFirst);
-        m_connection.setPort(port);
-        m_connection.setFailoverServers({{kSecond, port}});
+        m_connection.setPort(firstPort);
+        m_connection.setFailoverServers({{kSecond, secondPort}});
         m_connection.setFailoverTimeLimit(failoverLimitMs);
         m_connection.setUserName(QStringLiteral("ADMIN"));
         m_connection.setPassword(QStringLiteral("admin"));
@@ -105,11 +107,11 @@ protected:
 // The client changes the first record (the first daemon holds the apply and
 // is killed meanwhile), then changes the second record and reads the rest
 // of the rows.
-Outcome runClient(quint16 port)
+Outcome runClient(quint16 firstPort, quint16 secondPort)
 {
     Outcome outcome;
     try {
-        Client client(port, kFailoverLimitMs);
+        Client client(firstPort, secondPort, kFailoverLimitMs);
         client.data.first();
         outcome.types << client.data.fieldByName(QStringLiteral("MB002"))->asString().trimmed();
         outcome.changedType = client.changeNote(QStringLiteral("改过一次"));
@@ -138,14 +140,14 @@ TEST_P(Failover, ADaemonKilledInTheMiddleOfAnApplyLeavesTheChangeStoredOnce)
         SCOPED_TRACE(moment);
         DaemonProcess first(m_config, kFirst, 0, {QStringLiteral("QX_TEST_HOLD_APPLY=") + moment});
         ASSERT_NE(first.port(), 0) << first.log().toStdString();
-        DaemonProcess second(m_config, kSecond, first.port());
+        DaemonProcess second(m_config, kSecond);
         ASSERT_NE(second.port(), 0) << second.log().toStdString();
         // Every record as read at FLAG 1 without a note; a change stored once
         // makes it 2.
         direct().runAffected("UPDATE \"KPVMB\" SET \"FLAG\" = 1, \"MB019\" = '' WHERE \"COMPANY\" = 'DEMO'");
 
         Outcome outcome;
-        std::thread client([&] { outcome = runClient(first.port()); });
+        std::thread client([&] { outcome = runClient(first.port(), second.port()); });
         const bool held = logSays(first, QStringLiteral("apply held ") + moment);
         first.kill();
         client.join();
@@ -156,7 +158,7 @@ TEST_P(Failover, ADaemonKilledInTheMiddleOfAnApplyLeavesTheChangeStoredOnce)
         ASSERT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
         EXPECT_EQ(outcome.refused, 0);
         EXPECT_EQ(outcome.changesLeft, 0);
-        EXPECT_EQ(outcome.notices, QStringList{QStringLiteral("%1:%2").arg(kSecond).arg(first.port())});
+        EXPECT_EQ(outcome.notices, QStringList{QStringLiteral("%1:%2").arg(kSecond).arg(second.port())});
         // Stored once: FLAG raised by one.
         EXPECT_EQ(stored(outcome.changedType, "MB019").toString(), QString("改过一次"));
         EXPECT_EQ(stored(outcome.changedType, "FLAG").toDouble(), 2.0);
@@ -174,12 +176,12 @@ TEST_P(Failover, WithEveryDaemonGoneTheChangeStaysUnsavedAndTheUserIsToldWhy)
 {
     DaemonProcess first(m_config, kFirst);
     ASSERT_NE(first.port(), 0) << first.log().toStdString();
-    DaemonProcess second(m_config, kSecond, first.port());
+    DaemonProcess second(m_config, kSecond);
     ASSERT_NE(second.port(), 0) << second.log().toStdString();
     const QStringList before = tableRows(direct(), "KPVMB");
 
     // A small limit, so that the test does not wait long for nothing.
-    Client client(first.port(), 1000);
+    Client client(first.port(), second.port(), 1000);
     client.data.first();
     const QString type = client.changeNote(QStringLiteral("不会保存"));
     first.kill();
